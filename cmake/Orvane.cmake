@@ -1,0 +1,53 @@
+# Helpers shared by every subsystem folder.
+#
+# orv_library(NAME [DEPS ...])       one static library from the folder's *.cpp
+# orv_tests(NAME LABEL l [DEPS ...])  one GoogleTest executable from tests/*.cpp
+# orv_fuzz(NAME SOURCE f [DEPS ...])  a libFuzzer target with ORV_FUZZ=ON; otherwise the
+#                                     same entry point replays tests/data/corpus/NAME as a test
+
+function(orv_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${srcs} ${hdrs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+endfunction()
+
+function(orv_tests name)
+  cmake_parse_arguments(A "" "LABEL" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  add_executable(${name} ${srcs} ${hdrs})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    ORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    ORV_BUILD_DIR="${CMAKE_BINARY_DIR}"
+    ORV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${A_LABEL}
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+function(orv_fuzz name)
+  cmake_parse_arguments(A "" "SOURCE" "DEPS" ${ARGN})
+  if(ORV_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(fuzz_${name} ${A_SOURCE})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    add_executable(fuzz_${name} ${A_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/FuzzReplay.cpp)
+    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/corpus/${name})
+    add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${corpus})
+    set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz)
+  endif()
+  set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_link_libraries(fuzz_${name} PRIVATE ${A_DEPS})
+endfunction()
+
+# Copies a folder's data files into the build tree's installation layout.
+function(orv_data_files destination)
+  foreach(f ${ARGN})
+    configure_file(${f} ${CMAKE_BINARY_DIR}/${destination}/ COPYONLY)
+  endforeach()
+endfunction()

@@ -1,0 +1,16 @@
+#pragma once
+
+// Fixed texts that name the product and its defaults, spelled in one place.
+// Each returns a static NUL-terminated text that the caller never frees.
+const char* productName();
+const char* productShortName();
+const char* makerName();
+const char* releaseNumber();
+const char* platformName();
+const char* assemblerSourceExtension();
+const char* hexWordFormat();
+const char* defaultCodeSectionName();
+const char* defaultConstSectionName();
+const char* defaultInitialisedDataSectionName();
+const char* defaultUninitialisedDataSectionName();
+const char* defaultVectorSectionName();
