@@ -1,0 +1,5 @@
+/* A shared object for the library-loading tests. */
+int orvTestAnswer(void)
+{
+    return 42;
+}

@@ -1,0 +1,243 @@
+#include "tools/objutils/Librarian.h"
+
+#include "tools/objutils/ToolBanner.h"
+#include "tools/objutils/archive/LibraryArchive.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+namespace {
+
+void printBanner(std::ostream& out)
+{
+    toolbanner::writeProductLine(out, "Librarian");
+    toolbanner::writeMakerNotice(out);
+    out << '\n';
+    toolbanner::writeBuildStamp(out);
+    out.flush();
+}
+
+void printUsage(std::ostream& err)
+{
+    toolbanner::writeProductLine(err, "Librarian");
+    toolbanner::writeMakerNotice(err);
+    err << "\n"
+           "Usage: bundra [options] archive file...\n"
+           "\n"
+           "-c          create new archive from files\n"
+           "-d          remove files from archive\n"
+           "-r          replace file in archive\n"
+           "-t          list contents of archive\n"
+           "-v          verbose\n"
+           "-V          show version\n";
+    err.flush();
+}
+
+void fatal(Diagnostics& diagnostics, const std::string& text)
+{
+    ++diagnostics.errors;
+    diagnostics.stream << diagnostics.programName << ": fatal: " << text << std::endl;
+}
+
+void warning(Diagnostics& diagnostics, const std::string& text)
+{
+    ++diagnostics.warnings;
+    diagnostics.stream << diagnostics.programName << ": warning: " << text << std::endl;
+}
+
+void listMembers(const LibraryArchive& archive, std::ostream& out)
+{
+    for (const LibraryArchiveMember& member : archive.members()) {
+        std::string name = member.nameText();
+        if (name.size() < 20)
+            name.resize(20, ' ');
+        out << name << "  " << member.size << '\n';
+    }
+    out.flush();
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The length of a file to be added, or nothing when it cannot be read as a file.
+std::optional<uint64_t> memberFileSize(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return std::nullopt;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+        return std::nullopt;
+    long length = std::ftell(file.get());
+    if (length < 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(length);
+}
+
+// Reserves a name of its own beside the archive for the new contents, so that the
+// rename that replaces the archive stays on one file system and no other file is
+// overwritten. Empty when no name could be created; candidate then holds the last try.
+std::string reserveTemporaryFile(const std::string& archivePath, std::string& candidate)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device seed;
+    std::mt19937 generator(seed());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        candidate = archivePath + ".tmp";
+        for (int i = 0; i < 6; ++i)
+            candidate += letters[pick(generator)];
+        // "x": fails rather than opening a file that already exists.
+        std::FILE* file = std::fopen(candidate.c_str(), "wxb");
+        if (file) {
+            std::fclose(file);
+            return candidate;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+int update(BundraArgParse& options, Diagnostics& diagnostics, LibraryArchive& old,
+    bool archiveExisted, std::ostream& err)
+{
+    const std::string& archivePath = *options.archivePath;
+    const BundraArgParse::Operation operation = options.operation;
+    LibraryArchive fresh;
+    bool abandon = false;
+
+    if (operation == BundraArgParse::Remove || operation == BundraArgParse::Replace) {
+        for (const std::string& word : options.files) {
+            if (char* name = old.findMember(word)) {
+                name[0] = '\0';
+            } else if (operation == BundraArgParse::Remove) {
+                warning(diagnostics, word + " not in archive.");
+                abandon = true;
+            }
+        }
+        for (const LibraryArchiveMember& member : old.members())
+            if (member.name[0] != '\0')
+                fresh.addMember(old.path(), member.nameText(), member.offset, member.size);
+    }
+
+    if (operation == BundraArgParse::Create || operation == BundraArgParse::Replace) {
+        for (const std::string& word : options.files) {
+            std::optional<uint64_t> size = memberFileSize(word);
+            if (!size) {
+                diagnostics.error() << "can't open " << word << " for reading" << std::endl;
+                abandon = true;
+            } else if (*size > UINT32_MAX) {
+                diagnostics.error() << word << " is too big for an archive" << std::endl;
+                abandon = true;
+            } else {
+                fresh.addMember(word, word, 0, static_cast<uint32_t>(*size));
+            }
+        }
+    }
+
+    // Nothing is written and the archive stays as it was; the caller learns of it
+    // through the status.
+    if (abandon) {
+        fresh.discard();
+        old.close();
+        return 1;
+    }
+
+    std::string candidate;
+    std::string temporary = reserveTemporaryFile(archivePath, candidate);
+    if (temporary.empty()) {
+        err << "FATAL: can't create " << candidate << ".\n";
+        err.flush();
+        return 1;
+    }
+    if (fresh.write(temporary) != LibraryArchive::Ok) {
+        err << fresh.message();
+        err.flush();
+        fresh.discard();
+        return 1;
+    }
+    fresh.close();
+    std::error_code ignored;
+    if (archiveExisted)
+        std::filesystem::permissions(
+            temporary, std::filesystem::status(archivePath, ignored).permissions(), ignored);
+    old.close();
+    // rename replaces the old archive in one step: at no moment is there no archive.
+    if (std::rename(temporary.c_str(), archivePath.c_str()) != 0) {
+        fatal(diagnostics, "can't rename " + temporary + " to " + archivePath);
+        std::remove(temporary.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+BundraArgParse::BundraArgParse(Diagnostics& diagnostics, std::ostream& out)
+    : ArgParse(diagnostics)
+    , out(out)
+{
+    addOption("-c", [this](const char*, const char*) { operation = Create; });
+    addOption("-d", [this](const char*, const char*) { operation = Remove; });
+    addOption("-a", [this](const char*, const char*) { operation = Remove; });
+    addOption("-r", [this](const char*, const char*) { operation = Replace; });
+    addOption("-t", [this](const char*, const char*) { operation = List; });
+    addOption("-v", [this](const char*, const char*) { verbose = true; });
+    addOption("-V", [this](const char*, const char*) { printBanner(this->out); });
+}
+
+void BundraArgParse::argument(const char* word)
+{
+    if (!archivePath)
+        archivePath = word;
+    else
+        files.emplace_back(word);
+}
+
+int runBundra(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    Diagnostics diagnostics(argc > 0 ? argv[0] : "bundra", err);
+    BundraArgParse options(diagnostics, out);
+    if (argc <= 1)
+        printUsage(err);
+    else
+        options.parse(argc - 1, argv + 1);
+
+    if (options.verbose)
+        printBanner(out);
+    if (!options.archivePath)
+        return 0;
+
+    const std::string& archivePath = *options.archivePath;
+    errno = 0;
+    std::FILE* handle = std::fopen(archivePath.c_str(), "rb");
+    // Only an archive that is not there yet starts empty; one that exists but cannot
+    // be read must not be replaced by an update.
+    if (!handle && errno != ENOENT && errno != ENOTDIR) {
+        fatal(diagnostics, "can't open " + archivePath + " for reading");
+        return 1;
+    }
+    LibraryArchive old;
+    switch (old.open(handle, archivePath)) {
+    case LibraryArchive::BadHeader:
+        fatal(diagnostics, "bad header in archive " + archivePath);
+        return 1;
+    case LibraryArchive::BadTableOfContents:
+        fatal(diagnostics, "bad table of contents in archive " + archivePath);
+        return 1;
+    default:
+        break;
+    }
+
+    if (options.operation == BundraArgParse::List) {
+        listMembers(old, out);
+        return 0;
+    }
+    return update(options, diagnostics, old, handle != nullptr, err);
+}

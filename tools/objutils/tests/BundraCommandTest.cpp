@@ -1,0 +1,102 @@
+// bundra as users run it: the program from the build tree's bin/, with the archive
+// layout checked by an independent reader (python3's struct).
+#include "tools/objutils/archive/tests/ArchiveFiles.h"
+
+#include "platform/Process.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string output; // standard output and error together
+};
+
+class BundraCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeFile(folder.path("start.hzo"), std::string("\x01\x02\x03\x00\xff", 5));
+        writeFile(folder.path("main.hzo"), std::string(3000, 'm'));
+        writeFile(folder.path("empty.hzo"), "");
+    }
+
+    Outcome run(std::vector<std::string> arguments)
+    {
+        platform::Process process;
+        platform::ProcessOptions options;
+        options.workingDirectory = folder.root.string();
+        options.captureOutput = true;
+        if (!process.start(arguments, options))
+            return { -1, process.errorText() };
+        std::string output = process.readAllOutput();
+        return { process.wait(), output };
+    }
+
+    Outcome bundra(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), std::string(ORV_BIN_DIR) + "/bundra");
+        return run(arguments);
+    }
+
+    Outcome checkArchive(std::vector<std::string> members)
+    {
+        members.insert(members.begin(),
+            { "python3", std::string(ORV_TEST_DATA) + "/check_archive.py", "lib.hza" });
+        return run(members);
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(BundraCommandTest, CreateListAndRemove)
+{
+    Outcome created = bundra({ "-c", "lib.hza", "start.hzo", "main.hzo", "empty.hzo" });
+    ASSERT_EQ(created.status, 0) << created.output;
+    EXPECT_EQ(created.output, "");
+    Outcome checked = checkArchive({ "start.hzo", "main.hzo", "empty.hzo" });
+    EXPECT_EQ(checked.status, 0) << checked.output;
+
+    Outcome listed = bundra({ "-t", "lib.hza" });
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.output,
+        "start.hzo             5\n"
+        "main.hzo              3000\n"
+        "empty.hzo             0\n");
+
+    Outcome removed = bundra({ "-d", "lib.hza", "main.hzo" });
+    EXPECT_EQ(removed.status, 0) << removed.output;
+    checked = checkArchive({ "start.hzo", "empty.hzo" });
+    EXPECT_EQ(checked.status, 0) << checked.output;
+}
+
+TEST_F(BundraCommandTest, AMissingMemberLeavesTheArchiveByteIdentical)
+{
+    ASSERT_EQ(bundra({ "-c", "lib.hza", "start.hzo", "main.hzo" }).status, 0);
+    std::string before = readFile(folder.path("lib.hza"));
+    Outcome outcome = bundra({ "-d", "lib.hza", "other.hzo" });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(
+        outcome.output, std::string(ORV_BIN_DIR) + "/bundra: warning: other.hzo not in archive.\n");
+    EXPECT_EQ(readFile(folder.path("lib.hza")), before);
+}
+
+TEST_F(BundraCommandTest, ABadMagicIsFatal)
+{
+    writeFile(folder.path("lib.hza"), "not an archive at all");
+    Outcome outcome = bundra({ "-t", "lib.hza" });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output,
+        std::string(ORV_BIN_DIR) + "/bundra: fatal: bad header in archive lib.hza\n");
+}
+
+TEST_F(BundraCommandTest, NoArgumentsShowsTheUsage)
+{
+    Outcome outcome = bundra({});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.output.find("Usage: bundra [options] archive file...\n"), std::string::npos)
+        << outcome.output;
+}
+
+} // namespace
