@@ -1,0 +1,272 @@
+#include "core/EnvironmentSettings.h"
+
+#include "core/ProductIdentity.h"
+
+#include <QSettings>
+
+namespace {
+
+EnvironmentSettings* currentSettings = nullptr;
+
+const QStringList dockPositionNames = { QStringLiteral("TopLeft"), QStringLiteral("MiddleLeft"),
+    QStringLiteral("BottomLeft"), QStringLiteral("Bottom"), QStringLiteral("TopRight"),
+    QStringLiteral("MiddleRight"), QStringLiteral("BottomRight"), QStringLiteral("Floating") };
+
+QString captionOf(QObject* window)
+{
+    return window ? window->property("windowTitle").toString() : QString();
+}
+
+constexpr int historyLength = 10;
+
+} // namespace
+
+EnvironmentPropertyValue::EnvironmentPropertyValue(PropertyClass* definition)
+    : PropertyValue(definition)
+{
+}
+
+EnvironmentSettings* EnvironmentPropertyValue::settings() const
+{
+    return owner ? owner : EnvironmentSettings::current();
+}
+
+QString EnvironmentPropertyValue::stringValue() const
+{
+    if (!loaded) {
+        loaded = true;
+        EnvironmentSettings* store = settings();
+        cachedText = store ? store->readValue(propertyClass()) : propertyClass()->defaultValue();
+    }
+    return cachedText;
+}
+
+void EnvironmentPropertyValue::setStringValue(const QString& text)
+{
+    const QString current = stringValue();
+    cachedText = text;
+    if (text == current)
+        return;
+    if (EnvironmentSettings* store = settings())
+        store->writeValue(propertyClass(), text);
+    emit changed(this);
+}
+
+void EnvironmentPropertyValue::remove()
+{
+    loaded = false;
+    if (EnvironmentSettings* store = settings())
+        store->removeValue(propertyClass());
+}
+
+EnvironmentSettings::EnvironmentSettings()
+    : store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+        QString::fromUtf8(makerName()), QString::fromUtf8(productName())))
+{
+    currentSettings = this;
+}
+
+EnvironmentSettings::~EnvironmentSettings()
+{
+    if (currentSettings == this)
+        currentSettings = nullptr;
+}
+
+EnvironmentSettings* EnvironmentSettings::current()
+{
+    return currentSettings;
+}
+
+QString EnvironmentSettings::keyPrefix()
+{
+    return QStringLiteral("/") + QString::fromUtf8(makerName()) + QStringLiteral("/")
+        + QString::fromUtf8(productName()) + QStringLiteral("/");
+}
+
+void EnvironmentSettings::writeValue(const PropertyClass* definition, const QString& text)
+{
+    store->setValue(definition->name(), text);
+    // Written at once, so a store that refuses the write is noticed while the user can
+    // still act on it; the cached value and the signals stand either way.
+    store->sync();
+    if (store->status() != QSettings::NoError)
+        qWarning("EnvironmentSettings: cannot store the setting \"%s\" in %s",
+            qPrintable(definition->name()), qPrintable(store->fileName()));
+    emit settingChanged(definition->name());
+}
+
+QString EnvironmentSettings::readValue(const PropertyClass* definition) const
+{
+    const QVariant stored = store->value(definition->name());
+    if (!stored.isValid())
+        return definition->defaultValue();
+    // An unquoted text with commas, as a hand-edited file may hold, reads as a list.
+    if (stored.typeId() == QMetaType::QStringList)
+        return stored.toStringList().join(QLatin1Char(','));
+    return stored.toString();
+}
+
+void EnvironmentSettings::removeValue(const PropertyClass* definition)
+{
+    store->remove(definition->name());
+    store->sync();
+    if (store->status() != QSettings::NoError)
+        qWarning("EnvironmentSettings: cannot remove the setting \"%s\" from %s",
+            qPrintable(definition->name()), qPrintable(store->fileName()));
+}
+
+void EnvironmentSettings::addValue(PropertyValue* value)
+{
+    if (properties)
+        properties->appendUnique(value);
+}
+
+EnvironmentPropertyValue* EnvironmentSettings::define(
+    std::unique_ptr<PropertyClass> definition, bool inProperties)
+{
+    auto value = std::make_unique<EnvironmentPropertyValue>(definition.get());
+    EnvironmentPropertyValue* raw = value.get();
+    raw->owner = this;
+    definitions.push_back(std::move(definition));
+    settings.push_back(std::move(value));
+    if (inProperties && properties)
+        properties->appendUnique(raw);
+    return raw;
+}
+
+void EnvironmentSettings::defineProperties(const QString& installDirectory)
+{
+    Q_UNUSED(installDirectory);
+    properties = std::make_unique<PropertyValueList>(false);
+
+    globalMacros
+        = define(std::make_unique<PropertyClass>(QStringLiteral("Environment/Macros/Global Macros"),
+                     PropertyClass::StringList, QStringLiteral("Build Options"),
+                     QStringLiteral("Build Macros"),
+                     QStringLiteral("Macros, as name=value, that every build and every "
+                                    "solution can use."),
+                     QString()),
+            true);
+    findHistory = define(std::make_unique<PropertyClass>(QStringLiteral("Text Editor/Find/History"),
+                             PropertyClass::StringList, QStringLiteral("Text Editor Options"),
+                             QStringLiteral("Find History"),
+                             QStringLiteral("The most recently searched-for texts."), QString()),
+        false);
+    replaceHistory
+        = define(std::make_unique<PropertyClass>(QStringLiteral("Text Editor/Replace/History"),
+                     PropertyClass::StringList, QStringLiteral("Text Editor Options"),
+                     QStringLiteral("Replace History"),
+                     QStringLiteral("The most recently used replacement texts."), QString()),
+            false);
+
+    struct Flag {
+        EnvironmentPropertyValue** member;
+        const char* key;
+        const char* shortName;
+        const char* description;
+    };
+    const Flag flags[] = {
+        { &findMatchWholeWord, "Text Editor/Find/Match Whole Word", "Whole Word Matching",
+            "Find only whole words." },
+        { &findMatchCase, "Text Editor/Find/Match Case", "Case Sensitive Matching",
+            "Find only text of the same letter case." },
+        { &findUseRegExp, "Text Editor/Find/Use RegExp", "Regular Expression Matching",
+            "Treat the find text as a regular expression." },
+        { &findSearchUp, "Text Editor/Find/Search Up", "Find Up",
+            "Search towards the start of the document." },
+    };
+    for (const Flag& flag : flags) {
+        *flag.member = define(
+            std::make_unique<PropertyClass>(QString::fromUtf8(flag.key), PropertyClass::Boolean,
+                QStringLiteral("Find And Replace Options"), QString::fromUtf8(flag.shortName),
+                QString::fromUtf8(flag.description), QStringLiteral("No")),
+            false);
+    }
+}
+
+EnvironmentSettings::DockMap& EnvironmentSettings::dockVisibilities(int workspace)
+{
+    if (workspace == 2)
+        return debugVisibilities;
+    if (workspace == 4)
+        return fullScreenVisibilities;
+    return editingVisibilities;
+}
+
+void EnvironmentSettings::defineDockSites(
+    QObject* window, int defaultPosition, bool editing, bool debug, bool fullScreen)
+{
+    const QString caption = captionOf(window);
+    struct Workspace {
+        const char* name;
+        bool shown;
+        DockMap* map;
+    };
+    const Workspace workspaces[] = {
+        { "Editing", editing, &editingVisibilities },
+        { "Debug", debug, &debugVisibilities },
+        { "Full Screen", fullScreen, &fullScreenVisibilities },
+    };
+    for (const Workspace& w : workspaces) {
+        const QString workspace = QString::fromUtf8(w.name);
+        auto definition = std::make_unique<PropertyClass>(QStringLiteral("Environment/Workspace/")
+                + workspace + QStringLiteral("/DockVisibilities/") + caption,
+            PropertyClass::Boolean, QStringList { QStringLiteral("Hide"), QStringLiteral("Show") },
+            workspace + QStringLiteral(" Workspace Options"), caption + QStringLiteral(" Window"),
+            QStringLiteral("Show or hide the ") + caption + QStringLiteral(" window when the ")
+                + workspace + QStringLiteral(" workspace is active."),
+            w.shown ? QStringLiteral("Show") : QStringLiteral("Hide"));
+        w.map->insert(window, define(std::move(definition), false));
+    }
+    const int position
+        = defaultPosition >= 0 && defaultPosition < dockPositionNames.size() ? defaultPosition : 0;
+    auto site = std::make_unique<PropertyClass>(
+        QStringLiteral("Environment/Workspace/DockSites/") + caption, PropertyClass::Enumeration,
+        dockPositionNames, QStringLiteral("Dock Site Workspace Options"),
+        caption + QStringLiteral(" Window"),
+        QStringLiteral("Dock position of ") + caption + QStringLiteral("."),
+        dockPositionNames.at(position));
+    dockSites.insert(window, define(std::move(site), false));
+}
+
+int EnvironmentSettings::dockSite(QObject* window) const
+{
+    PropertyValue* value = dockSites.value(window);
+    return value ? value->toInt() : 0;
+}
+
+void EnvironmentSettings::setDockSite(QObject* window, int position)
+{
+    if (PropertyValue* value = dockSites.value(window))
+        value->setValue(position);
+}
+
+QList<QObject*> EnvironmentSettings::dockSiteWindows() const
+{
+    return dockSites.keys();
+}
+
+void EnvironmentSettings::findOptions(QString& findText, QString& replaceText, bool& wholeWord,
+    bool& matchCase, bool& regularExpression, bool& searchUp) const
+{
+    const QStringList finds = findHistory->toStringList();
+    const QStringList replaces = replaceHistory->toStringList();
+    findText = finds.isEmpty() ? QStringLiteral("") : finds.first();
+    replaceText = replaces.isEmpty() ? QStringLiteral("") : replaces.first();
+    wholeWord = findMatchWholeWord->toBool();
+    matchCase = findMatchCase->toBool();
+    regularExpression = findUseRegExp->toBool();
+    searchUp = findSearchUp->toBool();
+}
+
+void EnvironmentSettings::addToHistory(EnvironmentPropertyValue* history, const QString& text)
+{
+    if (!history || text.isEmpty())
+        return;
+    QStringList list = history->toStringList();
+    list.removeOne(text);
+    list.prepend(text);
+    while (list.size() > historyLength)
+        list.removeLast();
+    history->setValue(list);
+}

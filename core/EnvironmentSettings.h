@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/PropertyClass.h"
+#include "core/PropertyValue.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QSettings;
+class EnvironmentSettings;
+
+// One environment setting: its text is read from the store on first use, cached, and
+// written through when it changes.
+class EnvironmentPropertyValue : public QObject, public PropertyValue {
+    Q_OBJECT
+public:
+    explicit EnvironmentPropertyValue(PropertyClass* definition);
+
+    void setStringValue(const QString& text) override;
+    QString stringValue() const override;
+
+    // Forgets the stored text: the next read gives the default again. No signal.
+    void remove();
+
+signals:
+    void changed(EnvironmentPropertyValue* value);
+
+private:
+    friend class EnvironmentSettings;
+    EnvironmentSettings* settings() const;
+
+    // The settings object that defined this value; values that other parts of the
+    // program create themselves use the program's settings object.
+    EnvironmentSettings* owner = nullptr;
+    mutable bool loaded = false;
+    mutable QString cachedText;
+};
+
+// The user's environment settings, one object per program. The store is a per-user INI
+// file chosen by the maker's and the product's names, so the IDE, the loader and the build
+// tool share it. Each setting is a member; nobody looks a setting up by its key text.
+class EnvironmentSettings : public QObject {
+    Q_OBJECT
+public:
+    // Maps a window (or toolbar) to its dock setting.
+    using DockMap = QMap<QObject*, PropertyValue*>;
+
+    EnvironmentSettings();
+    ~EnvironmentSettings() override;
+
+    // The settings object of the program: the one constructed last and still alive.
+    static EnvironmentSettings* current();
+
+    // Defines every setting with its default; a derived class calls this first and then
+    // defines its own.
+    virtual void defineProperties(const QString& installDirectory);
+
+    // "/" + maker + "/" + product + "/": the names that select the store.
+    static QString keyPrefix();
+
+    void writeValue(const PropertyClass* definition, const QString& text);
+    QString readValue(const PropertyClass* definition) const;
+    void removeValue(const PropertyClass* definition);
+
+    // The settings shown in the Properties window as "Environment Properties".
+    PropertyValueList* values() const { return properties.get(); }
+    void addValue(PropertyValue* value);
+
+    // 2 is Debug, 4 Full Screen, anything else Editing.
+    DockMap& dockVisibilities(int workspace);
+    // Defines the window's dock position (default: the position given, 0 to 7) and its
+    // visibility in the Editing, Debug and Full Screen workspaces, keyed by its caption.
+    void defineDockSites(
+        QObject* window, int defaultPosition, bool editing, bool debug, bool fullScreen);
+    int dockSite(QObject* window) const;
+    void setDockSite(QObject* window, int position);
+    QList<QObject*> dockSiteWindows() const;
+
+    void findOptions(QString& findText, QString& replaceText, bool& wholeWord, bool& matchCase,
+        bool& regularExpression, bool& searchUp) const;
+    // Moves the text to the front of the history, keeping at most ten entries.
+    static void addToHistory(EnvironmentPropertyValue* history, const QString& text);
+
+    // "Environment/Macros/Global Macros": name=value items merged into every expansion.
+    EnvironmentPropertyValue* globalMacros = nullptr;
+    // "Text Editor/Find/History" and "Text Editor/Replace/History".
+    EnvironmentPropertyValue* findHistory = nullptr;
+    EnvironmentPropertyValue* replaceHistory = nullptr;
+    // "Text Editor/Find/..." flags.
+    EnvironmentPropertyValue* findMatchWholeWord = nullptr;
+    EnvironmentPropertyValue* findMatchCase = nullptr;
+    EnvironmentPropertyValue* findUseRegExp = nullptr;
+    EnvironmentPropertyValue* findSearchUp = nullptr;
+
+signals:
+    void settingChanged(const QString& key);
+
+protected:
+    // Creates a definition and its value, both kept until the settings object goes.
+    EnvironmentPropertyValue* define(std::unique_ptr<PropertyClass> definition, bool inProperties);
+
+private:
+    // Declared so that the Properties list goes before the values it points to.
+    std::unique_ptr<QSettings> store;
+    std::vector<std::unique_ptr<PropertyClass>> definitions;
+    std::vector<std::unique_ptr<EnvironmentPropertyValue>> settings;
+    std::unique_ptr<PropertyValueList> properties;
+    DockMap dockSites;
+    DockMap editingVisibilities;
+    DockMap debugVisibilities;
+    DockMap fullScreenVisibilities;
+};

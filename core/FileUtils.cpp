@@ -1,0 +1,417 @@
+#include "core/FileUtils.h"
+
+#include "core/Path.h"
+#include "platform/ProgramPath.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+QTx::MessageBoxHandler messageBoxHandler = nullptr;
+
+QTx::MessageBoxAnswer ask(const QTx::MessageBoxRequest& request)
+{
+    if (messageBoxHandler)
+        return messageBoxHandler(request);
+    if (request.buttons == QTx::MessageBoxRequest::Ok)
+        return QTx::MessageBoxAnswer::Ok;
+    return request.yesIsDefault ? QTx::MessageBoxAnswer::Yes : QTx::MessageBoxAnswer::No;
+}
+
+const unsigned char compressedFileHeader[8] = {
+    compressedFileMagic & 0xFF,
+    (compressedFileMagic >> 8) & 0xFF,
+    (compressedFileMagic >> 16) & 0xFF,
+    (compressedFileMagic >> 24) & 0xFF,
+    compressedFileVersion & 0xFF,
+    (compressedFileVersion >> 8) & 0xFF,
+    (compressedFileVersion >> 16) & 0xFF,
+    (compressedFileVersion >> 24) & 0xFF,
+};
+
+QByteArray headerBytes()
+{
+    return QByteArray(reinterpret_cast<const char*>(compressedFileHeader), 8);
+}
+
+mode_t currentUmask()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Inflates the body of a qCompress block without trusting its length field for the
+// allocation; the length must match what the stream really holds.
+bool uncompressBody(const QByteArray& body, QByteArray& out)
+{
+    if (body.size() < 4)
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(body.constData());
+    const std::uint32_t expected = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16)
+        | (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]);
+    out.clear();
+    if (body.size() == 4)
+        return expected == 0;
+
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(bytes + 4);
+    stream.avail_in = static_cast<uInt>(body.size() - 4);
+    char chunk[65536];
+    int rc;
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        out.append(chunk, static_cast<qsizetype>(sizeof chunk - stream.avail_out));
+        if (static_cast<std::uint64_t>(out.size()) > expected)
+            break;
+    } while (rc != Z_STREAM_END);
+    inflateEnd(&stream);
+    return rc == Z_STREAM_END && static_cast<std::uint64_t>(out.size()) == expected;
+}
+
+} // namespace
+
+namespace QTx {
+
+void setMessageBoxHandler(MessageBoxHandler handler)
+{
+    messageBoxHandler = handler;
+}
+
+bool QCheckedFile::open(OpenMode mode)
+{
+    if (!confirmOverwrite(fileName(), mode))
+        return false;
+    return QFile::open(mode);
+}
+
+} // namespace QTx
+
+bool confirmOverwrite(const QString& fileName, QIODevice::OpenMode mode)
+{
+    using QTx::MessageBoxAnswer;
+    using QTx::MessageBoxRequest;
+    if (!(mode & QIODevice::WriteOnly))
+        return true;
+    QFileInfo info(fileName);
+    if (info.exists()) {
+        MessageBoxRequest request;
+        request.icon = MessageBoxRequest::Warning;
+        request.caption = QStringLiteral("Warning");
+        request.text = QStringLiteral("The file \"") + fileName
+            + QStringLiteral("\" already exists.\n") + QStringLiteral("Do you want to overwrite \"")
+            + fileName + QStringLiteral("\"?");
+        request.buttons = MessageBoxRequest::YesNo;
+        request.yesIsDefault = false;
+        if (ask(request) != MessageBoxAnswer::Yes)
+            return false;
+    }
+    const QString directory = info.path();
+    QDir dir(directory);
+    if (!dir.exists()) {
+        MessageBoxRequest request;
+        request.icon = MessageBoxRequest::Warning;
+        request.caption = QStringLiteral("Directory does not exist");
+        request.text = QStringLiteral("The directory \"") + directory
+            + QStringLiteral("\" does not exist.  Do you want to create it?");
+        request.buttons = MessageBoxRequest::YesNo;
+        request.yesIsDefault = true;
+        if (ask(request) != MessageBoxAnswer::Yes)
+            return false;
+        if (!makePath(dir)) {
+            MessageBoxRequest error;
+            error.icon = MessageBoxRequest::Critical;
+            error.caption = QStringLiteral("Error");
+            error.text
+                = QStringLiteral("Cannot create directory \"") + directory + QStringLiteral(".\"");
+            error.buttons = MessageBoxRequest::Ok;
+            ask(error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool makePath(const QDir& dir)
+{
+    if (dir.exists())
+        return true;
+    if (dir.isRoot())
+        return false;
+    const QString absolute = dir.absolutePath();
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    const QString parentText = slash > 0 ? absolute.left(slash) : QStringLiteral("/");
+    QDir parent(parentText, QString(), QDir::IgnoreCase, QDir::AllEntries);
+    if (!parent.exists() && parent.absolutePath() != absolute)
+        makePath(parent);
+    return QDir().mkdir(absolute);
+}
+
+bool copyFileContents(const char* source, const char* destination, char* buffer, std::size_t size)
+{
+    if (!source || !destination || !buffer || size == 0)
+        return false;
+    int in = ::open(source, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat sourceStatus;
+    if (::fstat(in, &sourceStatus) != 0) {
+        ::close(in);
+        return false;
+    }
+    // An existing destination must be writable, as if it were opened for writing.
+    if (::access(destination, F_OK) == 0 && ::access(destination, W_OK) != 0) {
+        ::close(in);
+        return false;
+    }
+    // The copy is made beside the destination and renamed over it once complete, so a
+    // failed copy never leaves a half-written destination behind.
+    std::string temporary = std::string(destination) + ".XXXXXX";
+    int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buffer, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !writeAll(out, buffer, static_cast<std::size_t>(n)))) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+    }
+    ::close(in);
+    if (ok) {
+        ok = ::fchmod(out, sourceStatus.st_mode & 07777 & ~currentUmask()) == 0;
+        const timespec times[2] = { sourceStatus.st_atim, sourceStatus.st_mtim };
+        ok = ok && ::futimens(out, times) == 0;
+    }
+    ok = ::close(out) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), destination) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+bool copyFile(const QString& source, const QString& destination)
+{
+    QFileInfo sourceInfo(source);
+    if (!sourceInfo.exists())
+        return false;
+    QString target = destination;
+    if (QFileInfo(destination).isDir())
+        target = destination + QLatin1Char('/') + sourceInfo.fileName();
+    std::vector<char> buffer(131072);
+    return copyFileContents(QFile::encodeName(nativePath(source)).constData(),
+        QFile::encodeName(nativePath(target)).constData(), buffer.data(), buffer.size());
+}
+
+bool removeFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(nativePath(path));
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0)
+        return false;
+    if (::chmod(name.constData(), (status.st_mode & 07777) | S_IWUSR) != 0)
+        return false;
+    return ::unlink(name.constData()) == 0;
+}
+
+bool setFileWritable(const QString& path, bool writable)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    const bool known = ::fstat(fd, &status) == 0;
+    ::close(fd);
+    if (!known)
+        return false;
+    mode_t mode = status.st_mode & 07777;
+    mode = writable ? (mode | S_IWUSR) : (mode & ~mode_t(S_IWUSR));
+    return ::chmod(name.constData(), mode) == 0;
+}
+
+std::uint32_t fileModificationTime(const QString& path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    struct tm broken;
+    if (!::gmtime_r(&status.st_mtime, &broken))
+        return 0;
+    time_t local = ::mktime(&broken);
+    if (local < 0)
+        return 0;
+    return static_cast<std::uint32_t>(local);
+}
+
+bool writeFileWithTime(
+    const QString& path, std::size_t size, const char* data, bool readOnly, std::uint32_t time)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (size > 0 && file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!file.commit())
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    const timeval times[2] = { { static_cast<time_t>(time), 0 }, { static_cast<time_t>(time), 0 } };
+    if (::utimes(name.constData(), times) != 0)
+        return false;
+    if (readOnly)
+        return setFileWritable(path, false);
+    return true;
+}
+
+QString applicationFilePath()
+{
+    return QFile::decodeName(QByteArray::fromStdString(platform::programPath()));
+}
+
+QString applicationDirectory()
+{
+    return QFileInfo(applicationFilePath()).absolutePath();
+}
+
+QString tempDirectory()
+{
+    for (const char* variable : { "TMP", "TEMP", "TMPDIR" }) {
+        const QByteArray value = qgetenv(variable);
+        if (!value.isEmpty())
+            return QFile::decodeName(value);
+    }
+    return QStringLiteral("/tmp");
+}
+
+QString formatDateTime(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return QStringLiteral("(not available)");
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    return QString::asprintf("%02d/%02d/%02d %02d:%02d", date.day(), date.month(), date.year(),
+        time.hour(), time.minute());
+}
+
+QString installDirectory(const QString& programPath)
+{
+    const qsizetype bin = programPath.lastIndexOf(QStringLiteral("/bin/"));
+    return bin >= 0 ? programPath.left(bin) : programPath;
+}
+
+QString installDirectory()
+{
+    return installDirectory(applicationFilePath());
+}
+
+QString xmlDocumentType(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return QString();
+    const QDomDocumentType type = document.doctype();
+    return type.isNull() ? QString() : type.name();
+}
+
+bool isCompressedFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(8) == headerBytes();
+}
+
+bool compressFile(const QString& source, const QString& destination)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError || data.size() != in.size())
+        return false;
+    in.close();
+    const QByteArray compressed = qCompress(data);
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray header = headerBytes();
+    if (out.write(header) != header.size() || out.write(compressed) != compressed.size()) {
+        out.cancelWriting();
+        out.commit();
+        return false;
+    }
+    return out.commit();
+}
+
+bool decompressFile(const QString& source, const QString& destination)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    if (in.read(8) != headerBytes())
+        return false;
+    const QByteArray body = in.readAll();
+    if (in.error() != QFileDevice::NoError || body.size() != in.size() - 8)
+        return false;
+    in.close();
+    QByteArray data;
+    if (!uncompressBody(body, data))
+        return false;
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(data) != data.size()) {
+        out.cancelWriting();
+        out.commit();
+        return false;
+    }
+    return out.commit();
+}

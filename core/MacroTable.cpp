@@ -1,0 +1,154 @@
+#include "core/MacroTable.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+namespace {
+
+// Enough for any realistic nesting of defaults; a text that keeps regenerating its
+// own references (values referring to each other) stops here as it stands.
+constexpr int maximumExpansionPasses = 32;
+// Values that insert their own reference twice double the text at every pass; no
+// further pass starts once the text is this long.
+constexpr qsizetype maximumExpandedLength = qsizetype(1) << 20;
+
+// One left-to-right pass. Sets nested when a reference body held a '$'.
+QString expandOnce(const MacroMap& map, const QString& text, bool firstPass, bool& nested)
+{
+    QString output;
+    if (!firstPass)
+        output = QStringLiteral("");
+    nested = false;
+    const qsizetype length = text.length();
+    qsizetype i = 0;
+    while (i < length) {
+        const QChar c = text.at(i);
+        if (c != u'$' || i + 1 >= length || text.at(i + 1) != u'(') {
+            output += c;
+            ++i;
+            continue;
+        }
+        QString body;
+        int depth = 1;
+        qsizetype j = i + 2;
+        bool closed = false;
+        for (; j < length; ++j) {
+            const QChar b = text.at(j);
+            if (b == u')') {
+                if (--depth == 0) {
+                    closed = true;
+                    break;
+                }
+            } else if (b == u'(') {
+                ++depth;
+            } else if (b == u'$') {
+                nested = true;
+            }
+            body += b;
+        }
+        if (!closed) {
+            // An unclosed reference loses its '$'; the rest is copied as plain text
+            // (a later "$(" in it is again a reference without its ')').
+            ++i;
+            continue;
+        }
+        const qsizetype colon = body.indexOf(u':');
+        QString name;
+        QString defaultText;
+        if (colon < 0) {
+            name = body;
+            defaultText = QStringLiteral("$(") + body + u')';
+        } else {
+            name = body.left(colon);
+            defaultText = body.mid(colon + 1);
+        }
+        const auto found = map.constFind(name);
+        if (found != map.constEnd()) {
+            QString systemValue;
+            if (systemMacroValue(name, systemValue))
+                output += systemValue;
+            else
+                output += found.value();
+        } else {
+            output += defaultText;
+        }
+        i = j + 1;
+    }
+    return output;
+}
+
+} // namespace
+
+MacroTable::MacroTable()
+{
+    map.insert(QStringLiteral("Date"), QString());
+    map.insert(QStringLiteral("Time"), QString());
+}
+
+void MacroTable::setMacro(const QString& name, const QString& value)
+{
+    map.insert(name, value);
+}
+
+MacroMap MacroTable::macroMapCopy() const
+{
+    return map;
+}
+
+QString MacroTable::expandMacros(const MacroMap& map, const QString& text)
+{
+    bool nested = false;
+    QString current = expandOnce(map, text, true, nested);
+    for (int pass = 1;
+         nested && pass < maximumExpansionPasses && current.size() <= maximumExpandedLength;
+         ++pass) {
+        QString next = expandOnce(map, current, false, nested);
+        if (next == current)
+            break;
+        current = std::move(next);
+    }
+    return current;
+}
+
+bool systemMacroValue(const QString& name, QString& value)
+{
+    if (name == QLatin1String("Date")) {
+        value = QLocale::c().toString(QDate::currentDate(), QStringLiteral("d MMMM yyyy"));
+        return true;
+    }
+    if (name == QLatin1String("Time")) {
+        value = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+        return true;
+    }
+    return false;
+}
+
+MacroMap parseMacroList(const QStringList& list)
+{
+    MacroMap map;
+    for (const QString& entry : list) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals < 0)
+            map.insert(entry, QString());
+        else
+            map.insert(entry.left(equals), entry.mid(equals + 1));
+    }
+    return map;
+}
+
+QStringList macroMapToList(const MacroMap& map)
+{
+    QStringList list;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        list.append(it.key().trimmed() + u'=' + it.value());
+    return list;
+}
+
+MacroMap mergeMacroMaps(const MacroMap& first, const MacroMap& second)
+{
+    MacroMap merged = first;
+    for (auto it = second.constBegin(); it != second.constEnd(); ++it)
+        merged.insert(it.key(), it.value());
+    return merged;
+}
