@@ -136,52 +136,11 @@ EnvironmentPropertyValue* EnvironmentSettings::define(
 
 void EnvironmentSettings::defineProperties(const QString& installDirectory)
 {
-    Q_UNUSED(installDirectory);
     properties = std::make_unique<PropertyValueList>(false);
-
-    globalMacros
-        = define(std::make_unique<PropertyClass>(QStringLiteral("Environment/Macros/Global Macros"),
-                     PropertyClass::StringList, QStringLiteral("Build Options"),
-                     QStringLiteral("Build Macros"),
-                     QStringLiteral("Macros, as name=value, that every build and every "
-                                    "solution can use."),
-                     QString()),
-            true);
-    findHistory = define(std::make_unique<PropertyClass>(QStringLiteral("Text Editor/Find/History"),
-                             PropertyClass::StringList, QStringLiteral("Text Editor Options"),
-                             QStringLiteral("Find History"),
-                             QStringLiteral("The most recently searched-for texts."), QString()),
-        false);
-    replaceHistory
-        = define(std::make_unique<PropertyClass>(QStringLiteral("Text Editor/Replace/History"),
-                     PropertyClass::StringList, QStringLiteral("Text Editor Options"),
-                     QStringLiteral("Replace History"),
-                     QStringLiteral("The most recently used replacement texts."), QString()),
-            false);
-
-    struct Flag {
-        EnvironmentPropertyValue** member;
-        const char* key;
-        const char* shortName;
-        const char* description;
-    };
-    const Flag flags[] = {
-        { &findMatchWholeWord, "Text Editor/Find/Match Whole Word", "Whole Word Matching",
-            "Find only whole words." },
-        { &findMatchCase, "Text Editor/Find/Match Case", "Case Sensitive Matching",
-            "Find only text of the same letter case." },
-        { &findUseRegExp, "Text Editor/Find/Use RegExp", "Regular Expression Matching",
-            "Treat the find text as a regular expression." },
-        { &findSearchUp, "Text Editor/Find/Search Up", "Find Up",
-            "Search towards the start of the document." },
-    };
-    for (const Flag& flag : flags) {
-        *flag.member = define(
-            std::make_unique<PropertyClass>(QString::fromUtf8(flag.key), PropertyClass::Boolean,
-                QStringLiteral("Find And Replace Options"), QString::fromUtf8(flag.shortName),
-                QString::fromUtf8(flag.description), QStringLiteral("No")),
-            false);
-    }
+    defineEnvironmentPropertyTable(*this, installDirectory,
+        [this](std::unique_ptr<PropertyClass> definition, bool inProperties) {
+            return define(std::move(definition), inProperties);
+        });
 }
 
 EnvironmentSettings::DockMap& EnvironmentSettings::dockVisibilities(int workspace)

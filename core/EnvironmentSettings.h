@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EnvironmentPropertyTable.h"
 #include "core/PropertyClass.h"
 #include "core/PropertyValue.h"
 
@@ -44,7 +45,7 @@ private:
 // The user's environment settings, one object per program. The store is a per-user INI
 // file chosen by the maker's and the product's names, so the IDE, the loader and the build
 // tool share it. Each setting is a member; nobody looks a setting up by its key text.
-class EnvironmentSettings : public QObject {
+class EnvironmentSettings : public QObject, public EnvironmentPropertyMembers {
     Q_OBJECT
 public:
     // Maps a window (or toolbar) to its dock setting.

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QDomElement;
+
 // One node of a solution tree: the solution, its configurations, projects, folders and
 // files. A node keeps its settings as text properties; per-configuration settings live
 // in Configuration children (one per configuration name, plus "Common" for all).
@@ -77,6 +79,10 @@ public:
     {
         properties_.insert(name, value);
     }
+    // One own property per attribute, stored as read (no change time, flag unchanged).
+    void readAttributes(const QDomElement& element);
+    // One attribute per committed own property, in property-name order.
+    void writeAttributes(QDomElement& element) const;
     const QMap<QString, QDateTime>& changeTimes() const { return changeTimes_; }
     void clearChangeTimes() { changeTimes_.clear(); }
     const QMap<QString, QString>& stagedSets() const { return stagedSets_; }

@@ -13,6 +13,9 @@
 
 class Builder;
 class Path;
+class QDomDocument;
+class QDomElement;
+class QDomNode;
 class PropertyClass;
 class PropertyValueList;
 
@@ -118,6 +121,33 @@ public:
     // The project followed by everything it depends on, depth-first, each once.
     QList<ProjectElement*> dependencyList(
         const ProjectElement* project, const QString& configName) const;
+
+    // --- Solution files (all reading errors are SolutionLoadError)
+
+    // Closes the open solution and reads fileName as the new root, with the files it
+    // imports, expanding the project templates its projects name.
+    void openSolution(const QString& fileName);
+    // Reads fileName and appends it to node as a linked solution; returns its top node.
+    // Nothing changes when the read fails.
+    ProjectElement* linkSolution(ProjectElement* node, const QString& fileName);
+    // Reads one solution file (relative names are looked for in baseDirectory first)
+    // into a new tree that the caller owns; the root is not touched.
+    ProjectElement* loadSolution(const QString& baseDirectory, const QString& fileName);
+    // The node (or the linked solution) one element of a solution document stands for.
+    ProjectElement* importElement(const QString& baseDirectory, const QDomNode& node);
+    // Converts a document of the older layout (no "version" on the top element) in place.
+    void upgradeSolutionDocument(QDomDocument& document, QDomElement top);
+    void upgradeElement(QDomDocument& document, QDomElement element);
+
+    QDomElement exportElement(QDomDocument& document, const ProjectElement* node) const;
+    // Writes the solution's tree to its file, replacing it only once the whole new
+    // content is written; false when it could not be written.
+    bool saveSolution(ProjectElement* solution);
+    // Gives the solution the location path and saves it; throws SolutionSaveError.
+    void saveSolutionAs(ProjectElement* solution, const QString& path);
+    // Saves every solution of the solution map with unsaved changes; throws
+    // SolutionSaveError at the first failure.
+    void saveAll();
 
     // --- Solution-file reading state
 

@@ -52,7 +52,8 @@ std::size_t decodeReference(const char* text, const char* end, std::string& out)
     static const struct {
         const char* name;
         char value;
-    } entities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    } entities[] = { { "&lt;", '<' }, { "&gt;", '>' }, { "&amp;", '&' }, { "&quot;", '"' },
+        { "&apos;", '\'' } };
     const std::size_t available = static_cast<std::size_t>(end - text);
     for (const auto& entity : entities) {
         const std::size_t length = std::strlen(entity.name);
@@ -142,7 +143,11 @@ struct XMLParseState {
         XMLNode* lastChild; // appending after it keeps long child lists linear
     };
 
-    XMLParseState(const char* text, bool keepText) : position(text), keepText(keepText) { }
+    XMLParseState(const char* text, bool keepText)
+        : position(text)
+        , keepText(keepText)
+    {
+    }
     ~XMLParseState()
     {
         for (Open& open : stack)
@@ -176,7 +181,7 @@ struct XMLParseState {
     {
         const std::size_t length = std::strlen(word);
         return static_cast<std::size_t>(tokenEnd - tokenStart) == length
-               && std::memcmp(tokenStart, word, length) == 0;
+            && std::memcmp(tokenStart, word, length) == 0;
     }
     char* takeToken() const
     {
@@ -345,7 +350,10 @@ const char* XMLElement::attribute(const char* attributeName) const
     return nullptr;
 }
 
-XMLDocument::XMLDocument(bool keepText) : keepText(keepText) { }
+XMLDocument::XMLDocument(bool keepText)
+    : keepText(keepText)
+{
+}
 
 XMLDocument::~XMLDocument()
 {
@@ -424,7 +432,7 @@ bool XMLDocument::parse(const char* text)
                 state.error = TooDeep;
                 break;
             }
-            state.stack.push_back({createElement(state.takeToken()), nullptr});
+            state.stack.push_back({ createElement(state.takeToken()), nullptr });
             while (state.current() && state.current() != '/' && state.current() != '>') {
                 if (!isNameStart(state.current())) {
                     state.error = BadName;
@@ -459,8 +467,7 @@ bool XMLDocument::parse(const char* text)
             bool close = true;
             if (state.current() != '>') {
                 state.readName();
-                if (state.stack.empty()
-                    || !state.tokenIs(state.stack.back().element->tagName())) {
+                if (state.stack.empty() || !state.tokenIs(state.stack.back().element->tagName())) {
                     state.error = Mismatch;
                     break;
                 }
@@ -564,7 +571,7 @@ bool XMLDocument::save(const char* path, unsigned newIndent)
     QSaveFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::WriteOnly)
         || file.write(text.data(), static_cast<qint64>(text.size()))
-               != static_cast<qint64>(text.size())
+            != static_cast<qint64>(text.size())
         || !file.commit()) {
         setError("couldn't write %s", path);
         return false;

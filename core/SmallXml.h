@@ -43,7 +43,10 @@ public:
 class XMLCharacters : public XMLNode {
 public:
     // Takes ownership of text, which may be null.
-    explicit XMLCharacters(char* text = nullptr) : characters(text) { }
+    explicit XMLCharacters(char* text = nullptr)
+        : characters(text)
+    {
+    }
     virtual void setText(char* text);
     virtual const char* text() const { return characters.get(); }
 
@@ -67,7 +70,10 @@ using XMLAttributeList = std::vector<XMLAttribute>;
 class XMLElement : public XMLNode {
 public:
     // Takes ownership of name.
-    explicit XMLElement(char* name) : name(name) { }
+    explicit XMLElement(char* name)
+        : name(name)
+    {
+    }
 
     virtual void setTagName(char* name);
     virtual const char* tagName() const { return name.get(); }

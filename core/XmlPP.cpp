@@ -72,14 +72,14 @@ XmlPP::XmlPP()
 
 XmlPP::~XmlPP() = default;
 
-bool XmlPP::setContent(QDomDocument& doc, const QString& text, QString* errorMessage,
-                       int* errorLine, int* errorColumn)
+bool XmlPP::setContent(
+    QDomDocument& doc, const QString& text, QString* errorMessage, int* errorLine, int* errorColumn)
 {
     return doc.setContent(text, errorMessage, errorLine, errorColumn);
 }
 
 bool XmlPP::load(const QString& fileName, const QString& definitions, bool expand,
-                 QString* errorMessage, int* errorLine, int* errorColumn)
+    QString* errorMessage, int* errorLine, int* errorColumn)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -120,8 +120,8 @@ QString XmlPP::nameValue(const QString& name, const QMap<QString, QString>& macr
     return macros.value(name);
 }
 
-void XmlPP::processContent(QDomNode node, const QString& fileName,
-                           QMap<QString, QString>& macros, bool expand)
+void XmlPP::processContent(
+    QDomNode node, const QString& fileName, QMap<QString, QString>& macros, bool expand)
 {
     if (node.isNull())
         return;
@@ -134,8 +134,8 @@ void XmlPP::processContent(QDomNode node, const QString& fileName,
     --nesting;
 }
 
-void XmlPP::processConditionals(QDomNode node, const QString& fileName,
-                                QMap<QString, QString>& macros, bool expand)
+void XmlPP::processConditionals(
+    QDomNode node, const QString& fileName, QMap<QString, QString>& macros, bool expand)
 {
     QDomNode current = node;
     while (!current.isNull()) {
@@ -150,8 +150,8 @@ void XmlPP::processConditionals(QDomNode node, const QString& fileName,
             const QDomNamedNodeMap attributes = element.attributes();
             if (attributes.count() == 1) {
                 const QDomAttr attribute = attributes.item(0).toAttr();
-                const bool holds = commaList(attribute.value())
-                                       .contains(nameValue(attribute.name(), macros));
+                const bool holds
+                    = commaList(attribute.value()).contains(nameValue(attribute.name(), macros));
                 const bool keep = tag == QLatin1String("if") ? holds : !holds;
                 outcome = keep ? Outcome::Keep : Outcome::Drop;
             } else {
@@ -194,7 +194,7 @@ void XmlPP::processConditionals(QDomNode node, const QString& fileName,
             if (element.hasAttribute(QStringLiteral("name"))
                 && element.hasAttribute(QStringLiteral("value")))
                 setVariable(element.attribute(QStringLiteral("name")),
-                            element.attribute(QStringLiteral("value")));
+                    element.attribute(QStringLiteral("value")));
             else
                 warn(QStringLiteral("missing name and/or value in <define>"));
             outcome = Outcome::Drop;
@@ -238,15 +238,15 @@ void XmlPP::processConditionals(QDomNode node, const QString& fileName,
 // Handles the include element in current. On success current becomes the included
 // root. Returns Done when current has been dealt with and replaced by its successor.
 XmlPP::Outcome XmlPP::include(QDomNode& current, QDomNode& source, const QString& fileName,
-                              QMap<QString, QString>& macros, bool expand)
+    QMap<QString, QString>& macros, bool expand)
 {
     const QDomElement element = current.toElement();
     if (!element.hasAttribute(QStringLiteral("filename"))) {
         warn(QStringLiteral("missing filename in <include>"));
         return Outcome::Content;
     }
-    const QString path = directoryOf(fileName) + QLatin1Char('/')
-                         + element.attribute(QStringLiteral("filename"));
+    const QString path
+        = directoryOf(fileName) + QLatin1Char('/') + element.attribute(QStringLiteral("filename"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         warn(QStringLiteral("couldn't open include file ") + path);

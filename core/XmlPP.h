@@ -21,23 +21,22 @@ public:
     // The parse step of both the top file and every include; a derived class may
     // replace the parser for both. Reads none of the preprocessor's state.
     virtual bool setContent(QDomDocument& doc, const QString& text, QString* errorMessage,
-                            int* errorLine, int* errorColumn);
+        int* errorLine, int* errorColumn);
 
     // Reads and processes fileName. definitions is a ';'-separated escaped list of
     // name=value macros; with expand, "$(name)" references in attribute values are
     // replaced from them. Returns false when the file cannot be opened (nothing
     // reported) or does not parse (the parser's report goes where the pointers point).
     bool load(const QString& fileName, const QString& definitions, bool expand,
-              QString* errorMessage = nullptr, int* errorLine = nullptr,
-              int* errorColumn = nullptr);
+        QString* errorMessage = nullptr, int* errorLine = nullptr, int* errorColumn = nullptr);
 
     // The processed tree; the handle keeps it usable after the preprocessor is gone.
     QDomDocument document() const { return processed; }
 
     // Processes node and each following sibling; fileName is the file they came from
     // and the base of relative include paths.
-    void processConditionals(QDomNode node, const QString& fileName,
-                             QMap<QString, QString>& macros, bool expand);
+    void processConditionals(
+        QDomNode node, const QString& fileName, QMap<QString, QString>& macros, bool expand);
     void expandAttributeMacros(QDomNode node, const QMap<QString, QString>& macros);
     void setVariable(const QString& name, const QString& value);
 
@@ -46,9 +45,9 @@ private:
 
     QString nameValue(const QString& name, const QMap<QString, QString>& macros) const;
     Outcome include(QDomNode& current, QDomNode& source, const QString& fileName,
-                    QMap<QString, QString>& macros, bool expand);
-    void processContent(QDomNode node, const QString& fileName, QMap<QString, QString>& macros,
-                        bool expand);
+        QMap<QString, QString>& macros, bool expand);
+    void processContent(
+        QDomNode node, const QString& fileName, QMap<QString, QString>& macros, bool expand);
 
     QDomDocument processed;
     // Elements taken from these are moved into the processed tree, so they are kept

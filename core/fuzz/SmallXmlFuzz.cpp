@@ -13,7 +13,7 @@ namespace {
 bool hasEmptyTagName(const XMLNode* node)
 {
     // Iterative over the tree: inputs may nest deeply.
-    std::vector<const XMLNode*> work {node};
+    std::vector<const XMLNode*> work { node };
     while (!work.empty()) {
         const XMLNode* current = work.back();
         work.pop_back();
@@ -31,7 +31,7 @@ bool hasEmptyTagName(const XMLNode* node)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (const bool keepText : {false, true}) {
+    for (const bool keepText : { false, true }) {
         XMLDocument doc(keepText);
         if (!doc.parse(text.c_str()) || !doc.root)
             continue;

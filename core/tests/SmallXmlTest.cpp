@@ -55,20 +55,20 @@ TEST(SmallXmlTest, ParseErrors)
         int line;
     };
     const Case cases[] = {
-        {"", true, "", 0},
-        {"not xml at all", true, "", 0},
-        {"<?xml version=\"1.0\"?>\n<r/>", false, "bad tagName", 0},
-        {"<a-b/>", false, "bad tagName", 0},
-        {"<a.b/>", false, "bad tagName", 0},
-        {"<a x='1'/>", false, "bad tagName", 0},
-        {"<a></b>", false, "tagName mismatch", 0},
-        {"<abc></ab>", false, "tagName mismatch", 0},
-        {"</a>", false, "tagName mismatch", 0},
-        {"<a/></>", false, "tagName mismatch", 0},
-        {"<a>\n<b>\n<c></d>", false, "tagName mismatch", 2},
-        {"\n<a>\n<b>\n</c>", false, "tagName mismatch", 2},
-        {"<a\nx=\"1\n2\"\n-y/>", false, "bad tagName", 3},
-        {"<a><b></b>", true, "", 0},
+        { "", true, "", 0 },
+        { "not xml at all", true, "", 0 },
+        { "<?xml version=\"1.0\"?>\n<r/>", false, "bad tagName", 0 },
+        { "<a-b/>", false, "bad tagName", 0 },
+        { "<a.b/>", false, "bad tagName", 0 },
+        { "<a x='1'/>", false, "bad tagName", 0 },
+        { "<a></b>", false, "tagName mismatch", 0 },
+        { "<abc></ab>", false, "tagName mismatch", 0 },
+        { "</a>", false, "tagName mismatch", 0 },
+        { "<a/></>", false, "tagName mismatch", 0 },
+        { "<a>\n<b>\n<c></d>", false, "tagName mismatch", 2 },
+        { "\n<a>\n<b>\n</c>", false, "tagName mismatch", 2 },
+        { "<a\nx=\"1\n2\"\n-y/>", false, "bad tagName", 3 },
+        { "<a><b></b>", true, "", 0 },
     };
     for (const Case& c : cases) {
         XMLDocument doc(true);
@@ -115,7 +115,7 @@ TEST(SmallXmlTest, References)
     const XMLElement* root = rootElement(doc);
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->attribute("v"),
-                 "a < b & \"c\" '> AB \xC3\xA9 &unknown; &#0; &#xD800; &#; &#12a; & x");
+        "a < b & \"c\" '> AB \xC3\xA9 &unknown; &#0; &#xD800; &#; &#12a; & x");
     EXPECT_EQ(childNames(root), "\"<\xE2\x82\xAC&amp;\"");
 }
 
@@ -132,10 +132,10 @@ TEST_F(SmallXmlFileTest, SaveLayout)
     ASSERT_TRUE(doc.parse("<!DOCTYPE Map><r a=\"1\"><s><t/></s><u b=\"x\"/></r>"));
     ASSERT_TRUE(doc.save(path("two.xml").c_str(), 2));
     EXPECT_EQ(readFile(dir.filePath("two.xml")),
-              "<!DOCTYPE Map>\n<r a=\"1\">\n  <s>\n    <t/>\n  </s>\n  <u b=\"x\"/>\n</r>\n");
+        "<!DOCTYPE Map>\n<r a=\"1\">\n  <s>\n    <t/>\n  </s>\n  <u b=\"x\"/>\n</r>\n");
     ASSERT_TRUE(doc.save(path("zero.xml").c_str(), 0));
     EXPECT_EQ(readFile(dir.filePath("zero.xml")),
-              "<!DOCTYPE Map>\n<r a=\"1\"><s><t/></s><u b=\"x\"/></r>");
+        "<!DOCTYPE Map>\n<r a=\"1\"><s><t/></s><u b=\"x\"/></r>");
 }
 
 TEST_F(SmallXmlFileTest, ValuesSurviveSaveAndLoad)
@@ -151,7 +151,7 @@ TEST_F(SmallXmlFileTest, ValuesSurviveSaveAndLoad)
     child->appendChild(new XMLData(text(value)));
     root->appendChild(new XMLComment(text(" kept ")));
 
-    for (const unsigned indent : {0u, 2u}) {
+    for (const unsigned indent : { 0u, 2u }) {
         const std::string file = path("round.xml");
         ASSERT_TRUE(doc.save(file.c_str(), indent));
         XMLDocument back(true);
@@ -170,14 +170,14 @@ TEST_F(SmallXmlFileTest, ValuesSurviveSaveAndLoad)
         ASSERT_NE(data, nullptr);
         EXPECT_STREQ(data->text(), value);
     }
-    for (const unsigned indent : {0u, 2u}) {
+    for (const unsigned indent : { 0u, 2u }) {
         const std::string file = path("round.xml");
         ASSERT_TRUE(doc.save(file.c_str(), indent));
         const QString xmllint = QStandardPaths::findExecutable("xmllint");
         if (xmllint.isEmpty())
             GTEST_SKIP() << "xmllint not installed";
         QProcess check;
-        check.start(xmllint, {"--noout", QString::fromStdString(file)});
+        check.start(xmllint, { "--noout", QString::fromStdString(file) });
         ASSERT_TRUE(check.waitForFinished());
         EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
     }

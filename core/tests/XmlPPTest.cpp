@@ -56,8 +56,8 @@ protected:
     }
 
     // Loads text as a top file and returns the processed tree in compact form.
-    std::string process(const QByteArray& text, const QString& definitions = QString(),
-                    bool expand = false)
+    std::string process(
+        const QByteArray& text, const QString& definitions = QString(), bool expand = false)
     {
         XmlPP pp;
         QString message;
@@ -80,69 +80,82 @@ struct Case {
 };
 
 const Case conditionalCases[] = {
-    {"predefined platform holds", R"x(<r><if platform="MSP430"><a/></if></r>)x", "", false,
-     "<r><a/></r>"},
-    {"other predefined variables", R"x(<r><if ide="Orvane"><i/></if><if release="1.4"><v/></if><if build="RELEASE"><b/></if><if host="WIN32"><h/></if></r>)x",
-     "", false, "<r><i/><v/><b/><h/></r>"},
-    {"failed if drops its content", R"x(<r><if platform="AVR"><a/></if><z/></r>)x", "", false,
-     "<r><z/></r>"},
-    {"unknown name never equals an item", R"x(<r><if nothing="x,"><a/></if><ifnot nothing="x"><b/></ifnot></r>)x",
-     "", false, "<r><b/></r>"},
-    {"empty items are dropped", R"x(<r><if v="a,,b"><yes/></if></r>)x", "v=b", false,
-     "<r><yes/></r>"},
-    {"items are not trimmed", R"x(<r><if v="a, b"><yes/></if></r>)x", "v=b", false, "<r/>"},
-    {"variable hides a macro of the same name", R"x(<r><if platform="AVR"><a/></if></r>)x",
-     "platform=AVR", false, "<r/>"},
-    {"macro used when no variable", R"x(<r><if chip="F149,F169"><a/></if></r>)x", "chip=F169",
-     false, "<r><a/></r>"},
-    {"empty variable hides macro from if but not from expand_definition",
-     R"x(<r><define name="m" value=""/><if m="mac"><a/></if><ifnot m="mac"><b/></ifnot><expand_definition name="m"/></r>)x",
-     "m=mac", false, "<r><b/>mac</r>"},
-    {"ifdef counts a macro with an empty value", R"x(<r><ifdef name="e"><a/></ifdef><ifndef name="e"><b/></ifndef><ifndef name="f"><c/></ifndef></r>)x",
-     "e=", false, "<r><a/><c/></r>"},
-    {"ifdef sees variables", R"x(<r><ifdef name="platform"><a/></ifdef></r>)x", "", false,
-     "<r><a/></r>"},
-    {"nested conditionals", R"x(<r><if platform="MSP430"><ifnot ide="Orvane"><no/></ifnot><if ide="Orvane"><yes/></if></if></r>)x",
-     "", false, "<r><yes/></r>"},
-    {"switch without match or default disappears", R"x(<r><switch name="platform"><case value="AVR"><a/></case></switch><z/></r>)x",
-     "", false, "<r><z/></r>"},
-    {"switch takes the later default", R"x(<r><switch name="platform"><default><d1/></default><case value="AVR"/><default><d2/></default></switch></r>)x",
-     "", false, "<r><d2/></r>"},
-    {"default before a matching case is ignored", R"x(<r><switch name="platform"><default><d/></default><case value="AVR"><avr/></case><case value="X,MSP430"><msp/></case><case value="MSP430"><second/></case></switch></r>)x",
-     "", false, "<r><msp/></r>"},
-    {"case value list", R"x(<r><switch name="n"><case value="1,2"><hit/></case></switch></r>)x",
-     "n=2", false, "<r><hit/></r>"},
-    {"case value compared as written", R"x(<r><switch name="$(sel)"><case value="$(val)"><asWritten/></case><case value="v"><expanded/></case></switch></r>)x",
-     "sel=n;val=v;n=$(val)", true, "<r><asWritten/></r>"},
-    {"define in a failed if never runs", R"x(<r><if platform="AVR"><define name="d" value="1"/></if><ifdef name="d"><ran/></ifdef></r>)x",
-     "", false, "<r/>"},
-    {"define in a case not chosen runs", R"x(<r><switch name="platform"><case value="AVR"><define name="d" value="1"/></case><default><x/></default></switch><if d="1"><ran/></if></r>)x",
-     "", false, "<r><x/><ran/></r>"},
-    {"define affects what follows", R"x(<r><if d="1"><before/></if><define name="d" value="1"/><if d="1"><after/></if></r>)x",
-     "", false, "<r><after/></r>"},
-    {"expand_definition of a variable", R"x(<r><define name="d" value="text"/><t><expand_definition name="d"/></t></r>)x",
-     "", false, "<r><t>text</t></r>"},
-    {"expand_definition of an undefined name goes on with its siblings", R"x(<r><expand_definition name="none"/><if platform="MSP430"><a/></if></r>)x",
-     "", false, "<r><a/></r>"},
-    {"attribute expansion", R"x(<r a="$(x)"><s b="$(y:dflt)"/></r>)x", "x=1", true,
-     R"x(<r a="1"><s b="dflt"/></r>)x"},
-    {"no attribute expansion without expand", R"x(<r a="$(x)"/>)x", "x=1", false,
-     R"x(<r a="$(x)"/>)x"},
-    {"expanded condition attribute", R"x(<r><if platform="$(p)"><a/></if></r>)x", "p=MSP430",
-     true, "<r><a/></r>"},
-    {"escaped definitions", R"x(<r a="$(x)"/>)x", "x=1\\;2;y=3", true, R"x(<r a="1;2"/>)x"},
-    {"case and default outside a switch are content", R"x(<r><case value="1"><a/></case><default/></r>)x",
-     "", false, R"x(<r><case value="1"><a/></case><default/></r>)x"},
-    {"directive as the root keeps its children", R"x(<if platform="MSP430"><root/></if>)x", "",
-     false, "<root/>"},
+    { "predefined platform holds", R"x(<r><if platform="MSP430"><a/></if></r>)x", "", false,
+        "<r><a/></r>" },
+    { "other predefined variables",
+        R"x(<r><if ide="Orvane"><i/></if><if release="1.4"><v/></if><if build="RELEASE"><b/></if><if host="WIN32"><h/></if></r>)x",
+        "", false, "<r><i/><v/><b/><h/></r>" },
+    { "failed if drops its content", R"x(<r><if platform="AVR"><a/></if><z/></r>)x", "", false,
+        "<r><z/></r>" },
+    { "unknown name never equals an item",
+        R"x(<r><if nothing="x,"><a/></if><ifnot nothing="x"><b/></ifnot></r>)x", "", false,
+        "<r><b/></r>" },
+    { "empty items are dropped", R"x(<r><if v="a,,b"><yes/></if></r>)x", "v=b", false,
+        "<r><yes/></r>" },
+    { "items are not trimmed", R"x(<r><if v="a, b"><yes/></if></r>)x", "v=b", false, "<r/>" },
+    { "variable hides a macro of the same name", R"x(<r><if platform="AVR"><a/></if></r>)x",
+        "platform=AVR", false, "<r/>" },
+    { "macro used when no variable", R"x(<r><if chip="F149,F169"><a/></if></r>)x", "chip=F169",
+        false, "<r><a/></r>" },
+    { "empty variable hides macro from if but not from expand_definition",
+        R"x(<r><define name="m" value=""/><if m="mac"><a/></if><ifnot m="mac"><b/></ifnot><expand_definition name="m"/></r>)x",
+        "m=mac", false, "<r><b/>mac</r>" },
+    { "ifdef counts a macro with an empty value",
+        R"x(<r><ifdef name="e"><a/></ifdef><ifndef name="e"><b/></ifndef><ifndef name="f"><c/></ifndef></r>)x",
+        "e=", false, "<r><a/><c/></r>" },
+    { "ifdef sees variables", R"x(<r><ifdef name="platform"><a/></ifdef></r>)x", "", false,
+        "<r><a/></r>" },
+    { "nested conditionals",
+        R"x(<r><if platform="MSP430"><ifnot ide="Orvane"><no/></ifnot><if ide="Orvane"><yes/></if></if></r>)x",
+        "", false, "<r><yes/></r>" },
+    { "switch without match or default disappears",
+        R"x(<r><switch name="platform"><case value="AVR"><a/></case></switch><z/></r>)x", "", false,
+        "<r><z/></r>" },
+    { "switch takes the later default",
+        R"x(<r><switch name="platform"><default><d1/></default><case value="AVR"/><default><d2/></default></switch></r>)x",
+        "", false, "<r><d2/></r>" },
+    { "default before a matching case is ignored",
+        R"x(<r><switch name="platform"><default><d/></default><case value="AVR"><avr/></case><case value="X,MSP430"><msp/></case><case value="MSP430"><second/></case></switch></r>)x",
+        "", false, "<r><msp/></r>" },
+    { "case value list", R"x(<r><switch name="n"><case value="1,2"><hit/></case></switch></r>)x",
+        "n=2", false, "<r><hit/></r>" },
+    { "case value compared as written",
+        R"x(<r><switch name="$(sel)"><case value="$(val)"><asWritten/></case><case value="v"><expanded/></case></switch></r>)x",
+        "sel=n;val=v;n=$(val)", true, "<r><asWritten/></r>" },
+    { "define in a failed if never runs",
+        R"x(<r><if platform="AVR"><define name="d" value="1"/></if><ifdef name="d"><ran/></ifdef></r>)x",
+        "", false, "<r/>" },
+    { "define in a case not chosen runs",
+        R"x(<r><switch name="platform"><case value="AVR"><define name="d" value="1"/></case><default><x/></default></switch><if d="1"><ran/></if></r>)x",
+        "", false, "<r><x/><ran/></r>" },
+    { "define affects what follows",
+        R"x(<r><if d="1"><before/></if><define name="d" value="1"/><if d="1"><after/></if></r>)x",
+        "", false, "<r><after/></r>" },
+    { "expand_definition of a variable",
+        R"x(<r><define name="d" value="text"/><t><expand_definition name="d"/></t></r>)x", "",
+        false, "<r><t>text</t></r>" },
+    { "expand_definition of an undefined name goes on with its siblings",
+        R"x(<r><expand_definition name="none"/><if platform="MSP430"><a/></if></r>)x", "", false,
+        "<r><a/></r>" },
+    { "attribute expansion", R"x(<r a="$(x)"><s b="$(y:dflt)"/></r>)x", "x=1", true,
+        R"x(<r a="1"><s b="dflt"/></r>)x" },
+    { "no attribute expansion without expand", R"x(<r a="$(x)"/>)x", "x=1", false,
+        R"x(<r a="$(x)"/>)x" },
+    { "expanded condition attribute", R"x(<r><if platform="$(p)"><a/></if></r>)x", "p=MSP430", true,
+        "<r><a/></r>" },
+    { "escaped definitions", R"x(<r a="$(x)"/>)x", "x=1\\;2;y=3", true, R"x(<r a="1;2"/>)x" },
+    { "case and default outside a switch are content",
+        R"x(<r><case value="1"><a/></case><default/></r>)x", "", false,
+        R"x(<r><case value="1"><a/></case><default/></r>)x" },
+    { "directive as the root keeps its children", R"x(<if platform="MSP430"><root/></if>)x", "",
+        false, "<root/>" },
 };
 
 TEST_F(XmlPPTest, Conditionals)
 {
     for (const Case& c : conditionalCases) {
         warnings.clear();
-        EXPECT_EQ(process(c.input, QString::fromUtf8(c.definitions), c.expand), c.output)
-            << c.what;
+        EXPECT_EQ(process(c.input, QString::fromUtf8(c.definitions), c.expand), c.output) << c.what;
         EXPECT_TRUE(warnings.isEmpty()) << c.what << ": " << warnings.join('|').toStdString();
     }
 }
@@ -155,14 +168,14 @@ TEST_F(XmlPPTest, DirectiveWarnings)
         const char* warning;
     };
     const WarningCase cases[] = {
-        {R"x(<r><if a="1" b="2"><if platform="AVR"/><x/></if></r>)x", R"x(<x/></if></r>)x",
-         "XmlPP::processConditionals(): one condition required for <if[not]>"},
-        {R"x(<r><ifnot><x/></ifnot></r>)x", "<r><ifnot><x/></ifnot></r>",
-         "XmlPP::processConditionals(): one condition required for <if[not]>"},
-        {R"x(<r><include><x/></include></r>)x", "<r><include><x/></include></r>",
-         "XmlPP::processConditionals(): missing filename in <include>"},
-        {R"x(<r><define name="a"><x/></define><define value="1"/></r>)x", "<r/>",
-         "XmlPP::processConditionals(): missing name and/or value in <define>"},
+        { R"x(<r><if a="1" b="2"><if platform="AVR"/><x/></if></r>)x", R"x(<x/></if></r>)x",
+            "XmlPP::processConditionals(): one condition required for <if[not]>" },
+        { R"x(<r><ifnot><x/></ifnot></r>)x", "<r><ifnot><x/></ifnot></r>",
+            "XmlPP::processConditionals(): one condition required for <if[not]>" },
+        { R"x(<r><include><x/></include></r>)x", "<r><include><x/></include></r>",
+            "XmlPP::processConditionals(): missing filename in <include>" },
+        { R"x(<r><define name="a"><x/></define><define value="1"/></r>)x", "<r/>",
+            "XmlPP::processConditionals(): missing name and/or value in <define>" },
     };
     for (const WarningCase& c : cases) {
         warnings.clear();
@@ -173,56 +186,58 @@ TEST_F(XmlPPTest, DirectiveWarnings)
     }
     // The W1 element stays as an ordinary element whose content was processed.
     EXPECT_NE(process(R"x(<r><if a="1" b="2"><if platform="AVR"/><x/></if></r>)x").find("<x/>"),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST_F(XmlPPTest, IncludesResolveAgainstTheIncludingFile)
 {
     XmlPP pp;
-    ASSERT_TRUE(pp.load(dataDir + QStringLiteral("/dir/a.xml"), QStringLiteral("defined=ok"),
-                        true));
+    ASSERT_TRUE(
+        pp.load(dataDir + QStringLiteral("/dir/a.xml"), QStringLiteral("defined=ok"), true));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
     // c.xml is resolved against dir/sub; its root gives way to its children (no_root);
     // the define in b.xml holds in a.xml after the include.
     EXPECT_EQ(compact(pp.document()),
-              R"x(<top><b><fromC/><another/></b><after value="ok"/><seen/></top>)x");
+        R"x(<top><b><fromC/><another/></b><after value="ok"/><seen/></top>)x");
 }
 
 TEST_F(XmlPPTest, MissingInclude)
 {
     write(QStringLiteral("top.xml"),
-          R"x(<r><include filename="nowhere.xml" no_root=""><keep/></include></r>)x");
+        R"x(<r><include filename="nowhere.xml" no_root=""><keep/></include></r>)x");
     XmlPP pp;
     ASSERT_TRUE(pp.load(dir.filePath(QStringLiteral("top.xml")), QString(), false));
     const std::string output = compact(pp.document());
     EXPECT_TRUE(output.starts_with("<r><include ") && output.ends_with("><keep/></include></r>"))
         << output;
     ASSERT_EQ(warnings.size(), 1);
-    EXPECT_EQ(warnings[0], QStringLiteral("XmlPP::processConditionals(): couldn't open include file ")
-                               + dir.path() + QStringLiteral("/nowhere.xml"));
+    EXPECT_EQ(warnings[0],
+        QStringLiteral("XmlPP::processConditionals(): couldn't open include file ") + dir.path()
+            + QStringLiteral("/nowhere.xml"));
 }
 
 TEST_F(XmlPPTest, MalformedInclude)
 {
-    for (const bool noRoot : {false, true}) {
+    for (const bool noRoot : { false, true }) {
         warnings.clear();
-        const QByteArray text = noRoot ? R"x(<r><include filename="malformed.xml" no_root=""><if platform="MSP430"><kept/></if></include></r>)x"
-                                       : R"x(<r><include filename="malformed.xml"><if platform="MSP430"><kept/></if></include></r>)x";
+        const QByteArray text = noRoot
+            ? R"x(<r><include filename="malformed.xml" no_root=""><if platform="MSP430"><kept/></if></include></r>)x"
+            : R"x(<r><include filename="malformed.xml"><if platform="MSP430"><kept/></if></include></r>)x";
         const QString path = write(QStringLiteral("top.xml"), text);
         QFile::copy(dataDir + QStringLiteral("/malformed.xml"),
-                    dir.filePath(QStringLiteral("malformed.xml")));
+            dir.filePath(QStringLiteral("malformed.xml")));
         XmlPP pp;
         ASSERT_TRUE(pp.load(path, QString(), false));
-        const std::string expected
-            = noRoot ? "<r><kept/></r>"
-                     : R"x(<r><include filename="malformed.xml"><kept/></include></r>)x";
+        const std::string expected = noRoot
+            ? "<r><kept/></r>"
+            : R"x(<r><include filename="malformed.xml"><kept/></include></r>)x";
         EXPECT_EQ(compact(pp.document()), expected);
         ASSERT_EQ(warnings.size(), 1);
-        EXPECT_TRUE(warnings[0].startsWith(QStringLiteral(
-            "XmlPP::processConditionals(): error \"")))
+        EXPECT_TRUE(
+            warnings[0].startsWith(QStringLiteral("XmlPP::processConditionals(): error \"")))
             << warnings[0].toStdString();
         EXPECT_TRUE(warnings[0].contains(QStringLiteral("\" in include file ") + dir.path()
-                                         + QStringLiteral("/malformed.xml line:1 column:")))
+            + QStringLiteral("/malformed.xml line:1 column:")))
             << warnings[0].toStdString();
     }
 }
@@ -233,7 +248,8 @@ TEST_F(XmlPPTest, SelfIncludeEndsWithAWarning)
     ASSERT_TRUE(pp.load(dataDir + QStringLiteral("/self.xml"), QString(), false));
     EXPECT_EQ(compact(pp.document()), R"x(<self><include filename="self.xml"/><mark/></self>)x");
     ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("XmlPP::processConditionals(): recursive include of ")));
+    EXPECT_TRUE(warnings[0].startsWith(
+        QStringLiteral("XmlPP::processConditionals(): recursive include of ")));
 }
 
 TEST_F(XmlPPTest, MutualIncludeEnds)
@@ -256,26 +272,27 @@ TEST_F(XmlPPTest, IncludeMacros)
     };
     // macros.xml: <m text="$(who)" other="$(outer)"><inner name="$(who)"/></m>
     const MacroCase cases[] = {
-        {R"x(<include filename="macros.xml" macros="who=me"/>)x", false,
-         R"x(<inner name="$(who)"/>)x"},
-        {R"x(<include filename="macros.xml" macros="who=me" expand_macros=""/>)x", false,
-         R"x(<inner name="me"/>)x"},
-        {R"x(<include filename="macros.xml" macros="who=me;&#10;outer=in"/>)x", true,
-         R"x(<inner name="me"/>)x"},
-        {R"x(<include filename="macros.xml" expand_macros=""/>)x", false,
-         R"x(<inner name="$(who)"/>)x"},
-        {R"x(<include filename="macros.xml"/>)x", true, R"x(<inner name="top"/>)x"},
+        { R"x(<include filename="macros.xml" macros="who=me"/>)x", false,
+            R"x(<inner name="$(who)"/>)x" },
+        { R"x(<include filename="macros.xml" macros="who=me" expand_macros=""/>)x", false,
+            R"x(<inner name="me"/>)x" },
+        { R"x(<include filename="macros.xml" macros="who=me;&#10;outer=in"/>)x", true,
+            R"x(<inner name="me"/>)x" },
+        { R"x(<include filename="macros.xml" expand_macros=""/>)x", false,
+            R"x(<inner name="$(who)"/>)x" },
+        { R"x(<include filename="macros.xml"/>)x", true, R"x(<inner name="top"/>)x" },
     };
-    QFile::copy(dataDir + QStringLiteral("/macros.xml"), dir.filePath(QStringLiteral("macros.xml")));
+    QFile::copy(
+        dataDir + QStringLiteral("/macros.xml"), dir.filePath(QStringLiteral("macros.xml")));
     for (const MacroCase& c : cases) {
-        const std::string output = process(QByteArray("<r>") + c.include + "</r>",
-                                           QStringLiteral("who=top;outer=out"), c.expand);
+        const std::string output = process(
+            QByteArray("<r>") + c.include + "</r>", QStringLiteral("who=top;outer=out"), c.expand);
         EXPECT_NE(output.find(c.output), std::string::npos) << c.include << " -> " << output;
     }
     // The include's macros win over the caller's but apply only inside the file.
     const std::string merged
         = process(R"x(<r><include filename="macros.xml" macros="who=me"/><n a="$(who)"/></r>)x",
-                  QStringLiteral("who=top;outer=out"), true);
+            QStringLiteral("who=top;outer=out"), true);
     EXPECT_NE(merged.find(R"x(other="out")x"), std::string::npos) << merged;
     EXPECT_NE(merged.find(R"x(<n a="top"/>)x"), std::string::npos) << merged;
 }
@@ -286,24 +303,23 @@ TEST_F(XmlPPTest, LoadFailures)
     QString message = QStringLiteral("untouched");
     int line = -7;
     int column = -7;
-    EXPECT_FALSE(pp.load(dir.filePath(QStringLiteral("absent.xml")), QString(), false, &message,
-                         &line, &column));
+    EXPECT_FALSE(pp.load(
+        dir.filePath(QStringLiteral("absent.xml")), QString(), false, &message, &line, &column));
     EXPECT_EQ(message, QStringLiteral("untouched"));
     EXPECT_EQ(line, -7);
 
-    for (const QByteArray& bad :
-         {QByteArray("<r>\n<a></b></r>"), QByteArray("<r>\n<a>"), QByteArray(""),
-          QByteArray("\xff\xfe<\0r\0", 6), QByteArray("not xml")}) {
+    for (const QByteArray& bad : { QByteArray("<r>\n<a></b></r>"), QByteArray("<r>\n<a>"),
+             QByteArray(""), QByteArray("\xff\xfe<\0r\0", 6), QByteArray("not xml") }) {
         XmlPP other;
         message.clear();
-        EXPECT_FALSE(other.load(write(QStringLiteral("bad.xml"), bad), QString(), false,
-                                &message, &line, &column))
+        EXPECT_FALSE(other.load(
+            write(QStringLiteral("bad.xml"), bad), QString(), false, &message, &line, &column))
             << bad.constData();
         EXPECT_FALSE(message.isEmpty());
     }
     XmlPP third;
-    ASSERT_FALSE(third.load(write(QStringLiteral("bad.xml"), "<r>\n<a></b></r>"), QString(),
-                            false, &message, &line, &column));
+    ASSERT_FALSE(third.load(write(QStringLiteral("bad.xml"), "<r>\n<a></b></r>"), QString(), false,
+        &message, &line, &column));
     EXPECT_EQ(line, 2);
     // Null out-parameters are skipped.
     XmlPP fourth;
@@ -327,8 +343,8 @@ TEST_F(XmlPPTest, DeepNestingEndsWithAWarning)
     for (int i = 0; i < 1000; ++i)
         text += "</if>";
     XmlPP pp;
-    ASSERT_TRUE(pp.load(write(QStringLiteral("deep.xml"), "<r>" + text + "</r>"), QString(),
-                        false));
+    ASSERT_TRUE(
+        pp.load(write(QStringLiteral("deep.xml"), "<r>" + text + "</r>"), QString(), false));
     ASSERT_FALSE(warnings.isEmpty());
     EXPECT_TRUE(warnings[0].startsWith(
         QStringLiteral("XmlPP::processConditionals(): elements nested too deeply in ")));
@@ -351,8 +367,8 @@ TEST_F(XmlPPTest, DocumentOutlivesThePreprocessor)
 // A parser replaced in a derived class is used for the top file and for includes.
 class CountingPP : public XmlPP {
 public:
-    bool setContent(QDomDocument& doc, const QString& text, QString* errorMessage,
-                    int* errorLine, int* errorColumn) override
+    bool setContent(QDomDocument& doc, const QString& text, QString* errorMessage, int* errorLine,
+        int* errorColumn) override
     {
         ++calls;
         return XmlPP::setContent(doc, text, errorMessage, errorLine, errorColumn);
