@@ -109,8 +109,7 @@ void ArgParse::parseIndirectFile(const char* path)
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "r"));
     if (!file) {
         const int cause = errno;
-        error() << "can't open indirect file " << path << ": " << std::strerror(cause)
-                << std::endl;
+        error() << "can't open indirect file " << path << ": " << std::strerror(cause) << std::endl;
         return;
     }
     ++depth;
@@ -129,8 +128,8 @@ void ArgParse::parseIndirectFile(const char* path)
     --depth;
 }
 
-int ArgParse::tokenize(const char* path, int line, const char* text,
-                       std::vector<const char*>& words)
+int ArgParse::tokenize(
+    const char* path, int line, const char* text, std::vector<const char*>& words)
 {
     std::vector<std::string> found;
     const char* p = text;
@@ -147,8 +146,8 @@ int ArgParse::tokenize(const char* path, int line, const char* text,
                 ++p;
             if (*p != '"') {
                 if (path)
-                    error() << "unterminated string in indirect file " << path << "(" << line
-                            << ")" << std::endl;
+                    error() << "unterminated string in indirect file " << path << "(" << line << ")"
+                            << std::endl;
                 else
                     error() << "unterminated string in command line" << std::endl;
                 return 0;

@@ -33,7 +33,10 @@ public:
     static constexpr int maxIndirectDepth = 100;
     static constexpr int lineBufferSize = 1024;
 
-    explicit ArgParse(Diagnostics& diagnostics) : diagnostics(diagnostics) { }
+    explicit ArgParse(Diagnostics& diagnostics)
+        : diagnostics(diagnostics)
+    {
+    }
     virtual ~ArgParse() = default;
     ArgParse(const ArgParse&) = delete;
     ArgParse& operator=(const ArgParse&) = delete;

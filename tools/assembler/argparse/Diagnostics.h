@@ -8,7 +8,8 @@
 class Diagnostics {
 public:
     explicit Diagnostics(const char* programName, std::ostream& stream = std::cerr)
-        : programName(programName ? programName : ""), stream(stream)
+        : programName(programName ? programName : "")
+        , stream(stream)
     {
     }
 

@@ -17,7 +17,8 @@ namespace {
 // (or just "word" for a switch), every input word as "in:word".
 class RecordingParser : public ArgParse {
 public:
-    explicit RecordingParser(Diagnostics& diagnostics) : ArgParse(diagnostics)
+    explicit RecordingParser(Diagnostics& diagnostics)
+        : ArgParse(diagnostics)
     {
         auto record = [this](const char* word, const char* argument) {
             events.push_back(argument ? std::string(word) + "=" + argument : std::string(word));
@@ -59,27 +60,24 @@ TEST_P(ArgParseWords, DeliversOptionsAndInputs)
     parser.parse(static_cast<int>(c.words.size()), c.words.data());
     EXPECT_EQ(parser.events, c.events);
     EXPECT_EQ(err.str(), c.errors);
-    EXPECT_EQ(diagnostics.errors, static_cast<int>(std::count(c.errors.begin(), c.errors.end(), '\n')));
+    EXPECT_EQ(
+        diagnostics.errors, static_cast<int>(std::count(c.errors.begin(), c.errors.end(), '\n')));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ArgParseWords,
+INSTANTIATE_TEST_SUITE_P(Cases, ArgParseWords,
     testing::Values(
         // A joined option alone gets the empty text, by exact match.
-        ParseCase { { "-D" }, { "-D=" }, "" },
-        ParseCase { { "-DNAME=1" }, { "-D=NAME=1" }, "" },
+        ParseCase { { "-D" }, { "-D=" }, "" }, ParseCase { { "-DNAME=1" }, { "-D=NAME=1" }, "" },
         // The longest joined prefix wins.
         ParseCase { { "-Rc,CODE2" }, { "-Rc,=CODE2" }, "" },
-        ParseCase { { "-Dxy" }, { "-Dx=y" }, "" },
-        ParseCase { { "-Rc" }, { "-R=c" }, "" },
+        ParseCase { { "-Dxy" }, { "-Dx=y" }, "" }, ParseCase { { "-Rc" }, { "-R=c" }, "" },
         // A separate argument is taken whatever it looks like.
         ParseCase { { "-o", "-g", "x.s43" }, { "-o=-g", "in:x.s43" }, "" },
         ParseCase { { "-o", "@missing" }, { "-o=@missing" }, "" },
         // Prefix matching is for joined options only.
         ParseCase { { "-wx", "-we", "-w" }, { "-we", "-w" }, "has: unrecognised option -wx\n" },
-        ParseCase { { "-Q", "a", "-Z" },
-                    { "in:a" },
-                    "has: unrecognised option -Q\nhas: unrecognised option -Z\n" },
+        ParseCase { { "-Q", "a", "-Z" }, { "in:a" },
+            "has: unrecognised option -Q\nhas: unrecognised option -Z\n" },
         ParseCase { { "a", "-o" }, { "in:a" }, "has: expected argument for option -o\n" },
         ParseCase { { "-" }, {}, "has: unrecognised option -\n" },
         ParseCase { { "" }, { "in:" }, "" }));
@@ -103,7 +101,7 @@ TEST(ArgParse, ReRegisteringAWordReplacesIt)
     Diagnostics diagnostics("tool", err);
     RecordingParser parser(diagnostics);
     parser.addOption("-g", ArgParse::SeparateArgument,
-                     [&](const char*, const char* a) { parser.events.push_back(std::string("G:") + a); });
+        [&](const char*, const char* a) { parser.events.push_back(std::string("G:") + a); });
     const char* words[] = { "-g", "x" };
     parser.parse(2, words);
     EXPECT_EQ(parser.events, std::vector<std::string>({ "G:x" }));
@@ -131,16 +129,14 @@ TEST_P(ArgParseTokenize, SplitsLine)
     EXPECT_EQ(err.str(), c.errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ArgParseTokenize,
+INSTANTIATE_TEST_SUITE_P(Cases, ArgParseTokenize,
     testing::Values(TokenizeCase { "  a   b\n", { "a", "b" }, "" },
-                    TokenizeCase { "a\tb c", { "a\tb", "c" }, "" },
-                    TokenizeCase { "\"a b\"c\n", { "a b", "c" }, "" },
-                    TokenizeCase { "\"\"\n", { "" }, "" },
-                    TokenizeCase { "x \"\" y", { "x", "", "y" }, "" },
-                    TokenizeCase { "a b\nc", { "a", "b" }, "" },
-                    TokenizeCase { "a \"b c\n", {}, "has: unterminated string in indirect file f(1)\n" },
-                    TokenizeCase { "\"", {}, "has: unterminated string in indirect file f(1)\n" }));
+        TokenizeCase { "a\tb c", { "a\tb", "c" }, "" },
+        TokenizeCase { "\"a b\"c\n", { "a b", "c" }, "" }, TokenizeCase { "\"\"\n", { "" }, "" },
+        TokenizeCase { "x \"\" y", { "x", "", "y" }, "" },
+        TokenizeCase { "a b\nc", { "a", "b" }, "" },
+        TokenizeCase { "a \"b c\n", {}, "has: unterminated string in indirect file f(1)\n" },
+        TokenizeCase { "\"", {}, "has: unterminated string in indirect file f(1)\n" }));
 
 TEST(ArgParse, TokenizeCommandLineTextNamesNoFile)
 {
@@ -177,7 +173,7 @@ protected:
     {
         dir = std::filesystem::temp_directory_path()
             / ("argparse-" + std::to_string(::getpid()) + "-"
-               + testing::UnitTest::GetInstance()->current_test_info()->name());
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -196,17 +192,19 @@ protected:
 
 TEST_F(IndirectFiles, CommentsQuotesAndOptions)
 {
-    std::string path = write("args", "# a comment -Q\n"
-                                     "  #x -g\n"
-                                     "-o \"out file.hzo\" \"\"\n"
-                                     "-DA=1\n"
-                                     "\n");
+    std::string path = write("args",
+        "# a comment -Q\n"
+        "  #x -g\n"
+        "-o \"out file.hzo\" \"\"\n"
+        "-DA=1\n"
+        "\n");
     RecordingParser parser(diagnostics);
     std::string word = "@" + path;
     const char* words[] = { "first", word.c_str(), "last" };
     parser.parse(3, words);
-    EXPECT_EQ(parser.events, std::vector<std::string>({ "in:first", "in:#x", "-g", "-o=out file.hzo",
-                                                        "in:", "-D=A=1", "in:last" }));
+    EXPECT_EQ(parser.events,
+        std::vector<std::string>(
+            { "in:first", "in:#x", "-g", "-o=out file.hzo", "in:", "-D=A=1", "in:last" }));
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(parser.indirectDepth(), 0);
 }

@@ -12,7 +12,8 @@ namespace {
 
 class FuzzParser : public ArgParse {
 public:
-    explicit FuzzParser(Diagnostics& diagnostics) : ArgParse(diagnostics)
+    explicit FuzzParser(Diagnostics& diagnostics)
+        : ArgParse(diagnostics)
     {
         auto keep = [this](const char*, const char* argument) {
             if (argument)

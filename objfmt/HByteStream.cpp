@@ -1,0 +1,80 @@
+#include "objfmt/HByteStream.h"
+
+#include "core/HException.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <cstring>
+#include <memory>
+
+HByteStream::HByteStream(uint32_t increment, uint32_t initialCapacity)
+    : increment(increment)
+    , buffer(new unsigned char[initialCapacity])
+    , dataEnd(buffer)
+    , position(buffer)
+    , capacityEnd(buffer + initialCapacity)
+{
+}
+
+HByteStream::~HByteStream()
+{
+    delete[] buffer;
+    buffer = nullptr;
+    dataEnd = nullptr;
+    position = nullptr;
+    capacityEnd = nullptr;
+}
+
+void HByteStream::putByte(unsigned char byte)
+{
+    if (dataEnd == capacityEnd)
+        grow(capacity() + increment);
+    *dataEnd++ = byte;
+}
+
+void HByteStream::putBytes(const void* bytes, uint32_t count)
+{
+    if (static_cast<size_t>(capacityEnd - dataEnd) <= count)
+        grow(capacity() + increment + count);
+    if (count)
+        std::memcpy(dataEnd, bytes, count);
+    dataEnd += count;
+}
+
+void HByteStream::grow(size_t newCapacity)
+{
+    const size_t held = size();
+    const size_t positionAt = positionOffset();
+    auto* newBuffer = new unsigned char[newCapacity];
+    if (held)
+        std::memcpy(newBuffer, buffer, held);
+    delete[] buffer;
+    buffer = newBuffer;
+    dataEnd = buffer + held;
+    position = buffer + positionAt;
+    capacityEnd = buffer + newCapacity;
+}
+
+HFileInputByteStream::HFileInputByteStream(const std::string& fileName)
+    : HByteStream(1024, 1024)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fileName.c_str(), "rb"), std::fclose);
+    if (!file)
+        throw HException("can't open file " + fileName);
+    // A directory or a device has no size to read whole.
+    struct stat status {};
+    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
+        throw HException("can't read file " + fileName);
+    long size = -1;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0)
+        size = std::ftell(file.get());
+    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
+        throw HException("can't read file " + fileName);
+    delete[] buffer;
+    buffer = nullptr;
+    buffer = new unsigned char[static_cast<size_t>(size) ? static_cast<size_t>(size) : 1];
+    position = buffer;
+    dataEnd = capacityEnd = buffer + size;
+    if (size && std::fread(buffer, 1, static_cast<size_t>(size), file.get()) != static_cast<size_t>(size))
+        throw HException("can't read file " + fileName);
+}

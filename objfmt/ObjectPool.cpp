@@ -1,0 +1,237 @@
+#include "objfmt/ObjectPool.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t chunkSize = 8192;
+
+ObjectPool* currentPool = nullptr;
+
+} // namespace
+
+ObjectPool::~ObjectPool()
+{
+    releaseAll();
+}
+
+void* ObjectPool::allocate(uint32_t size)
+{
+    if (size > UINT32_MAX - 7)
+        throw std::bad_alloc();
+    const uint32_t rounded = (size + 7u) & ~7u;
+    if (chunks && rounded <= capacity - used) {
+        void* result = chunks->data + used;
+        used += rounded;
+        return result;
+    }
+    const uint32_t newCapacity = size <= chunkSize ? chunkSize : rounded;
+    // operator new aligns to at least 16 bytes, which keeps every block 8-byte aligned.
+    auto* data = static_cast<unsigned char*>(::operator new(newCapacity));
+    Chunk* chunk = new Chunk { chunks, data };
+    chunks = chunk;
+    capacity = newCapacity;
+    used = rounded;
+    return data;
+}
+
+void ObjectPool::releaseAll()
+{
+    while (chunks) {
+        Chunk* next = chunks->next;
+        ::operator delete(chunks->data);
+        delete chunks;
+        chunks = next;
+    }
+    used = 0;
+    capacity = 0;
+}
+
+ObjectPool* currentObjectPool()
+{
+    if (!currentPool)
+        currentPool = new ObjectPool; // the default pool lives until the program ends
+    return currentPool;
+}
+
+void* poolAllocate(uint32_t size)
+{
+    return currentObjectPool()->allocate(size);
+}
+
+ObjectPool* setCurrentPool(ObjectPool* pool)
+{
+    ObjectPool* previous = currentPool;
+    currentPool = pool;
+    return previous;
+}
+
+void* PoolObject::operator new(size_t size)
+{
+    if (size > UINT32_MAX - 8)
+        throw std::bad_alloc();
+    return poolAllocate(static_cast<uint32_t>(size));
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The hash's byte table: a few rows are fixed, the rest only spread texts over buckets.
+constexpr std::array<uint32_t, 256> makeHashTable()
+{
+    std::array<uint32_t, 256> table {};
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (auto& entry : table) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        entry = static_cast<uint32_t>(state >> 33) & 0x7FFFFFFF;
+    }
+    table[0] = 0x7BE9C1BD;
+    table[1] = 0x088AA102;
+    table[64] = 0x077816AF;
+    table[65] = 0x6819306D;
+    table[97] = 0x429C69D3;
+    table[255] = 0x5F80DC7C;
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> hashTable = makeHashTable();
+
+// The table starts with 1024 buckets, chosen by the hash's low bits, and doubles when the
+// chains grow long, so a program with a hundred thousand names still finds each one at
+// once. Records are never moved: only the bucket heads are rebuilt.
+struct InternTable {
+    std::vector<InternedString*> buckets = std::vector<InternedString*>(1024, nullptr);
+    size_t count = 0;
+    char* free = nullptr;
+    char* end = nullptr;
+
+    void grow()
+    {
+        std::vector<InternedString*> larger(buckets.size() * 2, nullptr);
+        const size_t mask = larger.size() - 1;
+        for (InternedString* head : buckets) {
+            while (head) {
+                InternedString* next = head->next;
+                InternedString*& bucket = larger[head->hash & mask];
+                head->next = bucket;
+                bucket = head;
+                head = next;
+            }
+        }
+        buckets.swap(larger);
+    }
+};
+
+InternTable& internTable()
+{
+    static InternTable* table = new InternTable; // never emptied, never freed
+    return *table;
+}
+
+void foldText(char* text, uint32_t length, uint32_t flags)
+{
+    const uint32_t caseFlags = flags & 0xF;
+    const uint32_t separatorFlags = flags & 0xF0;
+    for (uint32_t i = 0; i < length; ++i) {
+        char& c = text[i];
+        if (caseFlags == 0 && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (caseFlags == 1 && c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (separatorFlags == 0x10 && c == '\\')
+            c = '/';
+        else if (separatorFlags == 0x20 && c == '/')
+            c = '\\';
+    }
+}
+
+} // namespace
+
+const InternedString* internString(const char* text, uint32_t length, uint32_t flags)
+{
+    std::string folded;
+    if (flags != 2) {
+        folded.assign(text, length);
+        foldText(folded.data(), length, flags);
+        text = folded.data();
+    }
+    uint32_t hash = 0;
+    for (uint32_t i = 0; i < length; ++i)
+        hash = hashTable[static_cast<unsigned char>(text[i])] + 2 * hash;
+
+    InternTable& table = internTable();
+    for (InternedString* record = table.buckets[hash & (table.buckets.size() - 1)]; record;
+         record = record->next) {
+        if (record->hash == hash && record->length == length
+            && std::memcmp(record->text, text, length) == 0)
+            return record;
+    }
+    if (static_cast<size_t>(length) + 1 >= static_cast<size_t>(table.end - table.free)) {
+        const size_t blockSize = static_cast<size_t>(length) + 4096;
+        table.free = static_cast<char*>(::operator new(blockSize));
+        table.end = table.free + blockSize;
+    }
+    char* stored = table.free;
+    std::memcpy(stored, text, length);
+    stored[length] = '\0';
+    table.free += length + 1;
+    if (++table.count > 2 * table.buckets.size())
+        table.grow();
+    InternedString*& bucket = table.buckets[hash & (table.buckets.size() - 1)];
+    bucket = new InternedString { hash, stored, length, bucket };
+    return bucket;
+}
+
+const InternedString* internCString(const char* text, uint32_t flags)
+{
+    return internString(text, static_cast<uint32_t>(std::strlen(text)), flags);
+}
+
+const InternedString* internStdString(const std::string& text, uint32_t flags)
+{
+    return internString(text.c_str(), static_cast<uint32_t>(std::strlen(text.c_str())), flags);
+}
+
+const InternedString* internDecimal(int32_t value)
+{
+    const std::string text = std::to_string(static_cast<int64_t>(value));
+    return internString(text.c_str(), static_cast<uint32_t>(text.size()), 2);
+}
+
+std::ostream& printPooledString(std::ostream& out, const InternedString* string)
+{
+    return out.write(string->text, string->length);
+}
+
+int digitValue(int character, int radix)
+{
+    int value;
+    if (character >= '0' && character <= '9')
+        value = character - '0';
+    else if (character >= 'a' && character <= 'z')
+        value = character - 'a' + 10;
+    else if (character >= 'A' && character <= 'Z')
+        value = character - 'A' + 10;
+    else
+        return -1;
+    return value < radix ? value : -1;
+}
+
+int nextSourceChar(CharSource* source)
+{
+    if (!source->fromString)
+        return source->next(source);
+    const signed char c = static_cast<signed char>(*source->position);
+    if (c == 0)
+        return -1;
+    ++source->position;
+    return c;
+}

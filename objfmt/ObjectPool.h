@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+
+// Bump allocation for the nodes of the object model. A pool hands out 8-byte aligned
+// blocks from 8192-byte chunks (or one chunk of the rounded size for a larger block)
+// and frees everything at once; nothing is returned one by one.
+class ObjectPool {
+public:
+    ObjectPool() = default;
+    ~ObjectPool();
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
+
+    void* allocate(uint32_t size);
+    void releaseAll();
+
+    // For tests and diagnostics: how much of the newest chunk is in use.
+    uint32_t usedBytes() const { return used; }
+    uint32_t chunkCapacity() const { return capacity; }
+
+private:
+    struct Chunk {
+        Chunk* next;
+        unsigned char* data;
+    };
+    Chunk* chunks = nullptr;
+    uint32_t used = 0;
+    uint32_t capacity = 0;
+};
+
+// Allocates from the current pool; when none is current a default pool (never released)
+// is made current first.
+void* poolAllocate(uint32_t size);
+// Makes the pool current and returns the one that was current before (possibly null).
+ObjectPool* setCurrentPool(ObjectPool* pool);
+// The current pool, making the default pool current when there is none.
+ObjectPool* currentObjectPool();
+
+// The root of the model's classes: every node lives in the pool that was current when it
+// was made, and deleting one runs its destructor without returning memory.
+class PoolObject {
+public:
+    static void* operator new(size_t size);
+    static void operator delete(void*) noexcept { }
+};
+
+// Standard-container allocator over the pool that was current when the container was
+// made, so the containers of model nodes go with their pool as well; deallocation is a
+// no-op.
+template <class T>
+class PoolAllocator {
+public:
+    using value_type = T;
+    PoolAllocator() noexcept : pool(currentObjectPool()) { }
+    explicit PoolAllocator(ObjectPool* p) noexcept : pool(p) { }
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>& other) noexcept : pool(other.pool)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (n > (UINT32_MAX - 8) / sizeof(T))
+            throw std::bad_alloc();
+        return static_cast<T*>(pool->allocate(static_cast<uint32_t>(n * sizeof(T))));
+    }
+    void deallocate(T*, size_t) noexcept { }
+    template <class U>
+    bool operator==(const PoolAllocator<U>& other) const noexcept
+    {
+        return pool == other.pool;
+    }
+
+    ObjectPool* pool;
+};
+
+template <class T>
+using PoolList = std::list<T, PoolAllocator<T>>;
+template <class K, class V>
+using PoolMap = std::map<K, V, std::less<K>, PoolAllocator<std::pair<const K, V>>>;
+template <class K>
+using PoolSet = std::set<K, std::less<K>, PoolAllocator<K>>;
+
+// One shared, immutable record per distinct text: equal names are the same pointer.
+struct InternedString {
+    uint32_t hash;
+    const char* text;
+    uint32_t length;
+    InternedString* next;
+
+    std::string str() const { return std::string(text, length); }
+};
+
+// Flags: exactly 2 takes the text as it is; otherwise the low four bits fold case (0 upper,
+// 1 lower, other values keep it) and bits 4-7 fold separators (0x10 '\' to '/', 0x20 '/' to
+// '\').
+const InternedString* internString(const char* text, uint32_t length, uint32_t flags);
+const InternedString* internCString(const char* text, uint32_t flags);
+const InternedString* internStdString(const std::string& text, uint32_t flags);
+const InternedString* internDecimal(int32_t value);
+std::ostream& printPooledString(std::ostream& out, const InternedString* string);
+
+// The value of a digit or letter in the radix, or -1.
+int digitValue(int character, int radix);
+
+// A source of characters for formatted input: a string, or a function that delivers them.
+struct CharSource {
+    unsigned char fromString;
+    union {
+        const char* position;
+        int (*next)(CharSource*);
+    };
+};
+int nextSourceChar(CharSource* source);

@@ -1,0 +1,443 @@
+#include "objfmt/ZelkInsn.h"
+
+#include "core/HException.h"
+#include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkWriter.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string exprText(ZelkExpr* expression)
+{
+    return expression ? expression->text() : std::string();
+}
+
+std::string format(const char* pattern, long long a, long long b = 0)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, a, b);
+    return buffer;
+}
+
+void encodeExpr(ZelkWriter& writer, ZelkExpr* expression, const char* what)
+{
+    if (!expression)
+        throw HException(std::string("can't write object file: ") + what + " without a value");
+    expression->encode(writer);
+}
+
+} // namespace
+
+ZelkInsn::ZelkInsn()
+    : bytes(static_cast<unsigned char*>(poolAllocate(8)))
+{
+    std::memset(bytes, 0, 8);
+}
+
+void ZelkInsn::mark(uint8_t v)
+{
+    if (markValue == v)
+        return;
+    markValue = v;
+    if (fragment)
+        fragment->mark(v);
+    for (ZelkExpr* operand : operands) {
+        if (operand)
+            operand->mark(v);
+    }
+}
+
+std::string ZelkInsn::addressText()
+{
+    return format("%04X", static_cast<unsigned>(address));
+}
+
+std::string ZelkInsn::bytesText()
+{
+    std::string text;
+    char buffer[4];
+    for (int32_t i = 0; i < heldByteCount; ++i) {
+        std::snprintf(buffer, sizeof buffer, "%02X", bytes[i]);
+        text += buffer;
+    }
+    if (heldByteCount < 4)
+        text += '\t';
+    return text;
+}
+
+unsigned char ZelkInsn::byteAt(int32_t index)
+{
+    return index >= 0 && index < heldByteCount ? bytes[index] : 0;
+}
+
+void ZelkInsn::encodeTrailer(ZelkWriter& writer)
+{
+    if (instrumentation == 0)
+        return;
+    writer.writeLiteral(instrumentation);
+    writer.writeTag(ZelkTag::instrumentationData);
+}
+
+std::string ZelkInsn::listingLine()
+{
+    if (heldByteCount > 0)
+        return addressText() + "\t" + bytesText() + listingText();
+    return "\t" + listingText();
+}
+
+void ZelkInsn::appendByte(unsigned char byte)
+{
+    if (heldByteCount + 1 >= byteCapacity) {
+        auto* grown = static_cast<unsigned char*>(
+            poolAllocate(static_cast<uint32_t>(byteCapacity) * 2));
+        std::memcpy(grown, bytes, static_cast<size_t>(byteCapacity));
+        std::memset(grown + byteCapacity, 0, static_cast<size_t>(byteCapacity));
+        bytes = grown;
+        byteCapacity *= 2;
+    }
+    bytes[heldByteCount++] = byte;
+}
+
+void ZelkInsn::putValueBytes(uint32_t value, int count, bool bigEndian)
+{
+    if (!bigEndian) {
+        for (int i = 0; i < count; ++i) {
+            appendByte(static_cast<unsigned char>(value));
+            value = i < 3 ? value >> 8 : 0;
+        }
+        return;
+    }
+    if (count < 1 || count > 4)
+        return;
+    for (int i = count - 1; i >= 0; --i)
+        appendByte(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+void ZelkInsn::writePlacement(ZelkWriter& writer)
+{
+    if (address != -1) {
+        writer.writeLiteral(static_cast<uint64_t>(static_cast<int64_t>(address)));
+        writer.writeTag(ZelkTag::setPc);
+    }
+    if (stackAdjustment != writer.runningStackAdjustment) {
+        writer.writeLiteral(static_cast<uint64_t>(static_cast<int64_t>(stackAdjustment)));
+        writer.writeTag(ZelkTag::adjustStack);
+        writer.runningStackAdjustment = stackAdjustment;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+ZelkDefBytesInsn::ZelkDefBytesInsn(ZelkExpr* value, uint32_t size)
+    : size(size)
+{
+    operands[0] = value;
+}
+
+std::string ZelkDefBytesInsn::listingText()
+{
+    const std::string text = exprText(operands[0]);
+    switch (size) {
+    case 1: {
+        std::string line = "\tDB\t" + text;
+        if (operands[0]) {
+            ZelkValue value;
+            operands[0]->evaluate(value);
+            if (!value.error && !value.section && value.value >= 32 && value.value <= 126) {
+                line += "\t// ";
+                line += static_cast<char>(value.value);
+            }
+        }
+        return line;
+    }
+    case 2:
+        return "\tDW\t" + text;
+    case 4:
+        return "\tDL\t" + text;
+    default:
+        return "\tDC" + std::to_string(size) + "\t" + text;
+    }
+}
+
+void ZelkDefBytesInsn::computeBytes()
+{
+    heldByteCount = 0;
+    ZelkValue value;
+    if (operands[0])
+        operands[0]->evaluate(value);
+    putValueBytes(static_cast<uint32_t>(value.value), static_cast<int>(size), false);
+}
+
+void ZelkDefBytesInsn::encode(ZelkWriter& writer)
+{
+    if (size < 1 || size > 4)
+        throw HException("can't write object file: data item of " + std::to_string(size) + " bytes");
+    writePlacement(writer);
+    encodeExpr(writer, operands[0], "data item");
+    writer.writeLiteral(size);
+    writer.writeTag(ZelkTag::defBytes);
+    writer.writeString(reinterpret_cast<const char*>(bytes), static_cast<uint32_t>(heldByteCount));
+    writer.writeTag(ZelkTag::setBytes);
+    encodeTrailer(writer);
+}
+
+ZelkDefAddrInsn::ZelkDefAddrInsn(ZelkExpr* value)
+{
+    operands[0] = value;
+}
+
+std::string ZelkDefAddrInsn::listingText()
+{
+    return "\tDA\t" + exprText(operands[0]);
+}
+
+void ZelkDefAddrInsn::computeBytes()
+{
+    heldByteCount = 0;
+    ZelkValue value;
+    if (operands[0])
+        operands[0]->evaluate(value);
+    putValueBytes(static_cast<uint32_t>(value.value) & 0xFFFF, 2, false);
+}
+
+void ZelkDefAddrInsn::encode(ZelkWriter& writer)
+{
+    writePlacement(writer);
+    encodeExpr(writer, operands[0], "address item");
+    writer.writeTag(ZelkTag::defAddr);
+    const int32_t count = heldByteCount < 2 ? heldByteCount : 2;
+    writer.writeString(reinterpret_cast<const char*>(bytes), static_cast<uint32_t>(count));
+    writer.writeTag(ZelkTag::setBytes);
+    encodeTrailer(writer);
+}
+
+// ---------------------------------------------------------------------------------------
+
+std::string ZelkAlignInsn::listingText()
+{
+    return "\t.ALIGN\t" + format("BYTE[%d]", static_cast<int>(alignment));
+}
+
+int32_t ZelkAlignInsn::byteCount()
+{
+    // An alignment of 0 pads nothing.
+    if (address == -1 || alignment == 0)
+        return 0;
+    const int64_t remainder = static_cast<int64_t>(address) % static_cast<int32_t>(alignment);
+    if (remainder == 0)
+        return 0;
+    return static_cast<int32_t>(static_cast<int32_t>(alignment) - remainder);
+}
+
+void ZelkAlignInsn::encode(ZelkWriter& writer)
+{
+    writePlacement(writer);
+    writer.writeLiteral(alignment);
+    writer.writeTag(ZelkTag::align);
+}
+
+std::string ZelkOriginInsn::listingText()
+{
+    return "\tORG\t" + std::to_string(origin);
+}
+
+void ZelkOriginInsn::encode(ZelkWriter& writer)
+{
+    writePlacement(writer);
+    writer.writeLiteral(origin);
+    writer.writeTag(ZelkTag::origin);
+}
+
+std::string ZelkFillInsn::listingText()
+{
+    return "\t.FILL\t" + format("%d, %d", static_cast<int>(count), static_cast<int>(value));
+}
+
+void ZelkFillInsn::encode(ZelkWriter& writer)
+{
+    writePlacement(writer);
+    writer.writeLiteral(value);
+    writer.writeLiteral(count);
+    writer.writeTag(ZelkTag::fill);
+    encodeTrailer(writer);
+}
+
+void ZelkSpaceInsn::mark(uint8_t v)
+{
+    if (markValue == v)
+        return;
+    markValue = v;
+    if (size)
+        size->mark(v);
+}
+
+std::string ZelkSpaceInsn::listingText()
+{
+    return "\t.SPACE\t" + exprText(size);
+}
+
+int32_t ZelkSpaceInsn::byteCount()
+{
+    if (!size)
+        return 0;
+    ZelkValue value;
+    size->evaluate(value);
+    return static_cast<int32_t>(static_cast<uint32_t>(value.value));
+}
+
+void ZelkSpaceInsn::encode(ZelkWriter& writer)
+{
+    writePlacement(writer);
+    if (size && size->isConstant()) {
+        const auto low = static_cast<int32_t>(static_cast<ZelkConstExpr*>(size)->value);
+        writer.writeLiteral(static_cast<uint64_t>(static_cast<int64_t>(low)));
+    } else {
+        encodeExpr(writer, size, "space item");
+    }
+    writer.writeTag(ZelkTag::space);
+    encodeTrailer(writer);
+}
+
+std::string ZelkLinkIf::listingText()
+{
+    return "\tLINKIF\t" + exprText(operands[0]);
+}
+
+void ZelkLinkIf::encode(ZelkWriter& writer)
+{
+    writePlacement(writer);
+    encodeExpr(writer, operands[0], "conditional block");
+    writer.writeTag(ZelkTag::linkIf);
+}
+
+void ZelkEndLinkIf::encode(ZelkWriter& writer)
+{
+    writePlacement(writer);
+    writer.writeTag(ZelkTag::endLinkIf);
+}
+
+std::string ZelkLocalInsn::listingText()
+{
+    std::string text = "\tLOCAL\t" + exprText(operands[0]);
+    if (auto* reference = dynamic_cast<ZelkSymbolExpr*>(operands[0])) {
+        if (reference->symbol->value)
+            text += " @ " + reference->symbol->value->text();
+    }
+    return text;
+}
+
+void ZelkLocalInsn::encode(ZelkWriter& writer)
+{
+    encodeExpr(writer, operands[0], "local item");
+    writer.writeTag(ZelkTag::localInsn);
+}
+
+// ---------------------------------------------------------------------------------------
+
+std::string ZelkInitInsn::listingText()
+{
+    return "\t.INIT\t\"" + (sectionName ? sectionName->str() : std::string()) + "\"";
+}
+
+void ZelkInitInsn::resolveSection()
+{
+    if (initSectionHook)
+        section = initSectionHook(sectionName);
+    else if (module)
+        section = module->findSection(sectionName);
+}
+
+int32_t ZelkInitInsn::byteCount()
+{
+    resolveSection();
+    if (!section)
+        return 0;
+    section->computeExtent();
+    return static_cast<int32_t>(section->size());
+}
+
+unsigned char ZelkInitInsn::byteAt(int32_t index)
+{
+    if (!section)
+        resolveSection();
+    if (!image && section) {
+        imageSize = section->size();
+        image = static_cast<unsigned char*>(poolAllocate(imageSize));
+        std::memset(image, 0, imageSize);
+        section->fillImage(image);
+    }
+    // The image is kept from its first use; a section that has grown since then reads
+    // as zeros past its end rather than past the block.
+    if (!image || index < 0 || static_cast<uint32_t>(index) >= imageSize)
+        return 0;
+    return image[index];
+}
+
+void ZelkInitInsn::encode(ZelkWriter& writer)
+{
+    if (written)
+        return;
+    writer.writeRequiredName(sectionName, "init item");
+    written = true;
+    writer.writeTag(ZelkTag::init);
+}
+
+// ---------------------------------------------------------------------------------------
+
+std::string ZelkMarker::listingText()
+{
+    if (objectName)
+        return objectName->str();
+    if (listingNumber == -1)
+        listingNumber = listingLabelCounter++;
+    return "@" + std::to_string(listingNumber);
+}
+
+uint32_t ZelkMarker::numberFor(ZelkWriter& writer)
+{
+    if (markerNumber == -1)
+        markerNumber = static_cast<int32_t>(writer.nextMarkerNumber++);
+    return static_cast<uint32_t>(markerNumber);
+}
+
+void ZelkMarker::encode(ZelkWriter& writer)
+{
+    if (written)
+        return;
+    written = true;
+    writePlacement(writer);
+    writer.writeName(objectName);
+    writer.writeLiteral(numberFor(writer));
+    writer.writeTag(ZelkTag::markerDef);
+}
+
+void ZelkFilename::encode(ZelkWriter& writer)
+{
+    if (written)
+        return;
+    writer.writeRequiredName(fileName, "source file");
+    written = true;
+    writer.writeTag(ZelkTag::mkFilename);
+    writeAlias(writer);
+}
+
+void ZelkLocus::encode(ZelkWriter& writer)
+{
+    if (written)
+        return;
+    if (!file)
+        throw HException("can't write object file: source position without a file");
+    written = true;
+    writePlacement(writer);
+    file->encode(writer);
+    writer.writeReference(file);
+    writer.writeLiteral(static_cast<uint64_t>(static_cast<int64_t>(line)));
+    writer.writeTag(kind == locusKindSymbol ? ZelkTag::symbolLocus : ZelkTag::locus);
+}
+
+void ZelkResetLocusInsn::encode(ZelkWriter& writer)
+{
+    writer.writeTag(ZelkTag::resetLocus);
+}

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "objfmt/ZelkObject.h"
+
+#include <cstdint>
+#include <string>
+
+// Record kinds of a locus.
+enum : uint32_t {
+    locusKindItem = 53,
+    locusKindSymbol = 101,
+};
+
+// An item of a fragment: an instruction or a directive.
+class ZelkInsn : public ZelkObject {
+public:
+    ZelkInsn();
+    void mark(uint8_t v) override;
+
+    virtual std::string listingText() = 0;
+    virtual std::string addressText();
+    virtual std::string bytesText();
+    virtual int32_t byteCount() = 0;
+    virtual int32_t neededByteCount() { return byteCount(); }
+    virtual unsigned char byteAt(int32_t index);
+    virtual void setAddress(int32_t value) { address = value; }
+    virtual bool relax() { return false; }
+    virtual void computeBytes() = 0;
+    virtual void encodeTrailer(ZelkWriter& writer);
+    virtual void encode(ZelkWriter& writer) = 0;
+
+    // Address and bytes (when there are any), then the item's text.
+    std::string listingLine();
+    void appendByte(unsigned char byte);
+    void putValueBytes(uint32_t value, int count, bool bigEndian);
+    void writePlacement(ZelkWriter& writer);
+    // The bytes held in the buffer; byteAt may give more for items that make them up.
+    const unsigned char* heldBytes() const { return bytes; }
+
+    ZelkFragment* fragment = nullptr;
+    ZelkLocus* locus = nullptr;
+    int32_t heldByteCount = 0;
+    int32_t byteCapacity = 8;
+    bool hidden = false;
+    int32_t stackAdjustment = 1;
+    uint32_t callWord = 0;
+    uint32_t instrumentation = 0;
+    int32_t address = -1;
+    ZelkExpr* operands[4] = { nullptr, nullptr, nullptr, nullptr };
+
+protected:
+    unsigned char* bytes;
+};
+
+class ZelkDefBytesInsn : public ZelkInsn {
+public:
+    ZelkDefBytesInsn(ZelkExpr* value, uint32_t size);
+    std::string listingText() override;
+    int32_t byteCount() override { return static_cast<int32_t>(size); }
+    void computeBytes() override;
+    void encode(ZelkWriter& writer) override;
+    uint32_t size;
+};
+
+class ZelkDefAddrInsn : public ZelkInsn {
+public:
+    explicit ZelkDefAddrInsn(ZelkExpr* value);
+    std::string listingText() override;
+    int32_t byteCount() override { return 2; }
+    void computeBytes() override;
+    void encode(ZelkWriter& writer) override;
+};
+
+class ZelkAlignInsn : public ZelkInsn {
+public:
+    explicit ZelkAlignInsn(uint32_t alignment) : alignment(alignment) { }
+    std::string listingText() override;
+    int32_t byteCount() override;
+    unsigned char byteAt(int32_t) override { return 0; }
+    void computeBytes() override { }
+    void encode(ZelkWriter& writer) override;
+    uint32_t alignment;
+};
+
+class ZelkOriginInsn : public ZelkInsn {
+public:
+    explicit ZelkOriginInsn(uint32_t origin) : origin(origin) { }
+    std::string listingText() override;
+    int32_t byteCount() override { return 0; }
+    unsigned char byteAt(int32_t) override { return 0; }
+    void computeBytes() override { }
+    void encode(ZelkWriter& writer) override;
+    uint32_t origin;
+};
+
+class ZelkFillInsn : public ZelkInsn {
+public:
+    ZelkFillInsn(uint32_t count, uint32_t value) : count(count), value(value) { }
+    std::string listingText() override;
+    int32_t byteCount() override { return static_cast<int32_t>(count); }
+    unsigned char byteAt(int32_t) override { return static_cast<unsigned char>(value); }
+    void computeBytes() override { }
+    void encode(ZelkWriter& writer) override;
+    uint32_t count;
+    uint32_t value;
+};
+
+class ZelkSpaceInsn : public ZelkInsn {
+public:
+    explicit ZelkSpaceInsn(ZelkExpr* size) : size(size) { }
+    void mark(uint8_t v) override;
+    std::string listingText() override;
+    int32_t byteCount() override;
+    unsigned char byteAt(int32_t) override { return 0; }
+    void computeBytes() override { }
+    void encode(ZelkWriter& writer) override;
+    ZelkExpr* size;
+};
+
+class ZelkLinkIf : public ZelkInsn {
+public:
+    explicit ZelkLinkIf(ZelkExpr* condition) { operands[0] = condition; }
+    std::string listingText() override;
+    int32_t byteCount() override { return 0; }
+    void computeBytes() override { }
+    void encode(ZelkWriter& writer) override;
+};
+
+class ZelkEndLinkIf : public ZelkInsn {
+public:
+    std::string listingText() override { return "\tENDLINKIF"; }
+    int32_t byteCount() override { return 0; }
+    void computeBytes() override { }
+    void encode(ZelkWriter& writer) override;
+};
+
+class ZelkLocalInsn : public ZelkInsn {
+public:
+    explicit ZelkLocalInsn(ZelkExpr* expression) { operands[0] = expression; }
+    std::string listingText() override;
+    int32_t byteCount() override { return 0; }
+    void computeBytes() override { }
+    void encode(ZelkWriter& writer) override;
+};
+
+// A copy of another section's image, for initialised data.
+class ZelkInitInsn : public ZelkInsn {
+public:
+    explicit ZelkInitInsn(const InternedString* sectionName) : sectionName(sectionName) { }
+    std::string listingText() override;
+    int32_t byteCount() override;
+    unsigned char byteAt(int32_t index) override;
+    void computeBytes() override { }
+    void encode(ZelkWriter& writer) override;
+
+    const InternedString* sectionName;
+    ZelkSection* section = nullptr;
+    unsigned char* image = nullptr;
+    uint32_t imageSize = 0;
+
+private:
+    void resolveSection();
+};
+
+// A label: the position in its fragment that marker expressions refer to.
+class ZelkMarker : public ZelkInsn {
+public:
+    std::string listingText() override;
+    int32_t byteCount() override { return 0; }
+    void computeBytes() override { }
+    void encode(ZelkWriter& writer) override;
+    // Gives the marker a number from the writer when it has none yet.
+    uint32_t numberFor(ZelkWriter& writer);
+
+    int32_t markerNumber = -1;
+    int32_t listingNumber = -1;
+    ZelkSymbol* definingSymbol = nullptr;
+};
+
+class ZelkFilename : public ZelkMarker {
+public:
+    explicit ZelkFilename(const InternedString* fileName) : fileName(fileName) { }
+    std::string listingText() override { return std::string(); }
+    void encode(ZelkWriter& writer) override;
+    const InternedString* fileName;
+};
+
+class ZelkLocus : public ZelkMarker {
+public:
+    ZelkLocus(int32_t line, ZelkFilename* file, uint32_t kind) : line(line), kind(kind), file(file) { }
+    std::string listingText() override { return std::string(); }
+    void encode(ZelkWriter& writer) override;
+    int32_t line;
+    uint32_t kind;
+    ZelkFilename* file;
+};
+
+// The linker's item that clears the pending locus of a reader.
+class ZelkResetLocusInsn : public ZelkInsn {
+public:
+    std::string listingText() override { return std::string(); }
+    int32_t byteCount() override { return 0; }
+    void computeBytes() override { }
+    void encode(ZelkWriter& writer) override;
+};
+
+class ZelkProcessorInsn : public ZelkInsn {
+public:
+    explicit ZelkProcessorInsn(uint32_t opcode) : opcode(opcode) { }
+    uint32_t opcode;
+};

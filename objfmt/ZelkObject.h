@@ -1,0 +1,206 @@
+#pragma once
+
+#include "objfmt/ObjectPool.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ZelkExpr;
+class ZelkFragment;
+class ZelkInsn;
+class ZelkLocus;
+class ZelkMarker;
+class ZelkModule;
+class ZelkScope;
+class ZelkSection;
+class ZelkType;
+class ZelkWriter;
+struct ZelkValue;
+
+// Scope kinds; the numbers are the tags of the records that make the scopes.
+enum : uint32_t {
+    scopeKindModule = 74,
+    scopeKindFunction = 75,
+    scopeKindBlock = 76,
+};
+
+// The common base of every node of the object model.
+class ZelkObject : public PoolObject {
+public:
+    ZelkObject() = default;
+    virtual const InternedString* name();
+    virtual void setScope(ZelkScope* scope);
+    virtual void mark(uint8_t value) = 0;
+    virtual ~ZelkObject() = default;
+
+    // Gives the object its alias number on first use and writes its definition.
+    void writeAlias(ZelkWriter& writer);
+
+    bool aliasAssigned = false;
+    uint32_t aliasNumber = 0;
+    bool written = false;
+    uint8_t markValue = 0;
+    ZelkType* objectType = nullptr;
+    const InternedString* objectName = nullptr;
+    ZelkScope* ownerScope = nullptr;
+    uint32_t scopeKind = scopeKindBlock;
+    ZelkModule* module = nullptr;
+};
+
+// A string operand: names given to records, interned as they are.
+class ZelkString : public ZelkObject {
+public:
+    explicit ZelkString(const char* text);
+    ZelkString(const char* text, uint32_t length);
+    void mark(uint8_t value) override { markValue = value; }
+
+    const InternedString* text;
+    uint32_t length;
+};
+
+class ZelkSymbol : public ZelkObject {
+public:
+    explicit ZelkSymbol(const InternedString* name);
+    void mark(uint8_t value) override;
+
+    // Sets the value; a symbol without a type takes the expression's type.
+    void setValue(ZelkExpr* expression);
+    void evaluate(ZelkValue& result);
+    void encode(ZelkWriter& writer);
+
+    ZelkExpr* value = nullptr;
+    ZelkLocus* locus = nullptr;
+    int32_t codelet = -1;
+    bool patchable = false;
+    bool patched = false;
+    int32_t patchValue = -1;
+};
+
+class ZelkFragment : public ZelkObject {
+public:
+    explicit ZelkFragment(ZelkSection* section);
+    ~ZelkFragment() override { items.clear(); }
+    void mark(uint8_t value) override;
+
+    PoolList<ZelkInsn*> items;
+    ZelkSection* section;
+};
+
+class ZelkSection : public ZelkObject {
+public:
+    explicit ZelkSection(const InternedString* name);
+    ~ZelkSection() override { fragments.clear(); }
+    void mark(uint8_t value) override;
+
+    ZelkFragment* newFragment();
+    void addInsn(ZelkInsn* item);
+
+    void computeExtent();
+    // The bytes from the lowest to the highest placed address, or, when nothing is placed,
+    // the sum of the items' sizes.
+    uint32_t size();
+    // Writes the placed items' bytes into a buffer of size() bytes.
+    void fillImage(unsigned char* buffer);
+
+    bool extentKnown = false;
+    int32_t lowestAddress = -1;
+    int32_t highestAddress = -1;
+    PoolList<ZelkFragment*> fragments;
+    ZelkFragment* currentFragment = nullptr;
+    uint32_t flags = 0;
+};
+
+class ZelkScope : public ZelkObject {
+public:
+    ZelkScope();
+    ZelkScope(ZelkScope* parent, ZelkExpr* startLabel, ZelkExpr* endLabel);
+    ~ZelkScope() override
+    {
+        symbols.clear();
+        children.clear();
+    }
+    void setScope(ZelkScope* parent) override;
+    void mark(uint8_t value) override;
+    virtual void encode(ZelkWriter& writer);
+
+    PoolMap<const InternedString*, ZelkObject*> symbols;
+    PoolList<ZelkScope*> children;
+    ZelkExpr* startLabel = nullptr;
+    ZelkExpr* endLabel = nullptr;
+    ZelkSymbol* functionSymbol = nullptr;
+
+protected:
+    // A module keeps its containers in its own pool.
+    explicit ZelkScope(ObjectPool* containerPool);
+};
+
+class ZelkModule : public ZelkScope {
+public:
+    ZelkModule();
+    // A module inside another one read from the same file lives in that module's pool and
+    // goes with it.
+    explicit ZelkModule(ObjectPool* sharedPool);
+    ~ZelkModule() override;
+    void encode(ZelkWriter& writer) override;
+
+    // Always a new section: an existing one of that name leaves the map but stays alive.
+    ZelkSection* newSection(const InternedString* name);
+    void addPublic(ZelkSymbol* symbol);
+    void addSymbol(ZelkSymbol* symbol);
+    void addLibrary(const InternedString* name);
+    void setAttribute(const InternedString* name, const InternedString* value);
+    ZelkSection* findSection(const InternedString* name) const;
+    // The attribute's value, or null.
+    const InternedString* attribute(const InternedString* name) const;
+
+    ObjectPool* pool;
+    bool ownsPool = true;
+    PoolList<ZelkObject*> reserved; // left to the tools; never written
+    PoolMap<const InternedString*, ZelkSection*> sections;
+    PoolMap<const InternedString*, ZelkSymbol*> publics;
+    PoolList<ZelkSymbol*> allSymbols;
+    PoolSet<const InternedString*> libraries;
+    PoolMap<const InternedString*, const InternedString*> attributes;
+    int32_t linkOrderPriority = 10;
+    PoolList<ZelkSymbol*> patchList;
+};
+
+// Releases every node made in the module's pool, and the pool. Nothing of the module may be
+// used afterwards.
+void releaseModulePool(ZelkModule* module);
+
+// Alias and marker numbers that a file may use at most; the tables never grow beyond them.
+constexpr uint32_t maxZelkTableEntries = 1u << 24;
+
+// Objects by alias number while one file is read.
+class ZelkAliasTable {
+public:
+    // Numbers at or above the limit are refused as a bad object file.
+    explicit ZelkAliasTable(uint32_t limit = maxZelkTableEntries) : limit(limit) { }
+    void define(uint32_t number, ZelkObject* object);
+    ZelkObject* lookup(uint32_t number) const;
+    size_t size() const { return entries.size(); }
+
+private:
+    std::vector<ZelkObject*> entries;
+    uint32_t limit;
+};
+
+// Markers by number while one file is read; a reference may come before the definition.
+class ZelkMarkerTable {
+public:
+    explicit ZelkMarkerTable(uint32_t limit = maxZelkTableEntries) : limit(limit) { }
+    ZelkMarker* get(uint32_t number);
+    size_t size() const { return entries.size(); }
+    ZelkMarker* at(size_t index) const { return entries[index]; }
+
+private:
+    std::vector<ZelkMarker*> entries;
+    uint32_t limit;
+};
+
+extern void (*undefinedSymbolHook)(ZelkSymbol*);
+extern ZelkSection* (*initSectionHook)(const InternedString*);
+extern ZelkLocus* currentMarkLocus;
+extern int32_t listingLabelCounter;

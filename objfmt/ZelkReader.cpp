@@ -1,0 +1,974 @@
+#include "objfmt/ZelkReader.h"
+
+#include "core/HException.h"
+#include "objfmt/HByteStream.h"
+#include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkInsn.h"
+#include "objfmt/ZelkMSP430Insn.h"
+#include "objfmt/ZelkObject.h"
+#include "objfmt/ZelkType.h"
+#include "objfmt/ZelkWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t maxPoolLength = 0xFFFFFF;
+// Expressions deeper than this would exhaust the machine stack of whoever evaluates them.
+constexpr uint32_t maxExpressionDepth = 2000;
+
+const char* recordName(unsigned tag)
+{
+    if ((tag >= 11 && tag <= 28) || tag == 85 || tag == 94)
+        return "<binary>";
+    if (tag >= 106 && tag <= 109)
+        return "MEMSPACE";
+    switch (tag) {
+    case 8:
+        return "LITX";
+    case 9:
+        return "NULL";
+    case 10:
+        return "NULL_NULL";
+    case 29:
+        return "MKSYMBOL";
+    case 31:
+        return "SYMBOLVAL";
+    case 32:
+        return "ALIAS";
+    case 33:
+        return "MKALIAS";
+    case 34:
+    case 35:
+        return "MKSTRING";
+    case 36:
+        return "MARKERDEF";
+    case 37:
+        return "MARKERREF";
+    case 38:
+        return "STRINGPOOL";
+    case 39:
+        return "SECTION";
+    case 40:
+        return "MKSECTION";
+    case 41:
+        return "SYMBOLDEF";
+    case 42:
+        return "SETTYPE";
+    case 43:
+        return "SETNAME";
+    case 44:
+        return "DEFBYTES";
+    case 45:
+    case 46:
+        return "INSN";
+    case 47:
+        return "FILL";
+    case 48:
+        return "ALIGN";
+    case 49:
+        return "ORIGIN";
+    case 50:
+        return "BREAK";
+    case 51:
+        return "PUBLIC";
+    case 53:
+        return "LOCUS";
+    case 54:
+        return "MKFILENAME";
+    case 55:
+        return "SETPC";
+    case 56:
+        return "SETBYTES";
+    case 57:
+    case 58:
+    case 59:
+        return "CHAR | UNSIGNED | INT";
+    case 60:
+        return "STRUC (obsolete)";
+    case 61:
+        return "ARRAY";
+    case 62:
+        return "COUNTED_ARRAY";
+    case 63:
+        return "PTR";
+    case 64:
+        return "UNTYPED";
+    case 65:
+        return "FLOAT";
+    case 66:
+        return "FUNCTION";
+    case 67:
+        return "MEMBER";
+    case 68:
+        return "STATIC_FIELD";
+    case 69:
+        return "DYNAMIC_FIELD";
+    case 70:
+        return "PARAMIN";
+    case 71:
+        return "PARAMOUT";
+    case 72:
+        return "LIBRARY";
+    case 73:
+        return "SETSCOPE";
+    case 74:
+        return "SCOPE_MODULE";
+    case 75:
+        return "SCOPE_FUNCTION";
+    case 76:
+        return "SCOPE_BLOCK";
+    case 78:
+        return "DUP";
+    case 79:
+        return "DROP";
+    case 80:
+        return "SPACE";
+    case 81:
+        return "ATTRIBUTE";
+    case 82:
+        return "FORWARDTYPE";
+    case 83:
+        return "NOP";
+    case 86:
+        return "CODELET";
+    case 87:
+        return "STRUC";
+    case 88:
+        return "LINK ORDER PRIORITY";
+    case 89:
+        return "PATCHABLE";
+    case 91:
+        return "INSTRUMENTATION DATA";
+    case 92:
+        return "PATCHED";
+    case 93:
+        return "REGISTER";
+    case 95:
+        return "LOCAL_INSN";
+    case 96:
+        return "SETFLAGS";
+    case 98:
+        return "SET_FCT_SYMBOL";
+    case 99:
+        return "ADJUST_STACK";
+    case 100:
+        return "INIT";
+    case 101:
+        return "SYMBOL_LOCUS";
+    case 102:
+        return "END_OF_INFO";
+    case 104:
+        return "DEFADDR";
+    case 105:
+        return "Zelk_WORD_ADDRESS";
+    case 110:
+    case 111:
+        return "PTR-REP";
+    case 112:
+        return "LINKIF";
+    case 113:
+        return "ENDLINKIF";
+    default:
+        return "";
+    }
+}
+
+bool unknownTag(unsigned tag)
+{
+    return tag > 113 || tag == 30 || tag == 52 || tag == 77 || tag == 90;
+}
+
+[[noreturn]] void fail(const char* message)
+{
+    throw HException(std::string("bad object file: ") + message);
+}
+
+// What one read keeps while it runs.
+struct ReadState {
+    explicit ReadState(uint32_t tableLimit)
+        : aliases(tableLimit)
+        , markers(tableLimit)
+    {
+    }
+
+    ZelkModule* module = nullptr;
+    ZelkAliasTable aliases;
+    ZelkMarkerTable markers;
+    std::vector<unsigned char> pool;
+    bool havePool = false;
+    ZelkSection* section = nullptr;
+    ZelkInsn* item = nullptr;
+    ZelkLocus* pendingLocus = nullptr;
+    int32_t address = -1;
+    int32_t stackAdjustment = 0;
+    ZelkPtrType* lastPointer = nullptr;
+    bool poolSwitched = false;
+    ObjectPool* savedPool = nullptr;
+    // Bytes that strings and SETBYTES may still take from the pools; a file of the writer
+    // uses each pool byte once, so a file that asks for far more is refused before it can
+    // exhaust memory.
+    uint64_t stringBudget = 65536;
+
+    ZelkModule* needModule() const
+    {
+        if (!module)
+            fail("record needs a module before the first module scope");
+        return module;
+    }
+    ZelkSection* needSection() const
+    {
+        if (!section)
+            fail("no defined section");
+        return section;
+    }
+    void spendStringBytes(uint64_t count)
+    {
+        if (count > stringBudget)
+            fail("strings use the string pool beyond its size");
+        stringBudget -= count;
+    }
+};
+
+void traceStack(ZelkObject* const* stack, uint32_t depth)
+{
+    std::cout << '\t';
+    for (uint32_t i = 0; i < depth; ++i) {
+        ZelkObject* entry = stack[i];
+        if (auto* constant = dynamic_cast<ZelkConstExpr*>(entry)) {
+            std::cout << "n:" << static_cast<int32_t>(static_cast<uint32_t>(constant->value)) << ' ';
+        } else if (auto* string = dynamic_cast<ZelkString*>(entry)) {
+            std::cout << "str:";
+            printPooledString(std::cout, string->text) << ' ';
+        } else if (auto* symbol = dynamic_cast<ZelkSymbol*>(entry)) {
+            std::cout << "sym:";
+            if (symbol->objectName)
+                printPooledString(std::cout, symbol->objectName);
+            std::cout << ' ';
+        } else if (dynamic_cast<ZelkFunctionType*>(entry)) {
+            std::cout << "fcn ";
+        } else if (dynamic_cast<ZelkType*>(entry)) {
+            std::cout << "typ ";
+        } else if (dynamic_cast<ZelkScope*>(entry)) {
+            std::cout << "scp ";
+        } else if (dynamic_cast<ZelkMarker*>(entry)) {
+            std::cout << "mkr ";
+        } else {
+            std::cout << "unk ";
+        }
+    }
+    std::cout << '\n';
+}
+
+} // namespace
+
+ZelkReader::ZelkReader(const HByteStream& stream, bool keepLocus)
+    : ZelkReader(stream.begin(), stream.end(), keepLocus)
+{
+}
+
+ZelkReader::ZelkReader(const unsigned char* begin, const unsigned char* end, bool keepLocus)
+    : start(begin)
+    , end(end)
+    , cursor(begin)
+    , keepLocus(keepLocus)
+{
+}
+
+ZelkModule* ZelkReader::read(bool trace)
+{
+    return readModule(trace, false);
+}
+
+ZelkModule* ZelkReader::readInfo(bool trace)
+{
+    return readModule(trace, true);
+}
+
+unsigned ZelkReader::nextByte()
+{
+    if (cursor >= end)
+        throw HException("premature end of Zelk file");
+    return *cursor++;
+}
+
+void ZelkReader::push(ZelkObject* object)
+{
+    if (depth >= stackSize)
+        fail("reader stack overflow");
+    stack[depth++] = object;
+}
+
+ZelkObject* ZelkReader::pop()
+{
+    if (depth == 0)
+        fail("reader empty stack");
+    return stack[--depth];
+}
+
+ZelkSymbol* ZelkReader::popSymbol()
+{
+    auto* symbol = dynamic_cast<ZelkSymbol*>(pop());
+    if (!symbol)
+        throw HException("operand type error: symbol expected");
+    return symbol;
+}
+
+ZelkType* ZelkReader::popType()
+{
+    auto* type = dynamic_cast<ZelkType*>(pop());
+    if (!type)
+        fail("operand type error (type expected)");
+    return type;
+}
+
+ZelkSection* ZelkReader::popSection()
+{
+    auto* section = dynamic_cast<ZelkSection*>(pop());
+    if (!section)
+        fail("operand type error (section expected)");
+    return section;
+}
+
+ZelkString* ZelkReader::popString()
+{
+    auto* string = dynamic_cast<ZelkString*>(pop());
+    if (!string)
+        fail("operand type error (string expected)");
+    return string;
+}
+
+ZelkScope* ZelkReader::popScope(bool allowNull)
+{
+    ZelkObject* entry = pop();
+    if (!entry && allowNull)
+        return nullptr;
+    auto* scope = dynamic_cast<ZelkScope*>(entry);
+    if (!scope)
+        fail("operand type error (scope expected)");
+    return scope;
+}
+
+ZelkExpr* ZelkReader::popExpression(bool allowNull)
+{
+    ZelkObject* entry = pop();
+    if (!entry && allowNull)
+        return nullptr;
+    auto* expression = dynamic_cast<ZelkExpr*>(entry);
+    if (!expression)
+        fail("operand type error (expression expected)");
+    return expression;
+}
+
+int64_t ZelkReader::popConstant()
+{
+    auto* constant = dynamic_cast<ZelkConstExpr*>(pop());
+    if (!constant)
+        fail("operand type error (constant expression expected)");
+    return constant->value;
+}
+
+uint32_t ZelkReader::popConstantInRange(uint32_t low, uint32_t high)
+{
+    const auto value = static_cast<uint64_t>(popConstant());
+    if (value < low || value > high)
+        fail("operand value error (constant out of range)");
+    return static_cast<uint32_t>(value);
+}
+
+ZelkProcessorInsn* ZelkMSP430Reader::readInsn()
+{
+    const auto opcode = static_cast<uint32_t>(popConstant());
+    ZelkExpr* destination = popExpression(true);
+    ZelkExpr* source = popExpression(true);
+    return new ZelkMSP430Insn(opcode, source, destination);
+}
+
+ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
+{
+    // A valid file spends at least one byte per alias or marker number it uses.
+    const size_t inputSize = static_cast<size_t>(end - start);
+    ReadState state(static_cast<uint32_t>(std::min<size_t>(inputSize + 16, maxZelkTableEntries)));
+    depth = 0;
+    cursor = start;
+
+    auto low32 = [](int64_t value) { return static_cast<uint32_t>(static_cast<uint64_t>(value)); };
+    auto placeItem = [&state, this](ZelkInsn* item, bool current) {
+        ZelkSection* section = state.needSection();
+        item->address = state.address;
+        item->locus = state.pendingLocus;
+        section->addInsn(item);
+        if (current)
+            state.item = item;
+        if (!keepLocus)
+            state.pendingLocus = nullptr;
+    };
+    auto checkExpression = [](ZelkExpr* expression) {
+        if (expression->depth() > maxExpressionDepth)
+            fail("expression nested too deeply");
+        return expression;
+    };
+    auto checkType = [](ZelkType* type) {
+        if (type->nesting > maxTypeNesting)
+            fail("types nested too deeply");
+        return type;
+    };
+
+    try {
+        while (cursor < end) {
+            const unsigned tag = nextByte();
+            if (trace)
+                std::cout << (cursor - start) << '\t';
+            if (unknownTag(tag)) {
+                if (trace)
+                    std::cout << "tag=" << tag << '\n';
+                fail("unknown tag");
+            }
+            if (trace) {
+                if (tag < 8)
+                    std::cout << "LIT" << tag;
+                else
+                    std::cout << recordName(tag);
+            }
+
+            switch (tag) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 7:
+                push(newConstExpr(tag));
+                break;
+            case ZelkTag::litx: {
+                const unsigned count = nextByte();
+                uint64_t value = 0;
+                for (unsigned i = 0; i < count; ++i)
+                    value = (value << 8) | nextByte();
+                push(newConstExpr(static_cast<int64_t>(value)));
+                break;
+            }
+            case ZelkTag::null:
+                push(nullptr);
+                break;
+            case ZelkTag::nullNull:
+                push(nullptr);
+                push(nullptr);
+                break;
+            case ZelkTag::dup: {
+                ZelkObject* object = pop();
+                push(object);
+                push(object);
+                break;
+            }
+            case ZelkTag::drop:
+                pop();
+                break;
+            case ZelkTag::nop:
+                break;
+            case ZelkTag::stringPool: {
+                const uint32_t length = popConstantInRange(0, maxPoolLength);
+                if (static_cast<size_t>(end - cursor) < length)
+                    throw HException("premature end of Zelk file");
+                state.pool.assign(cursor, cursor + length);
+                state.havePool = true;
+                cursor += length;
+                state.stringBudget += 2 * static_cast<uint64_t>(length);
+                break;
+            }
+            case ZelkTag::mkStringNul: {
+                const uint32_t offset = popConstantInRange(0, static_cast<uint32_t>(state.pool.size()));
+                const unsigned char* text = state.pool.data() + offset;
+                const size_t room = state.pool.size() - offset;
+                const void* nul = room ? std::memchr(text, 0, room) : nullptr;
+                if (!nul)
+                    fail("string runs past the end of the string pool");
+                const auto length = static_cast<uint32_t>(static_cast<const unsigned char*>(nul) - text);
+                state.spendStringBytes(length);
+                push(new ZelkString(reinterpret_cast<const char*>(text), length));
+                break;
+            }
+            case ZelkTag::mkString: {
+                const auto poolLength = static_cast<uint32_t>(state.pool.size());
+                const uint32_t length = popConstantInRange(0, poolLength);
+                const uint32_t offset = popConstantInRange(0, poolLength);
+                if (static_cast<uint64_t>(offset) + length > poolLength)
+                    fail("string runs past the end of the string pool");
+                state.spendStringBytes(length);
+                const char* text = reinterpret_cast<const char*>(state.pool.data()) + offset;
+                push(new ZelkString(length ? text : "", length));
+                break;
+            }
+            case ZelkTag::mkAlias: {
+                const uint32_t index = low32(popConstant());
+                ZelkObject* object = pop();
+                state.aliases.define(index, object);
+                break;
+            }
+            case ZelkTag::alias:
+                push(state.aliases.lookup(low32(popConstant())));
+                break;
+            case 11:
+            case 12:
+            case 13:
+            case 14:
+            case 15:
+            case 16:
+            case 17:
+            case 18:
+            case 19:
+            case 20:
+            case 21:
+            case 22:
+            case 23:
+            case 24:
+            case 25:
+            case 26:
+            case 27:
+            case 28:
+            case 85:
+            case 94:
+            case 105: {
+                ZelkExpr* right = popExpression(false);
+                ZelkExpr* left = popExpression(false);
+                push(checkExpression(makeBinaryExpr(tag, left, right)));
+                break;
+            }
+            case ZelkTag::symbolVal:
+                push(new ZelkSymbolExpr(popSymbol()));
+                break;
+            case ZelkTag::markerRef:
+                push(new ZelkMarkerExpr(state.markers.get(low32(popConstant()))));
+                break;
+            case ZelkTag::registerRef:
+                push(new ZelkRegisterExpr(static_cast<int32_t>(low32(popConstant()))));
+                break;
+            case ZelkTag::mkSymbol: {
+                ZelkString* name = popString();
+                auto* symbol = new ZelkSymbol(name->text);
+                state.needModule()->addSymbol(symbol);
+                push(symbol);
+                break;
+            }
+            case ZelkTag::symbolDef: {
+                ZelkExpr* value = popExpression(false);
+                popSymbol()->setValue(value);
+                break;
+            }
+            case ZelkTag::setType: {
+                ZelkType* type = popType();
+                ZelkObject* object = pop();
+                if (!object)
+                    fail("operand type error (object expected)");
+                object->objectType = type;
+                break;
+            }
+            case ZelkTag::setName: {
+                ZelkString* name = popString();
+                ZelkObject* object = pop();
+                if (!object)
+                    fail("operand type error (object expected)");
+                object->objectName = name->text;
+                push(object);
+                break;
+            }
+            case ZelkTag::symbolLocus: {
+                const auto line = static_cast<int32_t>(low32(popConstant()));
+                auto* file = dynamic_cast<ZelkFilename*>(pop());
+                if (!file)
+                    fail("operand type error (file expected)");
+                ZelkSymbol* symbol = popSymbol();
+                symbol->locus = new ZelkLocus(line, file, locusKindSymbol);
+                push(symbol);
+                break;
+            }
+            case ZelkTag::publicSymbol: {
+                ZelkSymbol* symbol = popSymbol();
+                state.needModule()->addPublic(symbol);
+                break;
+            }
+            case ZelkTag::codelet: {
+                const auto id = static_cast<int32_t>(low32(popConstant()));
+                ZelkSymbol* symbol = popSymbol();
+                state.needModule()->patchList.push_back(symbol);
+                symbol->codelet = id;
+                push(symbol);
+                break;
+            }
+            case ZelkTag::patchable: {
+                const auto value = static_cast<int32_t>(low32(popConstant()));
+                ZelkSymbol* symbol = popSymbol();
+                state.needModule()->patchList.push_back(symbol);
+                symbol->patchable = true;
+                symbol->patchValue = value;
+                push(symbol);
+                break;
+            }
+            case ZelkTag::patched: {
+                popConstant();
+                ZelkSymbol* symbol = popSymbol();
+                symbol->patched = true;
+                push(symbol);
+                break;
+            }
+            case ZelkTag::library:
+                state.needModule()->addLibrary(popString()->text);
+                break;
+            case ZelkTag::attribute: {
+                ZelkString* value = popString();
+                ZelkString* key = popString();
+                state.needModule()->setAttribute(key->text, value->text);
+                break;
+            }
+            case ZelkTag::linkOrderPriority: {
+                const auto priority = static_cast<int32_t>(low32(popConstant()));
+                state.needModule()->linkOrderPriority = priority;
+                break;
+            }
+            case ZelkTag::endOfInfo:
+                if (stopAtEndOfInfo)
+                    cursor = end;
+                break;
+            case ZelkTag::scopeModule:
+            case ZelkTag::scopeFunction:
+            case ZelkTag::scopeBlock: {
+                ZelkExpr* endLabel = popExpression(true);
+                ZelkExpr* startLabel = popExpression(true);
+                ZelkScope* parent = popScope(true);
+                if (tag == ZelkTag::scopeModule) {
+                    auto* module = state.module ? new ZelkModule(state.module->pool) : new ZelkModule;
+                    if (parent)
+                        module->setScope(parent);
+                    if (!state.module) {
+                        state.module = module;
+                        state.savedPool = setCurrentPool(module->pool);
+                        state.poolSwitched = true;
+                    }
+                    push(module);
+                } else {
+                    auto* scope = new ZelkScope(parent,
+                        dynamic_cast<ZelkMarkerExpr*>(startLabel) ? startLabel : nullptr,
+                        dynamic_cast<ZelkMarkerExpr*>(endLabel) ? endLabel : nullptr);
+                    scope->scopeKind = tag;
+                    push(scope);
+                }
+                break;
+            }
+            case ZelkTag::setScope: {
+                ZelkSymbol* symbol = popSymbol();
+                ZelkScope* scope = popScope(false);
+                symbol->setScope(scope);
+                push(scope);
+                break;
+            }
+            case ZelkTag::setFctSymbol: {
+                ZelkSymbol* symbol = popSymbol();
+                popScope(false)->functionSymbol = symbol;
+                break;
+            }
+            case ZelkTag::mkSection: {
+                ZelkString* name = popString();
+                push(state.needModule()->newSection(name->text));
+                break;
+            }
+            case ZelkTag::section:
+                state.section = popSection();
+                break;
+            case ZelkTag::setFlags: {
+                const uint32_t flags = low32(popConstant());
+                state.needSection()->flags = flags;
+                break;
+            }
+            case ZelkTag::breakFragment:
+                state.needSection()->newFragment();
+                break;
+            case ZelkTag::setPc:
+                state.address = static_cast<int32_t>(low32(popConstant()));
+                if (trace)
+                    std::cout << ' ' << state.address;
+                break;
+            case ZelkTag::adjustStack:
+                state.stackAdjustment = static_cast<int32_t>(low32(popConstant()));
+                if (trace)
+                    std::cout << ' ' << state.stackAdjustment;
+                break;
+            case ZelkTag::mkFilename:
+                push(new ZelkFilename(popString()->text));
+                break;
+            case ZelkTag::resetLocus:
+                state.pendingLocus = nullptr;
+                break;
+            case ZelkTag::locus: {
+                const auto line = static_cast<int32_t>(low32(popConstant()));
+                auto* file = dynamic_cast<ZelkFilename*>(pop());
+                if (!file)
+                    fail("operand type error (file expected)");
+                ZelkSection* section = state.needSection();
+                auto* locus = new ZelkLocus(line, file, locusKindItem);
+                locus->address = state.address;
+                locus->locus = keepLocus ? locus : nullptr;
+                section->addInsn(locus);
+                state.pendingLocus = locus;
+                break;
+            }
+            case ZelkTag::markerDef: {
+                const uint32_t number = low32(popConstant());
+                ZelkObject* name = pop();
+                auto* string = dynamic_cast<ZelkString*>(name);
+                if (name && !string)
+                    fail("operand type error (string expected)");
+                state.needSection();
+                ZelkMarker* marker = state.markers.get(number);
+                if (string)
+                    marker->objectName = string->text;
+                placeItem(marker, false);
+                break;
+            }
+            case ZelkTag::defBytes: {
+                const uint32_t size = popConstantInRange(1, 4);
+                ZelkExpr* value = popExpression(false);
+                state.needSection();
+                placeItem(new ZelkDefBytesInsn(value, size), true);
+                break;
+            }
+            case ZelkTag::defAddr: {
+                ZelkExpr* value = popExpression(false);
+                state.needSection();
+                placeItem(new ZelkDefAddrInsn(value), true);
+                break;
+            }
+            case ZelkTag::init: {
+                ZelkString* name = popString();
+                ZelkModule* module = state.needModule();
+                state.needSection();
+                auto* item = new ZelkInitInsn(name->text);
+                item->module = module;
+                placeItem(item, true);
+                break;
+            }
+            case ZelkTag::localInsn: {
+                ZelkExpr* expression = popExpression(false);
+                state.needSection();
+                placeItem(new ZelkLocalInsn(expression), true);
+                break;
+            }
+            case ZelkTag::insn:
+            case ZelkTag::hiddenInsn: {
+                state.needSection();
+                ZelkProcessorInsn* item = readInsn();
+                item->stackAdjustment = state.stackAdjustment;
+                item->hidden = tag == ZelkTag::hiddenInsn;
+                placeItem(item, true);
+                break;
+            }
+            case ZelkTag::align: {
+                const uint32_t alignment = low32(popConstant());
+                state.needSection();
+                placeItem(new ZelkAlignInsn(alignment), true);
+                break;
+            }
+            case ZelkTag::origin: {
+                const uint32_t origin = low32(popConstant());
+                state.needSection();
+                placeItem(new ZelkOriginInsn(origin), true);
+                break;
+            }
+            case ZelkTag::fill: {
+                const uint32_t count = low32(popConstant());
+                const uint32_t value = low32(popConstant());
+                state.needSection();
+                placeItem(new ZelkFillInsn(count, value), true);
+                break;
+            }
+            case ZelkTag::space: {
+                ZelkExpr* size = popExpression(false);
+                state.needSection();
+                placeItem(new ZelkSpaceInsn(size), true);
+                break;
+            }
+            case ZelkTag::linkIf: {
+                ZelkExpr* condition = popExpression(false);
+                state.needSection();
+                placeItem(new ZelkLinkIf(condition), true);
+                break;
+            }
+            case ZelkTag::endLinkIf:
+                state.needSection();
+                placeItem(new ZelkEndLinkIf, true);
+                break;
+            case ZelkTag::setBytes: {
+                ZelkString* bytes = popString();
+                if (!state.item)
+                    fail("no instruction defined");
+                state.spendStringBytes(bytes->length);
+                for (uint32_t i = 0; i < bytes->length; ++i)
+                    state.item->appendByte(static_cast<unsigned char>(bytes->text->text[i]));
+                break;
+            }
+            case ZelkTag::instrumentationData: {
+                const uint32_t value = low32(popConstant());
+                if (!state.item)
+                    fail("no instruction defined");
+                state.item->instrumentation = value;
+                break;
+            }
+            case ZelkTag::setCall: {
+                const uint32_t value = low32(popConstant());
+                if (!state.item)
+                    fail("no instruction defined");
+                state.item->callWord = value;
+                break;
+            }
+            case ZelkTag::typeChar:
+            case ZelkTag::typeInt:
+            case ZelkTag::typeUnsigned:
+                push(new ZelkSimpleType(tag, static_cast<int32_t>(low32(popConstant()))));
+                break;
+            case ZelkTag::untyped:
+                push(new ZelkUntypedType(static_cast<int32_t>(low32(popConstant()))));
+                break;
+            case ZelkTag::floatType:
+                push(new ZelkFloatType(static_cast<int32_t>(low32(popConstant()))));
+                break;
+            case ZelkTag::array: {
+                const auto count = static_cast<int32_t>(low32(popConstant()));
+                ZelkType* element = popType();
+                push(checkType(new ZelkArrayType(element, count)));
+                break;
+            }
+            case ZelkTag::countedArray: {
+                const auto count = static_cast<int32_t>(low32(popConstant()));
+                ZelkType* element = popType();
+                ZelkType* index = popType();
+                push(checkType(new ZelkCountedArrayType(element, count, index)));
+                break;
+            }
+            case ZelkTag::forwardType:
+                push(new ZelkPtrType(nullptr, static_cast<int32_t>(low32(popConstant()))));
+                break;
+            case ZelkTag::ptr: {
+                ZelkType* target = popType();
+                auto* pointer = dynamic_cast<ZelkPtrType*>(pop());
+                if (!pointer)
+                    fail("operand type error (pointer expected)");
+                pointer->target = target;
+                state.lastPointer = pointer;
+                break;
+            }
+            case ZelkTag::ptrRep:
+            case ZelkTag::ptrRepAlternate:
+                if (!state.lastPointer)
+                    fail("pointer representation before any pointer");
+                state.lastPointer->representation = tag;
+                break;
+            case 106:
+            case 107:
+            case 108:
+            case 109: {
+                ZelkType* base = popType();
+                if (base->nesting >= maxTypeNesting)
+                    fail("types nested too deeply");
+                push(new ZelkQualifiedType(base, tag));
+                break;
+            }
+            case ZelkTag::struc: {
+                const auto size = static_cast<int32_t>(low32(popConstant()));
+                auto* structure = new ZelkStrucType(nullptr);
+                structure->size = size;
+                push(structure);
+                break;
+            }
+            case ZelkTag::strucObsolete:
+                push(new ZelkStrucType(nullptr));
+                break;
+            case ZelkTag::staticField: {
+                ZelkType* type = popType();
+                ZelkExpr* value = popExpression(false);
+                ZelkString* name = popString();
+                auto* structure = dynamic_cast<ZelkStrucType*>(pop());
+                if (!structure)
+                    fail("operand type error (structure expected)");
+                structure->addField(new ZelkStaticField(name->text, type, value));
+                push(structure);
+                break;
+            }
+            case ZelkTag::dynamicField: {
+                ZelkType* type = popType();
+                const auto width = static_cast<int32_t>(low32(popConstant()));
+                const auto offset = static_cast<int32_t>(low32(popConstant()));
+                ZelkString* name = popString();
+                auto* structure = dynamic_cast<ZelkStrucType*>(pop());
+                if (!structure)
+                    fail("operand type error (structure expected)");
+                auto* field = new ZelkDynamicField(name->text, type);
+                field->bitOffset = offset;
+                field->bitWidth = width;
+                structure->addField(field);
+                push(structure);
+                break;
+            }
+            case ZelkTag::function: {
+                const auto third = static_cast<int32_t>(low32(popConstant()));
+                const auto second = static_cast<int32_t>(low32(popConstant()));
+                const auto first = static_cast<int32_t>(low32(popConstant()));
+                auto* function = new ZelkFunctionType;
+                function->numbers[0] = first;
+                function->numbers[1] = second;
+                function->numbers[2] = third;
+                push(function);
+                break;
+            }
+            case ZelkTag::member:
+                push(checkType(new ZelkMemberFunctionType(popType())));
+                break;
+            case ZelkTag::paramIn:
+            case ZelkTag::paramOut: {
+                ZelkSymbol* symbol = popSymbol();
+                auto* function = dynamic_cast<ZelkFunctionType*>(pop());
+                if (!function)
+                    fail("operand type error (function type expected)");
+                if (tag == ZelkTag::paramIn)
+                    function->addParamIn(symbol);
+                else
+                    function->addParamOut(symbol);
+                push(function);
+                break;
+            }
+            default:
+                fail("unknown tag");
+            }
+
+            if (trace)
+                traceStack(stack, depth);
+        }
+
+        state.pool.clear();
+        if (depth != 0)
+            fail("stack not empty at EOF");
+    } catch (...) {
+        // Nothing of a failed read stays: its nodes go with the module's pool.
+        depth = 0;
+        if (state.poolSwitched) {
+            setCurrentPool(state.savedPool);
+            releaseModulePool(state.module);
+        }
+        throw;
+    }
+
+    if (state.module) {
+        for (ZelkSymbol* symbol : state.module->allSymbols) {
+            if (auto* reference = dynamic_cast<ZelkMarkerExpr*>(symbol->value)) {
+                reference->marker->objectName = symbol->objectName;
+                reference->marker->definingSymbol = symbol;
+            }
+        }
+    }
+    if (state.poolSwitched)
+        setCurrentPool(state.savedPool);
+    return state.module;
+}

@@ -1,0 +1,296 @@
+#include "objfmt/ZelkWriter.h"
+
+#include "core/HException.h"
+#include "objfmt/ZelkInsn.h"
+#include "objfmt/ZelkObject.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t readerStackSize = 100;
+constexpr uint32_t maxStringPool = 0xFFFFFF;
+
+struct StackEffect {
+    uint8_t pops;
+    uint8_t pushes;
+    bool known;
+};
+
+// What each record takes from and leaves on the reader's operand stack.
+constexpr std::array<StackEffect, 256> makeStackEffects()
+{
+    std::array<StackEffect, 256> effects {};
+    auto set = [&effects](int tag, uint8_t pops, uint8_t pushes) {
+        effects[static_cast<size_t>(tag)] = StackEffect { pops, pushes, true };
+    };
+    for (int tag = 0; tag <= 8; ++tag)
+        set(tag, 0, 1);
+    set(9, 0, 1);
+    set(10, 0, 2);
+    for (int tag = 11; tag <= 28; ++tag)
+        set(tag, 2, 1);
+    set(85, 2, 1);
+    set(94, 2, 1);
+    set(105, 2, 1);
+    set(29, 1, 1);
+    set(31, 1, 1);
+    set(32, 1, 1);
+    set(33, 2, 0);
+    set(34, 1, 1);
+    set(35, 2, 1);
+    set(36, 2, 0);
+    set(37, 1, 1);
+    set(39, 1, 0);
+    set(40, 1, 1);
+    set(41, 2, 0);
+    set(42, 2, 0);
+    set(43, 2, 1);
+    set(44, 2, 0);
+    set(45, 3, 0);
+    set(46, 3, 0);
+    set(47, 2, 0);
+    set(48, 1, 0);
+    set(49, 1, 0);
+    set(50, 0, 0);
+    set(51, 1, 0);
+    set(53, 2, 0);
+    set(54, 1, 1);
+    set(55, 1, 0);
+    set(56, 1, 0);
+    set(57, 1, 1);
+    set(58, 1, 1);
+    set(59, 1, 1);
+    set(60, 0, 1);
+    set(61, 2, 1);
+    set(62, 3, 1);
+    set(63, 2, 0);
+    set(64, 1, 1);
+    set(65, 1, 1);
+    set(66, 3, 1);
+    set(67, 1, 1);
+    set(68, 4, 1);
+    set(69, 5, 1);
+    set(70, 2, 1);
+    set(71, 2, 1);
+    set(72, 1, 0);
+    set(73, 2, 1);
+    set(74, 3, 1);
+    set(75, 3, 1);
+    set(76, 3, 1);
+    set(78, 1, 2);
+    set(79, 1, 0);
+    set(80, 1, 0);
+    set(81, 2, 0);
+    set(82, 1, 1);
+    set(83, 0, 0);
+    set(86, 2, 1);
+    set(87, 1, 1);
+    set(88, 1, 0);
+    set(89, 2, 1);
+    set(91, 1, 0);
+    set(92, 2, 1);
+    set(93, 1, 1);
+    set(95, 1, 0);
+    set(96, 1, 0);
+    set(97, 0, 0);
+    set(98, 2, 0);
+    set(99, 1, 0);
+    set(100, 1, 0);
+    set(101, 3, 1);
+    set(102, 0, 0);
+    set(103, 1, 0);
+    set(104, 1, 0);
+    for (int tag = 106; tag <= 109; ++tag)
+        set(tag, 1, 1);
+    set(110, 0, 0);
+    set(111, 0, 0);
+    set(112, 1, 0);
+    set(113, 0, 0);
+    return effects;
+}
+
+constexpr std::array<StackEffect, 256> stackEffects = makeStackEffects();
+
+void putLiteral(HByteStream& stream, uint64_t value)
+{
+    if (value < 8) {
+        stream.putByte(static_cast<unsigned char>(value));
+        return;
+    }
+    unsigned n = 0;
+    while (n < 8 && (value >> (8 * n)) != 0)
+        ++n;
+    stream.putByte(ZelkTag::litx);
+    stream.putByte(static_cast<unsigned char>(n));
+    for (unsigned i = n; i-- > 0;)
+        stream.putByte(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+} // namespace
+
+ZelkWriter::ZelkWriter()
+    : records(65536, 65536)
+    , stringPool(16384, 16384)
+{
+}
+
+ZelkWriter::NestingGuard::NestingGuard(ZelkWriter& writer)
+    : writer(writer)
+{
+    if (++writer.nesting > maxWriterNesting) {
+        --writer.nesting;
+        throw HException("can't write object file: objects nested too deeply");
+    }
+}
+
+void ZelkWriter::writeTag(unsigned char tag)
+{
+    const StackEffect& effect = stackEffects[tag];
+    if (!effect.known || stackDepth < effect.pops)
+        throw HException("can't write object file: record " + std::to_string(tag) + " out of place");
+    stackDepth = stackDepth - effect.pops + effect.pushes;
+    if (stackDepth > readerStackSize)
+        throw HException("can't write object file: objects nested too deeply");
+    records.putByte(tag);
+}
+
+void ZelkWriter::writeLiteral(uint64_t value)
+{
+    if (stackDepth + 1 > readerStackSize)
+        throw HException("can't write object file: objects nested too deeply");
+    ++stackDepth;
+    putLiteral(records, value);
+}
+
+void ZelkWriter::writeString(const char* bytes, uint32_t length)
+{
+    if (stringPool.size() + length > maxStringPool)
+        throw HException("can't write object file: more than 16 MB of names and bytes");
+    writeLiteral(stringPool.size());
+    writeLiteral(length);
+    writeTag(ZelkTag::mkString);
+    stringPool.putBytes(bytes, length);
+}
+
+void ZelkWriter::writeName(const char* text)
+{
+    if (!text) {
+        writeTag(ZelkTag::null);
+        return;
+    }
+    writeString(text, static_cast<uint32_t>(std::strlen(text)));
+}
+
+void ZelkWriter::writeName(const InternedString* text)
+{
+    if (!text) {
+        writeTag(ZelkTag::null);
+        return;
+    }
+    writeString(text->text, text->length);
+}
+
+void ZelkWriter::writeRequiredName(const InternedString* text, const char* what)
+{
+    if (!text)
+        throw HException(std::string("can't write object file: ") + what + " without a name");
+    writeString(text->text, text->length);
+}
+
+uint32_t ZelkWriter::aliasFor(ZelkObject* object)
+{
+    if (!object->aliasAssigned) {
+        object->aliasAssigned = true;
+        object->aliasNumber = nextAliasNumber++;
+    }
+    return object->aliasNumber;
+}
+
+void ZelkWriter::writeDefinition(ZelkObject* object)
+{
+    writeLiteral(aliasFor(object));
+    writeTag(ZelkTag::mkAlias);
+    defined.insert(object);
+}
+
+void ZelkWriter::writeReference(ZelkObject* object)
+{
+    // Objects that refer to one another without a pointer or structure between them have
+    // no order that the reader could follow.
+    if (!defined.count(object))
+        throw HException("can't write object file: object referred to before its definition");
+    writeLiteral(aliasFor(object));
+    writeTag(ZelkTag::alias);
+}
+
+void ZelkWriter::writeModule(ZelkModule* module, bool hideItems)
+{
+    if (hideItems) {
+        for (const auto& [key, section] : module->sections) {
+            for (ZelkFragment* fragment : section->fragments) {
+                for (ZelkInsn* item : fragment->items)
+                    item->hidden = true;
+            }
+        }
+    }
+    module->encode(*this);
+}
+
+void ZelkWriter::writeSection(ZelkSection* section)
+{
+    if (section->written)
+        return;
+    writeRequiredName(section->objectName, "section");
+    section->written = true;
+    writeTag(ZelkTag::mkSection);
+    writeDefinition(section);
+    writeReference(section);
+    writeTag(ZelkTag::section);
+    if (section->flags) {
+        writeLiteral(section->flags);
+        writeTag(ZelkTag::setFlags);
+    }
+    for (ZelkFragment* fragment : section->fragments)
+        writeFragment(fragment);
+}
+
+void ZelkWriter::writeFragment(ZelkFragment* fragment)
+{
+    writeTag(ZelkTag::breakFragment);
+    for (ZelkInsn* item : fragment->items)
+        item->encode(*this);
+}
+
+std::vector<unsigned char> ZelkWriter::finish()
+{
+    if (stackDepth != 0)
+        throw HException("can't write object file: records leave operands behind");
+    HByteStream head(16, 16);
+    putLiteral(head, stringPool.size());
+    head.putByte(ZelkTag::stringPool);
+    std::vector<unsigned char> file;
+    file.reserve(head.size() + stringPool.size() + records.size());
+    file.insert(file.end(), head.begin(), head.end());
+    file.insert(file.end(), stringPool.begin(), stringPool.end());
+    file.insert(file.end(), records.begin(), records.end());
+    return file;
+}
+
+void ZelkWriter::saveToFile(const std::string& fileName)
+{
+    const std::vector<unsigned char> file = finish();
+    const std::string temporary = fileName + ".tmp" + std::to_string(getpid());
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out)
+        throw HException("can't create file " + fileName);
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw HException("can't write file " + fileName);
+    }
+}

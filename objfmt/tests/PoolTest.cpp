@@ -1,0 +1,245 @@
+#include "core/HException.h"
+#include "objfmt/HByteStream.h"
+#include "objfmt/ObjectPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+TEST(ObjectPool, EmptyAllocationAddsAChunkWithoutUsingIt)
+{
+    ObjectPool pool;
+    void* first = pool.allocate(0);
+    EXPECT_EQ(pool.chunkCapacity(), 8192u);
+    EXPECT_EQ(pool.usedBytes(), 0u);
+    EXPECT_EQ(pool.allocate(8), first);
+}
+
+TEST(ObjectPool, ChunkSizesFollowTheRequest)
+{
+    ObjectPool pool;
+    pool.allocate(8192);
+    EXPECT_EQ(pool.chunkCapacity(), 8192u);
+    EXPECT_EQ(pool.usedBytes(), 8192u);
+
+    ObjectPool large;
+    large.allocate(8193);
+    EXPECT_EQ(large.chunkCapacity(), 8200u);
+    EXPECT_EQ(large.usedBytes(), 8200u);
+}
+
+TEST(ObjectPool, ABlockThatDoesNotFitStartsANewChunk)
+{
+    ObjectPool pool;
+    auto* first = static_cast<char*>(pool.allocate(8000));
+    auto* second = static_cast<char*>(pool.allocate(400));
+    EXPECT_NE(second, first + 8000);
+    EXPECT_EQ(pool.usedBytes(), 400u);
+    EXPECT_EQ(pool.chunkCapacity(), 8192u);
+}
+
+TEST(ObjectPool, BlocksAreRoundedToEightBytesAndAligned)
+{
+    ObjectPool pool;
+    auto* a = static_cast<char*>(pool.allocate(3));
+    auto* b = static_cast<char*>(pool.allocate(1));
+    auto* c = static_cast<char*>(pool.allocate(9));
+    auto* d = static_cast<char*>(pool.allocate(1));
+    EXPECT_EQ(b - a, 8);
+    EXPECT_EQ(c - b, 8);
+    EXPECT_EQ(d - c, 16);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 8, 0u);
+}
+
+TEST(ObjectPool, ReleasedPoolCanBeUsedAgain)
+{
+    ObjectPool pool;
+    pool.allocate(100);
+    pool.releaseAll();
+    EXPECT_EQ(pool.usedBytes(), 0u);
+    EXPECT_EQ(pool.chunkCapacity(), 0u);
+    std::memset(pool.allocate(16), 0xAB, 16);
+    EXPECT_EQ(pool.usedBytes(), 16u);
+}
+
+TEST(ObjectPool, CurrentPoolIsSwappedAndADefaultOneIsMade)
+{
+    ObjectPool mine;
+    ObjectPool* before = setCurrentPool(&mine);
+    poolAllocate(24);
+    EXPECT_EQ(mine.usedBytes(), 24u);
+    EXPECT_EQ(setCurrentPool(nullptr), &mine);
+    poolAllocate(8); // makes the default pool current
+    ObjectPool* defaultPool = setCurrentPool(before);
+    ASSERT_NE(defaultPool, nullptr);
+    EXPECT_NE(defaultPool, &mine);
+    EXPECT_EQ(mine.usedBytes(), 24u);
+}
+
+TEST(InternedString, EqualTextsShareOneRecord)
+{
+    const InternedString* abc = internCString("abc", 2);
+    EXPECT_EQ(internString("abcdef", 3, 2), abc);
+    EXPECT_NE(internCString("abcd", 2), abc);
+    const InternedString* empty = internCString("", 2);
+    EXPECT_EQ(empty->length, 0u);
+    EXPECT_EQ(internString("xyz", 0, 2), empty);
+    EXPECT_STREQ(abc->text, "abc");
+}
+
+TEST(InternedString, FoldingFlags)
+{
+    const InternedString* lower = internCString("c:/dir", 2);
+    EXPECT_EQ(internCString("C:\\Dir", 0x11), lower);
+    EXPECT_EQ(internCString("c:/dir", 0x11), lower);
+    EXPECT_STREQ(internCString("c:/Dir", 0x00)->text, "C:/DIR");
+    EXPECT_STREQ(internCString("a/B", 0x23)->text, "a\\B");
+    EXPECT_STREQ(internCString("a\\B", 0x12)->text, "a/B"); // case kept, separators folded
+    EXPECT_NE(internCString("Mixed", 2), internCString("Mixed", 0));
+}
+
+TEST(InternedString, HashUsesTheFixedRows)
+{
+    EXPECT_EQ(internCString("a", 2)->hash, 0x429C69D3u);
+    EXPECT_EQ(internCString("A", 2)->hash, 0x6819306Du);
+    EXPECT_EQ(internCString("@A", 2)->hash, 0x6819306Du + 2u * 0x077816AFu);
+    const char bytes[] = { 1, 0, '\xFF' };
+    EXPECT_EQ(internString(bytes, 3, 2)->hash, 0x5F80DC7Cu + 2u * (0x7BE9C1BDu + 2u * 0x088AA102u));
+}
+
+TEST(InternedString, StdStringStopsAtItsFirstNul)
+{
+    const std::string text("ab\0cd", 5);
+    EXPECT_EQ(internStdString(text, 2), internCString("ab", 2));
+}
+
+TEST(InternedString, Decimal)
+{
+    EXPECT_STREQ(internDecimal(0)->text, "0");
+    EXPECT_STREQ(internDecimal(-7)->text, "-7");
+    EXPECT_STREQ(internDecimal(INT32_MIN)->text, "-2147483648");
+    EXPECT_EQ(internDecimal(42), internCString("42", 2));
+}
+
+TEST(InternedString, LongTextsGetTheirOwnArenaBlock)
+{
+    std::string big(10000, 'q');
+    const InternedString* record = internStdString(big, 2);
+    EXPECT_EQ(record->length, 10000u);
+    EXPECT_EQ(std::string(record->text), big);
+    EXPECT_EQ(internStdString(big, 2), record);
+}
+
+TEST(CharacterHelpers, DigitValue)
+{
+    EXPECT_EQ(digitValue('7', 8), 7);
+    EXPECT_EQ(digitValue('8', 8), -1);
+    EXPECT_EQ(digitValue('f', 16), 15);
+    EXPECT_EQ(digitValue('F', 16), 15);
+    EXPECT_EQ(digitValue('G', 16), -1);
+    EXPECT_EQ(digitValue('z', 36), 35);
+    EXPECT_EQ(digitValue('-', 36), -1);
+}
+
+namespace {
+int countdown(CharSource*)
+{
+    static int left = 2;
+    return left-- > 0 ? 'x' : -1;
+}
+} // namespace
+
+TEST(CharacterHelpers, NextSourceChar)
+{
+    CharSource fromText { 1, {} };
+    fromText.position = "a\xE9";
+    EXPECT_EQ(nextSourceChar(&fromText), 'a');
+    EXPECT_EQ(nextSourceChar(&fromText), static_cast<signed char>('\xE9'));
+    EXPECT_EQ(nextSourceChar(&fromText), -1);
+    EXPECT_EQ(nextSourceChar(&fromText), -1);
+
+    CharSource fromFunction { 0, {} };
+    fromFunction.next = countdown;
+    EXPECT_EQ(nextSourceChar(&fromFunction), 'x');
+    EXPECT_EQ(nextSourceChar(&fromFunction), 'x');
+    EXPECT_EQ(nextSourceChar(&fromFunction), -1);
+}
+
+TEST(HByteStream, GrowsByItsIncrementWhenFull)
+{
+    HByteStream stream(10, 4);
+    for (unsigned char b = 0; b < 4; ++b)
+        stream.putByte(b);
+    EXPECT_EQ(stream.capacity(), 4u);
+    stream.putByte(4);
+    EXPECT_EQ(stream.capacity(), 14u);
+    EXPECT_EQ(stream.size(), 5u);
+    for (unsigned i = 0; i < 5; ++i)
+        EXPECT_EQ(stream.begin()[i], i);
+}
+
+TEST(HByteStream, PutBytesGrowsWhenTheEndWouldReachTheCapacity)
+{
+    HByteStream stream(10, 8);
+    stream.putBytes("abcd", 4);
+    stream.setPositionOffset(3);
+    stream.putBytes("efgh", 4); // exactly four bytes of room: still grows
+    EXPECT_EQ(stream.capacity(), 8u + 10u + 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.begin()), stream.size()), "abcdefgh");
+    EXPECT_EQ(stream.positionOffset(), 3u);
+    stream.putBytes("i", 1);
+    EXPECT_EQ(stream.capacity(), 22u);
+}
+
+class FileStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory = std::filesystem::path(ORV_BUILD_DIR) / "objfmt-test-files";
+        std::filesystem::create_directories(directory);
+    }
+    std::filesystem::path directory;
+};
+
+TEST_F(FileStreamTest, ReadsAWholeFile)
+{
+    const std::string file = (directory / "bytes.bin").string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < 3000; ++i)
+            out.put(static_cast<char>(i));
+    }
+    HFileInputByteStream stream(file);
+    ASSERT_EQ(stream.size(), 3000u);
+    EXPECT_EQ(stream.capacity(), 3000u);
+    EXPECT_EQ(stream.positionOffset(), 0u);
+    EXPECT_EQ(stream.begin()[2999], static_cast<unsigned char>(2999 & 0xFF));
+}
+
+TEST_F(FileStreamTest, EmptyFileHasNoBytes)
+{
+    const std::string file = (directory / "empty.bin").string();
+    std::ofstream(file, std::ios::binary).close();
+    HFileInputByteStream stream(file);
+    EXPECT_EQ(stream.size(), 0u);
+}
+
+TEST_F(FileStreamTest, Failures)
+{
+    const std::string missing = (directory / "missing.bin").string();
+    try {
+        HFileInputByteStream stream(missing);
+        FAIL();
+    } catch (const HException& e) {
+        EXPECT_EQ(e.message, "can't open file " + missing);
+    }
+    try {
+        HFileInputByteStream stream(directory.string());
+        FAIL();
+    } catch (const HException& e) {
+        EXPECT_EQ(e.message, "can't read file " + directory.string());
+    }
+}

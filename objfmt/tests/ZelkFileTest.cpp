@@ -1,0 +1,506 @@
+#include "ModelFixture.h"
+#include "ZelkFileBuilder.h"
+#include "core/HException.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string readFailure(const std::vector<unsigned char>& file, bool info = false)
+{
+    try {
+        ZelkModule* module = readZelk(file, info);
+        releaseModulePool(module);
+    } catch (const HException& e) {
+        return e.message;
+    }
+    return "(no failure)";
+}
+
+std::string writeFailure(ZelkModule* module)
+{
+    try {
+        writeZelk(module);
+    } catch (const HException& e) {
+        return e.message;
+    }
+    return "(no failure)";
+}
+
+std::vector<unsigned char> fixture(const char* name)
+{
+    std::ifstream in(std::string(ORV_TEST_DATA) + "/zelk/" + name, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+template <class T>
+T* only(ZelkFragment* fragment, size_t index)
+{
+    auto it = fragment->items.begin();
+    std::advance(it, static_cast<long>(index));
+    return dynamic_cast<T*>(*it);
+}
+
+} // namespace
+
+class ZelkFileTest : public ModelTest { };
+
+TEST_F(ZelkFileTest, LiteralsAndTheStringPool)
+{
+    ZelkWriter writer;
+    std::vector<unsigned char> file = writer.finish();
+    EXPECT_EQ(file, (std::vector<unsigned char> { 0x00, 0x26 }));
+
+    ZelkWriter big;
+    const std::string text(300, 'x');
+    big.writeString(text.data(), 300);
+    big.writeTag(ZelkTag::drop);
+    file = big.finish();
+    EXPECT_EQ(std::vector<unsigned char>(file.begin(), file.begin() + 5),
+        (std::vector<unsigned char> { 0x08, 0x02, 0x01, 0x2C, 0x26 }));
+
+    ZelkWriter minusOne;
+    minusOne.writeLiteral(static_cast<uint64_t>(-1));
+    minusOne.writeTag(ZelkTag::drop);
+    file = minusOne.finish();
+    const std::vector<unsigned char> expected { 0x00, 0x26, 0x08, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0x4F };
+    EXPECT_EQ(file, expected);
+}
+
+TEST_F(ZelkFileTest, FilesWithoutAModuleReadAsNone)
+{
+    EXPECT_EQ(readZelk({}), nullptr);
+    EXPECT_EQ(readZelk({ 0x00, 0x26 }), nullptr);
+    EXPECT_EQ(readZelk(ZelkBytes("abc").bytes), nullptr);
+    // LITX of no bytes, and of more than eight, of which the last eight count.
+    EXPECT_EQ(readZelk(ZelkBytes().tag(8).tag(0).tag(79).bytes), nullptr);
+    EXPECT_EQ(readZelk(ZelkBytes().tag(8).tag(9).tag(1).tag(0).tag(0).tag(0).tag(0).tag(0).tag(0).tag(0).tag(5).tag(79).bytes),
+        nullptr);
+}
+
+TEST_F(ZelkFileTest, BadFiles)
+{
+    const std::pair<std::vector<unsigned char>, const char*> cases[] = {
+        { { 0x08, 0x02, 0x01 }, "premature end of Zelk file" },
+        { { 0x05, 0x26, 'a', 'b' }, "premature end of Zelk file" },
+        { { 0x08 }, "premature end of Zelk file" },
+        { { 0x08, 0x05, 0x01, 0x00, 0x00, 0x00, 0x00, 0x26 },
+            "bad object file: operand value error (constant out of range)" },
+        { ZelkBytes().tag(79).bytes, "bad object file: reader empty stack" },
+        { ZelkBytes().tag(1).bytes, "bad object file: stack not empty at EOF" },
+        { ZelkBytes().tag(1).tag(31).bytes, "operand type error: symbol expected" },
+        { ZelkBytes().tag(30).bytes, "bad object file: unknown tag" },
+        { ZelkBytes().tag(52).bytes, "bad object file: unknown tag" },
+        { ZelkBytes().tag(77).bytes, "bad object file: unknown tag" },
+        { ZelkBytes().tag(90).bytes, "bad object file: unknown tag" },
+        { ZelkBytes().tag(114).bytes, "bad object file: unknown tag" },
+        { ZelkBytes().tag(255).bytes, "bad object file: unknown tag" },
+        { ZelkBytes().lit(0x1000).tag(32).bytes, "bad object file: alias not defined" },
+        { ZelkBytes().tag(9).lit(3).tag(33).lit(3).tag(32).tag(79).bytes, "bad object file: alias not defined" },
+        { ZelkBytes().tag(1).lit(3).tag(33).tag(2).lit(3).tag(33).bytes,
+            "bad object file: alias defined more than once" },
+        { ZelkBytes().tag(1).lit(0xFFFFFFFF).tag(33).bytes, "bad object file: alias number out of range" },
+        { ZelkBytes().lit(0xFFFFFFF).tag(37).tag(79).bytes, "bad object file: marker number out of range" },
+        { ZelkBytes().module().tag(9).tag(29).bytes, "bad object file: operand type error (string expected)" },
+        { ZelkBytes("x").string(0, 1).tag(29).bytes,
+            "bad object file: record needs a module before the first module scope" },
+        { ZelkBytes("ab").string(1, 2).bytes, "bad object file: string runs past the end of the string pool" },
+        { ZelkBytes("ab").lit(0).tag(34).bytes, "bad object file: string runs past the end of the string pool" },
+        { ZelkBytes("ab").lit(3).tag(34).bytes, "bad object file: operand value error (constant out of range)" },
+        { ZelkBytes().module().tag(1).tag(1).tag(44).bytes, "bad object file: no defined section" },
+        { ZelkBytes().module().tag(1).tag(5).tag(44).bytes,
+            "bad object file: operand value error (constant out of range)" },
+        { ZelkBytes("s").module().string(0, 1).tag(40).tag(39).string(0, 1).tag(56).bytes,
+            "bad object file: no instruction defined" },
+        { ZelkBytes().tag(1).tag(53).bytes, "bad object file: reader empty stack" },
+        { ZelkBytes().module().tag(1).tag(1).tag(53).bytes, "bad object file: operand type error (file expected)" },
+        { ZelkBytes().tag(1).tag(1).tag(1).tag(75).bytes, "bad object file: operand type error (scope expected)" },
+        { ZelkBytes().tag(1).tag(9).tag(9).tag(75).bytes, "bad object file: operand type error (scope expected)" },
+        { ZelkBytes().tag(9).tag(9).tag(2).tag(64).tag(76).bytes,
+            "bad object file: operand type error (expression expected)" },
+        { ZelkBytes().tag(2).tag(64).tag(2).tag(64).tag(63).bytes,
+            "bad object file: operand type error (pointer expected)" },
+        { ZelkBytes().tag(110).bytes, "bad object file: pointer representation before any pointer" },
+        { ZelkBytes().tag(1).tag(42).bytes, "bad object file: operand type error (type expected)" },
+        { ZelkBytes().tag(9).tag(2).tag(64).tag(42).bytes, "bad object file: operand type error (object expected)" },
+    };
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(testing::PrintToString(file));
+        EXPECT_EQ(readFailure(file), message);
+    }
+}
+
+TEST_F(ZelkFileTest, StackLimit)
+{
+    ZelkBytes full;
+    for (int i = 0; i < 100; ++i)
+        full.tag(1);
+    for (int i = 0; i < 100; ++i)
+        full.tag(79);
+    EXPECT_EQ(readZelk(full.bytes), nullptr);
+    ZelkBytes over;
+    for (int i = 0; i < 101; ++i)
+        over.tag(1);
+    EXPECT_EQ(readFailure(over.bytes), "bad object file: reader stack overflow");
+}
+
+TEST_F(ZelkFileTest, AFailedReadLeavesNothingBehind)
+{
+    // The module's pool was made current by the read; a failure restores the test's pool.
+    EXPECT_EQ(readFailure(ZelkBytes().module().tag(1).bytes), "bad object file: stack not empty at EOF");
+    EXPECT_EQ(setCurrentPool(&pool), &pool);
+    EXPECT_EQ(readFailure(ZelkBytes().tag(9).tag(9).tag(9).tag(74).tag(9).tag(42).bytes),
+        "bad object file: operand type error (type expected)");
+    EXPECT_EQ(setCurrentPool(&pool), &pool);
+}
+
+TEST_F(ZelkFileTest, EndOfInfo)
+{
+    const std::vector<unsigned char> file = writeZelk(buildRichModule());
+    ZelkModule* info = readZelk(file, true);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->sections.empty());
+    EXPECT_TRUE(info->publics.empty());
+    EXPECT_STREQ(info->attribute(name("dependencies"))->text, "main.s;board.h");
+    EXPECT_EQ(info->libraries.count(name("libc.hza")), 1u);
+    EXPECT_NE(info->symbols.find(name("main")), info->symbols.end());
+    releaseModulePool(info);
+
+    // Stopping at the end of the info part still checks the stack.
+    EXPECT_EQ(readFailure(ZelkBytes().tag(1).tag(102).tag(79).bytes, true),
+        "bad object file: stack not empty at EOF");
+    // Without END_OF_INFO the whole file is read; in a full read it changes nothing.
+    ZelkBytes noInfo("CODE");
+    noInfo.module().string(0, 4).tag(40).tag(39).tag(102).tag(1).tag(48);
+    ZelkModule* whole = readZelk(noInfo.bytes);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->sections.size(), 1u);
+    releaseModulePool(whole);
+}
+
+TEST_F(ZelkFileTest, TraceOfAnUnknownTag)
+{
+    testing::internal::CaptureStdout();
+    const std::vector<unsigned char> file { 0x00, 0x26, 0x01, 30 };
+    ZelkMSP430Reader reader(file.data(), file.data() + file.size(), false);
+    EXPECT_THROW(reader.read(true), HException);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(trace, "1\tLIT0\tn:0 \n2\tSTRINGPOOL\t\n3\tLIT1\tn:1 \n4\ttag=30\n");
+}
+
+TEST_F(ZelkFileTest, ReaderStateOfItems)
+{
+    // Two items after one SETPC share its address; the instruction takes the running stack
+    // adjustment, other items keep theirs; aliases may be empty and defined later.
+    ZelkBytes file("CODE");
+    file.module().string(0, 4).tag(40).tag(39);
+    file.lit(0x4400).tag(55);
+    file.tag(9).lit(7).tag(33).tag(1).lit(7).tag(33);
+    file.tag(10).lit(0x4303).tag(45);
+    file.tag(1).tag(1).tag(44);
+    file.tag(3).tag(99).tag(10).lit(0x4303).tag(46);
+    file.tag(2).tag(1).tag(47);
+    ZelkModule* module = readZelk(file.bytes);
+    ASSERT_NE(module, nullptr);
+    ZelkSection* code = module->findSection(name("CODE"));
+    ASSERT_NE(code, nullptr);
+    ZelkFragment* fragment = code->fragments.front();
+    ASSERT_EQ(fragment->items.size(), 4u);
+    auto* first = only<ZelkMSP430Insn>(fragment, 0);
+    auto* data = only<ZelkDefBytesInsn>(fragment, 1);
+    auto* hidden = only<ZelkMSP430Insn>(fragment, 2);
+    auto* fill = only<ZelkFillInsn>(fragment, 3);
+    ASSERT_TRUE(first && data && hidden && fill);
+    EXPECT_EQ(first->address, 0x4400);
+    EXPECT_EQ(fill->address, 0x4400);
+    EXPECT_EQ(first->stackAdjustment, 0);
+    EXPECT_EQ(data->stackAdjustment, 1);
+    EXPECT_EQ(hidden->stackAdjustment, 3);
+    EXPECT_FALSE(first->hidden);
+    EXPECT_TRUE(hidden->hidden);
+    EXPECT_EQ(fill->count, 1u);
+    EXPECT_EQ(fill->value, 2u);
+    releaseModulePool(module);
+}
+
+TEST_F(ZelkFileTest, RichModuleReadsBackAsWritten)
+{
+    ZelkModule* original = buildRichModule();
+    const std::vector<unsigned char> first = writeZelk(original);
+    ZelkModule* module = readZelk(first);
+    ASSERT_NE(module, nullptr);
+
+    EXPECT_EQ(module->linkOrderPriority, 3);
+    EXPECT_EQ(module->publics.size(), 2u);
+    ZelkSymbol* mainSymbol = module->publics.at(name("main"));
+    ASSERT_NE(mainSymbol->locus, nullptr);
+    EXPECT_EQ(mainSymbol->locus->line, 12);
+    EXPECT_STREQ(mainSymbol->locus->file->fileName->text, "main.s");
+    EXPECT_EQ(mainSymbol->objectType->name()->str(), "(INT(2))->(UNSIGNED(1))");
+    EXPECT_EQ(mainSymbol->ownerScope, module);
+    // CODELET and PATCHABLE each put the symbol on the list.
+    ASSERT_EQ(module->patchList.size(), 2u);
+    ZelkSymbol* config = module->patchList.front();
+    EXPECT_EQ(module->patchList.back(), config);
+    EXPECT_EQ(config->codelet, 4);
+    EXPECT_TRUE(config->patchable && config->patched);
+    EXPECT_EQ(config->patchValue, 9);
+
+    ASSERT_EQ(module->children.size(), 1u);
+    ZelkScope* function = module->children.front();
+    EXPECT_EQ(function->scopeKind, scopeKindFunction);
+    EXPECT_EQ(function->functionSymbol, mainSymbol);
+    ASSERT_EQ(function->children.size(), 1u);
+    auto* counter = dynamic_cast<ZelkSymbol*>(function->children.front()->symbols.at(name("counter")));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(counter->objectType->isQualified());
+    EXPECT_EQ(counter->objectType->name()->str(), "INT(2)[10]");
+
+    ZelkSection* code = module->findSection(name("CODE"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->flags, 5u);
+    ASSERT_EQ(code->fragments.size(), 2u);
+    std::vector<std::string> lines;
+    // The two unnamed labels (the anonymous one and the scope's end) are numbered as listed.
+    const std::string firstLabel = "@" + std::to_string(listingLabelCounter);
+    const std::string secondLabel = "@" + std::to_string(listingLabelCounter + 1);
+    for (ZelkFragment* fragment : code->fragments) {
+        for (ZelkInsn* item : fragment->items)
+            lines.push_back(item->listingLine());
+    }
+    EXPECT_THAT(lines,
+        testing::ElementsAre("\tmain", "\t", "004400\t35401002\tMOV.W\t#LIMIT, R5", "\tloop",
+            "\t\tCALL\t#printf", "004408\t1583\t\tSUB.W\t#1, R5", "00440A\tFC23\t\tJNZ\tloop\t ; = 4404",
+            "00440C\t801856424500\tMOVX.A\t&0x10045, R6", "004412\t3041\t\tRET", "\t" + firstLabel,
+            "\t" + secondLabel, "4414\t41\t\tDB\t0x41\t// A", "4415\t140000\t\tDC3\t" + secondLabel + " - main",
+            "4418\t0222\t\tDA\tW:(loop)", "\t\t.ALIGN\tBYTE[4]", "\t\t.FILL\t3, 255", "\t\t.SPACE\t6",
+            "\t\t.SPACE\tcounter", "\t\tLINKIF\tmain", "\t\tENDLINKIF", "\t\tLOCAL\tloop @ loop",
+            "\t\tORG\t20480"));
+
+    auto* call = only<ZelkMSP430Insn>(code->fragments.front(), 4);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->callWord, 0x1234u);
+    auto* move = only<ZelkMSP430Insn>(code->fragments.front(), 2);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->locus, only<ZelkLocus>(code->fragments.front(), 1));
+    EXPECT_EQ(move->stackAdjustment, 0);
+    EXPECT_EQ(only<ZelkMSP430Insn>(code->fragments.front(), 5)->stackAdjustment, 2);
+    auto* data = only<ZelkDefBytesInsn>(code->fragments.back(), 0);
+    EXPECT_EQ(data->instrumentation, 77u);
+    // Labels take the names of the symbols whose values they are.
+    auto* start = only<ZelkMarker>(code->fragments.front(), 0);
+    EXPECT_EQ(start->definingSymbol, mainSymbol);
+
+    auto* init = only<ZelkInitInsn>(module->findSection(name("CDATA0"))->fragments.front(), 0);
+    ASSERT_NE(init, nullptr);
+    EXPECT_EQ(init->byteCount(), 2);
+    EXPECT_EQ(init->byteAt(0), 0x34);
+
+    auto* table = dynamic_cast<ZelkSymbol*>(module->symbols.at(name("table")));
+    EXPECT_EQ(table->objectType->name()->str(), "INT(2)::[UNSIGNED(1)]");
+    auto* node = dynamic_cast<ZelkSymbol*>(
+        module->symbols.at(name("t{ {...}* next; UNSIGNED(1) flags }*")));
+    ASSERT_NE(node, nullptr);
+    auto* pointer = dynamic_cast<ZelkPtrType*>(node->objectType);
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->representation, pointerRepAlternate);
+    auto* structure = dynamic_cast<ZelkStrucType*>(pointer->target);
+    ASSERT_NE(structure, nullptr);
+    EXPECT_EQ(structure->size, 4);
+    auto* next = structure->findField(name("next"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->objectType, pointer);
+    auto* flags = dynamic_cast<ZelkDynamicField*>(structure->findField(name("flags")));
+    ASSERT_NE(flags, nullptr);
+    EXPECT_EQ(flags->bitOffset, 16);
+    EXPECT_EQ(flags->bitWidth, 3);
+
+    releaseModulePool(module);
+    releaseModulePool(original);
+}
+
+TEST_F(ZelkFileTest, WritingWhatWasReadIsStable)
+{
+    const std::vector<unsigned char> first = writeZelk(buildRichModule());
+    ZelkModule* once = readZelk(first);
+    const std::vector<unsigned char> second = writeZelk(once);
+    ZelkModule* twice = readZelk(second);
+    const std::vector<unsigned char> third = writeZelk(twice);
+    EXPECT_EQ(second, third);
+    releaseModulePool(once);
+    releaseModulePool(twice);
+
+    // The same over a checked-in file. The module's maps follow the identity of interned
+    // names, so only files written in one run are compared.
+    const std::vector<unsigned char> sample = fixture("sample.hzo");
+    ASSERT_FALSE(sample.empty());
+    ZelkModule* fromFile = readZelk(sample);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_STREQ(fromFile->attribute(name("dependencies"))->text, "main.s;board.h");
+    const std::vector<unsigned char> rewritten = writeZelk(fromFile);
+    ZelkModule* again = readZelk(rewritten);
+    EXPECT_EQ(writeZelk(again), rewritten);
+    releaseModulePool(fromFile);
+    releaseModulePool(again);
+}
+
+TEST_F(ZelkFileTest, ASelfReferringTypeIsWrittenOnce)
+{
+    auto* module = new ZelkModule;
+    auto* structure = new ZelkStrucType(nullptr);
+    auto* first = new ZelkPtrType(structure, 2);
+    auto* second = new ZelkPtrType(structure, 2);
+    structure->addField(new ZelkStaticField(name("a"), first, constant(0)));
+    structure->addField(new ZelkStaticField(name("b"), second, constant(2)));
+    ZelkSymbol* s = symbol("s");
+    s->objectType = first;
+    s->setScope(module);
+    ZelkSymbol* t = symbol("t");
+    t->objectType = structure;
+    t->setScope(module);
+    const std::vector<unsigned char> file = writeZelk(module);
+
+    testing::internal::CaptureStdout();
+    ZelkMSP430Reader reader(file.data(), file.data() + file.size(), false);
+    ZelkModule* read = reader.read(true);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    auto count = [&trace](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = trace.find(what); at != std::string::npos; at = trace.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\tFORWARDTYPE\t"), 2u);
+    EXPECT_EQ(count("\tPTR\t"), 2u);
+    EXPECT_EQ(count("\tSTRUC\t"), 1u);
+    auto* readT = dynamic_cast<ZelkSymbol*>(read->symbols.at(name("t")));
+    auto* readS = dynamic_cast<ZelkSymbol*>(read->symbols.at(name("s")));
+    EXPECT_EQ(static_cast<ZelkPtrType*>(readS->objectType)->target, readT->objectType);
+    releaseModulePool(read);
+    releaseModulePool(module);
+}
+
+TEST_F(ZelkFileTest, WriterRefusesWhatItsReaderWouldReject)
+{
+    auto fresh = [this]() {
+        auto* module = new ZelkModule;
+        module->newSection(name("CODE"))->addInsn(new ZelkFillInsn(1, 0));
+        return module;
+    };
+    ZelkModule* m = fresh();
+    (new ZelkSymbol(nullptr))->setScope(m);
+    EXPECT_EQ(writeFailure(m), "can't write object file: symbol without a name");
+
+    m = fresh();
+    m->newSection(nullptr);
+    EXPECT_EQ(writeFailure(m), "can't write object file: section without a name");
+
+    m = fresh();
+    ZelkSymbol* located = symbol("located");
+    located->locus = new ZelkLocus(3, new ZelkFilename(nullptr), locusKindSymbol);
+    located->setScope(m);
+    EXPECT_EQ(writeFailure(m), "(no failure)"); // a locus without a file name is left out
+    m = fresh();
+    m->findSection(name("CODE"))->addInsn(new ZelkLocus(3, new ZelkFilename(nullptr), locusKindItem));
+    EXPECT_EQ(writeFailure(m), "can't write object file: source file without a name");
+
+    m = fresh();
+    auto* structure = new ZelkStrucType(nullptr);
+    structure->addField(new ZelkStaticField(nullptr, new ZelkSimpleType(typeTagInt, 2), constant(0)));
+    ZelkSymbol* typed = symbol("typed");
+    typed->objectType = structure;
+    typed->setScope(m);
+    EXPECT_EQ(writeFailure(m), "can't write object file: field without a name");
+
+    m = fresh();
+    m->findSection(name("CODE"))->addInsn(new ZelkInitInsn(nullptr));
+    EXPECT_EQ(writeFailure(m), "can't write object file: init item without a name");
+
+    m = fresh();
+    m->addLibrary(nullptr);
+    EXPECT_EQ(writeFailure(m), "can't write object file: library without a name");
+
+    m = fresh();
+    m->setAttribute(nullptr, name("v"));
+    EXPECT_EQ(writeFailure(m), "can't write object file: attribute without a name");
+    m = fresh();
+    m->setAttribute(name("k"), nullptr);
+    EXPECT_EQ(writeFailure(m), "can't write object file: attribute value without a name");
+
+    m = fresh();
+    ZelkSymbol* codelet = symbol("codelet");
+    codelet->codelet = 2;
+    m->patchList.push_back(codelet);
+    EXPECT_EQ(writeFailure(m), "can't write object file: symbol codelet has a codelet but neither value nor type");
+}
+
+TEST_F(ZelkFileTest, AWordAddressOfOneOperandIsWrittenReadably)
+{
+    auto* module = new ZelkModule;
+    ZelkSymbol* x = symbol("x");
+    x->setValue(new ZelkBinaryExpr(opWordAddress, constant(0x1234), nullptr));
+    x->setScope(module);
+    ZelkModule* read = readZelk(writeZelk(module));
+    ASSERT_NE(read, nullptr);
+    auto* readX = dynamic_cast<ZelkSymbol*>(read->symbols.at(name("x")));
+    ZelkValue value;
+    readX->evaluate(value);
+    EXPECT_FALSE(value.error);
+    EXPECT_EQ(value.value, 0x91A);
+    releaseModulePool(read);
+    releaseModulePool(module);
+}
+
+TEST_F(ZelkFileTest, DeepModelsAreRefusedRatherThanOverflowing)
+{
+    // Symbols defined through one another, deeper than the reader's stack can follow.
+    auto* module = new ZelkModule;
+    ZelkSymbol* previous = symbol("s0");
+    previous->setValue(constant(1));
+    previous->setScope(module);
+    for (int i = 1; i < 200; ++i) {
+        auto* next = new ZelkSymbol(internStdString("s" + std::to_string(i), 2));
+        next->setValue(makeBinaryExpr(opAdd, ref(previous), constant(1)));
+        next->setScope(module);
+        previous = next;
+    }
+    const std::string message = writeFailure(module);
+    if (message != "(no failure)")
+        EXPECT_EQ(message, "can't write object file: objects nested too deeply");
+    else
+        releaseModulePool(readZelk(writeZelk(module)));
+
+    // A file with a very deep expression is refused by the reader.
+    ZelkBytes chain;
+    chain.module().tag(1).tag(1).tag(93);
+    for (int i = 0; i < 3000; ++i)
+        chain.tag(1).tag(93).tag(11);
+    chain.tag(79).tag(79);
+    EXPECT_EQ(readFailure(chain.bytes), "bad object file: expression nested too deeply");
+    releaseModulePool(module);
+}
+
+TEST_F(ZelkFileTest, HostileCountsAreBounded)
+{
+    // One string used over and over for SETBYTES may not grow memory without limit.
+    ZelkBytes file(std::string(60000, 'z'));
+    file.module().string(0, 1).tag(40).tag(39).tag(1).tag(1).tag(44).string(0, 60000);
+    for (int i = 0; i < 200; ++i)
+        file.tag(78).tag(56);
+    file.tag(56);
+    EXPECT_EQ(readFailure(file.bytes), "bad object file: strings use the string pool beyond its size");
+}
+
+// Writes the checked-in sample again (run with --gtest_also_run_disabled_tests).
+TEST_F(ZelkFileTest, DISABLED_RegenerateSample)
+{
+    ZelkModule* once = readZelk(writeZelk(buildRichModule()));
+    const std::vector<unsigned char> file = writeZelk(once);
+    std::ofstream(std::string(ORV_TEST_DATA) + "/zelk/sample.hzo", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    releaseModulePool(once);
+}

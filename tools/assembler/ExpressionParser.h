@@ -1,0 +1,94 @@
+#pragma once
+
+#include "objfmt/ObjectPool.h"
+#include "tools/assembler/SourceReader.h"
+#include "tools/assembler/ZelkTypeExpr.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class ZelkMarker;
+class ZelkModule;
+class ZelkSymbol;
+
+// What the expression parser needs of the assembler core, which owns the module, the
+// scope stack and the current statement.
+class AssemblerContext {
+public:
+    virtual ~AssemblerContext() = default;
+    virtual ZelkModule* module() = 0;
+    // The symbol of that name in the innermost open scope that holds one, or null.
+    virtual ZelkSymbol* findSymbol(const InternedString* name) = 0;
+    // The position of the current statement: a marker made and emitted at the
+    // statement's first "$" and shared by every later one.
+    virtual ZelkMarker* locationMarker() = 0;
+};
+
+// Parses operands into expression trees of the object model, exactly as written.
+class ExpressionParser {
+public:
+    // Token codes for operator words that stand for no scanner token.
+    enum WordToken : int {
+        WordSizeof = 1001,
+        WordStartof = 1002,
+        WordEndof = 1003,
+        WordDefined = 1004,
+        WordAshr = 1005,
+    };
+
+    ExpressionParser(SourceReader& reader, AssemblerContext& context);
+
+    // The built-in type names CHAR, BYTE, WORD, LONG, LONGLONG and ADDR.
+    void registerTypes();
+    void registerOperatorWords();
+    // A later entry of a name replaces the earlier one (structures join this way).
+    void defineType(const InternedString* name, ZelkType* type) { typeNames[name] = type; }
+    ZelkType* findType(const InternedString* name) const;
+
+    ZelkExpr* parseExpression();
+    ZelkType* parseType();
+    void parseExpressionList(std::vector<ZelkExpr*>& list, bool stringsAllowed);
+    int parseRegister();
+    ZelkExpr* parseRegisterOrExpression();
+    bool requireAbsolute(ZelkExpr* expression, const std::string& keyword);
+    ZelkExpr* referenceSymbol(const InternedString* name);
+    ZelkExpr* copyExpression(ZelkExpr* expression);
+
+    // The symbol under the name: the innermost scope's, else the module's, else a new
+    // undefined one entered in the module.
+    ZelkSymbol* symbolFor(const InternedString* name);
+
+private:
+    int token();
+    void skipBlanks();
+    ZelkExpr* parseLevel(int level);
+    ZelkExpr* parsePrimary();
+    ZelkExpr* parseOperand();
+    ZelkExpr* parsePostfix(ZelkExpr* operand);
+    ZelkExpr* sectionBound(bool end);
+    ZelkExpr* definedOperand();
+    ZelkType* parseArraySuffix(ZelkType* element);
+    ZelkType* arraySuffix(ZelkType* element);
+    std::ostream& error();
+    // Nesting of operands, parentheses and array suffixes is bounded, so that no source
+    // line can exhaust the machine stack.
+    bool enter();
+    void leave();
+    ZelkExpr* boundSymbol(const char* prefix, const InternedString* section);
+    const InternedString* intern(const std::string& text);
+
+    SourceReader& reader;
+    AssemblerContext& context;
+    std::map<const InternedString*, ZelkType*> typeNames;
+    std::map<std::string, int> operatorWords;
+    ZelkType* byteType = nullptr;
+    // The identifier operand read last, for SIZEOF of a section name.
+    const InternedString* lastIdentifier = nullptr;
+    int nesting = 0;
+    bool abandoned = false;
+    std::ostream discard { nullptr };
+
+public:
+    static constexpr int maxNesting = 1000;
+};
