@@ -1,0 +1,374 @@
+#include "tools/linker/HOptimizer.h"
+
+#include "core/HException.h"
+#include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkInsn.h"
+#include "tools/linker/HLinker.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ostream>
+
+namespace {
+
+constexpr int32_t untilStable = 999999;
+
+bool isCodeSection(const InternedString* name)
+{
+    return name && name->length == 4 && name->str() == "CODE";
+}
+
+// The number after a prefix: leading blanks, an optional sign, decimal digits.
+int32_t numberAfter(const std::string& word, size_t prefixLength)
+{
+    const std::string text = word.substr(prefixLength);
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        if (value < INT32_MAX)
+            value = value * 10 + (text[i] - '0');
+    }
+    if (value > INT32_MAX)
+        value = INT32_MAX;
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+int32_t clamp(int32_t value, int32_t low, int32_t high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+} // namespace
+
+HOptimizer::HOptimizer(HLinker& linker)
+    : linker(linker)
+{
+}
+
+bool HOptimizer::isPinned(ZelkProcessorInsn* insn)
+{
+    return (insn->callWord & insnPinnedBits) != 0;
+}
+
+void HOptimizer::parseOption(const std::string& word)
+{
+    auto prefixed = [&word](const char* prefix) { return word.rfind(prefix, 0) == 0; };
+    if (word == "-Oxc") {
+        codeFactoringOn = true;
+    } else if (word == "-Oxcx") {
+        restartOnConflict = true;
+    } else if (prefixed("-Oxc=")) {
+        codeFactoringOn = true;
+        minFactorSize = clamp(numberAfter(word, 5), 4, 128);
+    } else if (prefixed("-Oxcp=")) {
+        const int32_t n = numberAfter(word, 6);
+        maxFactorIterations = n < 1 ? 1 : n;
+    } else if (prefixed("-Oxcx=")) {
+        codeFactoringOn = true;
+        restartOnConflict = true;
+        minFactorSize = clamp(numberAfter(word, 6), 6, 128);
+    } else if (word == "-Oxj") {
+        crossJumping = true;
+    } else if (word == "-Otm") {
+        tailMerging = true;
+    } else if (word == "-Ojt") {
+        jumpThreadingOn = true;
+    } else if (word == "-Oph") {
+        peepholesOn = true;
+    } else if (word == "-Ocm") {
+        codeMotionOn = true;
+    } else if (word == "-Ocp") {
+        copyPropagationOn = true;
+    } else if (word == "-Obl") {
+        blockLocalizationOn = true;
+    } else if (word == "-Ojc") {
+        jumpChainingOn = true;
+    } else if (word == "-Odc") {
+        deadCode = true;
+    } else if (word == "-Ofl") {
+        flattening = true;
+    } else if (word == "-Ox" || word == "-Oxx") {
+        crossJumping = tailMerging = jumpThreadingOn = jumpChainingOn = peepholesOn = true;
+        codeMotionOn = copyPropagationOn = deadCode = flattening = true;
+        blockLocalizationOn = word == "-Oxx";
+        codeFactoringOn = word == "-Oxx";
+        if (word == "-Oxx")
+            minFactorSize = 6;
+    }
+}
+
+void HOptimizer::optimize(ZelkModule* module)
+{
+    runSchedule(module);
+}
+
+void HOptimizer::runSchedule(ZelkModule* module)
+{
+    removeUnreferencedMarkers(module);
+    runPass(module, &HOptimizer::relaxAlignConstraints, "relax align constraints", untilStable);
+    for (const auto& [name, section] : module->sections) {
+        if (!isCodeSection(name))
+            continue;
+        for (ZelkFragment* fragment : section->fragments) {
+            for (ZelkInsn* item : fragment->items) {
+                if (auto* insn = dynamic_cast<ZelkProcessorInsn*>(item))
+                    classifyInsn(insn);
+            }
+        }
+    }
+    if (copyPropagationOn)
+        runPass(module, &HOptimizer::copyPropagation, "copy propagation", untilStable);
+    if (jumpThreadingOn)
+        runPass(module, &HOptimizer::jumpStraightening, "jump straightening", 1);
+    if (deadCode)
+        runPass(module, &HOptimizer::deadCodeElimination, "dead code elimination", untilStable);
+    if (jumpThreadingOn)
+        runPass(module, &HOptimizer::jumpThreading, "jump threading", untilStable);
+    if (crossJumping) {
+        runPass(module, &HOptimizer::crossJumping1, "cross jumping #1", untilStable);
+        runPass(module, &HOptimizer::crossJumping2, "cross jumping #2", untilStable);
+    }
+    if (tailMerging) {
+        mergeOpcode = returnOpcode;
+        runPass(module, &HOptimizer::tailMergeReturns, "tail merging returns", untilStable);
+        if (interruptReturnOpcode != 0) {
+            mergeOpcode = interruptReturnOpcode;
+            runPass(module, &HOptimizer::tailMergeReturns, "tail merging returns", untilStable);
+        }
+    }
+    if (codeMotionOn)
+        runPass(module, &HOptimizer::codeMotion, "code motion", untilStable);
+    if (codeFactoringOn)
+        runPass(module, &HOptimizer::codeFactoring, "code factoring", maxFactorIterations);
+
+    for (;;) {
+        bool changed = removeUnreferencedMarkers(module);
+        auto step = [&](Pass pass, const char* name, int32_t iterations) {
+            if (runPass(module, pass, name, iterations) != 0)
+                changed = true;
+        };
+        step(&HOptimizer::relaxAlignConstraints, "relax align constraints", untilStable);
+        if (tailMerging) {
+            mergeOpcode = returnOpcode;
+            step(&HOptimizer::tailMergeReturns, "common function returning", untilStable);
+            if (interruptReturnOpcode != 0) {
+                mergeOpcode = interruptReturnOpcode;
+                step(&HOptimizer::tailMergeReturns, "common interrupt returning", untilStable);
+            }
+        }
+        if (jumpThreadingOn)
+            step(&HOptimizer::jumpStraightening, "jump straightening", 1);
+        if (crossJumping) {
+            step(&HOptimizer::crossJumping1, "cross jumping #1", untilStable);
+            step(&HOptimizer::crossJumping2, "cross jumping #2", untilStable);
+        }
+        if (codeMotionOn)
+            step(&HOptimizer::codeMotion, "code motion", 1);
+        if (peepholesOn)
+            step(&HOptimizer::peepholes, "peepholes", untilStable);
+        if (deadCode)
+            step(&HOptimizer::deadCodeElimination, "dead code elimination", untilStable);
+        if (canFlattenSubroutines() && flattening)
+            step(&HOptimizer::subroutineFlattening, "subroutine flattening", untilStable);
+        if (jumpThreadingOn
+            && runPass(module, &HOptimizer::jumpThreading, "jump threading", untilStable) != 0)
+            continue;
+        if (!changed)
+            break;
+    }
+    if (blockLocalizationOn)
+        runPass(module, &HOptimizer::blockLocalization, "block localization", 15);
+    if (jumpChainingOn)
+        runPass(module, &HOptimizer::jumpChaining, "jump chain", 1);
+    placeSectionBrackets(module);
+}
+
+int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int32_t mostIterations)
+{
+    int32_t total = 0;
+    for (;;) {
+        for (const auto& [sectionName, section] : module->sections) {
+            if (isCodeSection(sectionName))
+                linker.assignSectionAddresses(section, false, true);
+        }
+        int32_t changes = 0;
+        for (const auto& [sectionName, section] : module->sections) {
+            if (!isCodeSection(sectionName) || section->fragments.empty())
+                continue;
+            if (linker.verbose)
+                linker.out << "Performing " << name;
+            currentSection = section;
+            currentFragment = section->fragments.front();
+            const int32_t n = (this->*pass)(currentFragment->items);
+            if (linker.verbose) {
+                if (n == 0)
+                    linker.out << " - no change";
+                else
+                    linker.out << " - " << n << " changes";
+                linker.out << std::endl;
+            }
+            changes += n;
+            total += n;
+        }
+        if (--mostIterations < 1 || changes == 0)
+            return total;
+    }
+}
+
+bool HOptimizer::removeUnreferencedMarkers(ZelkModule* module)
+{
+    if (linker.propagateDebugInfo)
+        return false;
+    for (const auto& [name, section] : module->sections) {
+        section->mark(0);
+        for (ZelkFragment* fragment : section->fragments) {
+            fragment->mark(0);
+            for (ZelkInsn* item : fragment->items)
+                item->mark(0);
+        }
+    }
+    // A public's label is referred to by the symbol table: it must keep its place in the
+    // code, or the symbol would keep an address that later changes leave behind.
+    for (const auto& [name, symbol] : module->publics)
+        symbol->mark(0);
+    if (linker.entrySymbol)
+        linker.entrySymbol->mark(0);
+    for (const auto& [name, section] : module->sections)
+        section->mark(1);
+    for (const auto& [name, symbol] : module->publics)
+        symbol->mark(1);
+    if (linker.entrySymbol)
+        linker.entrySymbol->mark(1);
+
+    bool removed = false;
+    for (const auto& [name, section] : module->sections) {
+        for (ZelkFragment* fragment : section->fragments) {
+            for (auto it = fragment->items.begin(); it != fragment->items.end();) {
+                if ((*it)->markValue) {
+                    ++it;
+                } else {
+                    it = fragment->items.erase(it);
+                    removed = true;
+                }
+            }
+        }
+    }
+    return removed;
+}
+
+void HOptimizer::placeSectionBrackets(ZelkModule* module)
+{
+    for (const auto& [name, section] : module->sections) {
+        if (section->fragments.empty())
+            continue;
+        const SectionRecord& record = linker.recordFor(name);
+        ItemList& items = section->fragments.front()->items;
+        if (record.beginMarker) {
+            items.remove(record.beginMarker);
+            items.push_front(record.beginMarker);
+            record.beginMarker->fragment = section->fragments.front();
+        }
+        if (record.endMarker) {
+            items.remove(record.endMarker);
+            items.push_back(record.endMarker);
+            record.endMarker->fragment = section->fragments.front();
+        }
+    }
+}
+
+ZelkMarkerExpr* HOptimizer::jumpTargetMarker(ZelkExpr* expression)
+{
+    // A chain of symbols that never ends in a marker stops at the first repeat.
+    for (int guard = 0; guard < maxEvaluationDepth; ++guard) {
+        auto* symbolExpr = dynamic_cast<ZelkSymbolExpr*>(expression);
+        if (!symbolExpr)
+            break;
+        expression = symbolExpr->symbol->value;
+    }
+    return dynamic_cast<ZelkMarkerExpr*>(expression);
+}
+
+bool HOptimizer::operandsEqual(ZelkProcessorInsn* a, ZelkProcessorInsn* b)
+{
+    if (a->operands[0] == b->operands[0] && a->operands[1] == b->operands[1])
+        return true;
+    auto equal = [](ZelkExpr* x, ZelkExpr* y) {
+        if (!x && !y)
+            return true;
+        if (!x || !y)
+            return false;
+        ZelkValue vx;
+        ZelkValue vy;
+        x->evaluate(vx);
+        y->evaluate(vy);
+        return !vx.error && !vy.error && vx.value == vy.value && vx.section == vy.section;
+    };
+    return equal(a->operands[0], b->operands[0]) && equal(a->operands[1], b->operands[1]);
+}
+
+ZelkMarker* HOptimizer::labelBefore(ItemList& items, ZelkInsn* item)
+{
+    auto it = items.begin();
+    while (it != items.end() && *it != item)
+        ++it;
+    if (it == items.end())
+        throw HException("internal error: an item is missing from its list");
+    if (it != items.begin()) {
+        if (auto* marker = dynamic_cast<ZelkMarker*>(*std::prev(it)))
+            return marker;
+    }
+    auto* marker = new ZelkMarker;
+    marker->fragment = currentFragment;
+    items.insert(it, marker);
+    return marker;
+}
+
+void HOptimizer::removeInsns(ItemList& items, ZelkInsn* first, int32_t count)
+{
+    auto it = items.begin();
+    while (it != items.end() && *it != first)
+        ++it;
+    while (count > 0) {
+        if (it == items.end()) {
+            linker.out << "should not happen" << std::endl;
+            return;
+        }
+        if (dynamic_cast<ZelkProcessorInsn*>(*it)) {
+            it = items.erase(it);
+            --count;
+        } else {
+            ++it;
+        }
+    }
+}
+
+void HOptimizer::dropDuplicate(
+    ItemList& items, ItemList::iterator position, int32_t count, ItemList::iterator copyPosition)
+{
+    while (count > 0 && position != items.end()) {
+        ZelkInsn* item = *position;
+        if (auto* marker = dynamic_cast<ZelkMarker*>(item)) {
+            items.insert(copyPosition, marker);
+        } else {
+            if (dynamic_cast<ZelkProcessorInsn*>(item))
+                --count;
+            while (copyPosition != items.end() && !dynamic_cast<ZelkProcessorInsn*>(*copyPosition))
+                ++copyPosition;
+            if (copyPosition != items.end())
+                ++copyPosition;
+        }
+        position = items.erase(position);
+    }
+}
+
+void HOptimizer::adoptNewInsn(ZelkProcessorInsn* insn)
+{
+    classifyInsn(insn);
+    insn->fragment = currentFragment;
+    insn->mark(1);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+// The link-time optimizer: a fixed schedule of passes over the item lists of the output
+// module's "CODE" sections. Every question that depends on the instruction set goes to
+// a processor subclass through the hooks below.
+
+#include "objfmt/ObjectPool.h"
+
+#include <cstdint>
+#include <string>
+
+class HLinker;
+class ZelkExpr;
+class ZelkInsn;
+class ZelkMarker;
+class ZelkMarkerExpr;
+class ZelkModule;
+class ZelkProcessorInsn;
+class ZelkSection;
+class ZelkFragment;
+
+using ItemList = PoolList<ZelkInsn*>;
+
+class HOptimizer {
+public:
+    using Pass = int32_t (HOptimizer::*)(ItemList&);
+
+    explicit HOptimizer(HLinker& linker);
+    virtual ~HOptimizer() = default;
+    HOptimizer(const HOptimizer&) = delete;
+    HOptimizer& operator=(const HOptimizer&) = delete;
+
+    virtual void parseOption(const std::string& word);
+    virtual void optimize(ZelkModule* module);
+
+    virtual bool isBranch(ZelkProcessorInsn* insn) = 0;
+    virtual bool isUnconditionalBranch(ZelkProcessorInsn* insn) = 0;
+    virtual bool isDirectCall(ZelkProcessorInsn* insn) = 0;
+    virtual bool isReturn(ZelkProcessorInsn* insn) = 0;
+    virtual bool isReversibleDirectJump(ZelkProcessorInsn* insn) = 0;
+    virtual bool isDirectJump(ZelkProcessorInsn* insn) = 0;
+    virtual bool isUnconditionalDirectJump(ZelkProcessorInsn* insn) = 0;
+    virtual void adjustForCall(ZelkProcessorInsn* insn, uint32_t& flags) = 0;
+    virtual void reverseJump(ZelkProcessorInsn* insn) = 0;
+    virtual int32_t jumpSize(int32_t from, int32_t to) = 0;
+    virtual ZelkProcessorInsn* makeReturn() = 0;
+    virtual ZelkProcessorInsn* makeCall(ZelkExpr* target) = 0;
+    virtual ZelkProcessorInsn* makeJump(ZelkExpr* target) = 0;
+    virtual ZelkProcessorInsn* makeJumpWithOpcode(uint32_t opcode, ZelkExpr* target) = 0;
+    virtual void classifyInsn(ZelkProcessorInsn* insn) = 0;
+    virtual bool canFlattenSubroutines() = 0;
+    virtual bool isPinned(ZelkProcessorInsn* insn);
+    virtual bool sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* b) = 0;
+    virtual bool sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b) = 0;
+
+    // The passes. Each takes the item list of currentFragment and answers its count of
+    // changes; the ones this class implements are defined in HOptimizerPasses.cpp.
+    virtual int32_t codeFactoring(ItemList& items);
+    virtual int32_t codeMotion(ItemList& items);
+    virtual int32_t tailMergeReturns(ItemList& items);
+    virtual int32_t jumpThreading(ItemList& items);
+    virtual int32_t jumpChaining(ItemList& items);
+    virtual int32_t jumpStraightening(ItemList& items);
+    virtual int32_t deadCodeElimination(ItemList& items);
+    virtual int32_t relaxAlignConstraints(ItemList& items);
+    virtual int32_t blockLocalization(ItemList& items);
+    virtual int32_t subroutineFlattening(ItemList& items);
+    virtual int32_t peepholes(ItemList& items) = 0;
+    virtual int32_t copyPropagation(ItemList& items) = 0;
+    virtual int32_t crossJumping1(ItemList& items);
+    virtual int32_t crossJumping2(ItemList& items);
+
+    int32_t runPass(ZelkModule* module, Pass pass, const char* name, int32_t mostIterations);
+    bool removeUnreferencedMarkers(ZelkModule* module);
+    void placeSectionBrackets(ZelkModule* module);
+    static ZelkMarkerExpr* jumpTargetMarker(ZelkExpr* expression);
+    bool operandsEqual(ZelkProcessorInsn* a, ZelkProcessorInsn* b);
+    ZelkMarker* labelBefore(ItemList& items, ZelkInsn* item);
+    void removeInsns(ItemList& items, ZelkInsn* first, int32_t count);
+    void dropDuplicate(ItemList& items, ItemList::iterator position, int32_t count,
+        ItemList::iterator copyPosition);
+    // What a pass does with every instruction it makes through the hooks.
+    void adoptNewInsn(ZelkProcessorInsn* insn);
+
+    bool codeFactoringOn = false;
+    bool restartOnConflict = false;
+    bool crossJumping = false;
+    bool tailMerging = false;
+    bool jumpThreadingOn = false;
+    bool jumpChainingOn = false;
+    bool peepholesOn = false;
+    bool codeMotionOn = false;
+    bool blockLocalizationOn = false;
+    bool copyPropagationOn = false;
+    bool deadCode = false;
+    bool flattening = false;
+    int32_t minFactorSize = 6;
+    int32_t maxFactorIterations = 2147483647;
+    ZelkSection* currentSection = nullptr;
+    ZelkFragment* currentFragment = nullptr;
+    uint32_t returnOpcode = 0;
+    uint32_t interruptReturnOpcode = 0;
+    HLinker& linker;
+    uint32_t mergeOpcode = 0;
+
+protected:
+    void runSchedule(ZelkModule* module);
+};
+
+// The item's flags word: the call flag, the do-not-optimise bits and the classification.
+enum : uint32_t {
+    insnCallFlag = 0x1,
+    insnPinnedBits = 0x0C,
+    insnMergeable = 0x10000,
+    insnFactorable = 0x20000,
+};

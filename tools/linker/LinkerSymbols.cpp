@@ -1,0 +1,252 @@
+#include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkInsn.h"
+#include "tools/linker/HLinker.h"
+
+namespace {
+
+// The marking hooks of the model are plain functions; they reach the one linker
+// that is marking through this.
+HLinker* markingLinker = nullptr;
+
+void resolveReferenceHook(ZelkSymbol* symbol)
+{
+    markingLinker->resolveReference(symbol);
+}
+
+void adoptPublicValueHook(ZelkSymbol* symbol)
+{
+    markingLinker->adoptPublicValue(symbol);
+}
+
+uint32_t sectionType(const ZelkSection* section)
+{
+    return section->flags & 0xF;
+}
+
+bool isRootSection(const ZelkSection* section)
+{
+    return sectionType(section) == 5 || (section->flags & 0x10) != 0;
+}
+
+} // namespace
+
+ZelkSymbol* HLinker::resolveDuplicate(ZelkSymbol* added, ZelkSymbol*)
+{
+    diagnostics.error("duplicate symbol '" + added->name()->str() + "'");
+    throw LinkerExit { 10 };
+}
+
+void HLinker::collectPublics()
+{
+    for (ZelkModule* module : objectModules) {
+        for (const auto& [name, symbol] : module->publics) {
+            auto found = publics.find(name);
+            if (found == publics.end())
+                publics[name] = symbol;
+            else
+                found->second = resolveDuplicate(symbol, found->second);
+        }
+    }
+    for (ZelkModule* module : libraryModules) {
+        objectModules.push_back(module);
+        for (const auto& [name, symbol] : module->publics)
+            publics.emplace(name, symbol);
+    }
+}
+
+void HLinker::createSectionSymbols(ZelkSection* section)
+{
+    const InternedString* name = section->name();
+    if (!name || sectionRecords.count(name))
+        return;
+    SectionRecord& record = sectionRecords[name];
+    record.beginSymbol = new ZelkSymbol(internName(beginPrefix + name->str()));
+    record.endSymbol = new ZelkSymbol(internName(endPrefix + name->str()));
+    for (ZelkSymbol* symbol : { record.beginSymbol, record.endSymbol }) {
+        symbol->setValue(newConstExpr(0));
+        publics[symbol->name()] = symbol;
+    }
+}
+
+void HLinker::createStandardSymbols()
+{
+    for (ZelkModule* module : objectModules) {
+        for (const auto& [name, section] : module->sections)
+            createSectionSymbols(section);
+    }
+    for (const auto& [name, section] : outputModule->sections)
+        createSectionSymbols(section);
+}
+
+ZelkSymbol* HLinker::findPublic(const InternedString* name)
+{
+    for (ZelkModule* module : objectModules) {
+        auto found = module->publics.find(name);
+        if (found != module->publics.end())
+            return found->second;
+    }
+    return nullptr;
+}
+
+void HLinker::findEntrySymbol()
+{
+    hasRootSection = false;
+    for (ZelkModule* module : objectModules) {
+        for (const auto& [name, section] : module->sections)
+            hasRootSection = hasRootSection || isRootSection(section);
+    }
+    if (!entryName.empty()) {
+        entrySymbol = findPublic(internName(entryName));
+        if (!entrySymbol) {
+            diagnostics.error("can't find entry symbol '" + entryName + "'");
+            throw LinkerExit { 10 };
+        }
+        return;
+    }
+    if (hasRootSection)
+        return;
+    entrySymbol = findPublic(internName("start"));
+    if (!entrySymbol)
+        entrySymbol = findPublic(internName("_main"));
+    if (!entrySymbol) {
+        diagnostics.error("can't find an entry symbol (start or _main)");
+        throw LinkerExit { 10 };
+    }
+}
+
+void HLinker::markReachable()
+{
+    markingLinker = this;
+    undefinedSymbolHook = resolveReferenceHook;
+    currentMarkLocus = nullptr;
+    if (entrySymbol)
+        entrySymbol->mark(1);
+    for (ZelkModule* module : objectModules) {
+        for (const auto& [name, section] : module->sections) {
+            if (isRootSection(section))
+                section->mark(1);
+        }
+    }
+    for (const InternedString* name : keptSymbols) {
+        if (ZelkSymbol* symbol = findPublic(name))
+            symbol->mark(1);
+        else
+            diagnostics.warning("kept symbol '" + name->str() + "' not found in object files");
+    }
+}
+
+void HLinker::markAllForPartialLink()
+{
+    markingLinker = this;
+    undefinedSymbolHook = adoptPublicValueHook;
+    for (ZelkModule* module : objectModules) {
+        for (ZelkSymbol* symbol : module->allSymbols)
+            symbol->mark(1);
+    }
+}
+
+void HLinker::resolveReference(ZelkSymbol* symbol)
+{
+    const InternedString* name = symbol->name();
+    auto found = publics.find(name);
+    // A public that is itself without value defines nothing.
+    if (found != publics.end() && found->second != symbol) {
+        symbol->setValue(new ZelkSymbolExpr(found->second));
+        return;
+    }
+    if (!name || reportedUndefined.count(name))
+        return;
+    const std::string text = "undefined symbol '" + name->str() + "'";
+    if (currentMarkLocus)
+        diagnostics.locatedError(currentMarkLocus, text);
+    else
+        diagnostics.error(text);
+    reportedUndefined.insert(name);
+}
+
+void HLinker::adoptPublicValue(ZelkSymbol* symbol)
+{
+    auto found = publics.find(symbol->name());
+    if (found != publics.end() && found->second != symbol)
+        symbol->setValue(found->second->value);
+}
+
+void HLinker::transferFragments()
+{
+    for (ZelkModule* module : objectModules) {
+        for (const auto& [name, section] : module->sections) {
+            for (ZelkFragment* fragment : section->fragments) {
+                if (!fragment->markValue)
+                    continue;
+                ZelkSection* output = outputModule->findSection(name);
+                if (!output) {
+                    output = outputModule->newSection(name);
+                    if (sectionType(section) != 0)
+                        output->flags = sectionType(section);
+                    if (!partialLink) {
+                        SectionRecord& record = recordFor(name);
+                        if (!record.beginSymbol)
+                            createSectionSymbols(output);
+                        auto* marker = new ZelkMarker;
+                        marker->objectName = record.beginSymbol->name();
+                        marker->definingSymbol = record.beginSymbol;
+                        output->addInsn(marker);
+                        record.beginSymbol->setValue(new ZelkMarkerExpr(marker));
+                        record.beginMarker = marker;
+                    }
+                } else if (sectionType(section) != 0 && sectionType(output) != 0
+                    && sectionType(section) != sectionType(output)) {
+                    diagnostics.error("section flags mismatch for section '"
+                        + (name ? name->str() : std::string()) + "'");
+                }
+                if (partialLink)
+                    output->newFragment();
+                if (propagateDebugInfo)
+                    output->addInsn(new ZelkResetLocusInsn);
+                if (!output->currentFragment)
+                    output->newFragment();
+                ZelkFragment* target = output->currentFragment;
+                // The lists live in different pools, so the items move one by one.
+                for (ZelkInsn* item : fragment->items) {
+                    target->items.push_back(item);
+                    item->fragment = target;
+                }
+                fragment->items.clear();
+            }
+        }
+    }
+}
+
+void HLinker::generateSectionSymbols()
+{
+    for (const auto& [name, section] : outputModule->sections) {
+        SectionRecord& record = recordFor(name);
+        if (!record.endSymbol)
+            createSectionSymbols(section);
+        auto* marker = new ZelkMarker;
+        marker->objectName = record.endSymbol->name();
+        marker->definingSymbol = record.endSymbol;
+        section->addInsn(marker);
+        record.endSymbol->setValue(new ZelkMarkerExpr(marker));
+        record.endMarker = marker;
+    }
+}
+
+void HLinker::transferPublics()
+{
+    for (const auto& [name, symbol] : publics) {
+        if (symbol->markValue)
+            outputModule->publics[name] = symbol;
+    }
+}
+
+void HLinker::transferAttributes()
+{
+    for (ZelkModule* module : objectModules) {
+        for (const auto& [name, value] : module->attributes)
+            outputModule->setAttribute(name, value);
+    }
+    outputModule->attributes.erase(internName("codeletid"));
+    for (const auto& [name, value] : attributes)
+        outputModule->setAttribute(name, value);
+}

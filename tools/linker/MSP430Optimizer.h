@@ -1,0 +1,49 @@
+#pragma once
+
+#include "tools/linker/HOptimizer.h"
+
+class ZelkMSP430Insn;
+
+// The optimizer's answers for MSP430 instructions, its peephole pass and the pass that
+// keeps code clear of the CPU6 erratum.
+class MSP430Optimizer : public HOptimizer {
+public:
+    explicit MSP430Optimizer(HLinker& linker);
+
+    void optimize(ZelkModule* module) override;
+
+    bool isBranch(ZelkProcessorInsn* insn) override;
+    bool isUnconditionalBranch(ZelkProcessorInsn* insn) override;
+    bool isDirectCall(ZelkProcessorInsn* insn) override;
+    bool isReturn(ZelkProcessorInsn* insn) override;
+    bool isReversibleDirectJump(ZelkProcessorInsn* insn) override;
+    bool isDirectJump(ZelkProcessorInsn* insn) override;
+    bool isUnconditionalDirectJump(ZelkProcessorInsn* insn) override;
+    void adjustForCall(ZelkProcessorInsn* insn, uint32_t& flags) override;
+    void reverseJump(ZelkProcessorInsn* insn) override;
+    int32_t jumpSize(int32_t from, int32_t to) override;
+    ZelkProcessorInsn* makeReturn() override;
+    ZelkProcessorInsn* makeCall(ZelkExpr* target) override;
+    ZelkProcessorInsn* makeJump(ZelkExpr* target) override;
+    ZelkProcessorInsn* makeJumpWithOpcode(uint32_t opcode, ZelkExpr* target) override;
+    void classifyInsn(ZelkProcessorInsn* insn) override;
+    bool canFlattenSubroutines() override { return false; }
+    bool sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* b) override;
+    bool sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b) override;
+    int32_t peepholes(ItemList& items) override;
+    int32_t copyPropagation(ItemList&) override { return 0; }
+    virtual int32_t avoidCpu6BugPass(ItemList& items);
+
+    bool avoidCpu6Bug = false;
+
+private:
+    int32_t forwardAvoidCpu6Bug(ItemList& items) { return avoidCpu6BugPass(items); }
+};
+
+// Instruction kinds by opcode value.
+namespace msp430 {
+bool isReturnWord(uint32_t v);
+bool isInterruptReturnWord(uint32_t v);
+bool writesPc(uint32_t v);
+bool usesSpAsRegister(uint32_t v);
+} // namespace msp430
