@@ -73,7 +73,8 @@ public:
         (void)configuration;
         return QString();
     }
-    virtual QString outputFilePath(ProjectElement* node, const QString& configuration, bool absolute)
+    virtual QString outputFilePath(
+        ProjectElement* node, const QString& configuration, bool absolute)
     {
         (void)node;
         (void)configuration;
@@ -207,6 +208,9 @@ private:
 
     std::vector<std::unique_ptr<PropertyClass>> ownedProperties;
     QMap<QString, PropertyClass*> propertiesByName;
+    // Projects whose build in a configuration has begun and not ended: a dependency cycle
+    // must not send the walk round it for ever.
+    QList<BuildRecord> projectsInProgress;
 };
 
 // The program's one build-system object; null until start-up sets it.

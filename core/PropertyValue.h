@@ -92,7 +92,8 @@ public:
     }
     PropertyValueList(const PropertyValueList&) = delete;
     PropertyValueList& operator=(const PropertyValueList&) = delete;
-    ~PropertyValueList();
+    // Virtual: windows delete the lists they are handed through this base.
+    virtual ~PropertyValueList();
 
     bool isTransient() const { return transient_; }
     // The first value bound to this very definition (pointer identity), or null.

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libusb-1.0-0-dev
-  mspdebug srecord libxml2-utils python3 msp430mcu
+  mspdebug srecord libxml2-utils python3 msp430mcu duktape mujs
   xvfb
 )
 

@@ -4,9 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
-bin=build/bin
+cmake -S . -B out -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build out
+bin=out/bin
 if [ ! -x "$bin/brunmar" ] || [ ! -x "$bin/tamsel" ]; then
   echo "The toolchain is not complete yet: brunmar and tamsel are still to come."
   exit 0

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+cmake -S . -B out -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build out
+ctest --test-dir out --output-on-failure -j"$(nproc)"

@@ -1,0 +1,301 @@
+// Arrays: the length rule, the constructor and the methods of Array.prototype.
+#include "ScriptHarness.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* script;
+    const char* printed;
+};
+
+void expectAll(const Case* cases, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        ScriptHarness h;
+        EXPECT_EQ(h.valueOf(QString::fromUtf8(cases[i].script)).toStdString(),
+            std::string(cases[i].printed))
+            << cases[i].script;
+    }
+}
+
+TEST(Array, LengthFollowsCanonicalIndexes)
+{
+    const Case cases[] = {
+        { "var a = []; a[5] = 1; a.length", "6" },
+        { "var a = []; a['05'] = 1; a['+5'] = 1; a['5.0'] = 1; a[' 5'] = 1; a.length", "0" },
+        { "var a = []; a[2147483646] = 1; a.length", "2147483647" },
+        { "var a = []; a[2147483647] = 1; a.length", "0" },
+        { "var a = [1, 2, 3]; a[1] = 9; a.length", "3" },
+        // A shorter length removes nothing.
+        { "var a = [1, 2, 3]; a.length = 2; a.length + ' ' + a[2]", "2 3" },
+        { "var a = []; a.length = 3.7; a.length", "3" },
+        { "var a = []; a.length = -1; a.length", "4294967295" },
+        { "var a = []; a.length = 'x'; a.length", "0" },
+        { "Array.length + ' ' + Array.prototype.length + ' ' + Array.prototype.sort.length + "
+          "' ' + Array.prototype.slice.length + ' ' + Array.prototype.push.length",
+            "0 0 1 2 0" },
+        { "var a = []; a.f = Object.prototype.toString; a.f()", "[object Array]" },
+        // The standard methods that this engine leaves out.
+        { "typeof [].join + ' ' + typeof [].splice + ' ' + typeof [].unshift",
+            "undefined undefined undefined" },
+    };
+    expectAll(cases, std::size(cases));
+}
+
+TEST(Array, Constructor)
+{
+    const Case cases[] = {
+        { "var a = Array(3); a.length + ' ' + a.hasOwnProperty(0)", "3 false" },
+        { "var a = new Array(3); a.length", "3" },
+        { "var a = Array(0); a.length", "0" },
+        { "var a = Array(4294967295); a.length", "4294967295" },
+        { "var a = Array('3'); a.length + ' ' + a[0]", "1 3" },
+        { "var a = Array(true); a.length + ' ' + a[0]", "1 true" },
+        { "var a = Array(); a.length", "0" },
+        { "var a = new Array(1, undefined, 3); a.length + ' ' + a.hasOwnProperty(1)", "3 true" },
+        { "var a = Array(7, 8); a.length + ' ' + a[0] + a[1]", "2 78" },
+        { "var a = new Array(); a.f = Object.prototype.toString; typeof a + ' ' + a.f()",
+            "object [object Array]" },
+    };
+    expectAll(cases, std::size(cases));
+
+    const char* badLengths[]
+        = { "Array(3.5)", "Array(-1)", "Array(4294967296)", "new Array(NaN)", "Array(Infinity)" };
+    for (const char* script : badLengths) {
+        ScriptHarness h;
+        EXPECT_EQ(h.errorOf(QString::fromLatin1(script)).toStdString(),
+            "line 1: bad length in array constructor")
+            << script;
+        EXPECT_EQ(h.valueOf(QStringLiteral("var n; try { ") + QLatin1String(script)
+                       + QStringLiteral("; } catch (e) { n = e.name; } n"))
+                      .toStdString(),
+            "RangeError");
+    }
+}
+
+TEST(Array, ToStringJoinsWithCommas)
+{
+    const Case cases[] = {
+        { "[1, null, undefined].toString()", "1,,undefined" },
+        { "var a = [1]; a[2] = 3; a.toString()", "1,undefined,3" },
+        { "[].toString()", "" },
+        { "[[1, 2], 'x', true].toString()", "1,2,x,true" },
+        { "[1, 2].toLocaleString()", "1,2" },
+        { "'' + [4, 5]", "4,5" },
+        { "var t; try { var o = {}; o.f = Array.prototype.toString; o.f(); } "
+          "catch (e) { t = e.name + ': ' + e.message; } t",
+            "TypeError: line 1: Array.prototype.toString requires an array" },
+        { "var t; try { var o = {}; o.f = Array.prototype.toLocaleString; o.f(); } "
+          "catch (e) { t = e.message; } t",
+            "line 1: Array.prototype.toString requires an array" },
+    };
+    expectAll(cases, std::size(cases));
+}
+
+TEST(Array, ConcatSpreadsArraysAndDropsUndefined)
+{
+    const Case cases[] = {
+        { "var a = [1, undefined, 3].concat(); a.length + ':' + a", "2:1,3" },
+        { "var a = [1].concat(undefined); a.length + ' ' + a.hasOwnProperty(1)", "2 true" },
+        { "var a = [1, 2].concat([3, [4, 5]], 6, 'x'); a.length + ':' + a", "6:1,2,3,4,5,6,x" },
+        { "var a = []; a[3] = 4; var b = [0].concat(a); b.length + ':' + b", "2:0,4" },
+        // A non-array this object is one element.
+        { "var o = { toString: function () { return 'o'; } }; o.c = Array.prototype.concat; "
+          "var r = o.c([1]); r.length + ':' + r",
+            "2:o,1" },
+        { "var a = [1, 2]; var b = a.concat([3]); a.length + ' ' + b.length", "2 3" },
+    };
+    expectAll(cases, std::size(cases));
+}
+
+TEST(Array, PopPushShift)
+{
+    const Case cases[] = {
+        { "var a = [1, 2, 3]; var x = a.pop(); x + ' ' + a.length + ' ' + a.hasOwnProperty(2)",
+            "3 2 false" },
+        { "var a = []; typeof a.pop() + ' ' + a.length", "undefined 0" },
+        { "var o = {}; o.pop = Array.prototype.pop; typeof o.pop() + ' ' + o.length",
+            "undefined 0" },
+        { "var o = {}; o.shift = Array.prototype.shift; typeof o.shift() + ' ' + o.length",
+            "undefined 0" },
+        { "var a = [1]; a.push(2, 3) + ':' + a", "3:1,2,3" },
+        { "var a = [1]; a.push() + ':' + a", "1:1" },
+        { "var a = [1]; a.push(undefined); a.length + ' ' + a.hasOwnProperty(1)", "2 true" },
+        { "var o = {}; o.push = Array.prototype.push; var n = o.push(7, 8); "
+          "n + ' ' + o[0] + o[1] + ' ' + typeof o.length",
+            "2 78 undefined" },
+        { "var a = [1, 2, 3]; var x = a.shift(); x + ' ' + a.length + ':' + a + ' ' + "
+          "a.hasOwnProperty(2)",
+            "1 2:2,3 false" },
+        { "var a = [1, undefined, 3]; a.shift(); a.hasOwnProperty(0) + ' ' + a.length", "true 2" },
+        { "var a = []; typeof a.shift() + ' ' + a.length", "undefined 0" },
+    };
+    expectAll(cases, std::size(cases));
+}
+
+TEST(Array, ReverseMovesHoles)
+{
+    const Case cases[] = {
+        { "[1, 2, 3].reverse().toString()", "3,2,1" },
+        { "[1, 2, 3, 4].reverse().toString()", "4,3,2,1" },
+        { "[].reverse().length", "0" },
+        { "var a = [1, 2]; a[3] = 4; a.reverse(); a + ' ' + a.hasOwnProperty(1) + ' ' + "
+          "a.hasOwnProperty(2)",
+            "4,undefined,2,1 false true" },
+        { "var a = [1, 2]; a.reverse() == a", "true" },
+    };
+    expectAll(cases, std::size(cases));
+}
+
+TEST(Array, Slice)
+{
+    const Case cases[] = {
+        { "[1, 2, 3, 4, 5].slice(1, 3).toString()", "2,3" },
+        { "[1, 2, 3].slice(-10).toString()", "1,2,3" },
+        { "[1, 2, 3].slice(-2).toString()", "2,3" },
+        { "[1, 2, 3].slice(1, -1).toString()", "2" },
+        { "[1, 2, 3].slice(2, 1).length", "0" },
+        { "[1, 2, 3].slice(0, 100).length", "3" },
+        { "[1, 2, 3].slice().toString()", "1,2,3" },
+        { "[1, 2, 3].slice(1.7).toString()", "2,3" },
+        { "[1, 2, 3].slice('1').toString()", "2,3" },
+        // A hole inside the range stays a hole; absent elements at the end do not count.
+        { "var a = [1]; a[2] = 3; var s = a.slice(0); s.length + ' ' + s.hasOwnProperty(1)",
+            "3 false" },
+        { "var a = [1, 2]; a.length = 4; a.slice(1).length", "1" },
+        // Elements inherited from a prototype are taken.
+        { "Array.prototype[1] = 'p'; var a = [0]; a.length = 2; var s = a.slice(0); "
+          "delete Array.prototype[1]; s.length + ' ' + s[1]",
+            "2 p" },
+    };
+    expectAll(cases, std::size(cases));
+}
+
+TEST(Array, Sort)
+{
+    const Case cases[] = {
+        { "[10, 9, 1].sort().toString()", "1,10,9" },
+        { "[10, 9, 1].sort(function (a, b) { return a - b; }).toString()", "1,9,10" },
+        { "[3, 1, 2].sort(function (a, b) { return b - a; }).toString()", "3,2,1" },
+        { "['b', 'B', 'a', 'A'].sort().toString()", "A,B,a,b" },
+        { "[].sort().length + ' ' + [5].sort().toString()", "0 5" },
+        { "var a = [2, 1]; a.sort() == a", "true" },
+        // Undefined values and holes sink to the end, where their places are deleted.
+        { "var a = [undefined, 2, 1]; a.sort(); a[0] + ' ' + a[1] + ' ' + "
+          "a.hasOwnProperty(2) + ' ' + a.length",
+            "1 2 false 3" },
+        { "var a = [3]; a[3] = 1; a.sort(); a.length + ' ' + a[0] + a[1] + ' ' + "
+          "a.hasOwnProperty(2) + a.hasOwnProperty(3)",
+            "4 13 falsefalse" },
+        // A result of NaN moves the later value, as a positive one does.
+        { "[1, 2, 3].sort(function () { return NaN; }).toString()", "3,2,1" },
+        { "[1, 2, 3].sort(function () { return 0; }).toString()", "1,2,3" },
+        { "var t = ''; [1, 2].sort(function (a, b) { t = typeof this; return 0; }); t", "object" },
+        { "var o = { length: 3, 0: 'c', 1: 'a', 2: 'b' }; o.sort = Array.prototype.sort; "
+          "o.sort(); o[0] + o[1] + o[2]",
+            "abc" },
+    };
+    expectAll(cases, std::size(cases));
+}
+
+TEST(Array, SortOrdersLongArrays)
+{
+    // Arrays long enough for several gaps, with repeated keys, checked element by element
+    // against an insertion order computed in the script itself.
+    ScriptHarness h;
+    const QString script = QStringLiteral(
+        "var seed = 7; function next() { seed = (seed * 1103515245 + 12345) % 2147483648; "
+        "  return seed % 1000; }\n"
+        "function check(n, numeric) {\n"
+        "  var a = [], sum = 0;\n"
+        "  for (var i = 0; i < n; i++) { a[i] = next(); sum += a[i]; }\n"
+        "  if (numeric) a.sort(function (x, y) { return x - y; }); else a.sort();\n"
+        "  var s = 0;\n"
+        "  for (var k = 0; k < n; k++) {\n"
+        "    s += a[k];\n"
+        "    if (k > 0 && (numeric ? a[k - 1] > a[k] : '' + a[k - 1] > '' + a[k])) return 'order ' "
+        "+ n;\n"
+        "  }\n"
+        "  return s == sum && a.length == n ? 'ok' : 'content ' + n;\n"
+        "}\n"
+        "var r = '';\n"
+        "var sizes = [2, 3, 4, 5, 6, 7, 11, 12, 17, 50, 127, 300];\n"
+        "for (var j = 0; j < sizes.length; j++) r += check(sizes[j], true) + check(sizes[j], "
+        "false) + ' ';\n"
+        "r");
+    const QString result = h.valueOf(script);
+    EXPECT_EQ(result.count(QStringLiteral("ok")), 24) << result.toStdString();
+}
+
+TEST(Array, SortErrors)
+{
+    const Case cases[] = {
+        { "var t; try { [2, 1].sort(3); } catch (e) { t = e.name + ': ' + e.message; } t",
+            "Error: line 1: Array.prototype.sort argument is not a function" },
+        { "var t; try { [2, 1].sort(null); } catch (e) { t = e.message; } t",
+            "line 1: Array.prototype.sort argument is not a function" },
+        { "var t; try { [2, 1].sort({}); } catch (e) { t = e.message; } t",
+            "line 1: Array.prototype.sort argument is not a function" },
+        // An error from the compare function leaves the array as far as it got.
+        { "var a = [3, 2, 1]; var t; try { a.sort(function () { throw 'stop'; }); } "
+          "catch (e) { t = e; } t + ' ' + a",
+            "stop 3,2,1" },
+    };
+    expectAll(cases, std::size(cases));
+}
+
+// Scripts whose results the standard fixes the same way: the output must agree with
+// Duktape and MuJS where they are installed.
+TEST(Array, AgreesWithOtherEngines)
+{
+    const QString script = QStringLiteral(
+        "print([10, 9, 1, 100, 25].sort().toString());\n"
+        "print([10, 9, 1, 100, 25].sort(function (a, b) { return a - b; }).toString());\n"
+        "print(['pear', 'Apple', 'fig', 'apple'].sort().toString());\n"
+        "print([1, 2, 3, 4, 5].slice(1, 3) + '|' + [1, 2, 3].slice(-2) + '|' + [1, 2, "
+        "3].slice(-10, 1));\n"
+        "print([1, 2, 3, 4].reverse().toString());\n"
+        "print([1, 2].concat([3, 4], 5, [[6]]).toString());\n"
+        "var a = [1, 2, 3]; print(a.pop() + ' ' + a.push(7, 8) + ' ' + a.shift() + ' ' + a);\n"
+        "print(Array(3).length + ' ' + Array('3').length + ' ' + [].length);\n"
+        "try { Array(3.5); } catch (e) { print(e.name); }\n");
+    ScriptHarness h;
+    const ESCompletion c = h.run(script);
+    ASSERT_EQ(c.type, ESCompletionNormal) << h.messageOf(c.value).toStdString();
+    const QString ours = h.echoed.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    EXPECT_EQ(ours.toStdString(),
+        "1,10,100,25,9\n1,9,10,25,100\nApple,apple,fig,pear\n2,3|2,3|1\n4,3,2,1\n"
+        "1,2,3,4,5,6\n3 4 1 2,7,8\n3 1 0\nRangeError\n");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("array.js"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script.toUtf8());
+    file.close();
+    int engines = 0;
+    for (const char* name : { "duk", "mujs" }) {
+        const QString program = QStandardPaths::findExecutable(QLatin1String(name));
+        if (program.isEmpty())
+            continue;
+        ++engines;
+        QProcess process;
+        process.start(program, { path });
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(
+            QString::fromUtf8(process.readAllStandardOutput()).toStdString(), ours.toStdString())
+            << name;
+    }
+    if (engines == 0)
+        GTEST_SKIP() << "neither duk nor mujs is installed";
+}
+
+} // namespace

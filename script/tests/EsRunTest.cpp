@@ -1,0 +1,41 @@
+// The script runner as a command: Echo lines on standard output, an uncaught exception
+// reported with its message on standard error and a failing exit status.
+#include <QProcess>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int status;
+    QString out;
+    QString err;
+};
+
+Result esrun(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(ORV_BIN_DIR "/esrun"), arguments);
+    p.waitForFinished(20000);
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+        QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
+}
+
+TEST(EsRun, ReportsAnUncaughtThrowWithItsMessage)
+{
+    const Result r
+        = esrun({ QStringLiteral(ORV_TEST_DATA "/scripts/uncaught.js"), QStringLiteral("first") });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, QStringLiteral("arguments: 1 first\n0\n1\n2\n"));
+    EXPECT_EQ(r.err, QStringLiteral("Uncaught exception: value 3 out of range\n"));
+}
+
+TEST(EsRun, MissingFileIsAnError)
+{
+    const Result r = esrun({ QStringLiteral(ORV_TEST_DATA "/scripts/absent.js") });
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("cannot open"))) << r.err.toStdString();
+}
+
+} // namespace
