@@ -1,0 +1,45 @@
+#pragma once
+
+#include "target/TargetRegisterInterface.h"
+
+#include <cstdint>
+
+// The sixteen MSP430 registers, R0 (the program counter) to R15, as 32-bit values with
+// a mask of the registers written since the mask was last cleared. The values lie as one
+// array of consecutive words, the form the FET library exchanges.
+class MSP430Registers : public TargetRegisterInterface {
+public:
+    static constexpr int count = 16;
+
+    explicit MSP430Registers(bool msp430x)
+        : extended(msp430x)
+    {
+    }
+
+    uint32_t pc() override { return values[0]; }
+    void setPC(uint32_t address) override { writeRegister(0, address); }
+
+    // Registers outside 0 to 15 read as 0 and are not written.
+    uint32_t readRegister(int n) const { return n >= 0 && n < count ? values[n] : 0; }
+    // Stores the value unmasked and marks the register changed.
+    void writeRegister(int n, uint32_t value)
+    {
+        if (n < 0 || n >= count)
+            return;
+        values[n] = value;
+        changed |= 1u << n;
+    }
+    // Bytes a register holds: 2 for R2 (the status register) and on MSP430 devices, 3 on
+    // MSP430X devices.
+    int registerSize(int n) const { return extended && n != 2 ? 3 : 2; }
+    bool isMSP430X() const { return extended; }
+
+    uint32_t changedMask() const { return changed; }
+    void clearChanged() { changed = 0; }
+    uint32_t* words() { return values; }
+
+private:
+    uint32_t values[count] = {};
+    uint32_t changed = 0;
+    bool extended;
+};
