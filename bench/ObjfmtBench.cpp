@@ -53,7 +53,8 @@ void BM_BuildAndEvaluateExpressions(benchmark::State& state)
                 ZelkExpr* a = new ZelkSymbolExpr(symbols[i / 2]);
                 ZelkExpr* b = new ZelkSymbolExpr(symbols[i / 3]);
                 value = makeBinaryExpr(opAdd, makeBinaryExpr(opSubtract, a, b),
-                    makeBinaryExpr(opShiftLeft, newConstExpr(1), newConstExpr(static_cast<int64_t>(i % 7))));
+                    makeBinaryExpr(
+                        opShiftLeft, newConstExpr(1), newConstExpr(static_cast<int64_t>(i % 7))));
             }
             symbol->setValue(value);
             symbols.push_back(symbol);
@@ -129,7 +130,7 @@ void BM_BuildModule(benchmark::State& state)
 }
 BENCHMARK(BM_BuildModule)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_WriteAndReadModule(benchmark::State& state)
+void BM_ReadModule(benchmark::State& state)
 {
     ObjectPool pool;
     ObjectPool* previous = setCurrentPool(&pool);
@@ -147,7 +148,7 @@ void BM_WriteAndReadModule(benchmark::State& state)
     releaseModulePool(module);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }
-BENCHMARK(BM_WriteAndReadModule)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadModule)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,9 +3,9 @@
 #include "core/HException.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 HByteStream::HByteStream(uint32_t increment, uint32_t initialCapacity)
     : increment(increment)
@@ -62,7 +62,7 @@ HFileInputByteStream::HFileInputByteStream(const std::string& fileName)
     if (!file)
         throw HException("can't open file " + fileName);
     // A directory or a device has no size to read whole.
-    struct stat status {};
+    struct stat status { };
     if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
         throw HException("can't read file " + fileName);
     long size = -1;
@@ -75,6 +75,8 @@ HFileInputByteStream::HFileInputByteStream(const std::string& fileName)
     buffer = new unsigned char[static_cast<size_t>(size) ? static_cast<size_t>(size) : 1];
     position = buffer;
     dataEnd = capacityEnd = buffer + size;
-    if (size && std::fread(buffer, 1, static_cast<size_t>(size), file.get()) != static_cast<size_t>(size))
+    if (size
+        && std::fread(buffer, 1, static_cast<size_t>(size), file.get())
+            != static_cast<size_t>(size))
         throw HException("can't read file " + fileName);
 }

@@ -54,14 +54,20 @@ public:
 // Standard-container allocator over the pool that was current when the container was
 // made, so the containers of model nodes go with their pool as well; deallocation is a
 // no-op.
-template <class T>
-class PoolAllocator {
+template <class T> class PoolAllocator {
 public:
     using value_type = T;
-    PoolAllocator() noexcept : pool(currentObjectPool()) { }
-    explicit PoolAllocator(ObjectPool* p) noexcept : pool(p) { }
+    PoolAllocator() noexcept
+        : pool(currentObjectPool())
+    {
+    }
+    explicit PoolAllocator(ObjectPool* p) noexcept
+        : pool(p)
+    {
+    }
     template <class U>
-    PoolAllocator(const PoolAllocator<U>& other) noexcept : pool(other.pool)
+    PoolAllocator(const PoolAllocator<U>& other) noexcept
+        : pool(other.pool)
     {
     }
     T* allocate(size_t n)
@@ -71,8 +77,7 @@ public:
         return static_cast<T*>(pool->allocate(static_cast<uint32_t>(n * sizeof(T))));
     }
     void deallocate(T*, size_t) noexcept { }
-    template <class U>
-    bool operator==(const PoolAllocator<U>& other) const noexcept
+    template <class U> bool operator==(const PoolAllocator<U>& other) const noexcept
     {
         return pool == other.pool;
     }
@@ -80,12 +85,10 @@ public:
     ObjectPool* pool;
 };
 
-template <class T>
-using PoolList = std::list<T, PoolAllocator<T>>;
+template <class T> using PoolList = std::list<T, PoolAllocator<T>>;
 template <class K, class V>
 using PoolMap = std::map<K, V, std::less<K>, PoolAllocator<std::pair<const K, V>>>;
-template <class K>
-using PoolSet = std::set<K, std::less<K>, PoolAllocator<K>>;
+template <class K> using PoolSet = std::set<K, std::less<K>, PoolAllocator<K>>;
 
 // One shared, immutable record per distinct text: equal names are the same pointer.
 struct InternedString {

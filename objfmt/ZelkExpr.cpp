@@ -111,7 +111,7 @@ void ZelkSymbolExpr::mark(uint8_t v)
     if (markValue == v)
         return;
     markValue = v;
-    symbol->mark(v);
+    markReachable(symbol, v);
 }
 
 bool ZelkSymbolExpr::equals(const ZelkExpr* other) const
@@ -160,7 +160,7 @@ void ZelkMarkerExpr::mark(uint8_t v)
     if (markValue == v)
         return;
     markValue = v;
-    marker->mark(v);
+    markReachable(marker, v);
 }
 
 bool ZelkMarkerExpr::equals(const ZelkExpr* other) const
@@ -228,9 +228,9 @@ void ZelkBinaryExpr::mark(uint8_t v)
     if (markValue == v)
         return;
     markValue = v;
-    left->mark(v);
+    markReachable(left, v);
     if (right)
-        right->mark(v);
+        markReachable(right, v);
 }
 
 bool ZelkBinaryExpr::equals(const ZelkExpr* other) const

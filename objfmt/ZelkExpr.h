@@ -55,7 +55,10 @@ public:
 
 class ZelkConstExpr : public ZelkExpr {
 public:
-    explicit ZelkConstExpr(int64_t value) : value(value) { }
+    explicit ZelkConstExpr(int64_t value)
+        : value(value)
+    {
+    }
     void mark(uint8_t v) override { markValue = v; }
     bool isConstant() const override { return true; }
     bool equals(const ZelkExpr* other) const override;
@@ -68,7 +71,10 @@ public:
 
 class ZelkSymbolExpr : public ZelkExpr {
 public:
-    explicit ZelkSymbolExpr(ZelkSymbol* symbol) : symbol(symbol) { }
+    explicit ZelkSymbolExpr(ZelkSymbol* symbol)
+        : symbol(symbol)
+    {
+    }
     void mark(uint8_t v) override;
     bool equals(const ZelkExpr* other) const override;
     void evaluate(ZelkValue& result) override;
@@ -81,7 +87,10 @@ public:
 
 class ZelkMarkerExpr : public ZelkExpr {
 public:
-    explicit ZelkMarkerExpr(ZelkMarker* marker) : marker(marker) { }
+    explicit ZelkMarkerExpr(ZelkMarker* marker)
+        : marker(marker)
+    {
+    }
     void mark(uint8_t v) override;
     bool equals(const ZelkExpr* other) const override;
     void evaluate(ZelkValue& result) override;
@@ -93,7 +102,10 @@ public:
 
 class ZelkRegisterExpr : public ZelkExpr {
 public:
-    explicit ZelkRegisterExpr(int32_t registerNumber) : registerNumber(registerNumber) { }
+    explicit ZelkRegisterExpr(int32_t registerNumber)
+        : registerNumber(registerNumber)
+    {
+    }
     void mark(uint8_t v) override { markValue = v; }
     bool equals(const ZelkExpr*) const override { return false; }
     void evaluate(ZelkValue& result) override;

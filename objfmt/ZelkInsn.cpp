@@ -42,10 +42,10 @@ void ZelkInsn::mark(uint8_t v)
         return;
     markValue = v;
     if (fragment)
-        fragment->mark(v);
+        markReachable(fragment, v);
     for (ZelkExpr* operand : operands) {
         if (operand)
-            operand->mark(v);
+            markReachable(operand, v);
     }
 }
 
@@ -90,8 +90,8 @@ std::string ZelkInsn::listingLine()
 void ZelkInsn::appendByte(unsigned char byte)
 {
     if (heldByteCount + 1 >= byteCapacity) {
-        auto* grown = static_cast<unsigned char*>(
-            poolAllocate(static_cast<uint32_t>(byteCapacity) * 2));
+        auto* grown
+            = static_cast<unsigned char*>(poolAllocate(static_cast<uint32_t>(byteCapacity) * 2));
         std::memcpy(grown, bytes, static_cast<size_t>(byteCapacity));
         std::memset(grown + byteCapacity, 0, static_cast<size_t>(byteCapacity));
         bytes = grown;
@@ -173,7 +173,8 @@ void ZelkDefBytesInsn::computeBytes()
 void ZelkDefBytesInsn::encode(ZelkWriter& writer)
 {
     if (size < 1 || size > 4)
-        throw HException("can't write object file: data item of " + std::to_string(size) + " bytes");
+        throw HException(
+            "can't write object file: data item of " + std::to_string(size) + " bytes");
     writePlacement(writer);
     encodeExpr(writer, operands[0], "data item");
     writer.writeLiteral(size);
@@ -270,7 +271,7 @@ void ZelkSpaceInsn::mark(uint8_t v)
         return;
     markValue = v;
     if (size)
-        size->mark(v);
+        markReachable(size, v);
 }
 
 std::string ZelkSpaceInsn::listingText()
@@ -352,21 +353,30 @@ void ZelkInitInsn::resolveSection()
 int32_t ZelkInitInsn::byteCount()
 {
     resolveSection();
-    if (!section)
+    if (!section || busy)
         return 0;
+    busy = true;
     section->computeExtent();
-    return static_cast<int32_t>(section->size());
+    const uint32_t size = section->size();
+    busy = false;
+    return static_cast<int32_t>(size);
 }
 
 unsigned char ZelkInitInsn::byteAt(int32_t index)
 {
     if (!section)
         resolveSection();
+    if (busy)
+        return 0;
     if (!image && section) {
-        imageSize = section->size();
-        image = static_cast<unsigned char*>(poolAllocate(imageSize));
-        std::memset(image, 0, imageSize);
-        section->fillImage(image);
+        busy = true;
+        const uint32_t size = section->size();
+        auto* made = static_cast<unsigned char*>(poolAllocate(size));
+        std::memset(made, 0, size);
+        section->fillImage(made);
+        image = made;
+        imageSize = size;
+        busy = false;
     }
     // The image is kept from its first use; a section that has grown since then reads
     // as zeros past its end rather than past the block.

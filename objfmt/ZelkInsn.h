@@ -73,7 +73,10 @@ public:
 
 class ZelkAlignInsn : public ZelkInsn {
 public:
-    explicit ZelkAlignInsn(uint32_t alignment) : alignment(alignment) { }
+    explicit ZelkAlignInsn(uint32_t alignment)
+        : alignment(alignment)
+    {
+    }
     std::string listingText() override;
     int32_t byteCount() override;
     unsigned char byteAt(int32_t) override { return 0; }
@@ -84,7 +87,10 @@ public:
 
 class ZelkOriginInsn : public ZelkInsn {
 public:
-    explicit ZelkOriginInsn(uint32_t origin) : origin(origin) { }
+    explicit ZelkOriginInsn(uint32_t origin)
+        : origin(origin)
+    {
+    }
     std::string listingText() override;
     int32_t byteCount() override { return 0; }
     unsigned char byteAt(int32_t) override { return 0; }
@@ -95,7 +101,11 @@ public:
 
 class ZelkFillInsn : public ZelkInsn {
 public:
-    ZelkFillInsn(uint32_t count, uint32_t value) : count(count), value(value) { }
+    ZelkFillInsn(uint32_t count, uint32_t value)
+        : count(count)
+        , value(value)
+    {
+    }
     std::string listingText() override;
     int32_t byteCount() override { return static_cast<int32_t>(count); }
     unsigned char byteAt(int32_t) override { return static_cast<unsigned char>(value); }
@@ -107,7 +117,10 @@ public:
 
 class ZelkSpaceInsn : public ZelkInsn {
 public:
-    explicit ZelkSpaceInsn(ZelkExpr* size) : size(size) { }
+    explicit ZelkSpaceInsn(ZelkExpr* size)
+        : size(size)
+    {
+    }
     void mark(uint8_t v) override;
     std::string listingText() override;
     int32_t byteCount() override;
@@ -146,7 +159,10 @@ public:
 // A copy of another section's image, for initialised data.
 class ZelkInitInsn : public ZelkInsn {
 public:
-    explicit ZelkInitInsn(const InternedString* sectionName) : sectionName(sectionName) { }
+    explicit ZelkInitInsn(const InternedString* sectionName)
+        : sectionName(sectionName)
+    {
+    }
     std::string listingText() override;
     int32_t byteCount() override;
     unsigned char byteAt(int32_t index) override;
@@ -160,6 +176,8 @@ public:
 
 private:
     void resolveSection();
+    // An image that holds itself, directly or through other images, reads as empty.
+    bool busy = false;
 };
 
 // A label: the position in its fragment that marker expressions refer to.
@@ -179,7 +197,10 @@ public:
 
 class ZelkFilename : public ZelkMarker {
 public:
-    explicit ZelkFilename(const InternedString* fileName) : fileName(fileName) { }
+    explicit ZelkFilename(const InternedString* fileName)
+        : fileName(fileName)
+    {
+    }
     std::string listingText() override { return std::string(); }
     void encode(ZelkWriter& writer) override;
     const InternedString* fileName;
@@ -187,7 +208,12 @@ public:
 
 class ZelkLocus : public ZelkMarker {
 public:
-    ZelkLocus(int32_t line, ZelkFilename* file, uint32_t kind) : line(line), kind(kind), file(file) { }
+    ZelkLocus(int32_t line, ZelkFilename* file, uint32_t kind)
+        : line(line)
+        , kind(kind)
+        , file(file)
+    {
+    }
     std::string listingText() override { return std::string(); }
     void encode(ZelkWriter& writer) override;
     int32_t line;
@@ -206,6 +232,9 @@ public:
 
 class ZelkProcessorInsn : public ZelkInsn {
 public:
-    explicit ZelkProcessorInsn(uint32_t opcode) : opcode(opcode) { }
+    explicit ZelkProcessorInsn(uint32_t opcode)
+        : opcode(opcode)
+    {
+    }
     uint32_t opcode;
 };

@@ -15,8 +15,8 @@ constexpr uint32_t wordBranch = 0x4030; // MOV @PC+,PC: BR with an immediate
 const char* const extendedNames[16] = { "???", "???", "???", "???", "MOVX", "ADDX", "ADDCX",
     "SUBCX", "SUBX", "CMPX", "DADDX", "BITX", "BICX", "BISX", "XORX", "ANDX" };
 
-const char* const twoOperandNames[16] = { "???", "???", "???", "???", "MOV", "ADD", "ADDC",
-    "SUBC", "SUB", "CMP", "DADD", "BIT", "BIC", "BIS", "XOR", "AND" };
+const char* const twoOperandNames[16] = { "???", "???", "???", "???", "MOV", "ADD", "ADDC", "SUBC",
+    "SUB", "CMP", "DADD", "BIT", "BIC", "BIS", "XOR", "AND" };
 
 uint32_t valueOf(ZelkExpr* expression)
 {
@@ -363,7 +363,8 @@ void ZelkMSP430Insn::encode(ZelkWriter& writer)
         writer.writeTag(ZelkTag::setCall);
     }
     if (heldByteCount > 0) {
-        writer.writeString(reinterpret_cast<const char*>(bytes), static_cast<uint32_t>(heldByteCount));
+        writer.writeString(
+            reinterpret_cast<const char*>(bytes), static_cast<uint32_t>(heldByteCount));
         writer.writeTag(ZelkTag::setBytes);
     }
 }
@@ -384,8 +385,8 @@ std::string ZelkMSP430Insn::listingText()
         const char* size = al ? (bw ? ".B" : ".W") : (bw ? ".A" : ".?");
         if (word >= 0x1000 && word <= 0x17FF) {
             // The extended single-operand instructions; RRCX with the ZC bit is RRUX.
-            static const char* const names[8] = { "RRCX", "SWPBX", "RRAX", "SXTX", "PUSHX", "???",
-                "???", "???" };
+            static const char* const names[8]
+                = { "RRCX", "SWPBX", "RRAX", "SXTX", "PUSHX", "???", "???", "???" };
             const uint32_t kind = (word >> 7) & 7;
             text += kind == 0 && (extension & 0x100) ? "RRUX" : names[kind];
             // SWPBX and SXTX have no byte form: their B/W bit picks the address size.
@@ -460,7 +461,8 @@ std::string ZelkMSP430Insn::listingText()
         return text + "POP.B\t" + reg(opcode & 15);
     const uint32_t group = opcode & 0xFF00;
     if (group >= 0x1400 && group <= 0x1700) {
-        static const char* const names[4] = { "PUSHM.A\t#", "PUSHM.W\t#", "POPM.A\t#", "POPM.W\t#" };
+        static const char* const names[4]
+            = { "PUSHM.A\t#", "PUSHM.W\t#", "POPM.A\t#", "POPM.W\t#" };
         const uint32_t count = ((opcode >> 4) & 15) + 1;
         const uint32_t r = group >= 0x1600 ? ((opcode >> 4) & 15) + (opcode & 15) : opcode & 15;
         return text + names[(group - 0x1400) >> 8] + std::to_string(count) + ", " + reg(r);

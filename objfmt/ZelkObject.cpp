@@ -13,6 +13,40 @@ ZelkSection* (*initSectionHook)(const InternedString*) = nullptr;
 ZelkLocus* currentMarkLocus = nullptr;
 int32_t listingLabelCounter = 0;
 
+namespace {
+
+constexpr int maxMarkDepth = 1000;
+int markDepth = 0;
+
+std::vector<std::pair<ZelkObject*, uint8_t>>& deferredMarks()
+{
+    static std::vector<std::pair<ZelkObject*, uint8_t>> deferred;
+    return deferred;
+}
+
+} // namespace
+
+void markReachable(ZelkObject* object, uint8_t value)
+{
+    auto& deferred = deferredMarks();
+    if (markDepth >= maxMarkDepth) {
+        deferred.emplace_back(object, value);
+        return;
+    }
+    ++markDepth;
+    object->mark(value);
+    --markDepth;
+    if (markDepth > 0)
+        return;
+    while (!deferred.empty()) {
+        const auto [next, nextValue] = deferred.back();
+        deferred.pop_back();
+        ++markDepth;
+        next->mark(nextValue);
+        --markDepth;
+    }
+}
+
 const InternedString* ZelkObject::name()
 {
     return objectName;
@@ -60,9 +94,9 @@ void ZelkSymbol::mark(uint8_t v)
     if (!value && undefinedSymbolHook)
         undefinedSymbolHook(this);
     if (value)
-        value->mark(v);
+        markReachable(value, v);
     if (ownerScope)
-        ownerScope->mark(v);
+        markReachable(ownerScope, v);
 }
 
 void ZelkSymbol::setValue(ZelkExpr* expression)
@@ -86,11 +120,41 @@ void ZelkSymbol::evaluate(ZelkValue& result)
     result.patched = patched;
 }
 
+namespace {
+
+// Writes the symbols that an expression refers to.
+void encodeReferencedSymbols(ZelkExpr* expression, ZelkWriter& writer)
+{
+    if (auto* reference = dynamic_cast<ZelkSymbolExpr*>(expression)) {
+        reference->symbol->encode(writer);
+    } else if (auto* binary = dynamic_cast<ZelkBinaryExpr*>(expression)) {
+        ZelkWriter::NestingGuard guard(writer);
+        encodeReferencedSymbols(binary->left, writer);
+        if (binary->right)
+            encodeReferencedSymbols(binary->right, writer);
+    }
+}
+
+} // namespace
+
 void ZelkSymbol::encode(ZelkWriter& writer)
 {
     if (written)
         return;
     ZelkWriter::NestingGuard guard(writer);
+    // What the value and the type refer to is written first, while nothing of this symbol
+    // is on the reader's stack, so chains of definitions do not pile up there. A symbol met
+    // again on the way (a circular definition) is written at once, in the format's order.
+    if (!encoding) {
+        encoding = true;
+        if (value)
+            encodeReferencedSymbols(value, writer);
+        if (objectType)
+            objectType->encode(writer);
+        encoding = false;
+        if (written)
+            return;
+    }
     if (!objectName)
         throw HException("can't write object file: symbol without a name");
     if (codelet != -1 && !value && !objectType)
@@ -161,7 +225,7 @@ void ZelkFragment::mark(uint8_t v)
         if (dynamic_cast<ZelkMarker*>(item))
             continue;
         ZelkLocus* saved = currentMarkLocus;
-        item->mark(v);
+        markReachable(item, v);
         currentMarkLocus = saved;
     }
 }
@@ -177,7 +241,7 @@ void ZelkSection::mark(uint8_t v)
         return;
     markValue = v;
     for (ZelkFragment* fragment : fragments)
-        fragment->mark(v);
+        markReachable(fragment, v);
 }
 
 ZelkFragment* ZelkSection::newFragment()
@@ -293,14 +357,14 @@ void ZelkScope::mark(uint8_t v)
         return;
     markValue = v;
     if (ownerScope)
-        ownerScope->mark(v);
+        markReachable(ownerScope, v);
     if (startLabel)
-        startLabel->mark(v);
+        markReachable(startLabel, v);
     if (endLabel)
-        endLabel->mark(v);
+        markReachable(endLabel, v);
     if (scopeKind == scopeKindFunction) {
         for (ZelkScope* child : children)
-            child->mark(v);
+            markReachable(child, v);
     }
 }
 
@@ -431,8 +495,16 @@ void ZelkModule::encode(ZelkWriter& writer)
     if (written)
         return;
     ZelkScope::encode(writer);
-    if (ownerScope)
-        return;
+    if (!ownerScope)
+        encodeContents(writer);
+    if (linkOrderPriority != 10) {
+        writer.writeLiteral(static_cast<uint64_t>(static_cast<int64_t>(linkOrderPriority)));
+        writer.writeTag(ZelkTag::linkOrderPriority);
+    }
+}
+
+void ZelkModule::encodeContents(ZelkWriter& writer)
+{
     for (const InternedString* name : libraries) {
         writer.writeRequiredName(name, "library");
         writer.writeTag(ZelkTag::library);
@@ -452,10 +524,6 @@ void ZelkModule::encode(ZelkWriter& writer)
         symbol->encode(writer);
     for (const auto& [key, section] : sections)
         writer.writeSection(section);
-    if (linkOrderPriority != 10) {
-        writer.writeLiteral(static_cast<uint64_t>(static_cast<int64_t>(linkOrderPriority)));
-        writer.writeTag(ZelkTag::linkOrderPriority);
-    }
 }
 
 void releaseModulePool(ZelkModule* module)

@@ -72,6 +72,8 @@ public:
     ZelkExpr* value = nullptr;
     ZelkLocus* locus = nullptr;
     int32_t codelet = -1;
+    // Set while the writer writes what the symbol's value and type refer to.
+    bool encoding = false;
     bool patchable = false;
     bool patched = false;
     int32_t patchValue = -1;
@@ -155,7 +157,7 @@ public:
     const InternedString* attribute(const InternedString* name) const;
 
     ObjectPool* pool;
-    bool ownsPool = true;
+    bool ownsPool;
     PoolList<ZelkObject*> reserved; // left to the tools; never written
     PoolMap<const InternedString*, ZelkSection*> sections;
     PoolMap<const InternedString*, ZelkSymbol*> publics;
@@ -164,7 +166,15 @@ public:
     PoolMap<const InternedString*, const InternedString*> attributes;
     int32_t linkOrderPriority = 10;
     PoolList<ZelkSymbol*> patchList;
+
+private:
+    // Libraries, attributes, the end of the info part, publics, patches and sections.
+    void encodeContents(ZelkWriter& writer);
 };
+
+// Marks an object from inside another's mark. Marking follows chains of any length: past a
+// depth it queues the objects and marks them when the outer walk returns.
+void markReachable(ZelkObject* object, uint8_t value);
 
 // Releases every node made in the module's pool, and the pool. Nothing of the module may be
 // used afterwards.
@@ -177,7 +187,10 @@ constexpr uint32_t maxZelkTableEntries = 1u << 24;
 class ZelkAliasTable {
 public:
     // Numbers at or above the limit are refused as a bad object file.
-    explicit ZelkAliasTable(uint32_t limit = maxZelkTableEntries) : limit(limit) { }
+    explicit ZelkAliasTable(uint32_t limit = maxZelkTableEntries)
+        : limit(limit)
+    {
+    }
     void define(uint32_t number, ZelkObject* object);
     ZelkObject* lookup(uint32_t number) const;
     size_t size() const { return entries.size(); }
@@ -190,7 +203,10 @@ private:
 // Markers by number while one file is read; a reference may come before the definition.
 class ZelkMarkerTable {
 public:
-    explicit ZelkMarkerTable(uint32_t limit = maxZelkTableEntries) : limit(limit) { }
+    explicit ZelkMarkerTable(uint32_t limit = maxZelkTableEntries)
+        : limit(limit)
+    {
+    }
     ZelkMarker* get(uint32_t number);
     size_t size() const { return entries.size(); }
     ZelkMarker* at(size_t index) const { return entries[index]; }

@@ -239,7 +239,8 @@ void traceStack(ZelkObject* const* stack, uint32_t depth)
     for (uint32_t i = 0; i < depth; ++i) {
         ZelkObject* entry = stack[i];
         if (auto* constant = dynamic_cast<ZelkConstExpr*>(entry)) {
-            std::cout << "n:" << static_cast<int32_t>(static_cast<uint32_t>(constant->value)) << ' ';
+            std::cout << "n:" << static_cast<int32_t>(static_cast<uint32_t>(constant->value))
+                      << ' ';
         } else if (auto* string = dynamic_cast<ZelkString*>(entry)) {
             std::cout << "str:";
             printPooledString(std::cout, string->text) << ' ';
@@ -482,13 +483,15 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 break;
             }
             case ZelkTag::mkStringNul: {
-                const uint32_t offset = popConstantInRange(0, static_cast<uint32_t>(state.pool.size()));
+                const uint32_t offset
+                    = popConstantInRange(0, static_cast<uint32_t>(state.pool.size()));
                 const unsigned char* text = state.pool.data() + offset;
                 const size_t room = state.pool.size() - offset;
                 const void* nul = room ? std::memchr(text, 0, room) : nullptr;
                 if (!nul)
                     fail("string runs past the end of the string pool");
-                const auto length = static_cast<uint32_t>(static_cast<const unsigned char*>(nul) - text);
+                const auto length
+                    = static_cast<uint32_t>(static_cast<const unsigned char*>(nul) - text);
                 state.spendStringBytes(length);
                 push(new ZelkString(reinterpret_cast<const char*>(text), length));
                 break;
@@ -641,7 +644,8 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 ZelkExpr* startLabel = popExpression(true);
                 ZelkScope* parent = popScope(true);
                 if (tag == ZelkTag::scopeModule) {
-                    auto* module = state.module ? new ZelkModule(state.module->pool) : new ZelkModule;
+                    auto* module
+                        = state.module ? new ZelkModule(state.module->pool) : new ZelkModule;
                     if (parent)
                         module->setScope(parent);
                     if (!state.module) {

@@ -169,7 +169,8 @@ void ZelkQualifiedType::encode(ZelkWriter& writer)
 }
 
 ZelkArrayType::ZelkArrayType(ZelkType* element, int32_t count)
-    : ZelkType(static_cast<int32_t>(static_cast<uint32_t>(element->size) * static_cast<uint32_t>(count)))
+    : ZelkType(
+        static_cast<int32_t>(static_cast<uint32_t>(element->size) * static_cast<uint32_t>(count)))
     , element(element)
     , count(count)
 {
@@ -418,7 +419,7 @@ ZelkStaticField::ZelkStaticField(const InternedString* name, ZelkType* type, Zel
 void ZelkStaticField::mark(uint8_t v)
 {
     markValue = v;
-    value->mark(v);
+    markReachable(value, v);
 }
 
 void ZelkStaticField::encode(ZelkWriter& writer)

@@ -18,7 +18,10 @@ enum : uint32_t {
 
 class ZelkType : public ZelkObject {
 public:
-    explicit ZelkType(int32_t size) : size(size) { }
+    explicit ZelkType(int32_t size)
+        : size(size)
+    {
+    }
 
     // The name given by the format, or else the type's text, computed once and kept.
     const InternedString* name() override;
@@ -54,7 +57,11 @@ private:
 
 class ZelkSimpleType : public ZelkType {
 public:
-    ZelkSimpleType(uint32_t kind, int32_t size) : ZelkType(size), kind(kind) { }
+    ZelkSimpleType(uint32_t kind, int32_t size)
+        : ZelkType(size)
+        , kind(kind)
+    {
+    }
     bool isSimple() const override { return true; }
     void encode(ZelkWriter& writer) override;
     uint32_t kind;
@@ -65,7 +72,10 @@ protected:
 
 class ZelkFloatType : public ZelkType {
 public:
-    explicit ZelkFloatType(int32_t size) : ZelkType(size) { }
+    explicit ZelkFloatType(int32_t size)
+        : ZelkType(size)
+    {
+    }
     bool isFloat() const override { return true; }
     void encode(ZelkWriter& writer) override;
 
@@ -75,7 +85,10 @@ protected:
 
 class ZelkUntypedType : public ZelkType {
 public:
-    explicit ZelkUntypedType(int32_t size) : ZelkType(size) { }
+    explicit ZelkUntypedType(int32_t size)
+        : ZelkType(size)
+    {
+    }
     void encode(ZelkWriter& writer) override;
 
 protected:
@@ -123,7 +136,11 @@ protected:
 
 class ZelkPtrType : public ZelkType {
 public:
-    ZelkPtrType(ZelkType* target, int32_t size) : ZelkType(size), target(target) { }
+    ZelkPtrType(ZelkType* target, int32_t size)
+        : ZelkType(size)
+        , target(target)
+    {
+    }
     bool isPtr() const override { return true; }
     void encode(ZelkWriter& writer) override;
     ZelkType* target;
@@ -149,7 +166,10 @@ protected:
 
 class ZelkFunctionType : public ZelkType {
 public:
-    ZelkFunctionType() : ZelkType(0) { }
+    ZelkFunctionType()
+        : ZelkType(0)
+    {
+    }
     ~ZelkFunctionType() override
     {
         inputs.clear();

@@ -151,7 +151,8 @@ void ZelkWriter::writeTag(unsigned char tag)
 {
     const StackEffect& effect = stackEffects[tag];
     if (!effect.known || stackDepth < effect.pops)
-        throw HException("can't write object file: record " + std::to_string(tag) + " out of place");
+        throw HException(
+            "can't write object file: record " + std::to_string(tag) + " out of place");
     stackDepth = stackDepth - effect.pops + effect.pushes;
     if (stackDepth > readerStackSize)
         throw HException("can't write object file: objects nested too deeply");

@@ -68,7 +68,8 @@ class ExprTest : public ModelTest { };
 TEST_F(ExprTest, OperatorTable)
 {
     for (const OperatorCase& c : operatorCases) {
-        SCOPED_TRACE(testing::Message() << c.left << zelkOperatorText(c.op) << c.right << " op " << c.op);
+        SCOPED_TRACE(
+            testing::Message() << c.left << zelkOperatorText(c.op) << c.right << " op " << c.op);
         auto* node = new ZelkBinaryExpr(c.op, constant(c.left), constant(c.right));
         ZelkValue value;
         node->evaluate(value);
@@ -102,7 +103,8 @@ TEST_F(ExprTest, SumsKeepOneConstantOnTheRight)
     EXPECT_EQ(makeBinaryExpr(opAdd, constant(4), xPlus6)->text(), "x + 10");
     EXPECT_EQ(makeBinaryExpr(opAdd, xPlus6, constant(4))->text(), "x + 10");
     EXPECT_EQ(makeBinaryExpr(opSubtract, xPlus6, constant(4))->text(), "x + 6 - 4");
-    EXPECT_EQ(makeBinaryExpr(opAdd, constant(4), makeBinaryExpr(opSubtract, ref(x), constant(6)))->text(),
+    EXPECT_EQ(
+        makeBinaryExpr(opAdd, constant(4), makeBinaryExpr(opSubtract, ref(x), constant(6)))->text(),
         "4 + x - 6");
     auto* five = makeBinaryExpr(opAdd, constant(2), constant(3));
     ASSERT_TRUE(five->isConstant());
@@ -119,7 +121,8 @@ TEST_F(ExprTest, Texts)
     EXPECT_EQ((new ZelkBinaryExpr(opRange, ref(s), constant(2)))->text(), "[sym, 2]");
     EXPECT_EQ((new ZelkBinaryExpr(opOr, ref(s), constant(2)))->text(), "sym | 2");
     EXPECT_EQ((new ZelkBinaryExpr(opLogicalOr, ref(s), constant(2)))->text(), "sym || 2");
-    EXPECT_EQ((new ZelkBinaryExpr(opArithmeticShiftRight, ref(s), constant(2)))->text(), "sym ASHR 2");
+    EXPECT_EQ(
+        (new ZelkBinaryExpr(opArithmeticShiftRight, ref(s), constant(2)))->text(), "sym ASHR 2");
     EXPECT_EQ((new ZelkBinaryExpr(99, ref(s), constant(2)))->text(), "sym ?? 2");
     EXPECT_EQ((new ZelkRegisterExpr(1))->text(), "SP");
 }
@@ -231,8 +234,10 @@ TEST_F(ExprTest, Equality)
     EXPECT_TRUE(ref(s)->equals(ref(s)));
     EXPECT_FALSE(ref(s)->equals(ref(symbol("t"))));
     EXPECT_TRUE((new ZelkMarkerExpr(label))->equals(new ZelkMarkerExpr(label)));
-    EXPECT_TRUE((new ZelkBinaryExpr(opAdd, ref(s), constant(1)))->equals(new ZelkBinaryExpr(opAdd, ref(s), constant(1))));
-    EXPECT_FALSE((new ZelkBinaryExpr(opAdd, ref(s), constant(1)))->equals(new ZelkBinaryExpr(opSubtract, ref(s), constant(1))));
+    EXPECT_TRUE((new ZelkBinaryExpr(opAdd, ref(s), constant(1)))
+                    ->equals(new ZelkBinaryExpr(opAdd, ref(s), constant(1))));
+    EXPECT_FALSE((new ZelkBinaryExpr(opAdd, ref(s), constant(1)))
+                     ->equals(new ZelkBinaryExpr(opSubtract, ref(s), constant(1))));
     auto* r = new ZelkRegisterExpr(4);
     EXPECT_FALSE(r->equals(r));
     EXPECT_FALSE(constant(3)->equals(ref(s)));

@@ -6,8 +6,7 @@ class ItemTest : public ModelTest {
 protected:
     ZelkSection* section = new ZelkSection(name("DATA"));
 
-    template <class Item>
-    Item* placed(Item* item, int32_t address)
+    template <class Item> Item* placed(Item* item, int32_t address)
     {
         section->addInsn(item);
         item->setAddress(address);
@@ -40,7 +39,8 @@ TEST_F(ItemTest, ListingTexts)
         { new ZelkDefBytesInsn(constant(31), 1), "\tDB\t0x1f" },
         { new ZelkDefBytesInsn(constant(15), 1), "\tDB\t15" },
         { new ZelkDefBytesInsn(constant(127), 1), "\tDB\t0x7f" },
-        { new ZelkDefBytesInsn(new ZelkBinaryExpr(opAdd, new ZelkMarkerExpr(label), constant(0)), 1),
+        { new ZelkDefBytesInsn(
+              new ZelkBinaryExpr(opAdd, new ZelkMarkerExpr(label), constant(0)), 1),
             "\tDB\there + 0" },
         { new ZelkDefBytesInsn(ref(s), 2), "\tDW\ts" },
         { new ZelkDefBytesInsn(ref(s), 4), "\tDL\ts" },
@@ -243,4 +243,21 @@ TEST_F(ItemTest, InitSectionHookResolvesTheSection)
     EXPECT_EQ(init->byteCount(), 3);
     EXPECT_EQ(init->byteAt(2), 7);
     initSectionHook = nullptr;
+}
+
+TEST_F(ItemTest, AnImageThatHoldsItselfEnds)
+{
+    auto* module = new ZelkModule;
+    ZelkSection* data = module->newSection(name("SELF"));
+    auto* value = new ZelkDefBytesInsn(constant(0x11), 1);
+    data->addInsn(value);
+    value->setAddress(0x100);
+    value->computeBytes();
+    auto* init = new ZelkInitInsn(name("SELF"));
+    init->module = module;
+    data->addInsn(init);
+    init->setAddress(0x101);
+    EXPECT_EQ(init->byteCount(), 1);
+    EXPECT_EQ(init->byteAt(0), 0x11);
+    releaseModulePool(module);
 }

@@ -56,7 +56,8 @@ const InsnCase insnCases[] = {
     { 0x5506, none, none, false, false, "\tADD.W\tR5, R6", "ADDR5,R6", 2 },
     { 0x8036, 0x20, none, false, false, "\tSUB.W\t#0x20, R6", "SUB#0x0020,R6", 4 },
     { 0xF0F5, 0xFF, 2, false, false, "\tAND.B\t#0xff, 2(R5)", "AND.B#0x00ff,0x0002(R5)", 6 },
-    { 0x9596, 0x10, 0x20, false, false, "\tCMP.W\t0x10(R5), 0x20(R6)", "CMP0x0010(R5),0x0020(R6)", 6 },
+    { 0x9596, 0x10, 0x20, false, false, "\tCMP.W\t0x10(R5), 0x20(R6)", "CMP0x0010(R5),0x0020(R6)",
+        6 },
     { 0x4030, 0x4800, none, false, false, "\tBR\t#0x4800", "BR#0x4800", 4 },
     { 0x4130, none, none, false, false, "\tRET", "RET", 2 },
     { 0x4303, none, none, false, false, "\tNOP", "NOP", 2 },
@@ -117,6 +118,8 @@ const InsnCase insnCases[] = {
     { 0x184045D2, 0x10004, 0x20200, false, false, "\tMOVX.B\t0x10004(R5), &0x20200",
         "MOVX.B0x10004(R5),&0x20200", 8 },
     { 0x18409516, 0x10, none, false, false, "\tCMPX.W\t0x10(R5), R6", "CMPX0x0010(R5),R6", 6 },
+    { 0x18404030, 0x5678, none, false, false, "\tBR.W\t#0x5678", "MOVX#0x5678,PC", 6 },
+    { 0x18404580, none, 0x9000, false, false, "\tMOVX.W\tR5, 0x9000(PC)", "MOVXR5,0x9000", 6 },
     { 0x18401005, none, none, false, false, "\tRRCX.W\tR5", "RRCXR5", 4 },
     { 0x18401045, none, none, false, false, "\tRRCX.B\tR5", "RRCXR5", 4 },
     // mspdebug reads no size bit of single-operand words (it shows RRC.B as RRC).
@@ -159,16 +162,17 @@ std::string intelHex(uint32_t address, const std::vector<unsigned char>& bytes)
 
 // Disassembles the bytes at the address with mspdebug's simulator: instruction texts by
 // address, whitespace dropped.
-std::map<uint32_t, std::string> mspdebugDisassembly(const QString& program, uint32_t address,
-    const std::vector<unsigned char>& bytes)
+std::map<uint32_t, std::string> mspdebugDisassembly(
+    const QString& program, uint32_t address, const std::vector<unsigned char>& bytes)
 {
     QTemporaryDir directory;
     const QString file = directory.filePath("code.hex");
     std::ofstream(file.toStdString()) << intelHex(address, bytes);
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, { "-n", "sim", "prog " + file,
-        QString("dis 0x%1 %2").arg(address, 0, 16).arg(bytes.size()) });
+    process.start(program,
+        { "-n", "sim", "prog " + file,
+            QString("dis 0x%1 %2").arg(address, 0, 16).arg(bytes.size()) });
     if (!process.waitForFinished(30000))
         return {};
     const std::string output = process.readAllStandardOutput().toStdString();
@@ -179,7 +183,8 @@ std::map<uint32_t, std::string> mspdebugDisassembly(const QString& program, uint
     while (std::getline(in, text)) {
         std::smatch match;
         if (std::regex_match(text, match, line))
-            result[static_cast<uint32_t>(std::stoul(match[1], nullptr, 16))] = withoutSpaces(match[3]);
+            result[static_cast<uint32_t>(std::stoul(match[1], nullptr, 16))]
+                = withoutSpaces(match[3]);
     }
     return result;
 }
@@ -234,7 +239,8 @@ TEST_F(MSP430Test, MachineCodeAgreesWithMspdebug)
     ASSERT_FALSE(disassembly.empty()) << "mspdebug gave no disassembly";
 
     for (const auto& [address, c] : placed) {
-        SCOPED_TRACE(testing::Message() << std::hex << "opcode 0x" << c->opcode << " at 0x" << address);
+        SCOPED_TRACE(
+            testing::Message() << std::hex << "opcode 0x" << c->opcode << " at 0x" << address);
         std::vector<std::string> expected;
         std::stringstream parts(c->mspdebug);
         for (std::string part; std::getline(parts, part, ';');)
@@ -247,7 +253,8 @@ TEST_F(MSP430Test, MachineCodeAgreesWithMspdebug)
         ASSERT_EQ(found.size(), expected.size());
         if (c->relativeTarget) {
             // A jump is checked by its mnemonic and its target address.
-            const uint32_t target = static_cast<uint32_t>(static_cast<int64_t>(address) + c->source);
+            const uint32_t target
+                = static_cast<uint32_t>(static_cast<int64_t>(address) + c->source);
             for (size_t i = 0; i < expected.size(); ++i)
                 EXPECT_EQ(found[i].substr(0, expected[i].size()), expected[i]);
             char targetText[16];

@@ -13,7 +13,10 @@ namespace {
 
 class CountedRecord : public ModuleLineMappingRecord {
 public:
-    explicit CountedRecord(int& destroyed) : destroyed(destroyed) { }
+    explicit CountedRecord(int& destroyed)
+        : destroyed(destroyed)
+    {
+    }
     ~CountedRecord() override { ++destroyed; }
     int& destroyed;
 };
@@ -35,7 +38,8 @@ protected:
     void writeFile(const std::vector<unsigned char>& bytes, int secondsFromNow)
     {
         std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
         std::filesystem::last_write_time(file,
             std::filesystem::file_time_type::clock::now() + std::chrono::seconds(secondsFromNow));
     }

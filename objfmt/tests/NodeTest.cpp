@@ -2,6 +2,8 @@
 #include "core/HException.h"
 #include "objfmt/ZelkType.h"
 
+#include <vector>
+
 class NodeTest : public ModelTest { };
 
 TEST_F(NodeTest, ScopesKeepTheLaterOfTwoNames)
@@ -145,9 +147,23 @@ TEST_F(NodeTest, ReleasingAModulePoolFreesItsNodes)
     auto* module = new ZelkModule;
     ObjectPool* saved = setCurrentPool(module->pool);
     for (int i = 0; i < 1000; ++i)
-        module->newSection(internStdString("S" + std::to_string(i), 2))->addInsn(new ZelkFillInsn(1, 0));
+        module->newSection(internStdString("S" + std::to_string(i), 2))
+            ->addInsn(new ZelkFillInsn(1, 0));
     setCurrentPool(saved);
     EXPECT_GT(module->pool->chunkCapacity(), 0u);
     releaseModulePool(module);
     EXPECT_EQ(module->pool, nullptr);
+}
+
+TEST_F(NodeTest, MarkingFollowsChainsOfAnyLength)
+{
+    std::vector<ZelkSymbol*> chain { symbol("m0") };
+    for (int i = 1; i < 200000; ++i) {
+        auto* next = new ZelkSymbol(internStdString("m" + std::to_string(i), 2));
+        next->setValue(makeBinaryExpr(opAdd, ref(chain.back()), constant(1)));
+        chain.push_back(next);
+    }
+    chain.back()->mark(9);
+    for (ZelkSymbol* s : chain)
+        ASSERT_EQ(s->markValue, 9);
 }

@@ -188,7 +188,8 @@ TEST(HByteStream, PutBytesGrowsWhenTheEndWouldReachTheCapacity)
     stream.setPositionOffset(3);
     stream.putBytes("efgh", 4); // exactly four bytes of room: still grows
     EXPECT_EQ(stream.capacity(), 8u + 10u + 4u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.begin()), stream.size()), "abcdefgh");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(stream.begin()), stream.size()), "abcdefgh");
     EXPECT_EQ(stream.positionOffset(), 3u);
     stream.putBytes("i", 1);
     EXPECT_EQ(stream.capacity(), 22u);

@@ -155,7 +155,8 @@ inline ZelkModule* buildRichModule()
     auto* others = new ZelkSymbol(in("misc"));
     others->objectType = new ZelkMemberFunctionType(named);
     others->setScope(module);
-    for (ZelkType* type : std::initializer_list<ZelkType*> { character, real, untyped, unbound, toNode }) {
+    for (ZelkType* type :
+        std::initializer_list<ZelkType*> { character, real, untyped, unbound, toNode }) {
         auto* holder = new ZelkSymbol(internStdString("t" + type->name()->str(), 2));
         holder->objectType = type;
         holder->setScope(module);
@@ -197,9 +198,11 @@ inline ZelkModule* buildRichModule()
     auto* data = new ZelkDefBytesInsn(newConstExpr(65), 1);
     data->instrumentation = 77;
     add(code, data);
-    add(code, new ZelkDefBytesInsn(makeBinaryExpr(opSubtract, new ZelkMarkerExpr(end),
-                                       new ZelkMarkerExpr(start)), 3));
-    add(code, new ZelkDefAddrInsn(new ZelkBinaryExpr(opWordAddress, new ZelkMarkerExpr(loop), nullptr)));
+    add(code,
+        new ZelkDefBytesInsn(
+            makeBinaryExpr(opSubtract, new ZelkMarkerExpr(end), new ZelkMarkerExpr(start)), 3));
+    add(code,
+        new ZelkDefAddrInsn(new ZelkBinaryExpr(opWordAddress, new ZelkMarkerExpr(loop), nullptr)));
     add(code, new ZelkAlignInsn(4));
     add(code, new ZelkFillInsn(3, 0xFF));
     add(code, new ZelkSpaceInsn(newConstExpr(6)));

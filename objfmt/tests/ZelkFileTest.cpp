@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -36,8 +37,7 @@ std::vector<unsigned char> fixture(const char* name)
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
-template <class T>
-T* only(ZelkFragment* fragment, size_t index)
+template <class T> T* only(ZelkFragment* fragment, size_t index)
 {
     auto it = fragment->items.begin();
     std::advance(it, static_cast<long>(index));
@@ -66,8 +66,8 @@ TEST_F(ZelkFileTest, LiteralsAndTheStringPool)
     minusOne.writeLiteral(static_cast<uint64_t>(-1));
     minusOne.writeTag(ZelkTag::drop);
     file = minusOne.finish();
-    const std::vector<unsigned char> expected { 0x00, 0x26, 0x08, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0xFF, 0xFF, 0xFF, 0x4F };
+    const std::vector<unsigned char> expected { 0x00, 0x26, 0x08, 0x08, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0x4F };
     EXPECT_EQ(file, expected);
 }
 
@@ -78,7 +78,20 @@ TEST_F(ZelkFileTest, FilesWithoutAModuleReadAsNone)
     EXPECT_EQ(readZelk(ZelkBytes("abc").bytes), nullptr);
     // LITX of no bytes, and of more than eight, of which the last eight count.
     EXPECT_EQ(readZelk(ZelkBytes().tag(8).tag(0).tag(79).bytes), nullptr);
-    EXPECT_EQ(readZelk(ZelkBytes().tag(8).tag(9).tag(1).tag(0).tag(0).tag(0).tag(0).tag(0).tag(0).tag(0).tag(5).tag(79).bytes),
+    EXPECT_EQ(readZelk(ZelkBytes()
+                           .tag(8)
+                           .tag(9)
+                           .tag(1)
+                           .tag(0)
+                           .tag(0)
+                           .tag(0)
+                           .tag(0)
+                           .tag(0)
+                           .tag(0)
+                           .tag(0)
+                           .tag(5)
+                           .tag(79)
+                           .bytes),
         nullptr);
 }
 
@@ -100,33 +113,45 @@ TEST_F(ZelkFileTest, BadFiles)
         { ZelkBytes().tag(114).bytes, "bad object file: unknown tag" },
         { ZelkBytes().tag(255).bytes, "bad object file: unknown tag" },
         { ZelkBytes().lit(0x1000).tag(32).bytes, "bad object file: alias not defined" },
-        { ZelkBytes().tag(9).lit(3).tag(33).lit(3).tag(32).tag(79).bytes, "bad object file: alias not defined" },
+        { ZelkBytes().tag(9).lit(3).tag(33).lit(3).tag(32).tag(79).bytes,
+            "bad object file: alias not defined" },
         { ZelkBytes().tag(1).lit(3).tag(33).tag(2).lit(3).tag(33).bytes,
             "bad object file: alias defined more than once" },
-        { ZelkBytes().tag(1).lit(0xFFFFFFFF).tag(33).bytes, "bad object file: alias number out of range" },
-        { ZelkBytes().lit(0xFFFFFFF).tag(37).tag(79).bytes, "bad object file: marker number out of range" },
-        { ZelkBytes().module().tag(9).tag(29).bytes, "bad object file: operand type error (string expected)" },
+        { ZelkBytes().tag(1).lit(0xFFFFFFFF).tag(33).bytes,
+            "bad object file: alias number out of range" },
+        { ZelkBytes().lit(0xFFFFFFF).tag(37).tag(79).bytes,
+            "bad object file: marker number out of range" },
+        { ZelkBytes().module().tag(9).tag(29).bytes,
+            "bad object file: operand type error (string expected)" },
         { ZelkBytes("x").string(0, 1).tag(29).bytes,
             "bad object file: record needs a module before the first module scope" },
-        { ZelkBytes("ab").string(1, 2).bytes, "bad object file: string runs past the end of the string pool" },
-        { ZelkBytes("ab").lit(0).tag(34).bytes, "bad object file: string runs past the end of the string pool" },
-        { ZelkBytes("ab").lit(3).tag(34).bytes, "bad object file: operand value error (constant out of range)" },
+        { ZelkBytes("ab").string(1, 2).bytes,
+            "bad object file: string runs past the end of the string pool" },
+        { ZelkBytes("ab").lit(0).tag(34).bytes,
+            "bad object file: string runs past the end of the string pool" },
+        { ZelkBytes("ab").lit(3).tag(34).bytes,
+            "bad object file: operand value error (constant out of range)" },
         { ZelkBytes().module().tag(1).tag(1).tag(44).bytes, "bad object file: no defined section" },
         { ZelkBytes().module().tag(1).tag(5).tag(44).bytes,
             "bad object file: operand value error (constant out of range)" },
         { ZelkBytes("s").module().string(0, 1).tag(40).tag(39).string(0, 1).tag(56).bytes,
             "bad object file: no instruction defined" },
         { ZelkBytes().tag(1).tag(53).bytes, "bad object file: reader empty stack" },
-        { ZelkBytes().module().tag(1).tag(1).tag(53).bytes, "bad object file: operand type error (file expected)" },
-        { ZelkBytes().tag(1).tag(1).tag(1).tag(75).bytes, "bad object file: operand type error (scope expected)" },
-        { ZelkBytes().tag(1).tag(9).tag(9).tag(75).bytes, "bad object file: operand type error (scope expected)" },
+        { ZelkBytes().module().tag(1).tag(1).tag(53).bytes,
+            "bad object file: operand type error (file expected)" },
+        { ZelkBytes().tag(1).tag(1).tag(1).tag(75).bytes,
+            "bad object file: operand type error (scope expected)" },
+        { ZelkBytes().tag(1).tag(9).tag(9).tag(75).bytes,
+            "bad object file: operand type error (scope expected)" },
         { ZelkBytes().tag(9).tag(9).tag(2).tag(64).tag(76).bytes,
             "bad object file: operand type error (expression expected)" },
         { ZelkBytes().tag(2).tag(64).tag(2).tag(64).tag(63).bytes,
             "bad object file: operand type error (pointer expected)" },
-        { ZelkBytes().tag(110).bytes, "bad object file: pointer representation before any pointer" },
+        { ZelkBytes().tag(110).bytes,
+            "bad object file: pointer representation before any pointer" },
         { ZelkBytes().tag(1).tag(42).bytes, "bad object file: operand type error (type expected)" },
-        { ZelkBytes().tag(9).tag(2).tag(64).tag(42).bytes, "bad object file: operand type error (object expected)" },
+        { ZelkBytes().tag(9).tag(2).tag(64).tag(42).bytes,
+            "bad object file: operand type error (object expected)" },
     };
     for (const auto& [file, message] : cases) {
         SCOPED_TRACE(testing::PrintToString(file));
@@ -151,7 +176,8 @@ TEST_F(ZelkFileTest, StackLimit)
 TEST_F(ZelkFileTest, AFailedReadLeavesNothingBehind)
 {
     // The module's pool was made current by the read; a failure restores the test's pool.
-    EXPECT_EQ(readFailure(ZelkBytes().module().tag(1).bytes), "bad object file: stack not empty at EOF");
+    EXPECT_EQ(
+        readFailure(ZelkBytes().module().tag(1).bytes), "bad object file: stack not empty at EOF");
     EXPECT_EQ(setCurrentPool(&pool), &pool);
     EXPECT_EQ(readFailure(ZelkBytes().tag(9).tag(9).tag(9).tag(74).tag(9).tag(42).bytes),
         "bad object file: operand type error (type expected)");
@@ -255,7 +281,8 @@ TEST_F(ZelkFileTest, RichModuleReadsBackAsWritten)
     EXPECT_EQ(function->scopeKind, scopeKindFunction);
     EXPECT_EQ(function->functionSymbol, mainSymbol);
     ASSERT_EQ(function->children.size(), 1u);
-    auto* counter = dynamic_cast<ZelkSymbol*>(function->children.front()->symbols.at(name("counter")));
+    auto* counter
+        = dynamic_cast<ZelkSymbol*>(function->children.front()->symbols.at(name("counter")));
     ASSERT_NE(counter, nullptr);
     EXPECT_TRUE(counter->objectType->isQualified());
     EXPECT_EQ(counter->objectType->name()->str(), "INT(2)[10]");
@@ -274,12 +301,13 @@ TEST_F(ZelkFileTest, RichModuleReadsBackAsWritten)
     }
     EXPECT_THAT(lines,
         testing::ElementsAre("\tmain", "\t", "004400\t35401002\tMOV.W\t#LIMIT, R5", "\tloop",
-            "\t\tCALL\t#printf", "004408\t1583\t\tSUB.W\t#1, R5", "00440A\tFC23\t\tJNZ\tloop\t ; = 4404",
-            "00440C\t801856424500\tMOVX.A\t&0x10045, R6", "004412\t3041\t\tRET", "\t" + firstLabel,
-            "\t" + secondLabel, "4414\t41\t\tDB\t0x41\t// A", "4415\t140000\t\tDC3\t" + secondLabel + " - main",
-            "4418\t0222\t\tDA\tW:(loop)", "\t\t.ALIGN\tBYTE[4]", "\t\t.FILL\t3, 255", "\t\t.SPACE\t6",
-            "\t\t.SPACE\tcounter", "\t\tLINKIF\tmain", "\t\tENDLINKIF", "\t\tLOCAL\tloop @ loop",
-            "\t\tORG\t20480"));
+            "\t\tCALL\t#printf", "004408\t1583\t\tSUB.W\t#1, R5",
+            "00440A\tFC23\t\tJNZ\tloop\t ; = 4404", "00440C\t801856424500\tMOVX.A\t&0x10045, R6",
+            "004412\t3041\t\tRET", "\t" + firstLabel, "\t" + secondLabel,
+            "4414\t41\t\tDB\t0x41\t// A", "4415\t140000\t\tDC3\t" + secondLabel + " - main",
+            "4418\t0222\t\tDA\tW:(loop)", "\t\t.ALIGN\tBYTE[4]", "\t\t.FILL\t3, 255",
+            "\t\t.SPACE\t6", "\t\t.SPACE\tcounter", "\t\tLINKIF\tmain", "\t\tENDLINKIF",
+            "\t\tLOCAL\tloop @ loop", "\t\tORG\t20480"));
 
     auto* call = only<ZelkMSP430Insn>(code->fragments.front(), 4);
     ASSERT_NE(call, nullptr);
@@ -405,12 +433,14 @@ TEST_F(ZelkFileTest, WriterRefusesWhatItsReaderWouldReject)
     located->setScope(m);
     EXPECT_EQ(writeFailure(m), "(no failure)"); // a locus without a file name is left out
     m = fresh();
-    m->findSection(name("CODE"))->addInsn(new ZelkLocus(3, new ZelkFilename(nullptr), locusKindItem));
+    m->findSection(name("CODE"))
+        ->addInsn(new ZelkLocus(3, new ZelkFilename(nullptr), locusKindItem));
     EXPECT_EQ(writeFailure(m), "can't write object file: source file without a name");
 
     m = fresh();
     auto* structure = new ZelkStrucType(nullptr);
-    structure->addField(new ZelkStaticField(nullptr, new ZelkSimpleType(typeTagInt, 2), constant(0)));
+    structure->addField(
+        new ZelkStaticField(nullptr, new ZelkSimpleType(typeTagInt, 2), constant(0)));
     ZelkSymbol* typed = symbol("typed");
     typed->objectType = structure;
     typed->setScope(m);
@@ -435,7 +465,8 @@ TEST_F(ZelkFileTest, WriterRefusesWhatItsReaderWouldReject)
     ZelkSymbol* codelet = symbol("codelet");
     codelet->codelet = 2;
     m->patchList.push_back(codelet);
-    EXPECT_EQ(writeFailure(m), "can't write object file: symbol codelet has a codelet but neither value nor type");
+    EXPECT_EQ(writeFailure(m),
+        "can't write object file: symbol codelet has a codelet but neither value nor type");
 }
 
 TEST_F(ZelkFileTest, AWordAddressOfOneOperandIsWrittenReadably)
@@ -455,25 +486,40 @@ TEST_F(ZelkFileTest, AWordAddressOfOneOperandIsWrittenReadably)
     releaseModulePool(module);
 }
 
-TEST_F(ZelkFileTest, DeepModelsAreRefusedRatherThanOverflowing)
+TEST_F(ZelkFileTest, LongChainsOfDefinitionsAreWritten)
 {
-    // Symbols defined through one another, deeper than the reader's stack can follow.
+    // Each symbol defined through the one before: written dependencies first, the chain does
+    // not pile up on the reader's stack.
     auto* module = new ZelkModule;
-    ZelkSymbol* previous = symbol("s0");
-    previous->setValue(constant(1));
-    previous->setScope(module);
-    for (int i = 1; i < 200; ++i) {
+    std::vector<ZelkSymbol*> chain { symbol("s0") };
+    chain[0]->setValue(constant(1));
+    chain[0]->setScope(module);
+    for (int i = 1; i < 1000; ++i) {
         auto* next = new ZelkSymbol(internStdString("s" + std::to_string(i), 2));
-        next->setValue(makeBinaryExpr(opAdd, ref(previous), constant(1)));
+        next->setValue(makeBinaryExpr(opAdd, ref(chain.back()), constant(1)));
         next->setScope(module);
-        previous = next;
+        chain.push_back(next);
     }
-    const std::string message = writeFailure(module);
-    if (message != "(no failure)")
-        EXPECT_EQ(message, "can't write object file: objects nested too deeply");
-    else
-        releaseModulePool(readZelk(writeZelk(module)));
+    ZelkSymbol* circular = symbol("circular");
+    ZelkSymbol* other = symbol("other");
+    circular->setValue(makeBinaryExpr(opAdd, ref(other), constant(1)));
+    other->setValue(makeBinaryExpr(opAdd, ref(circular), constant(1)));
+    circular->setScope(module);
+    other->setScope(module);
+    ZelkModule* read = readZelk(writeZelk(module));
+    ASSERT_NE(read, nullptr);
+    ZelkValue value;
+    static_cast<ZelkSymbol*>(read->symbols.at(name("s999")))->evaluate(value);
+    EXPECT_FALSE(value.error);
+    EXPECT_EQ(value.value, 1000);
+    static_cast<ZelkSymbol*>(read->symbols.at(name("circular")))->evaluate(value);
+    EXPECT_EQ(value.message, "circular reference to other");
+    releaseModulePool(read);
+    releaseModulePool(module);
+}
 
+TEST_F(ZelkFileTest, DeepExpressionsAreRefused)
+{
     // A file with a very deep expression is refused by the reader.
     ZelkBytes chain;
     chain.module().tag(1).tag(1).tag(93);
@@ -481,7 +527,6 @@ TEST_F(ZelkFileTest, DeepModelsAreRefusedRatherThanOverflowing)
         chain.tag(1).tag(93).tag(11);
     chain.tag(79).tag(79);
     EXPECT_EQ(readFailure(chain.bytes), "bad object file: expression nested too deeply");
-    releaseModulePool(module);
 }
 
 TEST_F(ZelkFileTest, HostileCountsAreBounded)
@@ -492,7 +537,8 @@ TEST_F(ZelkFileTest, HostileCountsAreBounded)
     for (int i = 0; i < 200; ++i)
         file.tag(78).tag(56);
     file.tag(56);
-    EXPECT_EQ(readFailure(file.bytes), "bad object file: strings use the string pool beyond its size");
+    EXPECT_EQ(
+        readFailure(file.bytes), "bad object file: strings use the string pool beyond its size");
 }
 
 // Writes the checked-in sample again (run with --gtest_also_run_disabled_tests).
@@ -501,6 +547,85 @@ TEST_F(ZelkFileTest, DISABLED_RegenerateSample)
     ZelkModule* once = readZelk(writeZelk(buildRichModule()));
     const std::vector<unsigned char> file = writeZelk(once);
     std::ofstream(std::string(ORV_TEST_DATA) + "/zelk/sample.hzo", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        .write(
+            reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     releaseModulePool(once);
+}
+
+TEST_F(ZelkFileTest, SavingWritesTheWholeFileOrNothing)
+{
+    const std::string directory = std::string(ORV_BUILD_DIR) + "/objfmt-test-files";
+    std::filesystem::create_directories(directory);
+    const std::string file = directory + "/saved.hzo";
+    auto* module = new ZelkModule;
+    module->newSection(name("CODE"))->addInsn(new ZelkFillInsn(4, 0xAA));
+    ZelkWriter writer;
+    writer.writeModule(module);
+    writer.saveToFile(file);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> saved((std::istreambuf_iterator<char>(in)), {});
+    ZelkModule* read = readZelk(saved);
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read->findSection(name("CODE")), nullptr);
+    releaseModulePool(read);
+
+    const std::string nowhere = directory + "/no/such/dir/out.hzo";
+    try {
+        writer.saveToFile(nowhere);
+        FAIL();
+    } catch (const HException& e) {
+        EXPECT_EQ(e.message, "can't create file " + nowhere);
+    }
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    releaseModulePool(module);
+}
+
+TEST_F(ZelkFileTest, TraceShowsTheStack)
+{
+    ZelkBytes file("nameb.s");
+    file.module().string(0, 4).tag(78).tag(29).tag(0).tag(0).tag(0).tag(66).tag(2).tag(58);
+    file.tag(9).tag(9).tag(9).tag(76).string(5, 2).tag(54).tag(9);
+    testing::internal::CaptureStdout();
+    ZelkMSP430Reader reader(file.bytes.data(), file.bytes.data() + file.bytes.size(), false);
+    EXPECT_THROW(reader.read(true), HException); // the operands stay on the stack
+    const std::string trace = testing::internal::GetCapturedStdout();
+    const std::string last = trace.substr(trace.rfind('\n', trace.size() - 2) + 1);
+    EXPECT_EQ(last,
+        std::to_string(file.bytes.size()) + "\tNULL\tstr:name sym:name fcn typ scp mkr unk \n");
+    EXPECT_NE(trace.find("\tCHAR | UNSIGNED | INT\t"), std::string::npos);
+    EXPECT_NE(trace.find("\tSCOPE_BLOCK\t"), std::string::npos);
+}
+
+TEST_F(ZelkFileTest, SharedObjectsAreWrittenOnce)
+{
+    auto* module = new ZelkModule;
+    ZelkType* shared = new ZelkSimpleType(typeTagInt, 2);
+    ZelkSymbol* a = symbol("a");
+    ZelkSymbol* b = symbol("b");
+    a->objectType = shared;
+    b->objectType = shared;
+    a->setScope(module);
+    b->setScope(module);
+    module->addPublic(a);
+    module->patchList.push_back(a);
+    a->codelet = 1;
+    const std::vector<unsigned char> file = writeZelk(module);
+    testing::internal::CaptureStdout();
+    ZelkMSP430Reader reader(file.data(), file.data() + file.size(), false);
+    ZelkModule* read = reader.read(true);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    auto count = [&trace](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = trace.find(what); at != std::string::npos; at = trace.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\tCHAR | UNSIGNED | INT\t"), 1u);
+    EXPECT_EQ(count("\tMKSYMBOL\t"), 2u);
+    auto* readA = static_cast<ZelkSymbol*>(read->symbols.at(name("a")));
+    auto* readB = static_cast<ZelkSymbol*>(read->symbols.at(name("b")));
+    EXPECT_EQ(readA->objectType, readB->objectType);
+    EXPECT_EQ(read->publics.at(name("a")), readA);
+    releaseModulePool(read);
+    releaseModulePool(module);
 }

@@ -16,9 +16,12 @@ namespace {
 
 void exercise(ZelkModule* module)
 {
+    module->mark(1);
     for (const auto& [name, section] : module->sections) {
+        section->computeExtent();
         for (ZelkFragment* fragment : section->fragments) {
             for (ZelkInsn* item : fragment->items) {
+                (void)item->byteCount();
                 try {
                     (void)item->listingLine();
                 } catch (const HException&) {
@@ -26,7 +29,10 @@ void exercise(ZelkModule* module)
             }
         }
     }
+    for (const auto& [name, section] : module->sections)
+        section->mark(2);
     for (ZelkSymbol* symbol : module->allSymbols) {
+        symbol->mark(3);
         ZelkValue value;
         symbol->evaluate(value);
         if (symbol->objectType)
@@ -40,7 +46,10 @@ namespace {
 
 // Whatever an input makes outside its module's pool goes with this one.
 struct InputPool {
-    InputPool() : previous(setCurrentPool(&pool)) { }
+    InputPool()
+        : previous(setCurrentPool(&pool))
+    {
+    }
     ~InputPool() { setCurrentPool(previous); }
     ObjectPool pool;
     ObjectPool* previous;
