@@ -63,8 +63,11 @@ bool StandardBuildSystem::runBuild(
         if (node->kind() == ProjectElement::Project && builder)
             runExternalCommands(node, configuration, builder, removeOutputs, cleanOnly);
         return force;
+    case StagedFile:
+        return stageFile(node, configuration, builder, flags);
+    case CombiningProject:
+        return combineProject(node, configuration, builder, flags);
     default:
-        // Staged files and combining projects never count as built.
         return false;
     }
 }

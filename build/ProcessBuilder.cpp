@@ -1,8 +1,12 @@
 #include "build/ProcessBuilder.h"
 
+#include "build/StandardBuildSystem.h"
+
 #include "core/BuildSystem.h"
 #include "core/FileUtils.h"
 #include "platform/Process.h"
+
+#include <QDir>
 
 #include <string>
 #include <vector>
@@ -99,9 +103,24 @@ void ProcessBuilder::run()
         system.buildFailed = true;
         return;
     }
-    const QStringList arguments = processArguments();
     commandStarting(commandLineText(
         userCommand ? QStringList { userShell, QStringLiteral("-c"), command.value(0) } : command));
+    // The build's own commands (cp, chmod, rm, xmlcp, mkhdr) run here, without a process.
+    if (!userCommand) {
+        if (auto* standard = dynamic_cast<StandardBuildSystem*>(&system)) {
+            QString failure;
+            const QString directory
+                = workingDirectory.isEmpty() ? QDir::currentPath() : workingDirectory;
+            if (standard->executeBuiltinCommand(directory, command, failure)) {
+                if (!failure.isEmpty()) {
+                    error(failure);
+                    system.buildFailed = true;
+                }
+                return;
+            }
+        }
+    }
+    const QStringList arguments = processArguments();
     std::vector<std::string> argv;
     argv.reserve(static_cast<std::size_t>(arguments.size()));
     for (const QString& a : std::as_const(arguments))

@@ -25,7 +25,8 @@ public:
     void setOutputFiles(const QStringList& files) override;
     void setSideOutputFiles(const QStringList& files) override;
     // A command that cannot be started is reported as "Can't start process " and the
-    // program; one that fails has its output files deleted. Both fail the build.
+    // program; one that fails has its output files deleted. Both fail the build. The
+    // build system's built-in commands run inside this program instead.
     void run() override;
 
     // The argument vector that run starts.

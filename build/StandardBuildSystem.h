@@ -8,7 +8,9 @@
 #include <QStringList>
 
 class Builder;
+class MemoryMapElement;
 class ProjectElement;
+class QTextStream;
 
 // The build of the standard tool chain's project types: it classifies every node into a
 // build kind, names the output of each kind, finds a project's memory map, section
@@ -92,6 +94,43 @@ public:
         ProjectElement* first, const QString& configuration, QStringList& list);
     // Words separated by blanks; a double quote toggles quoting and is dropped.
     static QStringList splitCommandLine(const QString& text);
+
+    // --- Built-in commands: words that the build does itself instead of starting a program
+
+    // True when the first word is "cp", "chmod", "rm", "xmlcp" or "mkhdr": the command has
+    // then been run, and error holds its failure text when it failed. False for any
+    // other word, with nothing done. Relative paths are taken from directory.
+    bool executeBuiltinCommand(const QString& directory, const QStringList& words, QString& error);
+    // The POSIX shell text of a built-in command for an exported script: true with the
+    // text, or with a null text for a command that has no shell form; false for any other
+    // word. Every word is quoted, so no file name can change what the script does.
+    bool exportBuiltinCommand(const QString& directory, const QStringList& words, QString& text);
+    static QString resolveCommandPath(const QString& directory, const QString& path);
+    // A word for the POSIX shell: single-quoted, with each quote inside written '\''.
+    static QString shellQuote(const QString& word);
+    // The words of a command, each quoted, separated by blanks.
+    static QString shellCommandLine(const QStringList& words);
+    // The line that makes directory current in an exported script.
+    static QString shellDirectoryLine(const QString& directory);
+
+    // --- C register headers from memory maps
+    void makeRegisterHeader(const QString& directory, const QString& mapFile,
+        const QString& headerFile, const QString& title, bool baseOffsets, QString& error);
+    // One register's access macro and, when asked, its offset macro.
+    virtual void writeRegisterDefinition(
+        QTextStream& stream, MemoryMapElement* reg, bool baseOffsets);
+    // The macros of element and of its following siblings.
+    void writeDefinitions(QTextStream& stream, MemoryMapElement* element, bool baseOffsets);
+    void writeBitFieldDefinitions(QTextStream& stream, MemoryMapElement* reg);
+
+    // --- Staging and combining; both always return false
+    bool stageFile(ProjectElement* node, const QString& configuration, Builder* builder, int flags);
+    bool combineProject(
+        ProjectElement* node, const QString& configuration, Builder* builder, int flags);
+    // Puts the file into the compressed package as the member; unless replace, only when
+    // the member is missing or older than the file.
+    void updatePackageMember(Builder* builder, const QString& package, const QString& member,
+        const QString& file, bool quiet, bool replace);
 
     // The build of one node with its children; true when something was done.
     bool runBuild(ProjectElement* node, const QString& configuration, Builder* builder, int flags);

@@ -106,6 +106,18 @@ public:
             system.buildFailed = true;
             return;
         }
+        // The build's own commands run for real, as every builder runs them.
+        if (auto* standard = dynamic_cast<StandardBuildSystem*>(&system);
+            standard && !userCommand) {
+            QString failure;
+            if (standard->executeBuiltinCommand(directory, command, failure)) {
+                if (!failure.isEmpty()) {
+                    error(failure);
+                    system.buildFailed = true;
+                }
+                return;
+            }
+        }
         for (const QString& f : outputs + sideOutputs) {
             QFile file(f);
             if (file.open(QIODevice::WriteOnly))
@@ -215,6 +227,10 @@ public:
     QStringList objectDependencies(const QString&, const QString&, const QString& object) override
     {
         return recordedDependencies.value(object);
+    }
+    bool processorOptions(ProjectElement*, const QString&, int, QStringList&, Builder*) override
+    {
+        return true;
     }
 
     QMap<QString, QStringList> recordedDependencies;

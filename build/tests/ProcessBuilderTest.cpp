@@ -114,3 +114,22 @@ TEST_F(ProcessBuilderTest, ExternalProjectBuildsAndCleansThroughTheShell)
 }
 
 } // namespace
+
+TEST_F(ProcessBuilderTest, BuiltInCommandsRunWithoutAProcess)
+{
+    runner.setWorkingDirectory(dir());
+    QFile f(dir() + "/a.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a\n");
+    f.close();
+    // No program of these names needs to exist.
+    runner.setCommand({ "cp", "a.txt", "b.txt" });
+    runner.run();
+    EXPECT_FALSE(system.buildFailed);
+    EXPECT_EQ(readAll(dir() + "/b.txt"), "a\n");
+    EXPECT_EQ(runner.echoed, QStringList({ "cp a.txt b.txt" }));
+    runner.setCommand({ "rm", "missing.txt" });
+    runner.run();
+    EXPECT_TRUE(system.buildFailed);
+    EXPECT_EQ(runner.errors, QStringList({ "rm failed" }));
+}
