@@ -52,6 +52,9 @@ function(orv_fuzz name)
     set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz)
   endif()
   set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set_property(GLOBAL APPEND PROPERTY ORV_FUZZ_TARGETS fuzz_${name})
+  # The seed corpus travels with the program, so a short fuzz run can start from it.
+  set_property(GLOBAL APPEND PROPERTY ORV_FUZZ_CORPORA "fuzz_${name}=${CMAKE_CURRENT_SOURCE_DIR}/tests/data/corpus/${name}")
   target_link_libraries(fuzz_${name} PRIVATE ${A_DEPS})
 endfunction()
 

@@ -1,5 +1,7 @@
 #include "core/MacroTable.h"
 
+#include <vector>
+
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -21,6 +23,24 @@ QString expandOnce(const MacroMap& map, const QString& text, bool firstPass, boo
         output = QStringLiteral("");
     nested = false;
     const qsizetype length = text.length();
+    // Each "(" is paired with its ")" once, up front: scanning ahead from every "$(" would
+    // make a text full of unclosed references quadratic, and solution files are outside input.
+    std::vector<qsizetype> closing(size_t(length), -1);
+    std::vector<qsizetype> dollarsFrom(size_t(length) + 1, 0);
+    {
+        std::vector<qsizetype> open;
+        for (qsizetype k = 0; k < length; ++k) {
+            const QChar b = text.at(k);
+            if (b == u'(') {
+                open.push_back(k);
+            } else if (b == u')' && !open.empty()) {
+                closing[size_t(open.back())] = k;
+                open.pop_back();
+            }
+        }
+        for (qsizetype k = length - 1; k >= 0; --k)
+            dollarsFrom[size_t(k)] = dollarsFrom[size_t(k) + 1] + (text.at(k) == u'$' ? 1 : 0);
+    }
     qsizetype i = 0;
     while (i < length) {
         const QChar c = text.at(i);
@@ -29,30 +49,18 @@ QString expandOnce(const MacroMap& map, const QString& text, bool firstPass, boo
             ++i;
             continue;
         }
-        QString body;
-        int depth = 1;
-        qsizetype j = i + 2;
-        bool closed = false;
-        for (; j < length; ++j) {
-            const QChar b = text.at(j);
-            if (b == u')') {
-                if (--depth == 0) {
-                    closed = true;
-                    break;
-                }
-            } else if (b == u'(') {
-                ++depth;
-            } else if (b == u'$') {
-                nested = true;
-            }
-            body += b;
-        }
-        if (!closed) {
+        const qsizetype j = closing[size_t(i + 1)];
+        if (j < 0) {
             // An unclosed reference loses its '$'; the rest is copied as plain text
             // (a later "$(" in it is again a reference without its ')').
+            if (dollarsFrom[size_t(i + 2 <= length ? i + 2 : length)] > 0)
+                nested = true;
             ++i;
             continue;
         }
+        if (dollarsFrom[size_t(i + 2)] - dollarsFrom[size_t(j)] > 0)
+            nested = true;
+        const QString body = text.mid(i + 2, j - i - 2);
         const qsizetype colon = body.indexOf(u':');
         QString name;
         QString defaultText;

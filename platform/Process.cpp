@@ -118,17 +118,17 @@ bool Process::start(const std::vector<std::string>& arguments, const ProcessOpti
     sigset_t noSignals;
     sigemptyset(&noSignals);
     posix_spawnattr_setsigmask(&setup.attributes, &noSignals);
-    // Signals the caller ignores (SIGPIPE, typically) start at their default in the child.
+    // A caller that ignores SIGPIPE (as programs writing to sockets and pipes do) must not
+    // pass that on: the child would not end when its reader goes away.
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
     posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
     posix_spawnattr_setflags(&setup.attributes, flags);
 
     pid_t child = -1;
-    int rc = ::posix_spawnp(&child, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+    int rc
+        = ::posix_spawnp(&child, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
     if (options.captureOutput)
         ::close(pipeFds[1]);
     if (rc != 0) {
@@ -187,9 +187,8 @@ int Process::wait()
 void sleepMs(std::uint32_t milliseconds)
 {
     timespec remaining { static_cast<time_t>(milliseconds / 1000),
-                         static_cast<long>(milliseconds % 1000) * 1000000L };
-    while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-    }
+        static_cast<long>(milliseconds % 1000) * 1000000L };
+    while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) { }
 }
 
 } // namespace platform

@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B out -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build out
+# Short, repeatable fuzz runs of every parser of outside files (clang and libFuzzer).
+bash scripts/fuzz-smoke.sh
 ctest --test-dir out --output-on-failure -j"$(nproc)"

@@ -43,8 +43,8 @@ TEST(Process, ArgumentsArriveWholeAndExitCodeComesBack)
 {
     const std::string tricky = "C:/Program Files/\"quoted\" name's \\ $HOME `x` ; | *";
     platform::Process p;
-    ASSERT_TRUE(p.start({ "sh", "-c", "printf '%s\\n' \"$#\" \"$1\"; exit 7", "sh", tricky },
-                        capturing()))
+    ASSERT_TRUE(
+        p.start({ "sh", "-c", "printf '%s\\n' \"$#\" \"$1\"; exit 7", "sh", tricky }, capturing()))
         << p.errorText();
     EXPECT_EQ(p.readAllOutput(), "1\n" + tricky + "\n");
     EXPECT_EQ(p.wait(), 7);
@@ -68,6 +68,14 @@ TEST(Process, WorkingDirectoryIsUsed)
     ASSERT_TRUE(p.start({ "pwd", "-P" }, options));
     EXPECT_EQ(p.readAllOutput(), std::filesystem::canonical(dir.path).string() + "\n");
     EXPECT_EQ(p.wait(), 0);
+}
+
+TEST(Process, MissingWorkingDirectoryFailsToStart)
+{
+    platform::ProcessOptions options;
+    options.workingDirectory = "/nonexistent/orvane-folder";
+    platform::Process p;
+    EXPECT_FALSE(p.start({ "true" }, options));
 }
 
 TEST(Process, SignalEndIsReportedLikeAShell)

@@ -164,6 +164,23 @@ void SourceReader::rewind(int lineNumber)
     fieldable = false;
 }
 
+void SourceReader::replaceText(const std::string& body, const std::string& name, int lineNumber)
+{
+    if (!source || !source->isText) {
+        pushText(body, name, lineNumber);
+        return;
+    }
+    source->text = body;
+    source->name = name;
+    source->position = 0;
+    source->line = lineNumber;
+    current = 0;
+    needLine = true;
+    fieldable = false;
+    if (debugInfo)
+        hooks->sourceFile(fullSourcePath(name));
+}
+
 void SourceReader::setLocus(const std::string& name, int lineNumber)
 {
     if (!source)

@@ -112,13 +112,17 @@ public:
     SourceReader(const SourceReader&) = delete;
     SourceReader& operator=(const SourceReader&) = delete;
 
-    void setHooks(SourceReaderHooks* hooks) { this->hooks = hooks; }
+    // Null puts back the hooks that do nothing.
+    void setHooks(SourceReaderHooks* hooks) { this->hooks = hooks ? hooks : &defaultHooks; }
 
     // Sources.
     bool pushText(const std::string& text, const std::string& name, int line);
     bool openInclude(const std::string& name, bool angleForm);
     bool readLine();
     void rewind(int line);
+    // Puts new text in place of the current text source, which has been read to its end,
+    // so that a sequence of expansions does not deepen the source stack.
+    void replaceText(const std::string& text, const std::string& name, int line);
     void setLocus(const std::string& name, int line);
     std::string currentName() const;
     int currentLine() const;
