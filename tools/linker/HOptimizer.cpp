@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <ostream>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,69 @@ int32_t clamp(int32_t value, int32_t low, int32_t high)
 {
     return value < low ? low : value > high ? high : value;
 }
+
+// What a pass may change in a section: the item lists and, per instruction, its opcode,
+// operands and flags.
+class SectionSnapshot {
+public:
+    SectionSnapshot(ZelkSection* section, const std::unordered_set<ZelkInsn*>& table)
+    {
+        for (ZelkFragment* fragment : section->fragments) {
+            lists.emplace_back(fragment->items.begin(), fragment->items.end());
+            for (ZelkInsn* item : fragment->items) {
+                if (auto* insn = dynamic_cast<ZelkProcessorInsn*>(item))
+                    insns.push_back({ insn, insn->opcode, insn->callWord,
+                        { insn->operands[0], insn->operands[1], insn->operands[2],
+                            insn->operands[3] } });
+            }
+        }
+        for (ZelkInsn* entry : table)
+            entrySizes.emplace_back(entry, entry->neededByteCount());
+    }
+
+    // Every entry is still in the section with the size it had.
+    bool tableKept(ZelkSection* section) const
+    {
+        std::unordered_set<ZelkInsn*> present;
+        for (ZelkFragment* fragment : section->fragments)
+            present.insert(fragment->items.begin(), fragment->items.end());
+        for (const auto& [entry, size] : entrySizes) {
+            if (!present.count(entry) || entry->neededByteCount() != size)
+                return false;
+        }
+        return true;
+    }
+
+    void restore(ZelkSection* section) const
+    {
+        size_t n = 0;
+        for (ZelkFragment* fragment : section->fragments) {
+            if (n >= lists.size())
+                break;
+            fragment->items.assign(lists[n].begin(), lists[n].end());
+            for (ZelkInsn* item : fragment->items)
+                item->fragment = fragment;
+            ++n;
+        }
+        for (const InsnState& state : insns) {
+            state.insn->opcode = state.opcode;
+            state.insn->callWord = state.callWord;
+            for (int k = 0; k < 4; ++k)
+                state.insn->operands[k] = state.operands[k];
+        }
+    }
+
+private:
+    struct InsnState {
+        ZelkProcessorInsn* insn;
+        uint32_t opcode;
+        uint32_t callWord;
+        ZelkExpr* operands[4];
+    };
+    std::vector<std::vector<ZelkInsn*>> lists;
+    std::vector<InsnState> insns;
+    std::vector<std::pair<ZelkInsn*, int32_t>> entrySizes;
+};
 
 } // namespace
 
@@ -204,7 +269,25 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
                 linker.out << "Performing " << name;
             currentSection = section;
             currentFragment = section->fragments.front();
-            const int32_t n = (this->*pass)(currentFragment->items);
+            int32_t n = 0;
+            const std::unordered_set<ZelkInsn*> table = jumpTableEntries(currentFragment->items);
+            if (table.empty()) {
+                n = (this->*pass)(currentFragment->items);
+            } else {
+                // The entries of a jump table must keep their sizes, or a computed branch
+                // into the table would land between them; a pass that grows one (a jump
+                // moved out of reach of the short form) is undone for the section.
+                SectionSnapshot before(section, table);
+                n = (this->*pass)(currentFragment->items);
+                if (n != 0) {
+                    linker.assignSectionAddresses(section, false, true);
+                    if (!before.tableKept(section)) {
+                        before.restore(section);
+                        linker.assignSectionAddresses(section, false, true);
+                        n = 0;
+                    }
+                }
+            }
             if (linker.verbose) {
                 if (n == 0)
                     linker.out << " - no change";
@@ -354,9 +437,10 @@ void HOptimizer::dropDuplicate(
         ZelkInsn* item = *position;
         if (auto* marker = dynamic_cast<ZelkMarker*>(item)) {
             items.insert(copyPosition, marker);
-        } else {
-            if (dynamic_cast<ZelkProcessorInsn*>(item))
-                --count;
+        } else if (dynamic_cast<ZelkProcessorInsn*>(item)) {
+            // Only an instruction of the dropped run has a counterpart in the kept run;
+            // stepping on for anything else would put later labels out of step.
+            --count;
             while (copyPosition != items.end() && !dynamic_cast<ZelkProcessorInsn*>(*copyPosition))
                 ++copyPosition;
             if (copyPosition != items.end())

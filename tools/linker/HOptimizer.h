@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 class HLinker;
 class ZelkExpr;
@@ -20,6 +22,20 @@ class ZelkSection;
 class ZelkFragment;
 
 using ItemList = PoolList<ZelkInsn*>;
+
+// A run of items that the block-level passes move or inspect as one; each pass fills the
+// fields it needs.
+struct BasicBlock {
+    std::vector<ZelkInsn*> items;
+    bool endsUnconditional = false;
+    bool branchOnlyAtEnd = true;
+    bool fallsInto = true;
+    bool moved = false;
+    ZelkProcessorInsn* firstInsn = nullptr;
+    ZelkProcessorInsn* lastInsn = nullptr;
+    std::vector<ZelkMarker*> headMarkers;
+    std::vector<ZelkProcessorInsn*> referrers;
+};
 
 class HOptimizer {
 public:
@@ -50,6 +66,9 @@ public:
     virtual void classifyInsn(ZelkProcessorInsn* insn) = 0;
     virtual bool canFlattenSubroutines() = 0;
     virtual bool isPinned(ZelkProcessorInsn* insn);
+    // An unconditional branch that goes to the address its operand 1 denotes, so that the
+    // code at that address may take its place.
+    virtual bool isDirectBranch(ZelkProcessorInsn* insn) { return isUnconditionalDirectJump(insn); }
     virtual bool sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* b) = 0;
     virtual bool sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b) = 0;
 
@@ -81,6 +100,11 @@ public:
         ItemList::iterator copyPosition);
     // What a pass does with every instruction it makes through the hooks.
     void adoptNewInsn(ZelkProcessorInsn* insn);
+    uint32_t layoutBlocks(std::vector<BasicBlock*>& blocks);
+    // The instructions that follow a computed write of the program counter, up to the next
+    // label or other item that is neither an instruction nor a source position: a table
+    // that is entered at any of its entries.
+    std::unordered_set<ZelkInsn*> jumpTableEntries(ItemList& items);
 
     bool codeFactoringOn = false;
     bool restartOnConflict = false;
@@ -102,6 +126,9 @@ public:
     uint32_t interruptReturnOpcode = 0;
     HLinker& linker;
     uint32_t mergeOpcode = 0;
+    // The calls that code factoring made: the only calls whose callee is known not to read
+    // the caller's stack, and so the only ones it may move into another subroutine.
+    std::unordered_set<const ZelkProcessorInsn*> factoredCalls;
 
 protected:
     void runSchedule(ZelkModule* module);

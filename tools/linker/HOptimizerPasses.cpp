@@ -1,65 +1,971 @@
 #include "tools/linker/HOptimizer.h"
 
-// The block-level passes of the schedule. Until a pass is given its own body here it
-// leaves the code as it is and reports no change, so the schedule around it runs
-// unchanged.
+#include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkInsn.h"
+#include "tools/linker/HLinker.h"
 
-int32_t HOptimizer::codeFactoring(ItemList&)
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <numeric>
+#include <set>
+#include <unordered_map>
+
+// The passes of the schedule. Every instruction-set question goes to the hooks; what the
+// passes decide themselves is where code may be moved, dropped or retargeted without
+// changing what the program does.
+
+namespace {
+
+ZelkProcessorInsn* asInsn(ZelkInsn* item)
 {
-    return 0;
+    return dynamic_cast<ZelkProcessorInsn*>(item);
 }
 
-int32_t HOptimizer::codeMotion(ItemList&)
+ZelkMarker* asMarker(ZelkInsn* item)
 {
-    return 0;
+    return dynamic_cast<ZelkMarker*>(item);
 }
 
-int32_t HOptimizer::tailMergeReturns(ItemList&)
+// Data, space, alignment and origin items: the instruction comparisons never run across
+// one, because the two copies would not be the same code.
+bool breaksRun(ZelkInsn* item)
 {
-    return 0;
+    return !asInsn(item) && !asMarker(item);
 }
 
-int32_t HOptimizer::jumpThreading(ItemList&)
+bool hasValue(ZelkExpr* expression, int64_t& value)
 {
-    return 0;
+    if (!expression)
+        return false;
+    ZelkValue result;
+    expression->evaluate(result);
+    value = result.value;
+    return !result.error;
 }
 
-int32_t HOptimizer::jumpChaining(ItemList&)
+bool sameValue(ZelkExpr* a, ZelkExpr* b)
 {
-    return 0;
+    int64_t va = 0;
+    int64_t vb = 0;
+    return hasValue(a, va) && hasValue(b, vb) && va == vb;
 }
 
-int32_t HOptimizer::jumpStraightening(ItemList&)
+// An item after which nothing would sit where it did: moving such code is never safe.
+bool fixesPlace(ZelkInsn* item)
 {
-    return 0;
+    return dynamic_cast<ZelkOriginInsn*>(item) != nullptr;
 }
 
-int32_t HOptimizer::deadCodeElimination(ItemList&)
+// The instruction vector of the comparing passes: the fragment's processor instructions in
+// list order with their positions, and an absent entry for each item that breaks a run.
+struct InsnVector {
+    std::vector<ZelkProcessorInsn*> insns;
+    std::vector<ItemList::iterator> positions;
+
+    void add(ZelkProcessorInsn* insn, ItemList::iterator position)
+    {
+        insns.push_back(insn);
+        positions.push_back(position);
+    }
+    ZelkProcessorInsn* at(int64_t index) const
+    {
+        return index >= 0 && index < static_cast<int64_t>(insns.size()) ? insns[index] : nullptr;
+    }
+};
+
+// Entries of a jump table stand for themselves: they keep their sizes and places.
+InsnVector buildVector(
+    ItemList& items, bool leadingAbsent, const std::unordered_set<ZelkInsn*>& table)
 {
-    return 0;
+    InsnVector vector;
+    if (leadingAbsent)
+        vector.add(nullptr, items.end());
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (auto* insn = asInsn(*it))
+            vector.add(table.count(insn) ? nullptr : insn, table.count(insn) ? items.end() : it);
+        else if (breaksRun(*it))
+            vector.add(nullptr, items.end());
+    }
+    return vector;
 }
 
-int32_t HOptimizer::relaxAlignConstraints(ItemList&)
+// The marker right before a position, or a new one put there.
+ZelkMarker* labelAt(ItemList& items, ItemList::iterator position, ZelkFragment* owner)
 {
-    return 0;
+    if (position != items.begin()) {
+        if (auto* marker = asMarker(*std::prev(position)))
+            return marker;
+    }
+    auto* marker = new ZelkMarker;
+    marker->fragment = owner;
+    items.insert(position, marker);
+    return marker;
 }
 
-int32_t HOptimizer::blockLocalization(ItemList&)
+} // namespace
+
+std::unordered_set<ZelkInsn*> HOptimizer::jumpTableEntries(ItemList& items)
 {
-    return 0;
+    std::unordered_set<ZelkInsn*> entries;
+    bool inTable = false;
+    for (ZelkInsn* item : items) {
+        ZelkProcessorInsn* insn = asInsn(item);
+        if (!insn) {
+            // Source positions do not end a table; a label or data does.
+            if (!dynamic_cast<ZelkLocus*>(item) && !dynamic_cast<ZelkFilename*>(item))
+                inTable = false;
+            continue;
+        }
+        if (inTable)
+            entries.insert(insn);
+        // A branch that is neither a direct jump nor sure to leave: the program counter is
+        // computed from itself, as in an addition to PC in front of a table of jumps.
+        if (isBranch(insn) && !isDirectJump(insn) && !isUnconditionalBranch(insn))
+            inTable = true;
+    }
+    return entries;
 }
 
-int32_t HOptimizer::subroutineFlattening(ItemList&)
+int32_t HOptimizer::relaxAlignConstraints(ItemList& items)
 {
-    return 0;
+    // An alignment is redundant only when the one in force already gives it and nothing
+    // since could have moved off it: every size in between is a multiple of it. Removing
+    // a stricter one (a table aligned to 256 after code aligned to 2) would misplace
+    // what it aligns.
+    bool seen = false;
+    uint32_t inForce = 0;
+    uint32_t sizes = 0; // the greatest common divisor of the sizes since, 0 for none
+    int32_t count = 0;
+    for (auto it = items.begin(); it != items.end();) {
+        ZelkInsn* item = *it;
+        if (auto* align = dynamic_cast<ZelkAlignInsn*>(item)) {
+            const uint32_t a = align->alignment;
+            const bool given
+                = a <= 1 || (inForce % a == 0 && inForce != 0 && (sizes == 0 || sizes % a == 0));
+            if (seen && given) {
+                it = items.erase(it);
+                ++count;
+                continue;
+            }
+            seen = true;
+            inForce = a;
+            sizes = 0;
+        } else if (item->byteCount() != 0) {
+            if (!asInsn(item))
+                seen = false;
+            else
+                sizes = std::gcd(sizes, static_cast<uint32_t>(item->byteCount()));
+        }
+        ++it;
+    }
+    return count;
 }
 
-int32_t HOptimizer::crossJumping1(ItemList&)
+int32_t HOptimizer::jumpStraightening(ItemList& items)
 {
-    return 0;
+    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+    int32_t count = 0;
+    for (auto it = items.begin(); it != items.end();) {
+        ZelkProcessorInsn* p = asInsn(*it);
+        if (!p || !isReversibleDirectJump(p)) {
+            ++it;
+            continue;
+        }
+        auto q = std::next(it);
+        if (q == items.end())
+            return count;
+        auto r = std::next(q);
+        if (r == items.end())
+            return count;
+        ZelkProcessorInsn* jump = asInsn(*q);
+        ZelkMarker* label = asMarker(*r);
+        ZelkMarkerExpr* target = jumpTargetMarker(p->operands[0]);
+        // Inside a table every entry keeps its size and place.
+        if (jump && label && isUnconditionalDirectJump(jump) && target && target->marker == label
+            && !table.count(p)) {
+            reverseJump(p);
+            p->operands[0] = jump->operands[0];
+            classifyInsn(p);
+            items.erase(q);
+            ++count;
+            it = std::next(r);
+        } else {
+            ++it;
+        }
+    }
+    return count;
 }
 
-int32_t HOptimizer::crossJumping2(ItemList&)
+int32_t HOptimizer::deadCodeElimination(ItemList& items)
 {
-    return 0;
+    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+    int32_t count = 0;
+    for (auto it = items.begin(); it != items.end();) {
+        ZelkProcessorInsn* p = asInsn(*it);
+        // The entries of a jump table are reached through the computed branch in front.
+        if (!p || !isUnconditionalBranch(p) || table.count(p)) {
+            ++it;
+            continue;
+        }
+        auto next = std::next(it);
+        while (next != items.end() && asInsn(*next)) {
+            next = items.erase(next);
+            ++count;
+        }
+        if (isUnconditionalDirectJump(p)) {
+            if (ZelkMarkerExpr* target = jumpTargetMarker(p->operands[0])) {
+                bool toNext = false;
+                for (auto m = next; m != items.end() && asMarker(*m); ++m) {
+                    if (*m == target->marker)
+                        toNext = true;
+                }
+                if (toNext) {
+                    it = items.erase(it);
+                    ++count;
+                    continue;
+                }
+            }
+        }
+        ++it;
+    }
+    return count;
+}
+
+int32_t HOptimizer::subroutineFlattening(ItemList& items)
+{
+    int32_t count = 0;
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        ZelkProcessorInsn* p = asInsn(*it);
+        if (!p || !isDirectCall(p) || isPinned(p))
+            continue;
+        auto q = std::next(it);
+        while (q != items.end() && asMarker(*q))
+            ++q;
+        if (q == items.end())
+            continue;
+        ZelkProcessorInsn* ret = asInsn(*q);
+        if (!ret || !isReturn(ret))
+            continue;
+        ZelkProcessorInsn* jump = makeJump(p->operands[0]);
+        adoptNewInsn(jump);
+        jump->locus = p->locus;
+        *it = jump;
+        ++count;
+    }
+    return count;
+}
+
+int32_t HOptimizer::jumpThreading(ItemList& items)
+{
+    std::vector<BasicBlock> blocks(1);
+    std::unordered_map<ZelkMarker*, size_t> blockOf;
+    std::vector<ZelkProcessorInsn*> jumps;
+    std::vector<ZelkProcessorInsn*> calls;
+    for (auto it = items.begin(); it != items.end();) {
+        blocks.emplace_back();
+        const size_t k = blocks.size() - 1;
+        while (it != items.end() && asMarker(*it)) {
+            blocks[k].items.push_back(*it);
+            blockOf[asMarker(*it)] = k;
+            ++it;
+        }
+        while (it != items.end() && !asMarker(*it)) {
+            if (ZelkProcessorInsn* insn = asInsn(*it)) {
+                if (isDirectJump(insn))
+                    jumps.push_back(insn);
+                else if (isDirectCall(insn))
+                    calls.push_back(insn);
+            }
+            blocks[k].items.push_back(*it);
+            ++it;
+            if (it != items.end() && dynamic_cast<ZelkAlignInsn*>(*it))
+                break;
+        }
+    }
+    // What a jump to the block's labels executes first: an instruction only when nothing
+    // with bytes comes before it.
+    for (BasicBlock& block : blocks) {
+        for (ZelkInsn* item : block.items) {
+            if (asMarker(item))
+                continue;
+            if (ZelkProcessorInsn* insn = asInsn(item)) {
+                block.firstInsn = insn;
+                break;
+            }
+            if (item->byteCount() != 0 || fixesPlace(item) || dynamic_cast<ZelkAlignInsn*>(item))
+                break;
+        }
+    }
+    auto targetBlock = [&](ZelkProcessorInsn* insn) -> size_t {
+        ZelkMarkerExpr* target = jumpTargetMarker(insn->operands[0]);
+        if (!target)
+            return 0;
+        auto found = blockOf.find(target->marker);
+        return found == blockOf.end() ? 0 : found->second;
+    };
+    // Following a ring of jumps would go round for ever; a block that jumps to itself
+    // ends a chain instead.
+    auto leadsIntoRing = [&](size_t start) {
+        std::set<size_t> seen;
+        for (size_t current = start;;) {
+            if (!seen.insert(current).second)
+                return true;
+            ZelkProcessorInsn* first = blocks[current].firstInsn;
+            if (!first || !isUnconditionalDirectJump(first))
+                return false;
+            const size_t next = targetBlock(first);
+            if (next == 0 || next == current)
+                return false;
+            current = next;
+        }
+    };
+    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+
+    int32_t count = 0;
+    for (ZelkProcessorInsn* jump : jumps) {
+        const size_t b = targetBlock(jump);
+        if (b == 0)
+            continue;
+        ZelkProcessorInsn* first = blocks[b].firstInsn;
+        if (!first)
+            continue;
+        if (isUnconditionalDirectJump(first)) {
+            if (jump->operands[0] == first->operands[0] || leadsIntoRing(b)
+                || sameValue(jump->operands[0], first->operands[0]))
+                continue;
+            jump->operands[0] = first->operands[0];
+            ++count;
+        } else if (isUnconditionalDirectJump(jump) && isUnconditionalBranch(first)
+            && !table.count(jump)) {
+            jump->opcode = first->opcode;
+            jump->operands[0] = first->operands[0];
+            jump->operands[1] = first->operands[1];
+            classifyInsn(jump);
+            ++count;
+        }
+    }
+    for (ZelkProcessorInsn* call : calls) {
+        if (isPinned(call))
+            continue;
+        const size_t b = targetBlock(call);
+        if (b == 0)
+            continue;
+        ZelkProcessorInsn* first = blocks[b].firstInsn;
+        if (!first || !isUnconditionalDirectJump(first))
+            continue;
+        if (call->operands[0] == first->operands[0] || leadsIntoRing(b)
+            || sameValue(call->operands[0], first->operands[0]))
+            continue;
+        call->operands[0] = first->operands[0];
+        ++count;
+    }
+    return count;
+}
+
+int32_t HOptimizer::jumpChaining(ItemList& items)
+{
+    std::vector<ZelkProcessorInsn*> jumps;
+    for (ZelkInsn* item : items) {
+        if (ZelkProcessorInsn* insn = asInsn(item); insn && isDirectJump(insn))
+            jumps.push_back(insn);
+    }
+    // The jumps by the value their target has now, each group in list order. A target that
+    // does not evaluate is no address to compare with another, and is in no group.
+    std::unordered_map<int64_t, std::set<size_t>> byTarget;
+    for (size_t n = 0; n < jumps.size(); ++n) {
+        int64_t target = 0;
+        if (hasValue(jumps[n]->operands[0], target))
+            byTarget[target].insert(n);
+    }
+    int32_t count = 0;
+    for (size_t n = 0; n < jumps.size(); ++n) {
+        ZelkProcessorInsn* jump = jumps[n];
+        int64_t target = 0;
+        if (!hasValue(jump->operands[0], target))
+            continue;
+        if (jumpSize(jump->address, static_cast<int32_t>(target)) <= 2)
+            continue;
+        for (size_t k : byTarget[target]) {
+            ZelkProcessorInsn* other = jumps[k];
+            if (other == jump)
+                continue;
+            if (other->opcode != jump->opcode && !isUnconditionalDirectJump(other))
+                continue;
+            if (jumpSize(jump->address, other->address) > 2)
+                continue;
+            ZelkMarker* label = labelBefore(items, other);
+            jump->operands[0] = new ZelkMarkerExpr(label);
+            byTarget[target].erase(n);
+            int64_t now = 0;
+            if (hasValue(jump->operands[0], now))
+                byTarget[now].insert(n);
+            ++count;
+            break;
+        }
+    }
+    return count;
+}
+
+namespace {
+
+struct MergeCandidate {
+    int64_t start;
+    int64_t end;
+    int64_t keptStart;
+    int64_t score;
+};
+
+} // namespace
+
+// Replaces the run of instructions start..end by a jump to the identical run at keptStart.
+static void replaceRun(HOptimizer& optimizer, ItemList& items, InsnVector& vector, int64_t start,
+    int64_t end, int64_t keptStart, ZelkProcessorInsn* jump)
+{
+    ZelkMarker* label = labelAt(items, vector.positions[keptStart], optimizer.currentFragment);
+    jump->operands[0] = new ZelkMarkerExpr(label);
+    optimizer.adoptNewInsn(jump);
+    jump->locus = vector.insns[start]->locus;
+    items.insert(vector.positions[start], jump);
+    optimizer.dropDuplicate(items, vector.positions[start], static_cast<int32_t>(end - start + 1),
+        vector.positions[keptStart]);
+    for (int64_t k = start; k <= end; ++k) {
+        vector.insns[k] = nullptr;
+        vector.positions[k] = items.end();
+    }
+}
+
+int32_t HOptimizer::tailMergeReturns(ItemList& items)
+{
+    InsnVector vector = buildVector(items, false, jumpTableEntries(items));
+    std::vector<int64_t> returns;
+    for (size_t k = 0; k < vector.insns.size(); ++k) {
+        ZelkProcessorInsn* insn = vector.insns[k];
+        if (insn && insn->opcode == mergeOpcode && !isPinned(insn))
+            returns.push_back(static_cast<int64_t>(k));
+    }
+    int64_t best = 0;
+    std::vector<MergeCandidate> candidates;
+    for (size_t p = 0; p < returns.size(); ++p) {
+        for (size_t q = p + 1; q < returns.size(); ++q) {
+            const int64_t a = returns[p];
+            const int64_t b = returns[q];
+            int64_t i = a - 1;
+            int64_t j = b - 1;
+            while (i > 0 && j > 0 && vector.insns[i] && vector.insns[j]
+                && sameForMerging(vector.insns[i], vector.insns[j])) {
+                --i;
+                --j;
+            }
+            if (i == a - 1)
+                continue;
+            const int64_t score = 2 * (a - 1 - i);
+            if (score >= best) {
+                best = score;
+                candidates.push_back({ i + 1, a, j + 1, score });
+            }
+        }
+    }
+    if (best < 1)
+        return 0;
+    std::stable_sort(candidates.begin(), candidates.end(),
+        [](const MergeCandidate& x, const MergeCandidate& y) { return x.score > y.score; });
+    int32_t count = 0;
+    for (const MergeCandidate& c : candidates) {
+        if (!vector.insns[c.start] || !vector.insns[c.end] || !vector.insns[c.keptStart])
+            continue;
+        replaceRun(*this, items, vector, c.start, c.end, c.keptStart, makeJump(nullptr));
+        ++count;
+    }
+    return count;
+}
+
+int32_t HOptimizer::crossJumping1(ItemList& items)
+{
+    InsnVector vector = buildVector(items, true, jumpTableEntries(items));
+    std::vector<int64_t> jumps;
+    std::unordered_map<ZelkMarker*, int64_t> nextIndex;
+    {
+        std::vector<ZelkMarker*> pending;
+        int64_t index = 1;
+        for (ZelkInsn* item : items) {
+            if (ZelkProcessorInsn* insn = asInsn(item)) {
+                for (ZelkMarker* marker : pending)
+                    nextIndex[marker] = index;
+                pending.clear();
+                if (isUnconditionalDirectJump(insn))
+                    jumps.push_back(index);
+                ++index;
+            } else if (ZelkMarker* marker = asMarker(item)) {
+                pending.push_back(marker);
+            } else if (breaksRun(item)) {
+                ++index;
+            }
+        }
+    }
+    int32_t count = 0;
+    for (int64_t x : jumps) {
+        ZelkProcessorInsn* jump = vector.at(x);
+        if (!jump)
+            continue;
+        ZelkMarkerExpr* target = jumpTargetMarker(jump->operands[0]);
+        if (!target)
+            continue;
+        auto found = nextIndex.find(target->marker);
+        const int64_t y = found == nextIndex.end() ? 0 : found->second;
+        if (y == 0 || y == x)
+            continue;
+        int64_t i = x - 1;
+        int64_t j = y - 1;
+        // The dropped run must not take in the kept one (a jump back over its own copy).
+        while (vector.at(i) && vector.at(j) && (y > x || i >= y)
+            && sameForMerging(vector.at(i), vector.at(j))) {
+            --i;
+            --j;
+        }
+        if (i + 1 == x)
+            continue;
+        replaceRun(
+            *this, items, vector, i + 1, x, j + 1, makeJumpWithOpcode(jump->opcode, nullptr));
+        ++count;
+    }
+    return count;
+}
+
+int32_t HOptimizer::crossJumping2(ItemList& items)
+{
+    InsnVector vector = buildVector(items, false, jumpTableEntries(items));
+    std::map<int32_t, std::vector<int64_t>> groups;
+    for (size_t k = 0; k < vector.insns.size(); ++k) {
+        ZelkProcessorInsn* insn = vector.insns[k];
+        int64_t target = 0;
+        if (insn && isUnconditionalDirectJump(insn) && hasValue(insn->operands[0], target))
+            groups[static_cast<int32_t>(static_cast<uint32_t>(target))].push_back(
+                static_cast<int64_t>(k));
+    }
+    int64_t best = 0;
+    MergeCandidate chosen {};
+    for (const auto& [value, indices] : groups) {
+        for (size_t p = 0; p < indices.size(); ++p) {
+            for (size_t q = p + 1; q < indices.size(); ++q) {
+                const int64_t a = indices[p];
+                const int64_t b = indices[q];
+                int64_t i = a - 1;
+                int64_t j = b - 1;
+                while (i >= 0 && j >= 0 && vector.insns[i] && vector.insns[j]
+                    && sameForMerging(vector.insns[i], vector.insns[j])) {
+                    --i;
+                    --j;
+                }
+                if (i == a - 1)
+                    continue;
+                const int64_t score = 2 * (a - 1 - i);
+                if (score >= best) {
+                    best = score;
+                    chosen = { i + 1, a, j + 1, score };
+                }
+            }
+        }
+    }
+    if (best == 0)
+        return 0;
+    replaceRun(*this, items, vector, chosen.start, chosen.end, chosen.keptStart, makeJump(nullptr));
+    return 1;
+}
+
+int32_t HOptimizer::codeMotion(ItemList& items)
+{
+    std::vector<BasicBlock> blocks(1);
+    std::unordered_map<ZelkMarker*, size_t> blockOf;
+    for (auto it = items.begin(); it != items.end();) {
+        blocks.emplace_back();
+        const size_t k = blocks.size() - 1;
+        while (it != items.end() && (asMarker(*it) || dynamic_cast<ZelkAlignInsn*>(*it))) {
+            blocks[k].items.push_back(*it);
+            if (ZelkMarker* marker = asMarker(*it))
+                blockOf[marker] = k;
+            ++it;
+        }
+        while (it != items.end() && !asMarker(*it)) {
+            blocks[k].items.push_back(*it);
+            ++it;
+            if (it != items.end() && dynamic_cast<ZelkAlignInsn*>(*it))
+                break;
+        }
+    }
+    bool carried = false;
+    for (BasicBlock& block : blocks) {
+        for (size_t n = 0; n < block.items.size(); ++n) {
+            ZelkProcessorInsn* insn = asInsn(block.items[n]);
+            if (!insn)
+                continue;
+            if (!block.firstInsn)
+                block.firstInsn = insn;
+            if (block.lastInsn && isBranch(block.lastInsn))
+                block.branchOnlyAtEnd = false;
+            block.lastInsn = insn;
+        }
+        block.endsUnconditional = block.lastInsn && isUnconditionalBranch(block.lastInsn);
+        block.fallsInto = carried;
+        if (block.lastInsn)
+            carried = !isUnconditionalBranch(block.lastInsn);
+    }
+    for (size_t i = 1; i < blocks.size(); ++i) {
+        if (blocks[i].items.empty())
+            continue;
+        for (size_t j = i + 1;
+             j < blocks.size() && blocks[j].fallsInto && blocks[j].branchOnlyAtEnd; ++j) {
+            BasicBlock& into = blocks[i];
+            BasicBlock& from = blocks[j];
+            into.items.insert(into.items.end(), from.items.begin(), from.items.end());
+            from.items.clear();
+            into.lastInsn = from.lastInsn;
+            into.endsUnconditional = from.endsUnconditional;
+            from.endsUnconditional = false;
+        }
+    }
+    auto fixed = [](const BasicBlock& block) {
+        return std::any_of(block.items.begin(), block.items.end(), fixesPlace);
+    };
+    // Nothing with bytes may follow the branch that is deleted, or the code that comes
+    // after it would run into that.
+    auto endsAtLastInsn = [](const BasicBlock& block) {
+        for (auto it = block.items.rbegin(); it != block.items.rend(); ++it) {
+            if (*it == block.lastInsn)
+                return true;
+            if (!asMarker(*it) && (*it)->byteCount() != 0)
+                return false;
+        }
+        return false;
+    };
+    // Code that runs into the label must meet no padding that a jump to it skips.
+    auto labelLeads = [](const BasicBlock& block, ZelkMarker* label) {
+        for (ZelkInsn* item : block.items) {
+            if (item == label)
+                return true;
+            if (!asMarker(item))
+                return false;
+        }
+        return false;
+    };
+
+    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+    int32_t count = 0;
+    for (size_t i = 1; i < blocks.size(); ++i) {
+        BasicBlock& block = blocks[i];
+        if (block.moved || !block.endsUnconditional || !block.lastInsn || isPinned(block.lastInsn)
+            || table.count(block.lastInsn))
+            continue;
+        if (!isDirectBranch(block.lastInsn) || !endsAtLastInsn(block) || fixed(block))
+            continue;
+        ZelkMarkerExpr* target = jumpTargetMarker(block.lastInsn->operands[0]);
+        if (!target)
+            continue;
+        auto found = blockOf.find(target->marker);
+        const size_t k = found == blockOf.end() ? 0 : found->second;
+        if (k == 0 || k == i)
+            continue;
+        BasicBlock& destination = blocks[k];
+        if (destination.moved || destination.fallsInto || fixed(destination)
+            || !labelLeads(destination, target->marker))
+            continue;
+        ZelkProcessorInsn* jump = block.lastInsn;
+        if (destination.branchOnlyAtEnd && destination.endsUnconditional) {
+            block.items.erase(std::find(block.items.begin(), block.items.end(), jump));
+            block.items.insert(
+                block.items.end(), destination.items.begin(), destination.items.end());
+            destination.items.clear();
+        } else if (block.branchOnlyAtEnd && !block.fallsInto) {
+            block.items.erase(std::find(block.items.begin(), block.items.end(), jump));
+            destination.items.insert(
+                destination.items.begin(), block.items.begin(), block.items.end());
+            block.items.clear();
+        } else {
+            continue;
+        }
+        block.moved = true;
+        destination.moved = true;
+        ++count;
+    }
+    items.clear();
+    for (const BasicBlock& block : blocks)
+        items.insert(items.end(), block.items.begin(), block.items.end());
+    return count;
+}
+
+uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
+{
+    const uint32_t start = linker.recordFor(currentSection->name()).start;
+    uint32_t address = start;
+    for (int pass = 0; pass < 3; ++pass) {
+        address = start;
+        bool changed = false;
+        for (BasicBlock* block : blocks) {
+            for (ZelkInsn* item : block->items) {
+                const int32_t before = item->address;
+                auto* origin = dynamic_cast<ZelkOriginInsn*>(item);
+                const auto now = static_cast<int32_t>(origin ? start + origin->origin : address);
+                if (now != before) {
+                    item->setAddress(now);
+                    changed = true;
+                }
+                address = static_cast<uint32_t>(item->address) + item->neededByteCount();
+            }
+        }
+        if (!changed)
+            break;
+    }
+    return address;
+}
+
+int32_t HOptimizer::blockLocalization(ItemList& items)
+{
+    // Placed code keeps its order.
+    if (std::any_of(items.begin(), items.end(), fixesPlace))
+        return 0;
+    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+    std::vector<BasicBlock> storage;
+    for (auto it = items.begin(); it != items.end();) {
+        BasicBlock block;
+        while (it != items.end() && !asInsn(*it)) {
+            block.items.push_back(*it);
+            if (ZelkMarker* marker = asMarker(*it))
+                block.headMarkers.push_back(marker);
+            ++it;
+        }
+        while (it != items.end()) {
+            block.items.push_back(*it);
+            ZelkProcessorInsn* insn = asInsn(*it);
+            ++it;
+            if (insn) {
+                if (!block.firstInsn)
+                    block.firstInsn = insn;
+                block.lastInsn = insn;
+                if (isUnconditionalBranch(insn))
+                    break;
+            }
+        }
+        storage.push_back(std::move(block));
+    }
+    std::unordered_map<ZelkMarker*, size_t> headOf;
+    for (size_t n = 0; n < storage.size(); ++n) {
+        for (ZelkMarker* marker : storage[n].headMarkers)
+            headOf[marker] = n;
+    }
+    for (ZelkInsn* item : items) {
+        ZelkProcessorInsn* insn = asInsn(item);
+        if (!insn || !(isDirectCall(insn) || isDirectJump(insn)))
+            continue;
+        if (ZelkMarkerExpr* target = jumpTargetMarker(insn->operands[0])) {
+            auto found = headOf.find(target->marker);
+            if (found != headOf.end())
+                storage[found->second].referrers.push_back(insn);
+        }
+    }
+    std::vector<BasicBlock*> blocks;
+    for (BasicBlock& block : storage)
+        blocks.push_back(&block);
+    // Only code that nothing runs into and that runs into nothing can be moved, and only
+    // behind code that never runs on. The entries of a jump table, which the blocks cut
+    // apart, stay together.
+    auto closed = [this, &table](const BasicBlock* block) {
+        return block->lastInsn && isUnconditionalBranch(block->lastInsn)
+            && !table.count(block->lastInsn) && !table.count(block->firstInsn);
+    };
+
+    uint32_t size = layoutBlocks(blocks);
+    int32_t count = 0;
+    for (BasicBlock& candidate : storage) {
+        BasicBlock* b = &candidate;
+        if (!b->firstInsn || b->referrers.empty() || !closed(b))
+            continue;
+        auto distance
+            = [](int64_t x, int64_t y) { return static_cast<uint64_t>(std::llabs(x - y)); };
+        const int64_t first = b->items.front()->address;
+        uint64_t best = 0;
+        for (ZelkProcessorInsn* r : b->referrers)
+            best += distance(r->address, first);
+        const uint32_t lo = static_cast<uint32_t>(b->referrers.front()->address);
+        const uint32_t hi = static_cast<uint32_t>(b->referrers.back()->address);
+        BasicBlock* place = nullptr;
+        for (BasicBlock* c : blocks) {
+            if (c == b || !c->lastInsn || !closed(c))
+                continue;
+            const uint32_t a = static_cast<uint32_t>(c->lastInsn->address);
+            if (!(lo < a + 256 && a < hi + 255))
+                continue;
+            uint64_t cost = 0;
+            for (ZelkProcessorInsn* r : b->referrers)
+                cost += distance(r->address, a);
+            if (cost < best) {
+                best = cost;
+                place = c;
+            }
+        }
+        if (!place)
+            continue;
+        auto at = std::find(blocks.begin(), blocks.end(), b);
+        const size_t oldIndex = static_cast<size_t>(at - blocks.begin());
+        blocks.erase(at);
+        blocks.insert(std::find(blocks.begin(), blocks.end(), place) + 1, b);
+        const uint32_t newSize = layoutBlocks(blocks);
+        // An undone move leaves the addresses of its trial layout; the next move that is
+        // tried lays everything out again.
+        if (newSize > size) {
+            blocks.erase(std::find(blocks.begin(), blocks.end(), b));
+            blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(oldIndex), b);
+        } else if (newSize < size) {
+            ++count;
+            size = newSize;
+        }
+    }
+    items.clear();
+    for (BasicBlock* block : blocks)
+        items.insert(items.end(), block->items.begin(), block->items.end());
+    return count;
+}
+
+int32_t HOptimizer::codeFactoring(ItemList& items)
+{
+    // The new subroutines go at the end of the code: only behind a branch that never runs
+    // on, or the code before them would run into them.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (ZelkProcessorInsn* insn = asInsn(*it)) {
+            if (!isUnconditionalBranch(insn))
+                return 0;
+            break;
+        }
+        if ((*it)->byteCount() != 0 && !asMarker(*it))
+            break;
+    }
+    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+    InsnVector vector;
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (ZelkProcessorInsn* insn = asInsn(*it); insn && !table.count(insn)) {
+            vector.add(insn, it);
+        } else if (insn) {
+            if (!vector.insns.empty() && vector.insns.back())
+                vector.add(nullptr, items.end());
+        } else if (!vector.insns.empty() && vector.insns.back()) {
+            vector.add(nullptr, items.end());
+        }
+    }
+    vector.add(nullptr, items.end());
+    const int64_t size = static_cast<int64_t>(vector.insns.size());
+
+    std::map<int32_t, std::vector<int64_t>> byOpcode;
+    for (int64_t k = 0; k < size; ++k) {
+        ZelkProcessorInsn* insn = vector.insns[k];
+        if (insn && !isUnconditionalBranch(insn))
+            byOpcode[static_cast<int32_t>(insn->opcode)].push_back(k);
+    }
+    auto matchLength = [&](int64_t i, int64_t j, int64_t limit) {
+        int64_t n = 0;
+        while (n < limit && i + n < size && j + n < size && vector.insns[i + n]
+            && vector.insns[j + n] && sameForFactoring(vector.insns[i + n], vector.insns[j + n]))
+            ++n;
+        return n;
+    };
+    struct Candidate {
+        int64_t start;
+        int64_t end;
+        int64_t other;
+        int64_t size;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [opcode, list] : byOpcode) {
+        for (size_t p = 0; p < list.size(); ++p) {
+            for (size_t q = p + 1; q < list.size(); ++q) {
+                const int64_t i = list[p];
+                const int64_t j = list[q];
+                const int64_t n = matchLength(i, j, size);
+                const int64_t e = i + n - 1;
+                if (!(e > i && e < j))
+                    continue;
+                const int64_t bytes = static_cast<int64_t>(vector.insns[e]->address)
+                    - vector.insns[i]->address + vector.insns[e]->byteCount();
+                if (bytes >= minFactorSize)
+                    candidates.push_back({ i, e, j, bytes });
+            }
+        }
+    }
+    if (candidates.empty())
+        return 0;
+    std::stable_sort(candidates.begin(), candidates.end(),
+        [](const Candidate& x, const Candidate& y) { return x.size > y.size; });
+
+    int32_t count = 0;
+    for (const Candidate& c : candidates) {
+        if (!vector.insns[c.start] || !vector.insns[c.end] || !vector.insns[c.other]) {
+            if (restartOnConflict)
+                return count;
+            continue;
+        }
+        const int64_t n = c.end - c.start + 1;
+        std::vector<int64_t> occurrences;
+        for (int64_t s : byOpcode[static_cast<int32_t>(vector.insns[c.start]->opcode)]) {
+            if (matchLength(c.start, s, n) != n)
+                continue;
+            if (!(s + n - 1 < c.start || c.end < s))
+                continue;
+            bool clash = false;
+            for (int64_t o : occurrences) {
+                if (s + n - 1 >= o && s <= o + n)
+                    clash = true;
+            }
+            if (!clash)
+                occurrences.push_back(s);
+        }
+        if (occurrences.empty())
+            continue;
+
+        auto* body = new ZelkFragment(currentSection);
+        auto* entry = new ZelkMarker;
+        entry->fragment = body;
+        body->items.push_back(entry);
+        uint32_t flags = insnCallFlag;
+        for (int64_t k = c.start; k <= c.end; ++k) {
+            adjustForCall(vector.insns[k], flags);
+            vector.insns[k]->fragment = body;
+            body->items.push_back(vector.insns[k]);
+        }
+        ZelkProcessorInsn* ret = makeReturn();
+        classifyInsn(ret);
+        ret->fragment = body;
+        body->items.push_back(ret);
+
+        auto callAt = [&](int64_t s) {
+            ZelkProcessorInsn* call = makeCall(new ZelkMarkerExpr(entry));
+            call->callWord = flags;
+            call->mark(1);
+            call->locus = vector.insns[s]->locus;
+            factoredCalls.insert(call);
+            classifyInsn(call);
+            call->fragment = currentFragment;
+            items.insert(vector.positions[s], call);
+            removeInsns(items, vector.insns[s], static_cast<int32_t>(n));
+        };
+        // The body's own instructions have left the list with the first call.
+        callAt(c.start);
+        for (int64_t s : occurrences) {
+            callAt(s);
+            ++count;
+        }
+        for (int64_t k = c.start; k <= c.end; ++k)
+            vector.insns[k] = nullptr;
+        for (int64_t s : occurrences) {
+            for (int64_t k = s; k < s + n; ++k)
+                vector.insns[k] = nullptr;
+        }
+
+        if (!currentSection->currentFragment)
+            currentSection->newFragment();
+        ZelkFragment* home = currentSection->currentFragment;
+        for (ZelkInsn* item : body->items)
+            item->fragment = home;
+        // Copied rather than spliced: the two lists may draw on different pools.
+        home->items.insert(home->items.end(), body->items.begin(), body->items.end());
+        body->items.clear();
+    }
+    return count;
 }

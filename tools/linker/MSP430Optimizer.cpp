@@ -47,6 +47,17 @@ bool writesPc(uint32_t v)
     return v >= 0x4000 && (v & 0x8F) == 0;
 }
 
+bool leavesForGood(uint32_t v)
+{
+    // Only a MOV replaces PC outright. An addition or other operation on PC computes the
+    // new address from the old one (a jump into the table that follows, which may also
+    // land on the next instruction), and MOV PC, PC or MOV @PC, PC read the code after
+    // themselves.
+    const uint32_t low = v & 0xFFFF;
+    const uint32_t source = low & 0xF30;
+    return writesPc(v) && (low & 0xF000) == 0x4000 && source != 0x000 && source != 0x020;
+}
+
 bool usesSpAsRegister(uint32_t v)
 {
     const uint32_t low = v & 0xFFFF;
@@ -85,7 +96,14 @@ bool MSP430Optimizer::isUnconditionalBranch(ZelkProcessorInsn* insn)
     if (isPinned(insn))
         return false;
     const uint32_t v = insn->opcode;
-    return v == wordRet || v == wordReti || (v & 0xFC00) == wordJmp || msp430::writesPc(v);
+    return v == wordRet || v == wordReti || (v & 0xFC00) == wordJmp || msp430::leavesForGood(v);
+}
+
+bool MSP430Optimizer::isDirectBranch(ZelkProcessorInsn* insn)
+{
+    if (isPinned(insn))
+        return false;
+    return isUnconditionalDirectJump(insn) || (insn->opcode == 0x4030 && insn->operands[0]);
 }
 
 bool MSP430Optimizer::isDirectCall(ZelkProcessorInsn* insn)
@@ -199,26 +217,57 @@ ZelkProcessorInsn* MSP430Optimizer::makeJumpWithOpcode(uint32_t opcode, ZelkExpr
 
 void MSP430Optimizer::classifyInsn(ZelkProcessorInsn* insn)
 {
+    // Code assembled without optimisation is neither merged nor factored.
+    if (isPinned(insn))
+        return;
     const uint32_t v = insn->opcode;
     const uint32_t low = v & 0xFFFF;
     uint32_t f = insn->callWord;
     const bool returns = v == wordRet || v == wordReti;
     const bool directJump = isDirectJump(insn);
     if ((v & 0xFF00) == 0x1200) {
-        if (f & insnCallFlag)
+        // A push moves the stack under the return address of a factored body, and a callee
+        // may read what its caller pushed: only the calls that factoring made, to bodies
+        // that need no stack adjustment, may go into another body.
+        const bool factoredCall = (v & 0xFF80) == 0x1280 && factoredCalls.count(insn);
+        if ((f & insnCallFlag) && factoredCall)
             f |= insnFactorable;
     } else if (!(returns || (v & 0xFFB0) == 0x4130 || (low >= 0x1400 && low <= 0x17FF) || directJump
                    || msp430::usesSpAsRegister(v) || msp430::writesPc(v))) {
         // Popping to a register moves the stack pointer, and so would be wrong inside a
         // factored subroutine; the same holds for every other auto-increment of SP,
-        // which has no adjusted form.
+        // which has no adjusted form. The address instructions and CALLA have no adjusted
+        // forms either, and a slot below SP would meet the return address.
         const bool popsStack = low >= 0x4000 ? (v & 0xF30) == 0x130 : (v & 0x3F) == 0x31;
-        if (!popsStack)
+        const bool addressForm = low < 0x1000 || (low & 0xFF00) == 0x1300;
+        if (!popsStack && !addressForm && stackOffsetsAdjustable(insn))
             f |= insnFactorable;
     }
     if (!(returns || directJump || msp430::writesPc(v)))
         f |= insnMergeable;
     insn->callWord = f;
+}
+
+bool MSP430Optimizer::stackOffsetsAdjustable(ZelkProcessorInsn* insn)
+{
+    const uint32_t v = insn->opcode;
+    const uint32_t low = v & 0xFFFF;
+    auto nonNegative = [](ZelkExpr* expression) {
+        if (!expression)
+            return false;
+        ZelkValue value;
+        expression->evaluate(value);
+        return !value.error && value.value >= 0;
+    };
+    if (low >= 0x4000) {
+        if ((v & 0xF30) == 0x110 && !nonNegative(insn->operands[0]))
+            return false;
+        if ((v & 0x8F) == 0x81 && !nonNegative(insn->operands[1]))
+            return false;
+    } else if ((v & 0x3F) == 0x11 && !nonNegative(insn->operands[0])) {
+        return false;
+    }
+    return true;
 }
 
 bool MSP430Optimizer::sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* b)
@@ -238,7 +287,7 @@ int32_t MSP430Optimizer::peepholes(ItemList& items)
     int32_t count = 0;
     for (auto it = items.begin(); it != items.end(); ++it) {
         ZelkMSP430Insn* insn = asMsp430(*it);
-        if (!insn)
+        if (!insn || isPinned(insn))
             continue;
         const uint32_t v = insn->opcode;
         const bool directCall = v == wordCallImmediate && (insn->callWord & insnCallFlag);

@@ -19,6 +19,7 @@ public:
     bool isReversibleDirectJump(ZelkProcessorInsn* insn) override;
     bool isDirectJump(ZelkProcessorInsn* insn) override;
     bool isUnconditionalDirectJump(ZelkProcessorInsn* insn) override;
+    bool isDirectBranch(ZelkProcessorInsn* insn) override;
     void adjustForCall(ZelkProcessorInsn* insn, uint32_t& flags) override;
     void reverseJump(ZelkProcessorInsn* insn) override;
     int32_t jumpSize(int32_t from, int32_t to) override;
@@ -37,6 +38,8 @@ public:
     bool avoidCpu6Bug = false;
 
 private:
+    // Every x(SP) operand has an offset that evaluates and is not negative.
+    bool stackOffsetsAdjustable(ZelkProcessorInsn* insn);
     int32_t forwardAvoidCpu6Bug(ItemList& items) { return avoidCpu6BugPass(items); }
 };
 
@@ -45,5 +48,7 @@ namespace msp430 {
 bool isReturnWord(uint32_t v);
 bool isInterruptReturnWord(uint32_t v);
 bool writesPc(uint32_t v);
+// Writes PC with a value that does not depend on where the instruction stands.
+bool leavesForGood(uint32_t v);
 bool usesSpAsRegister(uint32_t v);
 } // namespace msp430

@@ -120,13 +120,14 @@ TEST_F(OptimizerUnit, ClassificationBits)
     const std::vector<Case> cases {
         { 0x1205, 0, insnMergeable }, // PUSH R5
         { 0x4135, 0, insnMergeable }, // MOV @SP+, R5
-        { 0x1205, 1, insnMergeable | insnFactorable | 1 },
+        { 0x1205, 1, insnMergeable | 1 }, // a push is never factored, call flag or not
+        { 0x12B0, 1, insnMergeable | 1 }, // CALL #f: its callee may read the stack
         { 0x5506, 0, insnMergeable | insnFactorable }, // ADD R5, R6
         { 0x4130, 0, 0 }, // RET
         { 0x1300, 0, 0 }, // RETI
         { 0x3C00, 0, 0 }, // JMP
-        { 0x3C00, 4, 4 | insnMergeable | insnFactorable }, // a pinned JMP is no jump
-        { 0x4500, 0, 0 }, // MOV R5, PC
+        { 0x3C00, 4, 4 }, // pinned code is neither merged nor factored
+        { 0x5506, 8, 8 }, { 0x4500, 0, 0 }, // MOV R5, PC
         { 0x4105, 0, insnMergeable }, // MOV SP, R5
         { 0x41B2, 0, insnMergeable }, // MOV @SP+, 0(R2): no adjusted form
     };
