@@ -86,6 +86,8 @@ public:
 };
 
 template <class T> using PoolList = std::list<T, PoolAllocator<T>>;
+// For lookups only when keyed by pointers: a walk follows the keys' addresses, which differ
+// from run to run. What is walked to make output uses PoolOrderedMap (PoolOrderedMap.h).
 template <class K, class V>
 using PoolMap = std::map<K, V, std::less<K>, PoolAllocator<std::pair<const K, V>>>;
 template <class K> using PoolSet = std::set<K, std::less<K>, PoolAllocator<K>>;

@@ -72,6 +72,19 @@ unsigned char ZelkInsn::byteAt(int32_t index)
     return index >= 0 && index < heldByteCount ? bytes[index] : 0;
 }
 
+void ZelkInsn::setAddress(int32_t value)
+{
+    if (value != address)
+        sizeChanged();
+    address = value;
+}
+
+void ZelkInsn::sizeChanged()
+{
+    if (fragment && fragment->section)
+        fragment->section->invalidateExtent();
+}
+
 void ZelkInsn::encodeTrailer(ZelkWriter& writer)
 {
     if (instrumentation == 0)
@@ -350,16 +363,93 @@ void ZelkInitInsn::resolveSection()
         section = module->findSection(sectionName);
 }
 
+namespace {
+
+// Nesting of .INIT items measuring their sections, and the number of the outermost
+// measuring: within one, each section is measured once however many images hold it, so
+// sections that initialise from one another many times over cost no more than once.
+int initNesting = 0;
+uint64_t initPass = 0;
+
+struct InitNesting {
+    InitNesting()
+    {
+        if (initNesting++ == 0)
+            ++initPass;
+    }
+    ~InitNesting() { --initNesting; }
+    InitNesting(const InitNesting&) = delete;
+    InitNesting& operator=(const InitNesting&) = delete;
+};
+
+struct FlagGuard {
+    explicit FlagGuard(bool& flag)
+        : flag(flag)
+    {
+        flag = true;
+    }
+    ~FlagGuard() { flag = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+    bool& flag;
+};
+
+// The section's bytes counted without wrapping: the span of the placed items, or the sum
+// of all items when none is placed. A size of 2^31 or more is a count, not an error code.
+uint64_t unwrappedSize(ZelkSection* section)
+{
+    bool anyPlaced = false;
+    uint64_t lowest = 0;
+    uint64_t end = 0;
+    uint64_t total = 0;
+    for (ZelkFragment* fragment : section->fragments) {
+        for (ZelkInsn* item : fragment->items) {
+            const uint64_t count = static_cast<uint32_t>(item->byteCount());
+            total += count;
+            if (item->address < 0 || count == 0)
+                continue;
+            const uint64_t start = static_cast<uint32_t>(item->address);
+            if (!anyPlaced || start < lowest)
+                lowest = start;
+            if (!anyPlaced || start + count > end)
+                end = start + count;
+            anyPlaced = true;
+        }
+    }
+    return anyPlaced ? end - lowest : total;
+}
+
+} // namespace
+
+uint32_t ZelkInitInsn::checkedSectionSize()
+{
+    InitNesting nesting;
+    // A section met again while it is being measured holds itself through other images:
+    // that image reads as empty, which ends the cycle.
+    if (section->measuringForInit)
+        return 0;
+    if (section->initMeasuringPass != initPass) {
+        FlagGuard measuring(section->measuringForInit);
+        section->computeExtent();
+        const uint64_t bytes = unwrappedSize(section);
+        if (bytes > zelkAddressSpaceBytes)
+            throw HException(".INIT of section "
+                + (sectionName ? sectionName->str() : std::string()) + ": " + std::to_string(bytes)
+                + " bytes exceed the target's address space of "
+                + std::to_string(zelkAddressSpaceBytes) + " bytes");
+        section->initMeasuredSize = section->size();
+        section->initMeasuringPass = initPass;
+    }
+    return section->initMeasuredSize;
+}
+
 int32_t ZelkInitInsn::byteCount()
 {
     resolveSection();
     if (!section || busy)
         return 0;
-    busy = true;
-    section->computeExtent();
-    const uint32_t size = section->size();
-    busy = false;
-    return static_cast<int32_t>(size);
+    FlagGuard guard(busy);
+    return static_cast<int32_t>(checkedSectionSize());
 }
 
 unsigned char ZelkInitInsn::byteAt(int32_t index)
@@ -369,14 +459,13 @@ unsigned char ZelkInitInsn::byteAt(int32_t index)
     if (busy)
         return 0;
     if (!image && section) {
-        busy = true;
-        const uint32_t size = section->size();
+        FlagGuard guard(busy);
+        const uint32_t size = checkedSectionSize();
         auto* made = static_cast<unsigned char*>(poolAllocate(size));
         std::memset(made, 0, size);
         section->fillImage(made);
         image = made;
         imageSize = size;
-        busy = false;
     }
     // The image is kept from its first use; a section that has grown since then reads
     // as zeros past its end rather than past the block.

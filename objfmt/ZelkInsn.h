@@ -23,7 +23,8 @@ public:
     virtual int32_t byteCount() = 0;
     virtual int32_t neededByteCount() { return byteCount(); }
     virtual unsigned char byteAt(int32_t index);
-    virtual void setAddress(int32_t value) { address = value; }
+    // Moving a placed item makes its section measure its extent again.
+    virtual void setAddress(int32_t value);
     virtual bool relax() { return false; }
     virtual void computeBytes() = 0;
     virtual void encodeTrailer(ZelkWriter& writer);
@@ -49,6 +50,9 @@ public:
     ZelkExpr* operands[4] = { nullptr, nullptr, nullptr, nullptr };
 
 protected:
+    // Tells the item's section that the item's size has changed (relax does so).
+    void sizeChanged();
+
     unsigned char* bytes;
 };
 
@@ -176,6 +180,8 @@ public:
 
 private:
     void resolveSection();
+    // The section's size, refused beyond the target's address space.
+    uint32_t checkedSectionSize();
     // An image that holds itself, directly or through other images, reads as empty.
     bool busy = false;
 };

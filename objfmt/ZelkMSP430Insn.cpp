@@ -166,6 +166,7 @@ bool ZelkMSP430Insn::relax()
         opcode += 0x20000;
     else
         opcode += 0x10000;
+    sizeChanged();
     return true;
 }
 
@@ -181,6 +182,8 @@ void ZelkMSP430Insn::appendWord(uint32_t value)
 
 void ZelkMSP430Insn::computeBytes()
 {
+    // The bytes are made anew: those read with the item or from an earlier encoding go.
+    heldByteCount = 0;
     ZelkExpr* source = operands[0];
     ZelkExpr* destination = operands[1];
     const uint32_t word = opcode & 0xFFFF;

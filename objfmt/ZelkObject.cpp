@@ -257,6 +257,7 @@ void ZelkSection::addInsn(ZelkInsn* item)
         newFragment();
     currentFragment->items.push_back(item);
     item->fragment = currentFragment;
+    extentKnown = false;
 }
 
 void ZelkSection::computeExtent()

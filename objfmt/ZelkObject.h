@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objfmt/ObjectPool.h"
+#include "objfmt/PoolOrderedMap.h"
 
 #include <cstdint>
 #include <string>
@@ -98,19 +99,34 @@ public:
     ZelkFragment* newFragment();
     void addInsn(ZelkInsn* item);
 
+    // Always measures the extent anew.
     void computeExtent();
     // The bytes from the lowest to the highest placed address, or, when nothing is placed,
     // the sum of the items' sizes.
     uint32_t size();
-    // Writes the placed items' bytes into a buffer of size() bytes.
+    // Writes the placed items' bytes into a buffer of size() bytes, as size() answered just
+    // before: nothing of the section may change in between.
     void fillImage(unsigned char* buffer);
+    // Makes size() and fillImage() measure the extent again.
+    void invalidateExtent() { extentKnown = false; }
 
+    // size() and fillImage() keep the extent from its last measuring until the model
+    // changes it: addInsn, an item's setAddress to another address and a relax that
+    // lengthens an item invalidate it. Changes that bypass the model's operations (writing
+    // an item's address, opcode, count or bytes directly, or a size expression whose value
+    // changes) are not seen: whoever makes them calls invalidateExtent() or computeExtent().
     bool extentKnown = false;
     int32_t lowestAddress = -1;
     int32_t highestAddress = -1;
     PoolList<ZelkFragment*> fragments;
     ZelkFragment* currentFragment = nullptr;
     uint32_t flags = 0;
+
+    // Kept by the .INIT items that measure the section: set while one measures it (an image
+    // that holds itself through other images), and the measuring pass whose size is kept.
+    bool measuringForInit = false;
+    uint64_t initMeasuringPass = 0;
+    uint32_t initMeasuredSize = 0;
 };
 
 class ZelkScope : public ZelkObject {
@@ -126,7 +142,8 @@ public:
     void mark(uint8_t value) override;
     virtual void encode(ZelkWriter& writer);
 
-    PoolMap<const InternedString*, ZelkObject*> symbols;
+    // In order of entry, so that writing a scope gives the same bytes every run.
+    PoolOrderedMap<const InternedString*, ZelkObject*> symbols;
     PoolList<ZelkScope*> children;
     ZelkExpr* startLabel = nullptr;
     ZelkExpr* endLabel = nullptr;
@@ -159,11 +176,13 @@ public:
     ObjectPool* pool;
     bool ownsPool;
     PoolList<ZelkObject*> reserved; // left to the tools; never written
-    PoolMap<const InternedString*, ZelkSection*> sections;
-    PoolMap<const InternedString*, ZelkSymbol*> publics;
+    // Each in order of first entry (for a module read from a file, the order of its records),
+    // so writing, linking and listing a module give the same output every run.
+    PoolOrderedMap<const InternedString*, ZelkSection*> sections;
+    PoolOrderedMap<const InternedString*, ZelkSymbol*> publics;
     PoolList<ZelkSymbol*> allSymbols;
-    PoolSet<const InternedString*> libraries;
-    PoolMap<const InternedString*, const InternedString*> attributes;
+    PoolOrderedSet<const InternedString*> libraries;
+    PoolOrderedMap<const InternedString*, const InternedString*> attributes;
     int32_t linkOrderPriority = 10;
     PoolList<ZelkSymbol*> patchList;
 
@@ -179,6 +198,10 @@ void markReachable(ZelkObject* object, uint8_t value);
 // Releases every node made in the module's pool, and the pool. Nothing of the module may be
 // used afterwards.
 void releaseModulePool(ZelkModule* module);
+
+// The bytes of the target's address space (MSP430X: 20-bit addresses). No image of a
+// section is made larger than this.
+constexpr uint32_t zelkAddressSpaceBytes = 0x100000;
 
 // Alias and marker numbers that a file may use at most; the tables never grow beyond them.
 constexpr uint32_t maxZelkTableEntries = 1u << 24;

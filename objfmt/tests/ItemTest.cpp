@@ -1,6 +1,9 @@
 #include "ModelFixture.h"
+#include "core/HException.h"
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 class ItemTest : public ModelTest {
 protected:
@@ -168,11 +171,10 @@ TEST_F(ItemTest, SectionExtent)
     b->setAddress(0x1010);
     a->computeBytes();
     b->computeBytes();
-    EXPECT_EQ(section->size(), 6u); // the extent is kept from its first computation
-    section->computeExtent();
+    // Placing the items changes the extent.
+    EXPECT_EQ(section->size(), 0x12u);
     EXPECT_EQ(section->lowestAddress, 0x1000);
     EXPECT_EQ(section->highestAddress, 0x1011);
-    EXPECT_EQ(section->size(), 0x12u);
     unsigned char image[0x12];
     std::memset(image, 0xEE, sizeof image);
     section->fillImage(image);
@@ -183,19 +185,35 @@ TEST_F(ItemTest, SectionExtent)
     EXPECT_EQ(image[0x11], 6);
 }
 
-TEST_F(ItemTest, ImageOfASectionWithAStaleExtentStaysInItsBuffer)
+TEST_F(ItemTest, TheExtentFollowsTheModelsChanges)
 {
     auto* a = placed(new ZelkDefBytesInsn(constant(0x0201), 2), 0x1000);
-    a->computeBytes();
     ASSERT_EQ(section->size(), 2u);
-    auto* later = placed(new ZelkDefBytesInsn(constant(0x0403), 2), 0x1002);
-    later->computeBytes();
-    unsigned char buffer[4] = { 0xEE, 0xEE, 0xEE, 0xEE };
-    section->fillImage(buffer); // holds size() == 2 bytes
-    EXPECT_EQ(buffer[0], 1);
-    EXPECT_EQ(buffer[1], 2);
-    EXPECT_EQ(buffer[2], 0xEE);
-    EXPECT_EQ(buffer[3], 0xEE);
+
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        uint32_t size;
+    };
+    ZelkFillInsn* fill = nullptr;
+    const Change changes[] = {
+        { "an added placed item", [&] { fill = placed(new ZelkFillInsn(2, 0), 0x1002); }, 4 },
+        { "an item moved", [&] { fill->setAddress(0x100E); }, 0x10 },
+        { "an item moved in front", [&] { a->setAddress(0xFF0); }, 0x20 },
+        { "an unplaced item added", [&] { section->addInsn(new ZelkFillInsn(8, 0)); }, 0x20 },
+    };
+    for (const Change& change : changes) {
+        change.change();
+        EXPECT_EQ(section->size(), change.size) << change.what;
+    }
+    EXPECT_EQ(section->lowestAddress, 0xFF0);
+    EXPECT_EQ(section->highestAddress, 0x100F);
+
+    // A field written directly is not seen until the section is told.
+    fill->count = 0x20;
+    EXPECT_EQ(section->size(), 0x20u);
+    section->invalidateExtent();
+    EXPECT_EQ(section->size(), 0x3Eu);
 }
 
 TEST_F(ItemTest, InitItemCopiesTheSectionImage)
@@ -259,5 +277,130 @@ TEST_F(ItemTest, AnImageThatHoldsItselfEnds)
     init->setAddress(0x101);
     EXPECT_EQ(init->byteCount(), 1);
     EXPECT_EQ(init->byteAt(0), 0x11);
+    releaseModulePool(module);
+}
+
+TEST_F(ItemTest, ImagesThatHoldOneAnotherEnd)
+{
+    // A initialises from B and B from A, and a third section from both.
+    auto* module = new ZelkModule;
+    ZelkSection* a = module->newSection(name("A"));
+    ZelkSection* b = module->newSection(name("B"));
+    auto item = [&](ZelkSection* section, ZelkInsn* insn, int32_t address) {
+        section->addInsn(insn);
+        insn->setAddress(address);
+        insn->computeBytes();
+        insn->module = module;
+        return insn;
+    };
+    item(a, new ZelkDefBytesInsn(constant(0xA1), 1), 0x100);
+    auto* aFromB = item(a, new ZelkInitInsn(name("B")), 0x101);
+    item(b, new ZelkDefBytesInsn(constant(0xB1), 1), 0x200);
+    auto* bFromA = item(b, new ZelkInitInsn(name("A")), 0x201);
+    auto* fromA = new ZelkInitInsn(name("A"));
+    fromA->module = module;
+
+    // Each image holds its own byte and the other's, in which the cycle reads as empty.
+    EXPECT_EQ(aFromB->byteCount(), 2);
+    EXPECT_EQ(bFromA->byteCount(), 2);
+    EXPECT_EQ(fromA->byteCount(), 2);
+    EXPECT_EQ(fromA->byteAt(0), 0xA1);
+    EXPECT_EQ(fromA->byteAt(1), 0xB1);
+    EXPECT_EQ(aFromB->byteAt(0), 0xB1);
+    EXPECT_EQ(bFromA->byteAt(0), 0xA1);
+    releaseModulePool(module);
+}
+
+TEST_F(ItemTest, ManyImagesOfOneAnotherAreMeasuredOnce)
+{
+    // Each section initialises twice from the next one, and the last from the first: walked
+    // naively, measuring the first would take 2^40 steps.
+    auto* module = new ZelkModule;
+    constexpr int count = 40;
+    std::vector<ZelkSection*> sections;
+    for (int i = 0; i < count; ++i)
+        sections.push_back(module->newSection(internDecimal(i)));
+    for (int i = 0; i < count; ++i) {
+        auto* value = new ZelkDefBytesInsn(constant(i + 1), 1);
+        sections[i]->addInsn(value);
+        value->setAddress(0);
+        value->computeBytes();
+        for (int copy = 0; copy < 2; ++copy) {
+            auto* init = new ZelkInitInsn(internDecimal((i + 1) % count));
+            init->module = module;
+            sections[i]->addInsn(init);
+            init->setAddress(1);
+        }
+    }
+    auto* first = new ZelkInitInsn(internDecimal(0));
+    first->module = module;
+    // Each section holds its byte, then the next section's image; the cycle reads as empty.
+    EXPECT_EQ(first->byteCount(), count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(first->byteAt(i), i + 1) << i;
+    releaseModulePool(module);
+}
+
+TEST_F(ItemTest, ImagesBeyondTheAddressSpaceAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, int32_t>> fills; // count, address (-1: unplaced)
+        int64_t size; // -1: refused
+    };
+    const Case cases[] = {
+        { "a fill of 4 GiB", { { 0xFFFFFFFFu, 0 } }, -1 },
+        { "a fill of 3 GiB", { { 0xC0000000u, 0x200 } }, -1 },
+        { "one byte past 1 MiB", { { 0x100001u, 0 } }, -1 },
+        { "placed items 2 MiB apart", { { 2, 0 }, { 2, 0x200000 } }, -1 },
+        { "unplaced fills whose sum wraps", { { 0x80000000u, -1 }, { 0x80000010u, -1 } }, -1 },
+        { "exactly 1 MiB", { { 0x100000u, 0 } }, 0x100000 },
+        { "the whole 20-bit space in two", { { 0x80000u, 0 }, { 0x80000u, 0x80000 } }, 0x100000 },
+        { "a small unplaced section", { { 3, -1 }, { 4, -1 } }, 7 },
+    };
+    for (const Case& c : cases) {
+        auto* module = new ZelkModule;
+        ZelkSection* data = module->newSection(name("HUGE"));
+        for (const auto& [count, address] : c.fills) {
+            auto* fill = new ZelkFillInsn(count, 0x5A);
+            data->addInsn(fill);
+            fill->setAddress(address);
+        }
+        auto* init = new ZelkInitInsn(name("HUGE"));
+        init->module = module;
+        if (c.size < 0) {
+            try {
+                init->byteAt(0);
+                ADD_FAILURE() << c.what << ": no failure";
+            } catch (const HException& e) {
+                EXPECT_EQ(e.message.rfind(".INIT of section HUGE: ", 0), 0u) << e.message;
+                EXPECT_NE(e.message.find("address space of 1048576 bytes"), std::string::npos)
+                    << e.message;
+            }
+            EXPECT_THROW(init->byteCount(), HException) << c.what;
+        } else {
+            EXPECT_EQ(init->byteCount(), c.size) << c.what;
+            EXPECT_EQ(init->byteAt(static_cast<int32_t>(c.size) - 1),
+                c.fills.front().second < 0 ? 0 : 0x5A)
+                << c.what;
+        }
+        releaseModulePool(module);
+    }
+}
+
+TEST_F(ItemTest, ARefusedImageCanBeMadeOnceTheSectionShrinks)
+{
+    auto* module = new ZelkModule;
+    ZelkSection* data = module->newSection(name("D"));
+    auto* fill = new ZelkFillInsn(0xFFFFFFFFu, 7);
+    data->addInsn(fill);
+    fill->setAddress(0x200);
+    auto* init = new ZelkInitInsn(name("D"));
+    init->module = module;
+    EXPECT_THROW(init->byteAt(0), HException);
+    fill->count = 3;
+    data->invalidateExtent();
+    EXPECT_EQ(init->byteCount(), 3);
+    EXPECT_EQ(init->byteAt(2), 7);
     releaseModulePool(module);
 }

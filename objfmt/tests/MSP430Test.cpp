@@ -374,3 +374,36 @@ TEST_F(MSP430Test, SizesFollowTheOperands)
     EXPECT_EQ(insn(0x2000, 0)->byteCount(), 2);
     EXPECT_EQ(insn(0x4506)->neededByteCount(), 2);
 }
+
+TEST_F(MSP430Test, EncodingAgainGivesTheSameBytes)
+{
+    // Plain, PC-relative, 20-bit call and extension-word forms, whose words depend on the
+    // bytes already made.
+    const std::pair<ZelkMSP430Insn*, const char*> cases[] = {
+        { insn(0x4506), "0645" },
+        { insn(0x4090, 0x1234, 0x2000), "90403202FC0F" },
+        { insn(0x1390, 0x12345), "91134513" },
+        { insn(0x18004256, 0x10045), "801856424500" },
+        { insn(0x2000, 0x1400), "FF21" },
+    };
+    for (const auto& [item, expected] : cases) {
+        item->setAddress(0x1000);
+        item->computeBytes();
+        const std::string once = bytesOf(item);
+        item->computeBytes();
+        EXPECT_EQ(bytesOf(item), once);
+        EXPECT_EQ(once, expected);
+        EXPECT_EQ(item->heldByteCount, item->byteCount());
+    }
+}
+
+TEST_F(MSP430Test, LengtheningAJumpChangesItsSectionsExtent)
+{
+    ZelkSection section(internCString("CODE", 2));
+    ZelkMSP430Insn* jump = insn(0x3C00, 0x8000);
+    section.addInsn(jump);
+    jump->setAddress(0x1000);
+    EXPECT_EQ(section.size(), 2u);
+    EXPECT_TRUE(jump->relax());
+    EXPECT_EQ(section.size(), 4u);
+}

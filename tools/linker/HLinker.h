@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CodeBuffer;
@@ -52,6 +53,13 @@ struct ChecksumRequest {
 
 // Address resolution passes after which a layout that still moves is given up.
 constexpr int maxAddressPasses = 1000;
+
+struct ByInternedText {
+    bool operator()(const InternedString* a, const InternedString* b) const
+    {
+        return std::string_view(a->text, a->length) < std::string_view(b->text, b->length);
+    }
+};
 
 class HLinker {
 public:
@@ -146,7 +154,8 @@ public:
     std::unique_ptr<HOptimizer> optimizer;
     std::vector<ZelkModule*> objectModules;
     std::vector<ZelkModule*> libraryModules;
-    std::map<const InternedString*, ZelkSymbol*> publics;
+    // Ordered by text, not by record address, so every run writes the same executable.
+    std::map<const InternedString*, ZelkSymbol*, ByInternedText> publics;
     ZelkSymbol* entrySymbol = nullptr;
     std::set<const InternedString*> reportedUndefined;
     std::map<std::string, ChecksumRequest> checksums;
@@ -159,7 +168,7 @@ public:
     std::vector<SectionGroup> groups;
     std::string libraryDirectory = ".";
     std::string entryName;
-    std::map<const InternedString*, const InternedString*> attributes;
+    std::map<const InternedString*, const InternedString*, ByInternedText> attributes;
     bool addressesChanged = false;
 
     std::vector<std::string> objectFiles;

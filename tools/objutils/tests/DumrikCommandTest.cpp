@@ -101,7 +101,7 @@ TEST_F(DumrikCommandTest, DumpOptionsChooseTheParts)
         { { "-L" }, "Link order priority: 10\n" },
         { { "-A", folder.path("main.hzo") }, "device = MSP430F149\n" },
         { { "-s" },
-            "table = 49152   (MODULE)\none = 20480   (MODULE)\nstart = 16384   (MODULE)\n" },
+            "start = 16384   (MODULE)\ntable = 49152   (MODULE)\none = 20480   (MODULE)\n" },
     };
     for (const auto& c : cases) {
         std::vector<std::string> words = c.words;
