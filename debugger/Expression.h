@@ -1,0 +1,248 @@
+#pragma once
+
+#include "debugger/DebugValue.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class BaseType;
+class ExpressionParser;
+
+// A node of a parsed debug expression. Nodes own their operands; a compound assignment
+// shares its target's subtree between the assignment and the operator, so operands are
+// held by shared pointers.
+class Expression {
+public:
+    virtual ~Expression() = default;
+    virtual DebugValue evaluate() = 0;
+    virtual QString print() const = 0;
+
+    // How deep the subtree under this node goes; leaves are 1.
+    int depth = 1;
+};
+
+using ExpressionPtr = std::shared_ptr<Expression>;
+
+class IdentifierExpression : public Expression {
+public:
+    IdentifierExpression(const QString& name, ExpressionParser* parser)
+        : name(name)
+        , parser(parser)
+    {
+    }
+    DebugValue evaluate() override;
+    QString print() const override;
+    QString name;
+    ExpressionParser* parser;
+};
+
+class ScopedIdentifierExpression : public Expression {
+public:
+    ScopedIdentifierExpression(const QStringList& names, ExpressionParser* parser)
+        : names(names)
+        , parser(parser)
+    {
+    }
+    DebugValue evaluate() override;
+    QString print() const override;
+    QStringList names;
+    ExpressionParser* parser;
+};
+
+class RegisterExpression : public Expression {
+public:
+    RegisterExpression(const QString& name, ExpressionParser* parser)
+        : name(name)
+        , parser(parser)
+    {
+    }
+    DebugValue evaluate() override;
+    QString print() const override;
+    QString name;
+    ExpressionParser* parser;
+};
+
+class ConstantExpression : public Expression {
+public:
+    explicit ConstantExpression(const DebugValue& value)
+        : value(value)
+    {
+    }
+    DebugValue evaluate() override { return value; }
+    QString print() const override;
+    DebugValue value;
+};
+
+class IntegerConstantExpression : public ConstantExpression {
+public:
+    explicit IntegerConstantExpression(int64_t number)
+        : ConstantExpression(DebugValue::makeSigned(number, 8))
+    {
+    }
+};
+
+class StringConstantExpression : public ConstantExpression {
+public:
+    explicit StringConstantExpression(const QString& text)
+        : ConstantExpression(DebugValue(text, 0))
+    {
+    }
+};
+
+class UnaryExpression : public Expression {
+public:
+    explicit UnaryExpression(ExpressionPtr operand);
+    QString print() const override;
+    ExpressionPtr operand;
+
+protected:
+    virtual const char* className() const { return ""; }
+};
+
+class LogicalNotExpression : public UnaryExpression {
+public:
+    using UnaryExpression::UnaryExpression;
+    DebugValue evaluate() override { return operand->evaluate().logicalNot(); }
+
+protected:
+    const char* className() const override { return "LogicalNotExpression"; }
+};
+
+class BitNotExpression : public UnaryExpression {
+public:
+    using UnaryExpression::UnaryExpression;
+    DebugValue evaluate() override { return operand->evaluate().bitNot(); }
+
+protected:
+    const char* className() const override { return "BitNotExpression"; }
+};
+
+class NegateExpression : public UnaryExpression {
+public:
+    using UnaryExpression::UnaryExpression;
+    DebugValue evaluate() override { return operand->evaluate().negate(); }
+
+protected:
+    const char* className() const override { return "NegateExpression"; }
+};
+
+class BinaryExpression : public Expression {
+public:
+    BinaryExpression(ExpressionPtr left, ExpressionPtr right);
+    QString print() const override;
+    ExpressionPtr left;
+    ExpressionPtr right;
+
+protected:
+    virtual const char* className() const { return ""; }
+};
+
+// The operator nodes evaluate the right operand first, then the left, and always both.
+#define ORV_OPERATOR_NODE(Name, operation)                                                     \
+    class Name : public BinaryExpression {                                                     \
+    public:                                                                                    \
+        using BinaryExpression::BinaryExpression;                                              \
+        DebugValue evaluate() override                                                         \
+        {                                                                                      \
+            DebugValue r = right->evaluate();                                                  \
+            DebugValue l = left->evaluate();                                                   \
+            return l.operation(std::move(r));                                                  \
+        }                                                                                      \
+                                                                                               \
+    protected:                                                                                 \
+        const char* className() const override { return #Name; }                               \
+    };
+
+ORV_OPERATOR_NODE(PlusExpression, add)
+ORV_OPERATOR_NODE(MinusExpression, subtract)
+ORV_OPERATOR_NODE(MultiplyExpression, multiply)
+ORV_OPERATOR_NODE(DivideExpression, divide)
+ORV_OPERATOR_NODE(ModExpression, remainder)
+ORV_OPERATOR_NODE(LogicalAndExpression, logicalAnd)
+ORV_OPERATOR_NODE(LogicalOrExpression, logicalOr)
+ORV_OPERATOR_NODE(BitAndExpression, bitAnd)
+ORV_OPERATOR_NODE(BitOrExpression, bitOr)
+ORV_OPERATOR_NODE(BitXorExpression, bitXor)
+ORV_OPERATOR_NODE(EqExpression, equal)
+ORV_OPERATOR_NODE(NeExpression, notEqual)
+ORV_OPERATOR_NODE(LtExpression, less)
+ORV_OPERATOR_NODE(LeExpression, lessOrEqual)
+ORV_OPERATOR_NODE(GtExpression, greater)
+ORV_OPERATOR_NODE(GeExpression, greaterOrEqual)
+ORV_OPERATOR_NODE(LshiftExpression, shiftLeft)
+ORV_OPERATOR_NODE(RshiftExpression, shiftRight)
+
+#undef ORV_OPERATOR_NODE
+
+class LeftSquareBracketExpression : public BinaryExpression {
+public:
+    LeftSquareBracketExpression(ExpressionPtr left, ExpressionPtr right, ExpressionParser* parser)
+        : BinaryExpression(std::move(left), std::move(right))
+        , parser(parser)
+    {
+    }
+    DebugValue evaluate() override;
+    ExpressionParser* parser;
+
+protected:
+    const char* className() const override { return "LeftSquareBracket"; }
+};
+
+class DotExpression : public BinaryExpression {
+public:
+    DotExpression(ExpressionPtr left, ExpressionPtr right, ExpressionParser* parser)
+        : BinaryExpression(std::move(left), std::move(right))
+        , parser(parser)
+    {
+    }
+    DebugValue evaluate() override;
+    ExpressionParser* parser;
+
+protected:
+    const char* className() const override { return "Dot"; }
+};
+
+class AssignExpression : public BinaryExpression {
+public:
+    AssignExpression(ExpressionPtr left, ExpressionPtr right, ExpressionParser* parser)
+        : BinaryExpression(std::move(left), std::move(right))
+        , parser(parser)
+    {
+    }
+    DebugValue evaluate() override;
+    ExpressionParser* parser;
+
+protected:
+    const char* className() const override { return "="; }
+};
+
+class AddressofExpression : public Expression {
+public:
+    AddressofExpression(ExpressionPtr operand, ExpressionParser* parser);
+    DebugValue evaluate() override;
+    QString print() const override;
+    ExpressionPtr operand;
+    ExpressionParser* parser;
+};
+
+class CastExpression : public Expression {
+public:
+    CastExpression(std::shared_ptr<BaseType> type, ExpressionPtr operand, ExpressionParser* parser);
+    DebugValue evaluate() override;
+    QString print() const override;
+    std::shared_ptr<BaseType> type;
+    ExpressionPtr operand;
+    ExpressionParser* parser;
+};
+
+class SizeofExpression : public Expression {
+public:
+    SizeofExpression(ExpressionPtr operand, ExpressionParser* parser);
+    DebugValue evaluate() override;
+    QString print() const override;
+    ExpressionPtr operand;
+    ExpressionParser* parser;
+};

@@ -1,0 +1,170 @@
+#include "DebuggerTestSupport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstring>
+
+QCoreApplication& testApplication()
+{
+    static int argc = 1;
+    static char name[] = "debugger_tests";
+    static char* argv[] = { name, nullptr };
+    static QCoreApplication* application
+        = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    return application ? *application : *QCoreApplication::instance();
+}
+
+// ---- TestMemory
+
+TestMemory::TestMemory()
+    : TargetMemoryInterface(0, 2, false)
+    , bytes(0x10000, 0)
+{
+    rangeList().add(0, 0xFFFF, false);
+}
+
+void TestMemory::writeBytes(uint32_t address, uint32_t count, const uint8_t* data)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        bytes[(address + i) & 0xFFFF] = data[i];
+}
+
+void TestMemory::readBytes(uint32_t address, uint32_t count, uint8_t* out)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = bytes[(address + i) & 0xFFFF];
+}
+
+void TestMemory::putWords(uint32_t address, const std::vector<uint16_t>& words)
+{
+    for (uint16_t w : words) {
+        bytes[address & 0xFFFF] = uint8_t(w);
+        bytes[(address + 1) & 0xFFFF] = uint8_t(w >> 8);
+        address += 2;
+    }
+}
+
+// ---- TestMonitor
+
+TestMonitor::TestMonitor()
+    : SimulatedHMonitor(nullptr, "Test Monitor", false)
+{
+}
+
+void TestMonitor::go()
+{
+    ++runs;
+    if (onGo)
+        onGo();
+    SimulatedHMonitor::go();
+}
+
+void TestMonitor::serviceInterrupts()
+{
+    if (executed % 64 == 63) {
+        if (onYield)
+            onYield();
+        QCoreApplication::processEvents();
+    }
+}
+
+void TestMonitor::executeInstruction()
+{
+    ++executed;
+    const uint32_t pc = registers.pc();
+    const uint16_t word = memory.readUint16(pc);
+    switch (word) {
+    case 0x3FFF:
+        stop();
+        return;
+    case 0x0001:
+        builtinPending = true;
+        builtinDatum = pc;
+        registers.setPC(pc + 2);
+        stop();
+        return;
+    case 0x0002:
+        memory.writeUint16(controlWord, memory.readUint16(pc + 2));
+        registers.setPC(pc + 4);
+        stop();
+        return;
+    case 0x0003:
+        registers.setPC(loopStart);
+        return;
+    default:
+        registers.setPC(pc + 2);
+    }
+}
+
+const char* TestMonitor::hitBuiltinBreakpointName(uint32_t* datum)
+{
+    if (!builtinPending)
+        return nullptr;
+    builtinPending = false;
+    if (datum)
+        *datum = builtinDatum;
+    return "Test fault";
+}
+
+// ---- TestMainWindow
+
+TestMainWindow::TestMainWindow(TargetInterface* target)
+    : connected(target)
+{
+    DebuggerMainWindow::setInstance(this);
+}
+
+TestMainWindow::~TestMainWindow()
+{
+    if (DebuggerMainWindow::instance() == this)
+        DebuggerMainWindow::setInstance(nullptr);
+}
+
+void TestMainWindow::serviceTargetIO(
+    TargetMemoryInterface*, TargetMemoryInterface*, int code, uint32_t)
+{
+    requests.push_back(code);
+}
+
+// ---- TestDebugger
+
+int TestDebugger::pollTimerInterval() const
+{
+    return pollTimer->isActive() ? pollTimer->interval() : -1;
+}
+
+// ---- Tools
+
+std::string buildExecutable(const QString& dir, const char* sourceName, std::string& failure)
+{
+    const QString bin = QStringLiteral(ORV_BIN_DIR);
+    const QString has = bin + QStringLiteral("/has");
+    const QString ostrel = bin + QStringLiteral("/ostrel");
+    if (!QFileInfo(has).isExecutable() || !QFileInfo(ostrel).isExecutable()) {
+        failure = "has or ostrel not built";
+        return std::string();
+    }
+    const QString source = QStringLiteral(ORV_TEST_DATA "/") + QString::fromLatin1(sourceName);
+    const QString object = dir + QStringLiteral("/program.hzo");
+    const QString executable = dir + QStringLiteral("/program.hzx");
+    auto run = [&failure](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(60000);
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            return true;
+        failure = (program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))).toStdString()
+            + ": " + process.readAllStandardError().toStdString();
+        return false;
+    };
+    if (!run(has, { QStringLiteral("-g"), source, QStringLiteral("-o"), object }))
+        return std::string();
+    if (!run(ostrel,
+            { QStringLiteral("-g"), object, QStringLiteral("-TCODE=f000"),
+                QStringLiteral("-TUDATA0=0200"), QStringLiteral("-emain"), QStringLiteral("-o"),
+                executable }))
+        return std::string();
+    return executable.toStdString();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "debugger/DebuggerMainWindow.h"
+#include "debugger/MSP430Debugger.h"
+#include "target/MSP430Registers.h"
+#include "target/SimulatedHMonitor.h"
+#include "target/TargetMemoryInterface.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One QCoreApplication for the tests that run an event loop.
+QCoreApplication& testApplication();
+
+// 64 KB of memory, all of it valid.
+class TestMemory : public TargetMemoryInterface {
+public:
+    TestMemory();
+    void writeBytes(uint32_t address, uint32_t count, const uint8_t* data) override;
+    void readBytes(uint32_t address, uint32_t count, uint8_t* out) override;
+    void putWords(uint32_t address, const std::vector<uint16_t>& words);
+
+    std::vector<uint8_t> bytes;
+};
+
+// A processor reduced to what polling needs. Words it acts on: 0x3FFF (a jump to itself)
+// stops with the program counter on it; 0x0001 stops as a built-in breakpoint with the
+// instruction's address as its datum; 0x0002 w leaves w in the debug I/O control word and
+// stops; 0x0003 jumps back to loopStart; every other word is a one-word instruction.
+// Every 64 instructions it lets the event loop run, as the real simulator does.
+class TestMonitor : public SimulatedHMonitor {
+    Q_OBJECT
+public:
+    TestMonitor();
+
+    void go() override;
+    void serviceInterrupts() override;
+    void executeInstruction() override;
+    TargetMemoryInterface* programMemoryInterface() override { return &memory; }
+    TargetMemoryInterface* dataMemoryInterface() override { return &memory; }
+    TargetRegisterInterface* registerInterface() override { return &registers; }
+    const char* hitBuiltinBreakpointName(uint32_t* datum) override;
+
+    TestMemory memory;
+    MSP430Registers registers { false };
+    uint32_t loopStart = 0;
+    uint32_t controlWord = 0x0200;
+    int runs = 0;
+    uint64_t executed = 0;
+    std::function<void()> onYield;
+    std::function<void()> onGo;
+
+private:
+    bool builtinPending = false;
+    uint32_t builtinDatum = 0;
+};
+
+// The main window as the debugger sees it, with the requests it was asked to serve.
+class TestMainWindow : public DebuggerMainWindow {
+public:
+    explicit TestMainWindow(TargetInterface* target = nullptr);
+    ~TestMainWindow() override;
+    TargetInterface* targetInterface() override { return connected; }
+    void serviceTargetIO(TargetMemoryInterface* data, TargetMemoryInterface* program, int code,
+        uint32_t commWordAddress) override;
+
+    TargetInterface* connected;
+    std::vector<int> requests;
+};
+
+// The MSP430 debugger, with its poll timer shown.
+class TestDebugger : public MSP430Debugger {
+    Q_OBJECT
+public:
+    using MSP430Debugger::MSP430Debugger;
+
+    int pollTimerInterval() const;
+};
+
+// Assembles and links a fixture of tests/data into dir; the executable's path, or an
+// empty string (with the tools' output in failure) when the tools are missing or fail.
+std::string buildExecutable(const QString& dir, const char* sourceName, std::string& failure);
