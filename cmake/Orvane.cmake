@@ -60,6 +60,8 @@ endfunction()
 
 # Copies a folder's data files into the build tree's installation layout.
 function(orv_data_files destination)
+  # Without the folder, configure_file would copy the first file under the folder's name.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/${destination})
   foreach(f ${ARGN})
     configure_file(${f} ${CMAKE_BINARY_DIR}/${destination}/ COPYONLY)
   endforeach()

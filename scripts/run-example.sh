@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# The main job: builds the toolchain, builds the example solution with it and runs the
-# program on the simulator, printing what each step does.
+# The main job: builds the toolchain, builds the example solution with it, then downloads
+# the program to the simulator, runs it there and prints the result it left in RAM.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B out -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build out
-bin=out/bin
-if [ ! -x "$bin/brunmar" ] || [ ! -x "$bin/tamsel" ]; then
-  echo "The toolchain is not complete yet: brunmar and tamsel are still to come."
-  exit 0
+build=${ORV_EXAMPLE_BUILD_DIR:-out}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target brunmar tamsel has ostrel
+bin=$(cd "$build" && pwd)/bin
+
+# The example is built in a copy, so the source tree stays clean, and with a settings
+# store of its own, so the user's global macros play no part.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r examples/. "$work/"
+export HOME="$work/home"
+mkdir -p "$HOME"
+cd "$work"
+
+echo "== Building the example solution Sum.hzp (configuration Debug)"
+"$bin/brunmar" -config Debug -echo Sum.hzp
+
+address=$(awk '$3 == "total" { print "0x" $1; exit }' Debug/Sum.map)
+if [ -z "$address" ]; then
+  echo "The map file names no symbol total." >&2
+  exit 1
 fi
-"$bin/brunmar" -config Debug examples/blinky/blinky.hzp
-"$bin/tamsel" -target Simulator -solution examples/blinky/blinky.hzp -config Debug -download -verify -run
+
+echo "== Loading Debug/Sum.hzx onto the simulator with tamsel"
+"$bin/tamsel" -target sim -quiet Debug/Sum.hzx
+echo "Downloaded, verified and started."
+
+echo "== Running the program and reading its result (total is at $address)"
+"$bin/tamsel" -quiet -script run-sum.js Debug/Sum.hzx "$address"

@@ -1,0 +1,214 @@
+#include "CliTestSupport.h"
+
+#include "cli/BrunmarBuilder.h"
+#include "core/BuildSystem.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+class DirectoryMaker : public BuildSystem {
+public:
+    void makeFileDirectory(const QString& filePath) override
+    {
+        QDir().mkpath(QFileInfo(filePath).absolutePath());
+    }
+};
+
+const QString examples = QStringLiteral(ORV_EXAMPLES_DIR);
+
+void copyExample(const QString& to)
+{
+    for (const char* name : { "Sum.hzp", "sum.s", "run-sum.js" })
+        ASSERT_TRUE(
+            QFile::copy(examples + u'/' + QLatin1String(name), to + u'/' + QLatin1String(name)));
+}
+
+} // namespace
+
+TEST(BrunmarBuilder, NestedGroupsIndentAndUnprintableCharactersAreDropped)
+{
+    DirectoryMaker system;
+    std::ostringstream out;
+    BrunmarBuilder builder(false, false, system, out);
+    builder.beginGroup(nullptr, QStringLiteral("Building P"), true);
+    builder.beginGroup(nullptr, QStringLiteral("Compiling a\tb\x01.c ") + QChar(0x263A), false);
+    builder.error(QStringLiteral("boom"));
+    builder.endGroup(nullptr);
+    builder.note(QStringLiteral("done"));
+    builder.endGroup(nullptr);
+    builder.note(QStringLiteral("top"));
+    EXPECT_EQ(out.str(), "  Building P\n    Compiling ab.c \n    boom\n  done\ntop\n");
+}
+
+TEST(BrunmarBuilder, ShowEchoesAndRunsNothing)
+{
+    QTemporaryDir dir;
+    DirectoryMaker system;
+    std::ostringstream out;
+    BrunmarBuilder builder(true, true, system, out);
+    builder.setWorkingDirectory(dir.path());
+    builder.setCommand({ "rm", dir.path() + "/keep" });
+    QFile keep(dir.path() + "/keep");
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    builder.run();
+    EXPECT_EQ(out.str(), "rm " + dir.path().toStdString() + "/keep\n");
+    EXPECT_TRUE(QFile::exists(dir.path() + "/keep"));
+    EXPECT_FALSE(system.buildFailed);
+}
+
+TEST(BrunmarBuilder, FailingCommandsMarkTheBuildFailed)
+{
+    struct Case {
+        QStringList command;
+        std::string printed;
+    };
+    const Case cases[] = {
+        { { "/nonexistent/tool", "x" }, "can't execute command \"/nonexistent/tool\"\n" },
+        { { "/bin/sh", "-c", "exit 2" }, "" },
+    };
+    for (const Case& c : cases) {
+        DirectoryMaker system;
+        std::ostringstream out;
+        BrunmarBuilder builder(false, false, system, out);
+        builder.setCommand(c.command);
+        builder.run();
+        EXPECT_TRUE(system.buildFailed) << c.command.join(' ').toStdString();
+        EXPECT_EQ(out.str(), c.printed);
+    }
+    DirectoryMaker system;
+    std::ostringstream out;
+    BrunmarBuilder builder(false, false, system, out);
+    builder.setCommand({ "/bin/true" });
+    builder.run();
+    EXPECT_FALSE(system.buildFailed);
+}
+
+TEST(BrunmarBuilder, OutputFileDirectoriesAreMade)
+{
+    QTemporaryDir dir;
+    DirectoryMaker system;
+    std::ostringstream out;
+    BrunmarBuilder builder(false, false, system, out);
+    builder.setOutputFiles({ dir.path() + "/a/b/out.hzo" });
+    builder.setSideOutputFiles({ dir.path() + "/c/out.map" });
+    EXPECT_TRUE(QFileInfo(dir.path() + "/a/b").isDir());
+    EXPECT_TRUE(QFileInfo(dir.path() + "/c").isDir());
+}
+
+TEST(Brunmar, BannerUsageAndOptionErrors)
+{
+    const ProgramRun bare = runProgram("brunmar", {});
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_TRUE(bare.err.startsWith("Halvex for MSP430 brunmar   Release 1.4\n"))
+        << bare.err.toStdString();
+    EXPECT_TRUE(bare.err.contains("Usage: brunmar [option] project.hzp\n"));
+    EXPECT_TRUE(
+        bare.err.contains("  -show            show command lines but don't execute them\n"));
+    EXPECT_EQ(runProgram("brunmar", { "x.hzp", "-help" }).status, 0);
+
+    const QString program = programPath("brunmar");
+    struct Case {
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        { { "-batch", "-project", "P", "-config", "Debug", "S.hzp" },
+            "-batch and -project are exclusive." },
+        { { "-solution", "S", "-project", "P", "-config", "Debug", "S.hzp" },
+            "-solution and -project are exclusive." },
+        { { "-config", "Debug" }, ".hzp file must be specified." },
+        { { "S.hzp" }, "-config must be specified." },
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = runProgram("brunmar", c.args);
+        EXPECT_EQ(run.status, 1) << c.message.toStdString();
+        EXPECT_EQ(run.err, program + ": " + c.message + "\n");
+    }
+    const ProgramRun unknown = runProgram("brunmar", { "-frobnicate" });
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.err.contains("-frobnicate")) << unknown.err.toStdString();
+}
+
+TEST(Brunmar, BuildsTheExampleAndShowRunsNothing)
+{
+    QTemporaryDir dir;
+    copyExample(dir.path());
+    const ProgramRun show
+        = runProgram("brunmar", { "-config", "Debug", "-show", "Sum.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(show.status, 0) << show.err.toStdString();
+    EXPECT_TRUE(
+        show.out.startsWith("  Building Sum in configuration Debug\n    Assembling sum.s\n    "))
+        << show.out.toStdString();
+    EXPECT_TRUE(show.out.contains(QStringLiteral(ORV_BIN_DIR "/has ")));
+    EXPECT_TRUE(show.out.contains(QStringLiteral(ORV_BIN_DIR "/ostrel ")));
+    EXPECT_TRUE(QFileInfo(dir.path() + "/Debug").isDir());
+    EXPECT_FALSE(QFile::exists(dir.path() + "/Debug/sum.hzo"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/Debug/Sum.hzx"));
+
+    const ProgramRun build
+        = runProgram("brunmar", { "-config", "Debug", "-echo", "Sum.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(build.status, 0) << build.out.toStdString() << build.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.path() + "/Debug/Sum.hzx"));
+    EXPECT_TRUE(build.out.contains(QStringLiteral(ORV_BIN_DIR "/has -D__HALVEX")));
+}
+
+TEST(Brunmar, FailedBuildAndLookupsEndWithStatusOne)
+{
+    QTemporaryDir dir;
+    copyExample(dir.path());
+    QFile source(dir.path() + "/sum.s");
+    ASSERT_TRUE(source.open(QIODevice::Append));
+    source.write("        frobnicate r4\n");
+    source.close();
+    const ProgramRun failed
+        = runProgram("brunmar", { "-config", "Debug", "Sum.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(failed.status, 1) << failed.out.toStdString();
+
+    const ProgramRun project = runProgram(
+        "brunmar", { "-config", "Debug", "-project", "Nope", "Sum.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(project.status, 1);
+    EXPECT_EQ(project.out, "can't find project 'Nope' supported projects:\nSum\n");
+    const ProgramRun config
+        = runProgram("brunmar", { "-config", "Fast", "Sum.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(config.status, 1);
+    EXPECT_EQ(
+        config.out, "can't find configuration 'Fast' supported configurations:\nDebug\nRelease\n");
+    const ProgramRun missing
+        = runProgram("brunmar", { "-config", "Debug", "Missing.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.startsWith("load error: ")) << missing.err.toStdString();
+}
+
+TEST(Brunmar, MacroOptionChangesTheStoredGlobalMacros)
+{
+    QTemporaryDir dir;
+    copyExample(dir.path());
+    auto stored = [&dir]() {
+        QByteArray all;
+        QDirIterator it(dir.path() + "/.config", { "*.ini", "*.conf" }, QDir::Files,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                all += f.readAll();
+        }
+        return QString::fromUtf8(all);
+    };
+    ProgramRun run = runProgram("brunmar",
+        { "-D", "Board=Blue", "-config", "Debug", "-show", "Sum.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(stored().contains("Board=Blue")) << stored().toStdString();
+    run = runProgram("brunmar", { "-D", "Board", "-config", "Debug", "-show", "Sum.hzp" },
+        dir.path(), dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(stored().contains("Board=")) << stored().toStdString();
+}

@@ -1,0 +1,323 @@
+#include "CliTestSupport.h"
+
+#include "cli/System.h"
+#include "cli/TextProgressBar.h"
+#include "core/HException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// An Intel hex file of the bytes at address, made by srecord rather than by our own code.
+QString makeHex(const QString& dir, const QString& name, const QByteArray& bytes, uint32_t address)
+{
+    const QString bin = dir + "/" + name + ".bin";
+    const QString hex = dir + "/" + name + ".hex";
+    writeFile(bin, bytes);
+    QProcess p;
+    p.start(
+        "srec_cat", { bin, "-binary", "-offset", QString::number(address), "-o", hex, "-intel" });
+    p.waitForFinished();
+    return p.exitCode() == 0 ? hex : QString();
+}
+
+} // namespace
+
+TEST(Tamsel, BannerUsageAndLists)
+{
+    const ProgramRun bare = runProgram("tamsel", {});
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_TRUE(bare.out.startsWith("Halvex for MSP430 Loader - Release 1.4\n"))
+        << bare.out.toStdString();
+    EXPECT_TRUE(bare.out.contains("Usage: tamsel [options] [files...]\n\nOptions:\n"));
+    EXPECT_TRUE(bare.out.contains("  -script 'file' [args]"));
+    EXPECT_TRUE(bare.out.contains("    tamsel -target sim MyApp.hex\n"));
+
+    const ProgramRun targets = runProgram("tamsel", { "-listtargets" });
+    EXPECT_TRUE(
+        targets.out.startsWith("Target Interfaces:\n\n"
+                               "  sim                   MSP430 Core Simulator\n"
+                               "  fet                   Flash Emulation Tool (MSP-FET430PIF)\n"
+                               "  usb                   MSP430 USB Jorvix\n"
+                               "  msp430_dll            TI MSP430.dll Interface\n\n"))
+        << targets.out.toStdString();
+    const ProgramRun types = runProgram("tamsel", { "-listfiletypes" });
+    EXPECT_TRUE(types.out.contains("  ihex                  Intel Hex File\n"))
+        << types.out.toStdString();
+}
+
+TEST(Tamsel, ErrorsAreReportedWithStatusOne)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/app.bin", "\x01\x02");
+    writeFile(dir.path() + "/app.xyz", "\x01\x02");
+    struct Case {
+        QStringList args;
+        QString error;
+    };
+    const Case cases[] = {
+        { { "-target", "SIM" },
+            "error: unknown target \"SIM\"\n\nTarget interfaces:\n\n"
+            "  sim                   MSP430 Core Simulator\n"
+            "  fet                   Flash Emulation Tool (MSP-FET430PIF)\n"
+            "  usb                   MSP430 USB Jorvix\n"
+            "  msp430_dll            TI MSP430.dll Interface\n\n\n" },
+        { { "app.hex" }, "error: no target interface specified (use -target)\n\n" },
+        { { "-setprop", "Erase All=Yes", "-target", "sim" }, "error: No target selected\n\n" },
+        { { "-target", "sim", "-setprop", "Foo" },
+            "error: format for option should be \"-setprop PROPERTY=VALUE\"\n\n" },
+        { { "-target", "sim", "-setprop", "Foo=" },
+            "error: format for option should be \"-setprop PROPERTY=VALUE\"\n\n" },
+        { { "-target", "sim", "-setprop", "=1" },
+            "error: format for option should be \"-setprop PROPERTY=VALUE\"\n\n" },
+        { { "-target", "sim", "-setprop", "Nope=1" }, "error: unknown property: Nope\n\n" },
+        { { "-target", "sim", "-setprop", "Erase All=true" },
+            "error: invalid value \"true\"\n\nThe only valid values for \"Erase All\" are \"Yes\" "
+            "or \"No\"\n\n" },
+        { { "-target", "sim", "-setprop", "Trace Buffer Size=12x" },
+            "error: invalid value \"12x\"\n\nThe value for \"Trace Buffer Size\" must be a decimal "
+            "number\n\n" },
+        { { "-target", "sim", "-filetype", "foo" }, "error: unknown file type \"foo\"\n\n" },
+        { { "-target", "sim", "-loadaddress", "0x" }, "error: invalid load address \"0x\"\n\n" },
+        { { "-target", "sim", "-loadaddress", "12ab" },
+            "error: invalid load address \"12ab\"\n\n" },
+        { { "-target", "sim", "-loadaddress", "" }, "error: invalid load address \"\"\n\n" },
+        { { "-target", "sim", "-loadaddress", "099" }, "error: invalid load address \"099\"\n\n" },
+        { { "-target", "sim", dir.path() + "/app.bin" },
+            "error: no load address specified (-loadaddress option)\n\n" },
+        { { "-target", "sim", dir.path() + "/app.xyz" },
+            "error: Cannot determine type of file \"app.xyz\"\n\n" },
+        { { "-target", "sim", dir.path() + "/none.hex" },
+            "error: The file \"none.hex\" does not exist\n\n" },
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = runProgram("tamsel", c.args, dir.path());
+        EXPECT_EQ(run.status, 1) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run.err.toStdString(), c.error.toStdString()) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(Tamsel, LoadAddressReadsCNumbers)
+{
+    struct Case {
+        const char* text;
+        unsigned value;
+    };
+    for (const Case& c : { Case { "0x1100", 0x1100 }, Case { "4352", 4352 }, Case { "010", 8 },
+             Case { "0", 0 }, Case { "0XFFFF", 0xFFFF } })
+        EXPECT_EQ(System::parseLoadAddress(QString::fromLatin1(c.text)), c.value) << c.text;
+    for (const char* bad : { "", "x", "0x", "1 2", "-1", "0x100000000", "12ab" })
+        EXPECT_THROW(System::parseLoadAddress(QString::fromLatin1(bad)), HException) << bad;
+}
+
+TEST(Tamsel, DownloadsAndVerifiesOnTheSimulator)
+{
+    QTemporaryDir dir;
+    const QString hex
+        = makeHex(dir.path(), "app", QByteArray("\x34\x12\x78\x56\x9a\xbc", 6), 0x1100);
+    ASSERT_FALSE(hex.isEmpty());
+    const ProgramRun run = runProgram("tamsel", { "-target", "sim", hex }, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Programming completed in ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Verifying completed in ")) << run.out.toStdString();
+
+    const ProgramRun quiet = runProgram("tamsel", { "-target", "sim", "-quiet", hex }, dir.path());
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");
+
+    // A fresh simulator's memory does not hold the file, so verifying alone fails.
+    const ProgramRun verifyOnly = runProgram(
+        "tamsel", { "-target", "sim", "-nodownload", "-quiet", "app.hex" }, dir.path());
+    EXPECT_EQ(verifyOnly.status, 1);
+    EXPECT_EQ(verifyOnly.err, "error: Verification of app.hex has failed\n\n");
+
+    const ProgramRun binary = runProgram(
+        "tamsel", { "-target", "sim", "-quiet", "-loadaddress", "0x1100", "app.bin" }, dir.path());
+    EXPECT_EQ(binary.status, 0) << binary.err.toStdString();
+}
+
+TEST(Tamsel, ScriptFilesDriveTheLoader)
+{
+    QTemporaryDir dir;
+    const QString hex = makeHex(dir.path(), "app", QByteArray("\x34\x12\x78\x56", 4), 0x1100);
+    ASSERT_FALSE(hex.isEmpty());
+    writeFile(dir.path() + "/load.js",
+        "var a = Loader.GetArguments();\n"
+        "Console.WriteLine('args ' + a.length + ' ' + a[0] + ' ' + a[1]);\n"
+        "Loader.SetTarget('sim');\n"
+        "Console.WriteLine('target [' + Loader.GetProperty('target') + ']');\n"
+        "Loader.SetProperty('loadAddress', 4352);\n"
+        "Console.WriteLine('address ' + Loader.GetProperty('loadAddress'));\n"
+        "try { Loader.Verify(); } catch (e) { Console.WriteLine('unreached'); }\n");
+    const ProgramRun notConnected
+        = runProgram("tamsel", { "-quiet", "-script", "load.js", "app.hex", "-x" }, dir.path());
+    EXPECT_EQ(notConnected.status, 1);
+    EXPECT_EQ(notConnected.out, "args 2 app.hex -x\ntarget []\naddress 4352\n");
+    EXPECT_EQ(notConnected.err, "error: Target is not connected\n\n");
+
+    writeFile(dir.path() + "/run.js",
+        "Loader.SetTarget('sim');\n"
+        "Loader.ConnectTarget();\n"
+        "Loader.SetLoadFile(Loader.GetArguments()[0]);\n"
+        "Loader.Download();\n"
+        "Console.WriteLine('verified ' + Loader.Verify());\n"
+        "Console.WriteLine('word ' + TargetInterface.peekUint16(0x1102));\n"
+        "Console.WriteLine(1.5);\n"
+        "Loader.SetTargetProperty('traceBufferSize', 16);\n"
+        "Console.WriteLine('trace ' + Loader.GetTargetProperty('traceBufferSize'));\n"
+        "Loader.DisconnectTarget();\n");
+    const ProgramRun ran
+        = runProgram("tamsel", { "-quiet", "-script", "run.js", "app.hex" }, dir.path());
+    EXPECT_EQ(ran.status, 0) << ran.err.toStdString();
+    EXPECT_EQ(ran.out, "verified true\nword 22136\n1.5\ntrace 16\n");
+
+    struct Case {
+        QByteArray script;
+        QString error;
+    };
+    const Case cases[] = {
+        { "throw new Error('boom');\n", "error: boom\n\n" },
+        { "throw 42;\n", "error: uncaught exception - 42\n\n" },
+        { "Loader.SetTarget('sim'); Loader.GetTargetProperty('nope');\n",
+            "error: unknown property: nope\n\n" },
+        { "Loader.ConnectTarget();\n", "error: No target selected\n\n" },
+        { "Loader.SetTarget('sim'); Loader.ConnectTarget(); Loader.ConnectTarget();\n",
+            "error: Target already connected\n\n" },
+    };
+    for (const Case& c : cases) {
+        writeFile(dir.path() + "/bad.js", c.script);
+        const ProgramRun bad = runProgram("tamsel", { "-quiet", "-script", "bad.js" }, dir.path());
+        EXPECT_EQ(bad.status, 1) << c.script.toStdString();
+        EXPECT_EQ(bad.err, c.error) << c.script.toStdString();
+    }
+    const ProgramRun missing = runProgram("tamsel", { "-script", "missing.js" }, dir.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "error: cannot open script file \"missing.js\"\n\n");
+}
+
+TEST(Tamsel, TheExampleRunsOnTheSimulator)
+{
+    QTemporaryDir dir;
+    const QString examples = QStringLiteral(ORV_EXAMPLES_DIR);
+    for (const char* name : { "Sum.hzp", "sum.s", "run-sum.js" })
+        ASSERT_TRUE(QFile::copy(examples + "/" + name, dir.path() + "/" + name));
+    const ProgramRun build
+        = runProgram("brunmar", { "-config", "Debug", "Sum.hzp" }, dir.path(), dir.path());
+    ASSERT_EQ(build.status, 0) << build.out.toStdString();
+    const ProgramRun load = runProgram(
+        "tamsel", { "-target", "sim", "-quiet", "Debug/Sum.hzx" }, dir.path(), dir.path());
+    EXPECT_EQ(load.status, 0) << load.err.toStdString();
+    const ProgramRun run = runProgram("tamsel",
+        { "-quiet", "-script", "run-sum.js", "Debug/Sum.hzx", "0x200" }, dir.path(), dir.path());
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(
+        run.out, "Downloaded and verified Debug/Sum.hzx\nSum of 1 to 10 in RAM at 0x200: 55\n");
+
+    // The solution names the output file when no file is given.
+    const ProgramRun project = runProgram("tamsel",
+        { "-target", "sim", "-quiet", "-solution", "Sum.hzp", "-project", "Sum", "-config",
+            "Debug" },
+        dir.path(), dir.path());
+    EXPECT_EQ(project.status, 0) << project.err.toStdString();
+    const ProgramRun noProject = runProgram(
+        "tamsel", { "-target", "sim", "-solution", "Sum.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(noProject.status, 1);
+    EXPECT_EQ(noProject.err,
+        "error: no project specified (use -project)\n\nProjects in \"Sum.hzp\":\n\n  Sum\n\n");
+    const ProgramRun noConfig = runProgram("tamsel",
+        { "-target", "sim", "-solution", "Sum.hzp", "-project", "Sum" }, dir.path(), dir.path());
+    EXPECT_EQ(noConfig.err,
+        "error: no build configuration specified (use -config)\n\nBuild configurations for "
+        "\"Sum\":\n\n  Debug\n  Release\n\n");
+}
+
+TEST(TextProgressBar, DrawsTheBarAndTheSummary)
+{
+    std::ostringstream out;
+    TextProgressBar bar(80, out);
+    bar.progress(40, 80, "Programming", "bytes");
+    const std::string line = out.str();
+    EXPECT_EQ(line, "\rProgramming [" + std::string(29, '*') + std::string(30, '.') + "]  50% ");
+    EXPECT_EQ(line.size() - 1, 79u);
+    out.str("");
+    bar.message("hello");
+    EXPECT_EQ(out.str(), "\r" + std::string(79, ' ') + "\rhello\n" + line);
+    out.str("");
+    bar.progress(80, -1, nullptr, nullptr);
+    EXPECT_NE(out.str().find("Programming completed in "), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("bytes/sec)\n"), std::string::npos) << out.str();
+    out.str("");
+    bar.progress(-1, -1, nullptr, nullptr);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST(Tamsel, PlainTextTurnsParagraphsIntoLines)
+{
+    QString text = "one<p>two <b>bold</b><br/>";
+    plainText(text);
+    EXPECT_EQ(text, "one\ntwo bold");
+}
+
+TEST(Tamsel, ProjectResetScriptsRunInTheLoadersScriptSystem)
+{
+    QTemporaryDir dir;
+    const QString examples = QStringLiteral(ORV_EXAMPLES_DIR);
+    for (const char* name : { "Sum.hzp", "sum.s" })
+        ASSERT_TRUE(QFile::copy(examples + "/" + name, dir.path() + "/" + name));
+    QFile solution(dir.path() + "/Sum.hzp");
+    ASSERT_TRUE(solution.open(QIODevice::ReadOnly));
+    QByteArray text = solution.readAll();
+    solution.close();
+    text.replace("project_type=\"Executable\"",
+        "project_type=\"Executable\" target_reset_script=\"Console.WriteLine('reset with ' + "
+        "Loader.GetArguments().length + ' arguments')\"");
+    ASSERT_TRUE(solution.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    solution.write(text);
+    solution.close();
+    ASSERT_EQ(
+        runProgram("brunmar", { "-config", "Debug", "Sum.hzp" }, dir.path(), dir.path()).status, 0);
+    const ProgramRun run = runProgram("tamsel",
+        { "-target", "sim", "-quiet", "-solution", "Sum.hzp", "-project", "Sum", "-config",
+            "Debug" },
+        dir.path(), dir.path());
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("reset with 0 arguments\n")) << run.out.toStdString();
+}
+
+// mspdebug's own simulator, an independent processor model, gets the same result from
+// the example's code as the loader reads from ours.
+TEST(Example, MspdebugSimulatorComputesTheSameSum)
+{
+    if (QStandardPaths::findExecutable("mspdebug").isEmpty())
+        GTEST_SKIP() << "mspdebug is not installed";
+    QTemporaryDir dir;
+    const QString examples = QStringLiteral(ORV_EXAMPLES_DIR);
+    for (const char* name : { "Sum.hzp", "sum.s" })
+        ASSERT_TRUE(QFile::copy(examples + "/" + name, dir.path() + "/" + name));
+    ASSERT_EQ(
+        runProgram("brunmar", { "-config", "Debug", "Sum.hzp" }, dir.path(), dir.path()).status, 0);
+    ASSERT_EQ(
+        runProgram("hex", { "-Fhex", "-o", "sum", "Debug/Sum.hzx" }, dir.path(), dir.path()).status,
+        0);
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start("mspdebug", { "-n", "sim", "prog sum.hex", "reset", "step 40", "md 0x200 2" });
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("00200: 37 00")) << out.toStdString();
+}
