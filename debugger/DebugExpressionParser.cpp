@@ -113,8 +113,8 @@ void DebugExpressionParser::fetch(const DebugMarkerType& location)
         break;
     case DebugMarkerType::constantSpace:
         if (location.size > 0)
-            putUnsignedValue(data, 0, location.address, std::min(location.size, uint32_t(8)),
-                bigEndianTarget);
+            putUnsignedValue(
+                data, 0, location.address, std::min(location.size, uint32_t(8)), bigEndianTarget);
         break;
     default:
         throw ParserException(QStringLiteral("invalid address"));
@@ -149,8 +149,8 @@ void DebugExpressionParser::store(const DebugMarkerType& location)
         writeDataMemory(at, count, data);
         break;
     case DebugMarkerType::registerSpace:
-        walkRegisters(location, uint32_t(buffer.data.size()),
-            [&](int number, uint32_t position, uint32_t n) {
+        walkRegisters(
+            location, uint32_t(buffer.data.size()), [&](int number, uint32_t position, uint32_t n) {
                 setRegisterValue(number, getUnsignedValue(data, position, n, bigEndianTarget));
             });
         break;
@@ -168,7 +168,8 @@ uint64_t DebugExpressionParser::readInteger(uint32_t count)
         return 0;
     if (count > 8 || uint64_t(buffer.cursor) + count > buffer.data.size())
         throw ParserException(QStringLiteral("can't decode non simple type"));
-    const uint64_t value = getUnsignedValue(buffer.data.data(), buffer.cursor, count, bigEndianTarget);
+    const uint64_t value
+        = getUnsignedValue(buffer.data.data(), buffer.cursor, count, bigEndianTarget);
     buffer.cursor += count;
     return value;
 }

@@ -78,7 +78,8 @@ protected:
 
 private:
     // Calls the action for each register that holds a part of [0, total) of a buffer.
-    template <class Action> void walkRegisters(const DebugMarkerType& location, uint32_t total, Action action);
+    template <class Action>
+    void walkRegisters(const DebugMarkerType& location, uint32_t total, Action action);
 
     bool bigEndianTarget;
     int targetIntSize;

@@ -16,7 +16,8 @@ QString DebugMarkerType::text() const
         return result;
     }
     return QStringLiteral("0x")
-        + QString::number(address + offset, 16).rightJustified(int(addressSize * 2), QLatin1Char('0'));
+        + QString::number(address + offset, 16)
+              .rightJustified(int(addressSize * 2), QLatin1Char('0'));
 }
 
 bool DebugMarkerType::equals(const MarkerType* other) const

@@ -148,7 +148,7 @@ DebugValue::DebugValue(std::shared_ptr<MarkerType> marker)
 DebugValue::DebugValue(MarkerType* marker)
     : valueKind(markerKind)
     , valueSize(0)
-    , location(marker, [](MarkerType*) { })
+    , location(marker, [](MarkerType*) {})
 {
 }
 
@@ -378,7 +378,8 @@ QString DebugValue::toString(
     if (valueKind == signedKind && radix == 10 && !unsignedDecimal)
         return QString::fromLatin1(formatInteger(toSigned(), 10));
     if (valueKind == floatingKind && radix == 10)
-        return QString::fromLatin1(formatDouble(bitsDouble(bits), floatFormat ? floatFormat : "%g"));
+        return QString::fromLatin1(
+            formatDouble(bitsDouble(bits), floatFormat ? floatFormat : "%g"));
 
     uint64_t number;
     if (valueKind == floatingKind)

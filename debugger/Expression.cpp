@@ -64,7 +64,7 @@ QString ConstantExpression::print() const
 UnaryExpression::UnaryExpression(ExpressionPtr operandNode)
     : operand(std::move(operandNode))
 {
-    depth = operand->depth + 1;
+    combine(*operand);
 }
 
 QString UnaryExpression::print() const
@@ -77,7 +77,8 @@ BinaryExpression::BinaryExpression(ExpressionPtr leftNode, ExpressionPtr rightNo
     : left(std::move(leftNode))
     , right(std::move(rightNode))
 {
-    depth = std::max(left->depth, right->depth) + 1;
+    combine(*left);
+    combine(*right);
 }
 
 QString BinaryExpression::print() const
@@ -90,7 +91,8 @@ DebugValue LeftSquareBracketExpression::evaluate()
 {
     const std::shared_ptr<MarkerType> location = requireLocation(*left, "bad expression type");
     const DebugValue indexValue = plainValue(parser, right->evaluate());
-    if (indexValue.kind() != DebugValue::signedKind && indexValue.kind() != DebugValue::unsignedKind)
+    if (indexValue.kind() != DebugValue::signedKind
+        && indexValue.kind() != DebugValue::unsignedKind)
         throw ParserException(QStringLiteral("bad index type"));
     return parser->index(location, int32_t(uint32_t(uint64_t(indexValue.toSigned()))));
 }
@@ -116,7 +118,7 @@ AddressofExpression::AddressofExpression(ExpressionPtr operandNode, ExpressionPa
     : operand(std::move(operandNode))
     , parser(parser)
 {
-    depth = operand->depth + 1;
+    combine(*operand);
 }
 
 DebugValue AddressofExpression::evaluate()
@@ -135,7 +137,7 @@ CastExpression::CastExpression(
     , operand(std::move(operandNode))
     , parser(parser)
 {
-    depth = operand->depth + 1;
+    combine(*operand);
 }
 
 DebugValue CastExpression::evaluate()
@@ -152,7 +154,7 @@ SizeofExpression::SizeofExpression(ExpressionPtr operandNode, ExpressionParser* 
     : operand(std::move(operandNode))
     , parser(parser)
 {
-    depth = operand->depth + 1;
+    combine(*operand);
 }
 
 DebugValue SizeofExpression::evaluate()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -22,6 +23,16 @@ public:
 
     // How deep the subtree under this node goes; leaves are 1.
     int depth = 1;
+    // The nodes that evaluating this one visits: a subtree shared by a compound
+    // assignment counts each time it is visited. Saturates instead of overflowing.
+    int64_t weight = 1;
+
+protected:
+    void combine(const Expression& operand)
+    {
+        depth = std::max(depth, operand.depth + 1);
+        weight = std::min<int64_t>(weight + operand.weight, int64_t(1) << 40);
+    }
 };
 
 using ExpressionPtr = std::shared_ptr<Expression>;
@@ -141,19 +152,19 @@ protected:
 };
 
 // The operator nodes evaluate the right operand first, then the left, and always both.
-#define ORV_OPERATOR_NODE(Name, operation)                                                     \
-    class Name : public BinaryExpression {                                                     \
-    public:                                                                                    \
-        using BinaryExpression::BinaryExpression;                                              \
-        DebugValue evaluate() override                                                         \
-        {                                                                                      \
-            DebugValue r = right->evaluate();                                                  \
-            DebugValue l = left->evaluate();                                                   \
-            return l.operation(std::move(r));                                                  \
-        }                                                                                      \
-                                                                                               \
-    protected:                                                                                 \
-        const char* className() const override { return #Name; }                               \
+#define ORV_OPERATOR_NODE(Name, operation)                                                         \
+    class Name : public BinaryExpression {                                                         \
+    public:                                                                                        \
+        using BinaryExpression::BinaryExpression;                                                  \
+        DebugValue evaluate() override                                                             \
+        {                                                                                          \
+            DebugValue r = right->evaluate();                                                      \
+            DebugValue l = left->evaluate();                                                       \
+            return l.operation(std::move(r));                                                      \
+        }                                                                                          \
+                                                                                                   \
+    protected:                                                                                     \
+        const char* className() const override { return #Name; }                                   \
     };
 
 ORV_OPERATOR_NODE(PlusExpression, add)

@@ -81,15 +81,21 @@ void ExpressionLexer::addToken(const QString& pattern, int code, int precedence)
 void ExpressionLexer::setInput(const QString& newInput)
 {
     inputPosition = 0;
-    input = newInput;
+    // The patterns match without checking the text each time, so it is made valid
+    // UTF-16 here once (lone surrogates become replacement characters).
+    input = newInput.isValidUtf16() ? newInput : QString::fromUtf8(newInput.toUtf8());
     advance();
 }
 
 void ExpressionLexer::readToken()
 {
     for (const Definition& definition : definitions) {
-        const QRegularExpressionMatch match = definition.pattern.match(input, inputPosition,
-            QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch match
+            = definition.pattern.match(input, inputPosition, QRegularExpression::NormalMatch,
+                // The text was made valid once in setInput; checking it at every token would make
+                // a long text quadratic.
+                QRegularExpression::AnchorAtOffsetMatchOption
+                    | QRegularExpression::DontCheckSubjectStringMatchOption);
         if (match.hasMatch() && match.capturedStart() == inputPosition
             && match.capturedLength() > 0) {
             text = match.captured();

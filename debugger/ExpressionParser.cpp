@@ -10,6 +10,9 @@ using Lx = ExpressionLexer;
 // of the tree it builds; deeper text is refused before it can exhaust the machine stack.
 constexpr int maxNesting = 200;
 constexpr int maxTreeDepth = 2000;
+// Nodes visited by one evaluation, counting each visit of a shared subtree: a chain of
+// increments doubles the visits with every "++".
+constexpr int64_t maxTreeWeight = 10000;
 
 class NestingGuard {
 public:
@@ -78,7 +81,8 @@ QString RegisterType::text() const
 {
     QString result = QString::number(size);
     for (const Field& field : fields)
-        result += QStringLiteral(" %1 %2 %3").arg(field.name).arg(field.bitOffset).arg(field.bitSize);
+        result
+            += QStringLiteral(" %1 %2 %3").arg(field.name).arg(field.bitOffset).arg(field.bitSize);
     return result;
 }
 
@@ -126,6 +130,8 @@ ExpressionPtr ExpressionParser::checked(ExpressionPtr node)
 {
     if (node->depth > maxTreeDepth)
         syntaxError("expression nested too deeply");
+    if (node->weight > maxTreeWeight)
+        syntaxError("expression too complex");
     return node;
 }
 
@@ -295,8 +301,8 @@ ExpressionPtr ExpressionParser::unary()
         break;
     case Lx::star:
         lx.advance();
-        node = std::make_shared<LeftSquareBracketExpression>(unary(),
-            std::make_shared<ConstantExpression>(DebugValue::makeUnsigned(0, 2)), this);
+        node = std::make_shared<LeftSquareBracketExpression>(
+            unary(), std::make_shared<ConstantExpression>(DebugValue::makeUnsigned(0, 2)), this);
         break;
     case Lx::plus:
         lx.advance();
@@ -403,7 +409,8 @@ ExpressionPtr ExpressionParser::castOrParenthesised()
     expect(Lx::rightParen, "')' expected");
     lx.advance();
     ExpressionPtr operand = expression(lowestLevel);
-    return std::make_shared<CastExpression>(std::shared_ptr<BaseType>(std::move(type)), operand, this);
+    return std::make_shared<CastExpression>(
+        std::shared_ptr<BaseType>(std::move(type)), operand, this);
 }
 
 std::unique_ptr<BaseType> ExpressionParser::simpleType()

@@ -27,7 +27,7 @@ public:
 
 private:
     QMap<QByteArray, QStringList> files;
-    const QStringList noLines;
+    const QStringList noLines {};
 };
 
 // The one cache of the process.

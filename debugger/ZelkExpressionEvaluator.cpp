@@ -98,7 +98,8 @@ ZelkExpressionEvaluator::ZelkExpressionEvaluator(
     simple("long long", 8, typeTagInt);
     simple("unsigned long long", 8, typeTagUnsigned);
     simple("unsigned char[3]", 3, typeTagUnsigned);
-    for (const auto& [name, size] : { std::pair<const char*, int> { "float", 4 }, { "double", 8 } }) {
+    for (const auto& [name, size] :
+        { std::pair<const char*, int> { "float", 4 }, { "double", 8 } }) {
         ZelkType* type = new ZelkFloatType(size);
         type->objectName = interned(name);
         builtins[name] = type;
@@ -198,7 +199,8 @@ std::shared_ptr<MarkerType> ZelkExpressionEvaluator::lookupIdentifier(const char
     ZelkExpr* value = symbol->value;
 
     if (auto* reg = dynamic_cast<ZelkRegisterExpr*>(value))
-        return newLocation(type, uint64_t(int64_t(reg->registerNumber)), DebugMarkerType::registerSpace);
+        return newLocation(
+            type, uint64_t(int64_t(reg->registerNumber)), DebugMarkerType::registerSpace);
 
     auto* binary = dynamic_cast<ZelkBinaryExpr*>(value);
     if (binary && binary->op == registerRelativeOperator) {
@@ -315,7 +317,8 @@ DebugValue ZelkExpressionEvaluator::index(const std::shared_ptr<MarkerType>& sha
     return DebugValue(shared);
 }
 
-DebugValue ZelkExpressionEvaluator::member(const std::shared_ptr<MarkerType>& shared, const char* name)
+DebugValue ZelkExpressionEvaluator::member(
+    const std::shared_ptr<MarkerType>& shared, const char* name)
 {
     MyMarker& location = locationOf(shared);
     if (location.type->isPtr())
@@ -357,12 +360,8 @@ DebugValue ZelkExpressionEvaluator::addressOf(const std::shared_ptr<MarkerType>&
     if (location.space == DebugMarkerType::registerSpace
         || location.space == DebugMarkerType::constantSpace)
         fail(QStringLiteral("can't take address of register/constant"));
-    ZelkType* pointer;
-    {
-        PoolScope scope(typePool);
-        pointer = new ZelkPtrType(location.type, intSize());
-    }
-    return makeLocation(pointer, location.address + location.offset, DebugMarkerType::constantSpace);
+    return makeLocation(pointerTo(location.type), location.address + location.offset,
+        DebugMarkerType::constantSpace);
 }
 
 DebugValue ZelkExpressionEvaluator::sizeOf(const std::shared_ptr<MarkerType>& shared)
@@ -386,6 +385,16 @@ DebugValue ZelkExpressionEvaluator::cast(const BaseType& description, const Debu
     return value;
 }
 
+ZelkType* ZelkExpressionEvaluator::pointerTo(ZelkType* target)
+{
+    ZelkType*& known = pointerTypes[target];
+    if (!known) {
+        PoolScope scope(typePool);
+        known = new ZelkPtrType(target, intSize());
+    }
+    return known;
+}
+
 ZelkType* ZelkExpressionEvaluator::unsignedTypeOfSize(int size) const
 {
     switch (size) {
@@ -405,7 +414,8 @@ ZelkType* ZelkExpressionEvaluator::unsignedTypeOfSize(int size) const
 ZelkType* ZelkExpressionEvaluator::typeOf(const BaseType& description)
 {
     if (const auto* simple = dynamic_cast<const SimpleType*>(&description)) {
-        static const char* const signedNames[] = { "signed char", "short", "int", "long", "long long" };
+        static const char* const signedNames[]
+            = { "signed char", "short", "int", "long", "long long" };
         static const char* const unsignedNames[] = { "unsigned char", "unsigned short",
             "unsigned int", "unsigned long", "unsigned long long" };
         const int i = simple->sizeClass >= 0 && simple->sizeClass <= 4 ? simple->sizeClass : 2;
@@ -415,8 +425,7 @@ ZelkType* ZelkExpressionEvaluator::typeOf(const BaseType& description)
         return findType(user->name.toLatin1().constData());
     if (const auto* pointer = dynamic_cast<const PointerType*>(&description)) {
         ZelkType* target = typeOf(*pointer->target);
-        PoolScope scope(typePool);
-        return new ZelkPtrType(target ? target : defaultValueType, intSize());
+        return pointerTo(target ? target : defaultValueType);
     }
     if (const auto* array = dynamic_cast<const ArrayType*>(&description)) {
         DebugValue count = array->count->evaluate();
@@ -429,8 +438,12 @@ ZelkType* ZelkExpressionEvaluator::typeOf(const BaseType& description)
         const int64_t n = count.toSigned();
         if (n < 0 || n * std::max<int64_t>(element->size, 1) > maxArrayBytes)
             fail(QStringLiteral("array size out of range"));
-        PoolScope scope(typePool);
-        return new ZelkArrayType(element, int32_t(n));
+        ZelkType*& known = arrayTypes[{ element, int32_t(n) }];
+        if (!known) {
+            PoolScope scope(typePool);
+            known = new ZelkArrayType(element, int32_t(n));
+        }
+        return known;
     }
     if (const auto* layout = dynamic_cast<const StructType*>(&description))
         return structLayout(*layout);
@@ -447,10 +460,17 @@ ZelkType* ZelkExpressionEvaluator::structLayout(const StructType& description)
         ZelkType* type = typeOf(*field.type);
         fieldTypes.push_back(type ? type : defaultValueType);
     }
-    for (const StructType::Field& field : description.fields) {
+    std::string key;
+    for (size_t i = 0; i < description.fields.size(); ++i) {
+        const StructType::Field& field = description.fields[i];
         if (field.bitSize < 0 || field.bitSize > 64)
             fail(QStringLiteral("struct parse error"));
+        key += std::to_string(reinterpret_cast<uintptr_t>(fieldTypes[i])) + ' '
+            + field.name.toStdString() + ' ' + std::to_string(field.bitSize) + ';';
     }
+    ZelkType*& known = structLayouts[key];
+    if (known)
+        return known;
     PoolScope scope(typePool);
     auto* layout = new ZelkStrucType(nullptr);
     int64_t p = 0;
@@ -480,6 +500,7 @@ ZelkType* ZelkExpressionEvaluator::structLayout(const StructType& description)
             fail(QStringLiteral("struct parse error"));
     }
     layout->size = int32_t((p + 7) / 8);
+    known = layout;
     return layout;
 }
 

@@ -3,7 +3,6 @@
 #include "debugger/DebugExpressionParser.h"
 #include "objfmt/ObjectPool.h"
 
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,7 +26,8 @@ public:
     std::shared_ptr<MarkerType> lookupRegister(const char* name) override;
     bool isTypeName(const char* name) override;
     DebugValue cast(const BaseType& type, const DebugValue& value) override;
-    DebugValue scopedMember(const std::shared_ptr<MarkerType>& location, const QStringList& names) override;
+    DebugValue scopedMember(
+        const std::shared_ptr<MarkerType>& location, const QStringList& names) override;
     DebugValue member(const std::shared_ptr<MarkerType>& location, const char* name) override;
     DebugValue index(const std::shared_ptr<MarkerType>& location, int32_t index) override;
     DebugValue addressOf(const std::shared_ptr<MarkerType>& location) override;
@@ -75,7 +75,14 @@ private:
     ZelkType* structLayout(const class StructType& description);
     ZelkType* registerLayout(const class RegisterType& description);
 
+    ZelkType* pointerTo(ZelkType* target);
+
+    // Types made for casts and addresses are kept once per shape, so that a watch
+    // evaluated at every stop does not grow the pool.
     ObjectPool typePool;
+    std::map<ZelkType*, ZelkType*> pointerTypes;
+    std::map<std::pair<ZelkType*, int32_t>, ZelkType*> arrayTypes;
+    std::map<std::string, ZelkType*> structLayouts;
     // Register layouts are kept by their text: the register window maps the same layouts
     // at every stop, and locations that windows keep must never see their type freed.
     ObjectPool registerLayoutPool;

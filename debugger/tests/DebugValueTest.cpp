@@ -203,9 +203,10 @@ TEST(DebugValueTest, Comparisons)
         { "signed less", s(-1).less(s(0)), true },
         { "unsigned compares the right unsigned", u(1).less(s(-1, 2)), true },
         { "boolean compares low bytes", DebugValue(true).equal(s(0x101)), true },
-        { "string order", DebugValue(QStringLiteral("abc"), 0).less(DebugValue(QStringLiteral("abd"), 0)),
+        { "string order",
+            DebugValue(QStringLiteral("abc"), 0).less(DebugValue(QStringLiteral("abd"), 0)), true },
+        { "string against a number's empty text", DebugValue(QStringLiteral(""), 0).equal(s(5)),
             true },
-        { "string against a number's empty text", DebugValue(QStringLiteral(""), 0).equal(s(5)), true },
         { ">=", s(3).greaterOrEqual(s(3)), true },
         { "<=", s(4).lessOrEqual(s(3)), false },
         { "!=", u(4).notEqual(u(4)), false },
@@ -325,7 +326,8 @@ TEST(DebugValueTest, DisplayTexts)
         { DebugValue(QStringLiteral("text"), 0), 16, false, false, "text" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.value.toString(c.radix, c.unsignedDecimal, c.asCharacter).toStdString(), c.text);
+        EXPECT_EQ(
+            c.value.toString(c.radix, c.unsignedDecimal, c.asCharacter).toStdString(), c.text);
     EXPECT_EQ(f(2.0).toString(10, false, false, "%.3f").toStdString(), "2.000");
     EXPECT_EQ(f(NAN).toString(10).toStdString(), "NaN");
 }

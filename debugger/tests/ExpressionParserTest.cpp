@@ -27,12 +27,20 @@ TEST(ExpressionParserTest, TreesPrintTheirStructure)
         { "a-b-c", "MinusExpression(MinusExpression(Identifier(a),Identifier(b)),Identifier(c))" },
         // Assignments group to the left as well.
         { "a=b=c", "=(=(Identifier(a),Identifier(b)),Identifier(c))" },
-        { "a||b&&c", "LogicalOrExpression(Identifier(a),LogicalAndExpression(Identifier(b),Identifier(c)))" },
+        { "a||b&&c",
+            "LogicalOrExpression(Identifier(a),LogicalAndExpression(Identifier(b),Identifier(c))"
+            ")" },
         { "1+2*3", "PlusExpression(Constant(1),MultiplyExpression(Constant(2),Constant(3)))" },
-        { "a|b^c&d", "BitOrExpression(Identifier(a),BitXorExpression(Identifier(b),BitAndExpression(Identifier(c),Identifier(d))))" },
+        { "a|b^c&d",
+            "BitOrExpression(Identifier(a),BitXorExpression(Identifier(b),BitAndExpression("
+            "Identifier(c),Identifier(d))))" },
         { "a==b<c", "EqExpression(Identifier(a),LtExpression(Identifier(b),Identifier(c)))" },
-        { "a<<1>=b>>2", "GeExpression(LshiftExpression(Identifier(a),Constant(1)),RshiftExpression(Identifier(b),Constant(2)))" },
-        { "a!=b%c/d", "NeExpression(Identifier(a),DivideExpression(ModExpression(Identifier(b),Identifier(c)),Identifier(d)))" },
+        { "a<<1>=b>>2",
+            "GeExpression(LshiftExpression(Identifier(a),Constant(1)),RshiftExpression(Identifier("
+            "b),Constant(2)))" },
+        { "a!=b%c/d",
+            "NeExpression(Identifier(a),DivideExpression(ModExpression(Identifier(b),Identifier(c))"
+            ",Identifier(d)))" },
         { "x = 2", "=(Identifier(x),Constant(2))" },
         { "++x", "=(Identifier(x),PlusExpression(Identifier(x),Constant(1)))" },
         { "x--", "=(Identifier(x),MinusExpression(Identifier(x),Constant(1)))" },
@@ -67,10 +75,13 @@ TEST(ExpressionParserTest, TreesPrintTheirStructure)
         { "(int*[3])x", "(*int[Constant(3)])Identifier(x)" },
         { "(int[3]*)x", "(*int[Constant(3)])Identifier(x)" },
         { "(struct S)x", "(struct S)Identifier(x)" },
-        { "(struct { int a; unsigned b:3; char; })x", "(int a;unsigned int b:3;char ;)Identifier(x)" },
+        { "(struct { int a; unsigned b:3; char; })x",
+            "(int a;unsigned int b:3;char ;)Identifier(x)" },
         { "((register 2 C 0 1 Z 1 1;)@SR)", "(2 C 0 1 Z 1 1)Identifier(SR)" },
         { "(register 1 \"bit one\" 1 1;)x", "(1 \"bit one\" 1 1)Identifier(x)" },
-        { "x++ + 1", "PlusExpression(=(Identifier(x),PlusExpression(Identifier(x),Constant(1))),Constant(1))" },
+        { "x++ + 1",
+            "PlusExpression(=(Identifier(x),PlusExpression(Identifier(x),Constant(1))),Constant(1)"
+            ")" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(printed(parser, c.text), c.tree) << c.text;
@@ -138,13 +149,21 @@ TEST(ExpressionParserTest, DeepNestingIsRefusedNotCrashed)
 {
     ExpressionTestTarget parser;
     const std::string open(100000, '(');
-    EXPECT_EQ(parserError([&] { parser.parse((open + "1").c_str()); }), "expression nested too deeply");
+    EXPECT_EQ(
+        parserError([&] { parser.parse((open + "1").c_str()); }), "expression nested too deeply");
     std::string sum = "1";
     for (int i = 0; i < 50000; ++i)
         sum += "+1";
     EXPECT_EQ(parserError([&] { parser.parse(sum.c_str()); }), "expression nested too deeply");
     const std::string minus(100000, '-');
-    EXPECT_EQ(parserError([&] { parser.parse((minus + "1").c_str()); }), "expression nested too deeply");
+    EXPECT_EQ(
+        parserError([&] { parser.parse((minus + "1").c_str()); }), "expression nested too deeply");
+    // Each increment visits its operand twice: forty of them would take 2^40 steps.
+    const std::string increments(80, '+');
+    EXPECT_EQ(
+        parserError([&] { parser.parse((increments + "x").c_str()); }), "expression too complex");
+    EXPECT_EQ(
+        parserError([&] { parser.parse(("x" + increments).c_str()); }), "expression too complex");
     // Moderate nesting is fine.
     EXPECT_EQ(parser.parse("((((((((((1))))))))))")->print().toStdString(), "Constant(1)");
 }

@@ -140,7 +140,8 @@ void ExpressionTestTarget::readEepromMemory(uint32_t address, uint32_t count, ui
     eeprom.readBytes(address, count, buffer);
 }
 
-void ExpressionTestTarget::writeEepromMemory(uint32_t address, uint32_t count, const uint8_t* buffer)
+void ExpressionTestTarget::writeEepromMemory(
+    uint32_t address, uint32_t count, const uint8_t* buffer)
 {
     eeprom.writeBytes(address, count, buffer);
 }
