@@ -1,4 +1,5 @@
 #include "platform/PipedProcess.h"
+#include "platform/SpawnSupport.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,14 +17,8 @@ namespace platform {
 
 namespace {
 
-int exitCodeOf(int status)
-{
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return -1;
-}
+using detail::exitCodeOf;
+using detail::SpawnSetup;
 
 void closeFd(int& fd)
 {
@@ -32,23 +27,6 @@ void closeFd(int& fd)
         fd = -1;
     }
 }
-
-struct SpawnSetup {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    SpawnSetup()
-    {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-    }
-    ~SpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
 
 } // namespace
 

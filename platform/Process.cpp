@@ -1,4 +1,5 @@
 #include "platform/Process.h"
+#include "platform/SpawnSupport.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,6 +15,9 @@ extern char** environ;
 namespace platform {
 
 namespace {
+
+using detail::exitCodeOf;
+using detail::SpawnSetup;
 
 // Children that nobody waits for; each start collects those that have ended.
 std::vector<pid_t>& unwaitedChildren()
@@ -34,33 +38,6 @@ void reapUnwaitedChildren()
             ++it;
     }
 }
-
-int exitCodeOf(int status)
-{
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return -1;
-}
-
-// Owns the posix_spawn attribute and file-action objects for one start.
-struct SpawnSetup {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    SpawnSetup()
-    {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-    }
-    ~SpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
 
 } // namespace
 
