@@ -1,10 +1,6 @@
 // Arrays: the length rule, the constructor and the methods of Array.prototype.
 #include "ScriptHarness.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -274,28 +270,7 @@ TEST(Array, AgreesWithOtherEngines)
         "1,10,100,25,9\n1,9,10,25,100\nApple,apple,fig,pear\n2,3|2,3|1\n4,3,2,1\n"
         "1,2,3,4,5,6\n3 4 1 2,7,8\n3 1 0\nRangeError\n");
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("array.js"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(script.toUtf8());
-    file.close();
-    int engines = 0;
-    for (const char* name : { "duk", "mujs" }) {
-        const QString program = QStandardPaths::findExecutable(QLatin1String(name));
-        if (program.isEmpty())
-            continue;
-        ++engines;
-        QProcess process;
-        process.start(program, { path });
-        ASSERT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(
-            QString::fromUtf8(process.readAllStandardOutput()).toStdString(), ours.toStdString())
-            << name;
-    }
-    if (engines == 0)
-        GTEST_SKIP() << "neither duk nor mujs is installed";
+    expectOtherEnginesPrint(script, ours);
 }
 
 } // namespace

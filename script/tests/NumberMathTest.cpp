@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -253,28 +252,7 @@ TEST(NumberMath, AgreesWithOtherEngines)
         "-Infinity Infinity NaN -Infinity\ntrue true true true true true\n"
         "true true true -Infinity Infinity\n1 31 3 1024\n");
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("number.js"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(script.toUtf8());
-    file.close();
-    int engines = 0;
-    for (const char* name : { "duk", "mujs" }) {
-        const QString program = QStandardPaths::findExecutable(QLatin1String(name));
-        if (program.isEmpty())
-            continue;
-        ++engines;
-        QProcess process;
-        process.start(program, { path });
-        ASSERT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(
-            QString::fromUtf8(process.readAllStandardOutput()).toStdString(), ours.toStdString())
-            << name;
-    }
-    if (engines == 0)
-        GTEST_SKIP() << "neither duk nor mujs is installed";
+    expectOtherEnginesPrint(script, ours);
 }
 
 } // namespace

@@ -3,8 +3,14 @@
 #include "script/BuiltinScript.h"
 #include "script/ESContext.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -54,3 +60,31 @@ public:
     BuiltinScript script;
     std::unique_ptr<ESContext> context;
 };
+
+// Runs the script in the other ECMAScript engines that are installed (duk, mujs) and expects
+// each to print exactly what ours printed; skips the test when neither is installed.
+inline void expectOtherEnginesPrint(const QString& script, const QString& ours)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("script.js"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script.toUtf8());
+    file.close();
+    int engines = 0;
+    for (const char* name : { "duk", "mujs" }) {
+        const QString program = QStandardPaths::findExecutable(QLatin1String(name));
+        if (program.isEmpty())
+            continue;
+        ++engines;
+        QProcess process;
+        process.start(program, { path });
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(
+            QString::fromUtf8(process.readAllStandardOutput()).toStdString(), ours.toStdString())
+            << name;
+    }
+    if (engines == 0)
+        GTEST_SKIP() << "neither duk nor mujs is installed";
+}

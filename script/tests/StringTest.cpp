@@ -1,10 +1,6 @@
 // Strings: the wrapper objects' length, the constructor and String.prototype.
 #include "ScriptHarness.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -185,28 +181,7 @@ TEST(String, AgreesWithOtherEngines)
         "World|lo|llo, Wo|He\nel|He|World\n4 8 0 -1\n8 4 10\n72 NaN oe\n"
         "HELLO, WORLD hello, world Hello, World!1\ntrue true 0\nHi null 3\n");
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("string.js"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(script.toUtf8());
-    file.close();
-    int engines = 0;
-    for (const char* name : { "duk", "mujs" }) {
-        const QString program = QStandardPaths::findExecutable(QLatin1String(name));
-        if (program.isEmpty())
-            continue;
-        ++engines;
-        QProcess process;
-        process.start(program, { path });
-        ASSERT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(
-            QString::fromUtf8(process.readAllStandardOutput()).toStdString(), ours.toStdString())
-            << name;
-    }
-    if (engines == 0)
-        GTEST_SKIP() << "neither duk nor mujs is installed";
+    expectOtherEnginesPrint(script, ours);
 }
 
 } // namespace
