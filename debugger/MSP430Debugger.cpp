@@ -33,7 +33,43 @@ TargetMemoryInterface* MSP430Debugger::memoryInterface(int)
 // ---- Not offered yet: call-stack contexts, stepping decode, register groups and the
 // target's built-in breakpoints
 
-void MSP430Debugger::setContext(FrameContext*) { }
+void MSP430Debugger::setContext(FrameContext* frame)
+{
+    clearFrames();
+    frames.push_back(frame);
+    context = frame;
+}
+
+uint16_t MSP430Debugger::stackWord(uint32_t)
+{
+    return 0xFFFF;
+}
+
+void MSP430Debugger::clearStackCache()
+{
+    stackCache.clear();
+    stackCacheStart = 0;
+}
+
+uint32_t MSP430Debugger::debugIORequestPending(uint32_t controlWordAddress)
+{
+    return ZelkDebugger::debugIORequestPending(controlWordAddress);
+}
+
+int MSP430Debugger::registerIndex(const QString& name)
+{
+    return ZelkDebugger::registerIndex(name);
+}
+
+QString MSP430Debugger::registerName(int number)
+{
+    return ZelkDebugger::registerName(number);
+}
+
+uint64_t MSP430Debugger::locationRegisterValue(int number)
+{
+    return registerValue(number);
+}
 
 uint32_t MSP430Debugger::nextInstructionAddress(TargetRegisterInterface*, bool, uint32_t, uint32_t)
 {
@@ -52,7 +88,6 @@ QStringList MSP430Debugger::registerGroupNames()
     return QStringList();
 }
 
-void MSP430Debugger::listRegisters(FrameContext*, int, VariableListBuilder*) { }
 
 QStringList MSP430Debugger::memorySpaceNames()
 {

@@ -2,10 +2,14 @@
 
 #include "debugger/ZelkDebugger.h"
 
-#include <cstdint>
+#include <QStringList>
 
-// The debugger for MSP430 programs: instruction text, register sets and the MSP430's own
-// answers to the object-format debugger's questions.
+#include <cstdint>
+#include <vector>
+
+// The debugger for MSP430 programs: the call stack rebuilt from stack memory, where a
+// step leaves its line, instruction text, register sets and their listing, and the
+// MSP430's own answers to the object-format debugger's questions.
 class MSP430Debugger : public ZelkDebugger {
     Q_OBJECT
 
@@ -32,9 +36,23 @@ public:
     TargetRegisterInterface* registersAtAddress(uint32_t address) override;
     TargetRegisterInterface* createRegisters(int wide) override;
     TargetMemoryInterface* memoryInterface(int space) override;
+    uint32_t debugIORequestPending(uint32_t controlWordAddress) override;
     bool debugIOOnlyWhenStopped() override { return false; }
     int reservedValue() override { return 3; }
 
+    // ---- Evaluator hooks
+    int registerIndex(const QString& name) override;
+    QString registerName(int number) override;
+    uint64_t locationRegisterValue(int number) override;
+
 private:
+    // A stack word for the call-stack walk, read through a 256-byte block cache;
+    // peripheral space is read a word at a time and never cached.
+    uint16_t stackWord(uint32_t address);
+    void clearStackCache();
+
+    QStringList memorySpaces;
     char lineBuffer[1024] = {};
+    std::vector<uint8_t> stackCache;
+    uint32_t stackCacheStart = 0;
 };

@@ -227,6 +227,10 @@ bool ZelkDebugger::serviceDebugIO(int& requestCode)
 
 void ZelkDebugger::takeStop()
 {
+    auto* hit = static_cast<ZelkBreakpoint*>(hitBreakpoint());
+    if (hit && continueStep(hit))
+        return;
+    endSteps();
     deleteFirstTemporaryBreakpoint();
     setContextFromTarget();
     stopped = true;
@@ -249,11 +253,14 @@ DebuggerBreakpoint* ZelkDebugger::hitBreakpoint()
 {
     HMonitor* m = monitor();
     const BreakpointDescription* hit = m ? m->hitBreakpoint() : nullptr;
-    if (!hit)
-        return nullptr;
+    return hit ? findHandle(hit) : nullptr;
+}
+
+ZelkBreakpoint* ZelkDebugger::findHandle(const BreakpointDescription* record) const
+{
     for (auto* map : { &executeBreakpoints, &accessBreakpoints })
         for (auto& [address, breakpoint] : *map)
-            if (&breakpoint->record == hit)
+            if (&breakpoint->record == record)
                 return breakpoint;
     return nullptr;
 }
@@ -292,23 +299,13 @@ void ZelkDebugger::clearFrames()
 
 void ZelkDebugger::setContextFromTarget()
 {
-    clearFrames();
     TargetInterface* t = target();
     TargetRegisterInterface* live = t ? t->registerInterface() : nullptr;
-    if (!live)
+    if (!live) {
+        clearFrames();
         return;
-    frames.push_back(new FrameContext { live, true });
-    context = frames.front();
-    contextPath.clear();
-    contextLine = 0;
-    if (debugInfo) {
-        QString file;
-        int line = 0;
-        if (debugInfo->sourceMapping()->addressToLine(live->pc(), file, line)) {
-            contextPath = normalisedFileName(file);
-            contextLine = line;
-        }
     }
+    setContext(new FrameContext { live, true });
 }
 
 // ---- Program binding

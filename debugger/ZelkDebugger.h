@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+struct BreakpointDescription;
 class CodeTextBlock;
 class DebugInformation;
 class HMonitor;
@@ -109,7 +110,7 @@ public:
         const DebugContext& context, const QString& expression, const DebugValue& value) override;
     QStringList registerNames() override;
 
-    // ---- Memory
+    // ---- Memory, trace and execution counts
     QStringList auxiliaryNames() override;
     uint32_t bytesInRange(int space, uint32_t address) override;
     void readMemoryForDisplay(int space, uint32_t address, uint32_t count, int unitSize,
@@ -119,6 +120,41 @@ public:
     void writeValue(int space, uint32_t address, uint32_t value, int size) override;
     uint32_t readMemory(int space, uint32_t address, uint32_t count, uint8_t* bytes) override;
     void setBuiltinBreakpoint(const QString& name, bool enabled) override;
+    bool canControlInterrupts() override;
+    bool executionCountsSupported() override;
+    void resetExecutionCounts() override;
+    void setExecutionCountsEnabled(bool enabled) override;
+    bool executionCountsEnabled() override;
+    void firstExecutionCount() override;
+    bool nextExecutionCount(debugMode& mode, void* reserved, QString& file, int& line,
+        uint32_t& address, QString& function, uint32_t& count, uint32_t& extra) override;
+    bool traceSupported() override;
+    void resetTrace() override;
+    void setTraceEnabled(bool enabled) override;
+    bool traceEnabled() override;
+    void setTraceWrapOnFull(bool wrap) override;
+    bool traceWrapOnFull() override;
+    void setTraceKinds(uint32_t mask) override;
+    uint32_t traceKinds() override;
+    void firstTraceEntry() override;
+    bool nextTraceEntry(debugMode& mode, void* reserved, QString& file, int& line,
+        uint32_t& address, QString& function, uint32_t& kind, QString& text) override;
+
+    // ---- Evaluator hooks: target memory and registers of the evaluation context, and the
+    // program's symbols and types. Memory outside the target's map is an evaluation error
+    // that names the address.
+    void readDataMemory(uint32_t address, uint32_t count, uint8_t* buffer) override;
+    void writeDataMemory(uint32_t address, uint32_t count, const uint8_t* buffer) override;
+    void readProgramMemory(uint32_t address, uint32_t count, uint8_t* buffer) override;
+    void writeProgramMemory(uint32_t address, uint32_t count, const uint8_t* buffer) override;
+    void readEepromMemory(uint32_t address, uint32_t count, uint8_t* buffer) override;
+    void writeEepromMemory(uint32_t address, uint32_t count, const uint8_t* buffer) override;
+    uint64_t registerValue(int number) override;
+    int registerSize(int number) override;
+    void setRegisterValue(int number, uint64_t value) override;
+    ZelkSymbol* findSymbol(const char* name) override;
+    ZelkType* findType(const char* name) override;
+    uint32_t currentFrameSize() override;
 
     // ---- Declared here, supplied by the processor subclass
     virtual void setContext(FrameContext* frame) = 0;
@@ -170,8 +206,10 @@ protected:
     // The call stack, innermost frame first.
     std::vector<FrameContext*> frames;
     ZelkSymbol* lastSymbol = nullptr;
-    std::map<uint32_t, ZelkBreakpoint*> executeBreakpoints;
-    std::map<uint32_t, ZelkBreakpoint*> accessBreakpoints;
+    // Keyed by the address the record had when the handle was entered; several records
+    // may share an address, each deletable on its own.
+    std::multimap<uint32_t, ZelkBreakpoint*> executeBreakpoints;
+    std::multimap<uint32_t, ZelkBreakpoint*> accessBreakpoints;
     DebugInformation* debugInfo = nullptr;
     std::unique_ptr<QTimer> pollTimer;
     bool stopped = false;
@@ -188,13 +226,35 @@ protected:
     uint32_t codeCacheBase = 0;
     LoadFileInterface* loadFile = nullptr;
 
+    // ---- Breakpoints as stepping and the breakpoint operations make them
+    // A record for the expression's address, its size and trigger; throws HException for
+    // an expression that does not parse or has no address.
+    BreakpointDescription* newTargetBreakpoint(const DebugContext& context,
+        const QString& expression, int size, bool autoTrigger, int trigger, int action, int count);
+    // The execute breakpoint at the address; an existing one is returned unchanged. Null
+    // when the target refuses a new one.
+    ZelkBreakpoint* setInternalBreakpoint(
+        uint32_t address, bool temporary, bool useHardware, int action, int count);
+    ZelkBreakpoint* findHandle(const BreakpointDescription* record) const;
+    // Deletes every frame record, and the register sets the debugger made.
+    void clearFrames();
+    // Makes the context the one that expressions are understood in.
+    void setEvaluationContext(const DebugContext& context);
+
+    // ---- Steps, as taking a stop needs them
+    // Re-arms the step and lets the program go on while the live program counter stays
+    // in the step's range; false when the stop is to be taken.
+    bool continueStep(ZelkBreakpoint* hit);
+    // Ends every step in progress: a user's breakpoint that a step borrowed gets back its
+    // own address and loses the step flags.
+    void endSteps();
+
 private:
     void startPolling(int interval);
     // Serves one pending debug I/O request; false when there was none.
     bool serviceDebugIO(int& requestCode);
     void takeStop();
     void deleteFirstTemporaryBreakpoint();
-    void clearFrames();
     bool addressOfPosition(debugMode mode, const QString& file, int line, uint32_t& address);
     bool lineOfAddressIn(debugMode mode, uint32_t address, QString& file, int& line);
     bool locateInBlocks(uint32_t address, QString& file, int& line);

@@ -29,3 +29,14 @@ bool ZelkDebugger::findBreakpoint(debugMode, void*, const QString&, int, Debugge
     found = nullptr;
     return false;
 }
+
+BreakpointDescription* ZelkDebugger::newTargetBreakpoint(
+    const DebugContext&, const QString&, int, bool, int, int, int)
+{
+    return nullptr;
+}
+
+ZelkBreakpoint* ZelkDebugger::setInternalBreakpoint(uint32_t, bool, bool, int, int)
+{
+    return nullptr;
+}

@@ -35,3 +35,52 @@ QStringList ZelkDebugger::registerNames()
 {
     return QStringList();
 }
+
+void ZelkDebugger::setEvaluationContext(const DebugContext& newContext)
+{
+    contextPath = newContext.file;
+    contextLine = newContext.line;
+    context = newContext.frame;
+    setRegisterMode(false);
+}
+
+// ---- Evaluator hooks
+
+void ZelkDebugger::readDataMemory(uint32_t, uint32_t, uint8_t*) { }
+
+void ZelkDebugger::writeDataMemory(uint32_t, uint32_t, const uint8_t*) { }
+
+void ZelkDebugger::readProgramMemory(uint32_t, uint32_t, uint8_t*) { }
+
+void ZelkDebugger::writeProgramMemory(uint32_t, uint32_t, const uint8_t*) { }
+
+void ZelkDebugger::readEepromMemory(uint32_t, uint32_t, uint8_t*) { }
+
+void ZelkDebugger::writeEepromMemory(uint32_t, uint32_t, const uint8_t*) { }
+
+uint64_t ZelkDebugger::registerValue(int)
+{
+    return 0;
+}
+
+int ZelkDebugger::registerSize(int)
+{
+    return intSize();
+}
+
+void ZelkDebugger::setRegisterValue(int, uint64_t) { }
+
+ZelkSymbol* ZelkDebugger::findSymbol(const char*)
+{
+    return nullptr;
+}
+
+ZelkType* ZelkDebugger::findType(const char*)
+{
+    return nullptr;
+}
+
+uint32_t ZelkDebugger::currentFrameSize()
+{
+    return 0;
+}

@@ -21,3 +21,10 @@ bool ZelkDebugger::stepOut(debugMode)
 {
     return false;
 }
+
+bool ZelkDebugger::continueStep(ZelkBreakpoint*)
+{
+    return false;
+}
+
+void ZelkDebugger::endSteps() { }

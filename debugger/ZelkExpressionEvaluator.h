@@ -10,6 +10,7 @@
 
 class DebugMarkerType;
 class MyMarker;
+class VariableListBuilder;
 class ZelkSymbol;
 class ZelkType;
 
@@ -56,6 +57,13 @@ public:
     // The value at the newest buffer's cursor, and its encoding there.
     DebugValue decode(ZelkType* type);
     void encode(ZelkType* type, const DebugValue& value);
+
+    // ---- Value display: the rows of a location or a symbol, walked over the location's
+    // type and handed to the builder, which decides how far each row is expanded.
+    bool addLocationRows(const QString& name, const QString& fullName, const MyMarker& location,
+        VariableListBuilder* builder);
+    // False, with nothing added, when the symbol has no location.
+    bool addSymbolRows(ZelkSymbol* symbol, VariableListBuilder* builder);
 
     // A built-in type by its C name ("unsigned short", "double", ...), or null.
     ZelkType* builtinType(const char* name) const;

@@ -181,7 +181,12 @@ public:
     void encode(ZelkWriter& writer) override;
     PoolList<ZelkSymbol*> inputs;
     PoolList<ZelkSymbol*> outputs;
+    // The saved-register mask (bit r: the entry code saved register r), the saved-register
+    // offset (bytes from the return address's stack slot to the first saved register) and
+    // a third number that the format carries along.
     int32_t numbers[3] = { 0, 0, 0 };
+    uint32_t savedRegisterMask() const { return uint32_t(numbers[0]); }
+    int32_t savedRegisterOffset() const { return numbers[1]; }
 
 protected:
     std::string computeText() override;
