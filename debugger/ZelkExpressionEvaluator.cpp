@@ -45,22 +45,6 @@ const InternedString* interned(const char* text)
     return internCString(text, 2);
 }
 
-// The memory space that a type's qualifier selects, and the type it qualifies.
-void memorySpaceOf(ZelkType* type, uint32_t& space, ZelkType*& unqualified)
-{
-    if (type && type->isQualified()) {
-        auto* qualified = static_cast<ZelkQualifiedType*>(type);
-        const uint32_t code = qualified->qualifier;
-        space = code >= spaceQualifierFirst && code <= spaceQualifierLast
-            ? spaceQualifierLast - code
-            : uint32_t(DebugMarkerType::dataSpace);
-        unqualified = qualified->base;
-        return;
-    }
-    space = DebugMarkerType::dataSpace;
-    unqualified = type;
-}
-
 uint32_t typeSize(ZelkType* type)
 {
     return type && type->size > 0 ? uint32_t(type->size) : 0;
@@ -188,13 +172,26 @@ MyMarker& ZelkExpressionEvaluator::locationOf(const std::shared_ptr<MarkerType>&
     return locationOf(location.get());
 }
 
-// ---- Names
-
-std::shared_ptr<MarkerType> ZelkExpressionEvaluator::lookupIdentifier(const char* name)
+void ZelkExpressionEvaluator::memorySpaceOf(ZelkType* type, uint32_t& space, ZelkType*& unqualified)
 {
-    ZelkSymbol* symbol = findSymbol(name);
+    if (type && type->isQualified()) {
+        auto* qualified = static_cast<ZelkQualifiedType*>(type);
+        const uint32_t code = qualified->qualifier;
+        space = code >= spaceQualifierFirst && code <= spaceQualifierLast
+            ? spaceQualifierLast - code
+            : uint32_t(DebugMarkerType::dataSpace);
+        unqualified = qualified->base;
+        return;
+    }
+    space = DebugMarkerType::dataSpace;
+    unqualified = type;
+}
+
+std::shared_ptr<MyMarker> ZelkExpressionEvaluator::symbolLocation(
+    ZelkSymbol* symbol, bool acceptConstants)
+{
     if (!symbol || !symbol->value)
-        fail(QString::fromLatin1(name) + QStringLiteral(" symbol not found"));
+        return nullptr;
     ZelkType* type = symbol->objectType;
     ZelkExpr* value = symbol->value;
 
@@ -209,7 +206,7 @@ std::shared_ptr<MarkerType> ZelkExpressionEvaluator::lookupIdentifier(const char
         if (base && binary->right)
             binary->right->evaluate(displacement);
         if (!base || !binary->right || displacement.error)
-            fail(QStringLiteral("invalid address"));
+            return nullptr;
         const uint64_t address = locationRegisterValue(base->registerNumber) - currentFrameSize()
             + uint64_t(displacement.value);
         // Addresses are 32-bit; a frame address wraps as the target's arithmetic does.
@@ -219,14 +216,29 @@ std::shared_ptr<MarkerType> ZelkExpressionEvaluator::lookupIdentifier(const char
     ZelkValue result;
     value->evaluate(result);
     if (result.error)
-        fail(QStringLiteral("invalid address"));
+        return nullptr;
     if (result.section && type && !type->isFunction()) {
         uint32_t space;
         ZelkType* unqualified;
         memorySpaceOf(type, space, unqualified);
         return newLocation(unqualified, uint64_t(result.value) & 0xFFFFFFFFu, space);
     }
+    if (!acceptConstants)
+        return nullptr;
     return newLocation(type, uint64_t(result.value), DebugMarkerType::constantSpace);
+}
+
+// ---- Names
+
+std::shared_ptr<MarkerType> ZelkExpressionEvaluator::lookupIdentifier(const char* name)
+{
+    ZelkSymbol* symbol = findSymbol(name);
+    if (!symbol || !symbol->value)
+        fail(QString::fromLatin1(name) + QStringLiteral(" symbol not found"));
+    std::shared_ptr<MyMarker> location = symbolLocation(symbol, true);
+    if (!location)
+        fail(QStringLiteral("invalid address"));
+    return location;
 }
 
 std::shared_ptr<MarkerType> ZelkExpressionEvaluator::lookupRegister(const char* name)

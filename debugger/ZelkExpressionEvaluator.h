@@ -65,6 +65,13 @@ public:
     // False, with nothing added, when the symbol has no location.
     bool addSymbolRows(ZelkSymbol* symbol, VariableListBuilder* builder);
 
+    // The location that a symbol's value names: a register, a frame slot or an address in
+    // a memory space, and with acceptConstants the value itself. Null when the symbol has
+    // no value or the value does not evaluate to one of these.
+    std::shared_ptr<MyMarker> symbolLocation(ZelkSymbol* symbol, bool acceptConstants);
+    // The memory space that a type's qualifier selects, and the type it qualifies.
+    static void memorySpaceOf(ZelkType* type, uint32_t& space, ZelkType*& unqualified);
+
     // A built-in type by its C name ("unsigned short", "double", ...), or null.
     ZelkType* builtinType(const char* name) const;
     ZelkType* defaultType() const { return defaultValueType; }
@@ -76,6 +83,9 @@ public:
     void setRegisterMode(bool on) { registerLayoutMode = on; }
 
 private:
+    // The walk behind addLocationRows; it reads the location buffers as the evaluator does.
+    class ValueDisplayWalk;
+
     MyMarker& locationOf(const std::shared_ptr<MarkerType>& location);
     MyMarker& locationOf(MarkerType* location);
     void followPointer(MyMarker& location);
