@@ -1,15 +1,36 @@
 #include "debugger/MSP430Debugger.h"
 
+#include "debugger/DebugInformation.h"
+#include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkObject.h"
 #include "target/MSP430MonitorInterface.h"
 #include "target/MSP430Registers.h"
+#include "target/MSP430TargetInterface2.h"
 #include "target/TargetInterface.h"
+
+namespace {
+
+// The general interrupt enable bit of the status register.
+constexpr uint32_t interruptEnableBit = 0x0008;
+constexpr int statusRegister = 2;
+
+// The routine that the debug I/O library stops in while it waits for the debugger.
+constexpr const char* debugCatchSymbol = "___debug_catch_me_here";
+// Bytes of that routine during which the stop counts as a debug I/O request.
+constexpr uint32_t debugCatchLength = 6;
+
+} // namespace
 
 MSP430Debugger::MSP430Debugger(QObject* parent)
     : ZelkDebugger(0, 2, parent)
 {
+    clearStackCache();
 }
 
-MSP430Debugger::~MSP430Debugger() = default;
+MSP430Debugger::~MSP430Debugger()
+{
+    memorySpaces.clear();
+}
 
 TargetRegisterInterface* MSP430Debugger::registersAtAddress(uint32_t address)
 {
@@ -30,40 +51,77 @@ TargetMemoryInterface* MSP430Debugger::memoryInterface(int)
     return t ? t->programMemoryInterface() : nullptr;
 }
 
-// ---- Not offered yet: call-stack contexts, stepping decode, register groups and the
-// target's built-in breakpoints
-
-void MSP430Debugger::setContext(FrameContext* frame)
-{
-    clearFrames();
-    frames.push_back(frame);
-    context = frame;
-}
-
-uint16_t MSP430Debugger::stackWord(uint32_t)
-{
-    return 0xFFFF;
-}
-
-void MSP430Debugger::clearStackCache()
-{
-    stackCache.clear();
-    stackCacheStart = 0;
-}
+// ---- Debug I/O
 
 uint32_t MSP430Debugger::debugIORequestPending(uint32_t controlWordAddress)
 {
+    // On the own JTAG driver the control word is read only while the CPU sits in the
+    // library's catch routine (or at the control word's own address): reading memory
+    // over JTAG would otherwise disturb the running program on every poll.
+    auto* jtag = dynamic_cast<MSP430TargetInterface2*>(target());
+    if (jtag && debugInfo) {
+        ZelkSymbol* symbol = debugInfo->findPublicSymbol(debugCatchSymbol);
+        if (!symbol)
+            symbol = debugInfo->findGlobalSymbol(debugCatchSymbol);
+        ZelkValue value;
+        if (symbol && symbol->value) {
+            symbol->value->evaluate(value);
+            const uint32_t catchAddress = uint32_t(value.value);
+            const uint32_t pc = jtag->readAddressBus();
+            const bool inCatch = pc >= catchAddress && pc - catchAddress < debugCatchLength;
+            if (!inCatch && pc != controlWordAddress)
+                return 0;
+        }
+    }
     return ZelkDebugger::debugIORequestPending(controlWordAddress);
+}
+
+// ---- Interrupts
+
+void MSP430Debugger::setInterruptsEnabled(bool enabled)
+{
+    auto update = [enabled](TargetRegisterInterface* registers) {
+        const uint32_t sr = registers->value(statusRegister);
+        registers->setValue(
+            statusRegister, enabled ? sr | interruptEnableBit : sr & ~interruptEnableBit);
+    };
+    TargetRegisterInterface* innermost = frames.empty() ? nullptr : frames.front()->registers;
+    if (innermost)
+        update(innermost);
+    // The live set gets the same bit; its other flags stay the target's own, which they
+    // would not if a context the debugger made were copied over them.
+    TargetInterface* t = target();
+    TargetRegisterInterface* live = t ? t->registerInterface() : nullptr;
+    if (live && live != innermost)
+        update(live);
+}
+
+bool MSP430Debugger::interruptsEnabled()
+{
+    TargetRegisterInterface* innermost = frames.empty() ? nullptr : frames.front()->registers;
+    return innermost && (innermost->value(statusRegister) & interruptEnableBit) != 0;
+}
+
+// ---- Names
+
+QStringList MSP430Debugger::registerGroupNames()
+{
+    return { QStringLiteral("CPU Registers") };
+}
+
+QStringList MSP430Debugger::memorySpaceNames()
+{
+    return memorySpaces;
 }
 
 int MSP430Debugger::registerIndex(const QString& name)
 {
-    return ZelkDebugger::registerIndex(name);
+    return MSP430Registers(false).indexOfName(name);
 }
 
 QString MSP430Debugger::registerName(int number)
 {
-    return ZelkDebugger::registerName(number);
+    return MSP430Registers(false).name(number);
 }
 
 uint64_t MSP430Debugger::locationRegisterValue(int number)
@@ -71,28 +129,7 @@ uint64_t MSP430Debugger::locationRegisterValue(int number)
     return registerValue(number);
 }
 
-uint32_t MSP430Debugger::nextInstructionAddress(TargetRegisterInterface*, bool, uint32_t, uint32_t)
-{
-    return 0xFFFFFFFFu;
-}
-
-void MSP430Debugger::setInterruptsEnabled(bool) { }
-
-bool MSP430Debugger::interruptsEnabled()
-{
-    return true;
-}
-
-QStringList MSP430Debugger::registerGroupNames()
-{
-    return QStringList();
-}
-
-
-QStringList MSP430Debugger::memorySpaceNames()
-{
-    return QStringList();
-}
+// ---- Built-in breakpoints: the MSP430 debugger defines none of its own
 
 QStringList MSP430Debugger::builtinBreakpointGroups()
 {

@@ -142,8 +142,8 @@ public:
     virtual bool evaluateValue(
         const DebugContext& context, const QString& expression, DebugValue& result)
         = 0;
-    virtual bool evaluate(const DebugContext& context, void* item, const QString& expression,
-        VariableListBuilder* builder)
+    virtual bool evaluate(const DebugContext& context, const QString& name,
+        const QString& expression, VariableListBuilder* builder)
         = 0;
     virtual void setExpressionValue(
         const DebugContext& context, const QString& expression, const DebugValue& value)

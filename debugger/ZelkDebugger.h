@@ -104,7 +104,7 @@ public:
     void listParameters(FrameContext* frame, VariableListBuilder* builder) override;
     bool evaluateValue(
         const DebugContext& context, const QString& expression, DebugValue& result) override;
-    bool evaluate(const DebugContext& context, void* item, const QString& expression,
+    bool evaluate(const DebugContext& context, const QString& name, const QString& expression,
         VariableListBuilder* builder) override;
     void setExpressionValue(
         const DebugContext& context, const QString& expression, const DebugValue& value) override;
@@ -149,6 +149,8 @@ public:
     void writeProgramMemory(uint32_t address, uint32_t count, const uint8_t* buffer) override;
     void readEepromMemory(uint32_t address, uint32_t count, uint8_t* buffer) override;
     void writeEepromMemory(uint32_t address, uint32_t count, const uint8_t* buffer) override;
+    void readSpace0Memory(uint32_t address, uint32_t count, uint8_t* buffer) override;
+    void writeSpace0Memory(uint32_t address, uint32_t count, const uint8_t* buffer) override;
     uint64_t registerValue(int number) override;
     int registerSize(int number) override;
     void setRegisterValue(int number, uint64_t value) override;
@@ -250,6 +252,10 @@ protected:
     void endSteps();
 
 private:
+    // A step into (over false) or over the line or instruction at frame 0's program counter.
+    bool step(debugMode mode, bool over);
+    // The code cache for a step's range: from the bound load file, else from the target.
+    void loadCodeCache(uint32_t start, uint32_t length);
     void startPolling(int interval);
     // Serves one pending debug I/O request; false when there was none.
     bool serviceDebugIO(int& requestCode);

@@ -1,0 +1,166 @@
+#include "debugger/DebugInformation.h"
+#include "debugger/MSP430Debugger.h"
+#include "objfmt/ZelkInsn.h"
+#include "objfmt/ZelkMSP430Insn.h"
+#include "objfmt/ZelkObject.h"
+#include "objfmt/ZelkType.h"
+#include "target/MSP430MonitorInterface.h"
+#include "target/MSP430Registers.h"
+#include "target/TargetInterface.h"
+#include "target/TargetMemoryInterface.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The walk gives up after this many stack words without reaching the stack's top.
+constexpr int maximumScannedWords = 100;
+constexpr uint32_t stackBlockSize = 256;
+// Below this lie the peripherals: reading them may change them, so they are read a word
+// at a time and only where the data memory maps them.
+constexpr uint32_t peripheralEnd = 0x200;
+constexpr int32_t unknownStackOffset = 1;
+
+// The word a CALL's opcode has, whatever its addressing mode.
+constexpr uint32_t callOpcode = 0x1280;
+
+uint32_t firstOpcodeWord(const ZelkMSP430Insn& insn)
+{
+    // An MSP430X instruction carries its extension word above the opcode word.
+    return insn.hasExtensionWord() ? insn.opcode >> 16 : insn.opcode & 0xFFFF;
+}
+
+// The instruction at the address when it is a CALL.
+ZelkMSP430Insn* callAt(DebugInformation& info, uint32_t address)
+{
+    auto* insn = dynamic_cast<ZelkMSP430Insn*>(info.instructionAt(address));
+    if (!insn)
+        return nullptr;
+    const uint32_t word = firstOpcodeWord(*insn);
+    return word < 0x1800 && (word & ~0x3Fu) == callOpcode ? insn : nullptr;
+}
+
+} // namespace
+
+void MSP430Debugger::clearStackCache()
+{
+    stackCache.clear();
+    stackCache.shrink_to_fit();
+    stackCacheStart = 0;
+}
+
+uint16_t MSP430Debugger::stackWord(uint32_t address)
+{
+    auto cached = [this, address](uint16_t& word) {
+        const uint64_t end = uint64_t(stackCacheStart) + stackCache.size();
+        if (stackCache.empty() || address < stackCacheStart || uint64_t(address) + 2 >= end)
+            return false;
+        const size_t offset = address - stackCacheStart;
+        word = uint16_t(stackCache[offset] | (stackCache[offset + 1] << 8));
+        return true;
+    };
+    uint16_t word = 0;
+    if (cached(word))
+        return word;
+
+    TargetInterface* t = target();
+    if (address < peripheralEnd) {
+        TargetMemoryInterface* data = t ? t->dataMemoryInterface() : nullptr;
+        TargetMemoryInterface* program = t ? t->programMemoryInterface() : nullptr;
+        if (data && program && data->ranges().findAddress(address)
+            && data->ranges().findAddress(address + 1))
+            return program->readUint16(address);
+        return 0xFFFF;
+    }
+
+    TargetMemoryInterface* program = t ? t->programMemoryInterface() : nullptr;
+    if (!program)
+        return 0xFFFF;
+    // What a memory leaves unread reads as erased, which finds no CALL.
+    std::vector<uint8_t> block(stackBlockSize, 0xFF);
+    program->readBytes(address, stackBlockSize, block.data());
+    stackCache = std::move(block);
+    stackCacheStart = address;
+    return cached(word) ? word : 0xFFFF;
+}
+
+void MSP430Debugger::setContext(FrameContext* newFrame)
+{
+    // The record given may be one of the current frames (a caller re-selecting a frame):
+    // it survives, and so does its register set.
+    for (FrameContext* f : frames) {
+        if (f == newFrame)
+            continue;
+        if (!f->targetOwned && (!newFrame || f->registers != newFrame->registers))
+            delete f->registers;
+        delete f;
+    }
+    frames.clear();
+    setEvaluationContext(DebugContext { newFrame, QString(), 0 });
+    if (!newFrame)
+        return;
+    frames.push_back(newFrame);
+
+    // Frames can be rebuilt only from an MSP430 register set on an MSP430 device of which
+    // the top of the stack is known, and only with the program's instructions.
+    auto* innermost = dynamic_cast<MSP430Registers*>(newFrame->registers);
+    auto* device = dynamic_cast<MSP430MonitorInterface*>(target());
+    if (!innermost || !device || !debugInfo)
+        return;
+
+    // The cache lives only for this walk, even when reading the target throws.
+    struct CacheRelease {
+        MSP430Debugger* debugger;
+        ~CacheRelease() { debugger->clearStackCache(); }
+    } release { this };
+
+    const uint32_t stackLimit = device->ramEnd() + 1;
+    const uint32_t sp = innermost->value(1);
+    uint32_t p = sp;
+    if (ZelkInsn* insn = debugInfo->instructionAt(innermost->pc());
+        insn && insn->stackAdjustment != unknownStackOffset)
+        p = sp - uint32_t(insn->stackAdjustment);
+    if (p > stackLimit)
+        return;
+
+    uint32_t calleePC = innermost->pc();
+    uint32_t previous = p;
+    for (int examined = 0; examined < maximumScannedWords && p >= previous;) {
+        const uint32_t w = stackWord(p);
+        ++examined;
+        ZelkMSP430Insn* call = nullptr;
+        if (debugInfo->instructionAt(w - 2))
+            call = callAt(*debugInfo, w - 2);
+        else
+            call = callAt(*debugInfo, w - 4);
+
+        if (call) {
+            auto registers = std::make_unique<MSP430Registers>(*innermost);
+            registers->setValue(1, p + 2);
+            registers->setPC(w);
+            ZelkSymbol* function = debugInfo->functionAt(calleePC, false);
+            auto* type = function ? dynamic_cast<ZelkFunctionType*>(function->objectType) : nullptr;
+            if (type && type->savedRegisterMask() != 0) {
+                uint32_t slot = p + uint32_t(type->savedRegisterOffset());
+                for (int r = 2; r < MSP430Registers::registerCount; ++r) {
+                    if (type->savedRegisterMask() & (1u << r)) {
+                        registers->setValue(r, stackWord(slot));
+                        slot += 2;
+                    }
+                }
+            }
+            frames.push_back(new FrameContext { registers.release(), false });
+            calleePC = w;
+            previous = p + 2;
+            p = call->stackAdjustment != unknownStackOffset
+                ? p + 2 - uint32_t(call->stackAdjustment)
+                : p + 4;
+        } else {
+            previous = p;
+            p += 2;
+        }
+        if (p > stackLimit)
+            break;
+    }
+}
