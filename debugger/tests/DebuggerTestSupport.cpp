@@ -1,18 +1,26 @@
 #include "DebuggerTestSupport.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTimer>
 
 #include <cstring>
 
+// A GUI application, so that the tests that draw file-type pixmaps can run in the same
+// process after the ones that run an event loop.
 QCoreApplication& testApplication()
 {
     static int argc = 1;
     static char name[] = "debugger_tests";
     static char* argv[] = { name, nullptr };
-    static QCoreApplication* application
-        = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    static QCoreApplication* application = []() -> QCoreApplication* {
+        if (QCoreApplication::instance())
+            return nullptr;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
     return application ? *application : *QCoreApplication::instance();
 }
 
