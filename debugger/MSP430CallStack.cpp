@@ -97,10 +97,11 @@ void MSP430Debugger::setContext(FrameContext* newFrame)
         delete f;
     }
     frames.clear();
+    if (newFrame)
+        frames.push_back(newFrame);
     setEvaluationContext(DebugContext { newFrame, QString(), 0 });
     if (!newFrame)
         return;
-    frames.push_back(newFrame);
 
     // Frames can be rebuilt only from an MSP430 register set on an MSP430 device of which
     // the top of the stack is known, and only with the program's instructions.

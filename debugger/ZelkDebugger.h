@@ -13,6 +13,7 @@
 
 struct BreakpointDescription;
 class CodeTextBlock;
+class Expression;
 class DebugInformation;
 class HMonitor;
 class LineAddressMapping;
@@ -240,8 +241,13 @@ protected:
     ZelkBreakpoint* findHandle(const BreakpointDescription* record) const;
     // Deletes every frame record, and the register sets the debugger made.
     void clearFrames();
-    // Makes the context the one that expressions are understood in.
-    void setEvaluationContext(const DebugContext& context);
+    // Makes the context the one that expressions are understood in, and answers it as it
+    // is used: a frame that is no longer one of the current frames (a window kept it from
+    // an earlier stop) is read as the innermost one.
+    DebugContext setEvaluationContext(const DebugContext& context);
+    // The tree of the whole text, or null for blank text; text left after a complete
+    // expression throws ParserException.
+    std::shared_ptr<Expression> parseWholeExpression(const QString& expression);
 
     // ---- Steps, as taking a stop needs them
     // Re-arms the step and lets the program go on while the live program counter stays

@@ -95,12 +95,6 @@ FrameContext* currentFrame(const std::vector<FrameContext*>& frames, FrameContex
     return frames.empty() ? nullptr : frames.front();
 }
 
-// The context with its frame checked against the current frames.
-DebugContext checkedContext(const std::vector<FrameContext*>& frames, const DebugContext& given)
-{
-    return DebugContext { currentFrame(frames, given.frame), given.file, given.line };
-}
-
 // One symbol that cannot be read (its memory lies outside the map) does not hide the
 // others: the list goes on, and the first error is raised once the list is complete.
 void addSymbolList(ZelkExpressionEvaluator& evaluator, const std::vector<ZelkSymbol*>& symbols,
@@ -119,21 +113,21 @@ void addSymbolList(ZelkExpressionEvaluator& evaluator, const std::vector<ZelkSym
         throw *firstError;
 }
 
+} // namespace
+
 // The tree of the whole text; null when there is nothing but blanks. Text after a
 // complete expression is an error rather than silently dropped.
-std::shared_ptr<Expression> parseWhole(ExpressionParser& parser, const QString& expression)
+std::shared_ptr<Expression> ZelkDebugger::parseWholeExpression(const QString& expression)
 {
     if (expression.trimmed().isEmpty())
         return nullptr;
     const QByteArray text = expression.toLatin1();
-    std::shared_ptr<Expression> tree = parser.parse(text.constData());
+    std::shared_ptr<Expression> tree = parse(text.constData());
     // The parser stops at the first token it does not use.
-    if (tree && parser.lexer()->token() != ExpressionLexer::endToken)
+    if (tree && lexer()->token() != ExpressionLexer::endToken)
         throw ParserException(QStringLiteral("text left behind the expression"));
     return tree;
 }
-
-} // namespace
 
 // ---- Frames and contexts
 
@@ -232,21 +226,22 @@ void ZelkDebugger::listParameters(FrameContext* givenFrame, VariableListBuilder*
 
 // ---- Evaluation
 
-void ZelkDebugger::setEvaluationContext(const DebugContext& newContext)
+DebugContext ZelkDebugger::setEvaluationContext(const DebugContext& newContext)
 {
     // Backslashes are read as '/'; case is kept, as the host's file names keep it.
     contextPath = newContext.file;
     contextPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
     contextLine = newContext.line;
-    context = newContext.frame;
+    context = currentFrame(frames, newContext.frame);
     setRegisterMode(false);
+    return DebugContext { context, newContext.file, newContext.line };
 }
 
 bool ZelkDebugger::evaluateValue(
     const DebugContext& evaluationContext, const QString& expression, DebugValue& result)
 {
-    setEvaluationContext(checkedContext(frames, evaluationContext));
-    std::shared_ptr<Expression> tree = parseWhole(*this, expression);
+    setEvaluationContext(evaluationContext);
+    std::shared_ptr<Expression> tree = parseWholeExpression(expression);
     if (!tree)
         return false;
     DebugValue value = tree->evaluate();
@@ -259,9 +254,8 @@ bool ZelkDebugger::evaluateValue(
 bool ZelkDebugger::evaluate(const DebugContext& evaluationContext, const QString& displayName,
     const QString& expression, VariableListBuilder* builder)
 {
-    const DebugContext checked = checkedContext(frames, evaluationContext);
-    setEvaluationContext(checked);
-    std::shared_ptr<Expression> tree = parseWhole(*this, expression);
+    const DebugContext checked = setEvaluationContext(evaluationContext);
+    std::shared_ptr<Expression> tree = parseWholeExpression(expression);
     if (!tree)
         return false;
     const DebugValue value = tree->evaluate();
@@ -283,8 +277,8 @@ bool ZelkDebugger::evaluate(const DebugContext& evaluationContext, const QString
 void ZelkDebugger::setExpressionValue(
     const DebugContext& evaluationContext, const QString& expression, const DebugValue& value)
 {
-    setEvaluationContext(checkedContext(frames, evaluationContext));
-    std::shared_ptr<Expression> tree = parseWhole(*this, expression);
+    setEvaluationContext(evaluationContext);
+    std::shared_ptr<Expression> tree = parseWholeExpression(expression);
     if (!tree)
         return;
     const DebugValue target = tree->evaluate();

@@ -22,6 +22,8 @@ struct BreakpointDescription {
     // Match outside the range instead of inside.
     bool outside = false;
     bool compareValue = false;
+    // Asks for a hardware breakpoint on a target that also sets software ones.
+    bool useHardware = false;
     // Bits set here are ignored when the value is compared.
     uint64_t mask = 0;
     uint64_t value = 0;
