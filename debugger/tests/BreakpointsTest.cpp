@@ -2,135 +2,50 @@
 // addresses, and the simulator evaluating them on a has-built program whose counter is
 // bumped from nested calls.
 
-#include "DebuggerTestSupport.h"
+#include "SimulatorProgram.h"
 
-#include "core/GlobalMacros.h"
 #include "core/HException.h"
-#include "core/Path.h"
-#include "debugger/DebugInformation.h"
-#include "debugger/DownloadSections.h"
 #include "debugger/ZelkBreakpoint.h"
-#include "objfmt/LoadFiles.h"
-#include "objfmt/ZelkExpr.h"
-#include "objfmt/ZelkModuleCache.h"
-#include "objfmt/ZelkObject.h"
-#include "target/MSP430Monitor.h"
-
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <string>
 
 namespace {
 
 constexpr auto source = SymbolicDebuggerInterface::sourceMode;
 const QString counterC = QStringLiteral("counter.c");
 
-class ModuleLoadFile : public LoadFileInterface {
-public:
-    explicit ModuleLoadFile(ZelkModule* module)
-        : zelkModule(module)
-    {
-    }
-    bool hasStartAddress() const override { return true; }
-    void setStartAddress(uint32_t) override { }
-    uint32_t startAddress() const override { return 0xF000; }
-    bool hasAddresses() const override { return true; }
-    void setLoadAddress(uint32_t) override { }
-    ZelkModule* module() const override { return zelkModule; }
-
-protected:
-    bool readSections() override { return true; }
-
-private:
-    ZelkModule* zelkModule;
-};
-
-std::string counterExecutable(std::string& failure)
-{
-    static QTemporaryDir dir;
-    static std::string builtFailure;
-    static const std::string path
-        = buildExecutable(dir.path(), "breakpoints_counter.s", builtFailure);
-    failure = builtFailure;
-    return path;
-}
-
 ZelkBreakpoint* zelk(DebuggerBreakpoint* breakpoint)
 {
     return static_cast<ZelkBreakpoint*>(breakpoint);
 }
 
-class BreakpointsCounter : public ::testing::Test {
+class BreakpointsCounter : public SimulatorProgram {
 protected:
     BreakpointsCounter()
+        : SimulatorProgram("breakpoints_counter.s", "plain")
     {
-        testApplication();
-        globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BUILD_DIR));
-        simulator.connect();
-        QObject::connect(&debugger, &SymbolicDebuggerInterface::onBreakpoint, [this] { ++stops; });
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [this] {
-            forcedStop = true;
-            debugger.stop();
-        });
     }
 
     void SetUp() override
     {
-        std::string failure;
-        const std::string path = counterExecutable(failure);
-        if (path.empty())
-            GTEST_SKIP() << failure;
-        module = loadZelkModule(Path(path.c_str()));
-        ASSERT_NE(module, nullptr);
-        loadFile = std::make_unique<ModuleLoadFile>(module);
-        for (auto& [name, section] : module->sections)
-            if (section && name && name->str() == "CODE")
-                downloadSections(simulator, *section);
-        debugger.programLoaded(Path(path.c_str()), loadFile.get());
-        ASSERT_NE(debugger.debugInformation(), nullptr);
-        simulator.dataMemoryInterface()->writeUint16(label("total"), 0);
-        simulator.registers()->setPC(label("main"));
-    }
-
-    uint32_t label(const char* name)
-    {
-        ZelkSymbol* symbol = debugger.debugInformation()->findGlobalSymbol(name);
-        if (!symbol || !symbol->value) {
-            ADD_FAILURE() << "the fixture has no label " << name;
-            return 0;
-        }
-        ZelkValue value;
-        symbol->value->evaluate(value);
-        return uint32_t(value.value);
+        SimulatorProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        simulator.dataMemoryInterface()->writeUint16(address("total"), 0);
+        live().setPC(address("main"));
     }
 
     uint32_t line(int number) { return debugger.addressOfLine(source, nullptr, counterC, number); }
-    uint32_t pc() { return simulator.registers()->pc(); }
-    uint16_t total() { return simulator.dataMemoryInterface()->readUint16(label("total")); }
+    uint32_t pc() { return live().pc(); }
+    uint16_t total() { return simulator.dataMemoryInterface()->readUint16(address("total")); }
 
     // Lets the program run on and waits for the one stop it reports.
     bool go()
     {
-        stops = 0;
-        forcedStop = false;
-        watchdog.start(5000);
-        debugger.go();
-        QElapsedTimer clock;
-        clock.start();
-        while (stops == 0 && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(
-                QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        watchdog.stop();
-        return stops == 1 && !forcedStop;
+        return stopCounter.run([this] {
+            debugger.go();
+            return true;
+        });
     }
 
     DebuggerBreakpoint* addressBreakpoint(const char* expression, int count = 0)
@@ -139,14 +54,7 @@ protected:
             false, true, 0, 0, count, false, false);
     }
 
-    ZelkModule* module = nullptr;
-    std::unique_ptr<ModuleLoadFile> loadFile;
-    MSP430Monitor simulator;
-    TestMainWindow window { &simulator };
-    TestDebugger debugger;
-    QTimer watchdog;
-    int stops = 0;
-    bool forcedStop = false;
+    StopCounter stopCounter { debugger };
 };
 
 TEST_F(BreakpointsCounter, RecordsMadeFromExpressions)
@@ -165,7 +73,7 @@ TEST_F(BreakpointsCounter, RecordsMadeFromExpressions)
     constexpr auto execute = BreakpointDescription::Execute;
     constexpr auto read = BreakpointDescription::Read;
     constexpr auto write = BreakpointDescription::Write;
-    const uint32_t bump = label("bump");
+    const uint32_t bump = address("bump");
     const Case cases[] = {
         // A function is code: one byte to execute, whatever size was asked.
         { "bump", 4, true, 0, bump, 1, execute, false, "0xf000" },
@@ -302,7 +210,7 @@ TEST_F(BreakpointsCounter, SkipCountLetsHitsPass)
     ASSERT_NE(atBump, nullptr);
     EXPECT_EQ(atBump->currentCount(), 2);
     ASSERT_TRUE(go());
-    EXPECT_EQ(pc(), label("bump"));
+    EXPECT_EQ(pc(), address("bump"));
     // The targets count down to the hit that stops: the second entry of bump, after the
     // first has bumped the counter. The handle shows the count the target left.
     EXPECT_EQ(atBump->currentCount(), 0);
@@ -335,7 +243,7 @@ TEST_F(BreakpointsCounter, ChainedBreakpointWaitsForItsPredecessor)
     // bump's first call, from main, passes; twice arms the breakpoint in bump instead of
     // stopping, and its first call of bump stops.
     ASSERT_TRUE(go());
-    EXPECT_EQ(pc(), label("bump"));
+    EXPECT_EQ(pc(), address("bump"));
     EXPECT_EQ(total(), 1);
     EXPECT_EQ(debugger.hitBreakpoint(), atBump);
 
@@ -355,7 +263,7 @@ TEST_F(BreakpointsCounter, DeletingAPredecessorFreesItsSuccessor)
     EXPECT_EQ(zelk(atBump)->record.chainedFrom, nullptr);
     EXPECT_TRUE(zelk(atBump)->record.enabled);
     ASSERT_TRUE(go());
-    EXPECT_EQ(pc(), label("bump"));
+    EXPECT_EQ(pc(), address("bump"));
     EXPECT_EQ(total(), 0);
 }
 
@@ -377,7 +285,7 @@ TEST_F(BreakpointsCounter, TwoBreakpointsAtOneAddressAreDeletedOneByOne)
     EXPECT_EQ(found, second);
     // The one left still stops the program and is reported as the hit.
     ASSERT_TRUE(go());
-    EXPECT_EQ(pc(), label("bump"));
+    EXPECT_EQ(pc(), address("bump"));
     EXPECT_EQ(debugger.hitBreakpoint(), second);
 
     debugger.deleteBreakpoint(second);

@@ -1,11 +1,16 @@
 #include "DebuggerTestSupport.h"
 
+#include "objfmt/ZelkObject.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstring>
+#include <map>
+#include <memory>
 
 // A GUI application, so that the tests that draw file-type pixmaps can run in the same
 // process after the ones that run an event loop.
@@ -175,4 +180,39 @@ std::string buildExecutable(const QString& dir, const char* sourceName, std::str
                 executable }))
         return std::string();
     return executable.toStdString();
+}
+
+std::string linkedFixture(const char* sourceName, const char* copyName, std::string& failure)
+{
+    struct Built {
+        std::unique_ptr<QTemporaryDir> dir;
+        std::string path;
+        std::string failure;
+    };
+    static std::map<std::string, Built> built;
+    Built& entry = built[std::string(sourceName) + "/" + copyName];
+    if (!entry.dir) {
+        entry.dir = std::make_unique<QTemporaryDir>();
+        entry.path = buildExecutable(entry.dir->path(), sourceName, entry.failure);
+    }
+    failure = entry.failure;
+    return entry.path;
+}
+
+// ---- LinkedModuleLoadFile
+
+bool LinkedModuleLoadFile::readSections()
+{
+    if (!withCode)
+        return true;
+    for (auto& [name, section] : zelkModule->sections) {
+        if (!section || !name || name->str() != "CODE")
+            continue;
+        section->computeExtent();
+        code.resize(section->size());
+        section->fillImage(code.data());
+        sectionLists.addSection(std::make_unique<StandardLoadFileSection>(
+            "CODE", uint32_t(section->lowestAddress), uint32_t(code.size()), code.data()));
+    }
+    return true;
 }

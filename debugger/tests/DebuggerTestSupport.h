@@ -2,6 +2,7 @@
 
 #include "debugger/DebuggerMainWindow.h"
 #include "debugger/MSP430Debugger.h"
+#include "objfmt/LoadFiles.h"
 #include "target/MSP430Registers.h"
 #include "target/SimulatedHMonitor.h"
 #include "target/TargetMemoryInterface.h"
@@ -85,3 +86,35 @@ public:
 // Assembles and links a fixture of tests/data into dir; the executable's path, or an
 // empty string (with the tools' output in failure) when the tools are missing or fail.
 std::string buildExecutable(const QString& dir, const char* sourceName, std::string& failure);
+
+// The executable of a tests/data source, assembled and linked once per copy name into a
+// directory that lasts as long as the tests. Tests that edit the module through the
+// object model use a copy of their own, since the module cache hands every reader of one
+// file the same module.
+std::string linkedFixture(const char* sourceName, const char* copyName, std::string& failure);
+
+// A linked executable as the debugger is handed it. Without code only its module matters;
+// with code its CODE section is also a load-file section, so that a step decodes from the
+// file rather than from the target.
+class LinkedModuleLoadFile : public LoadFileInterface {
+public:
+    explicit LinkedModuleLoadFile(ZelkModule* module, bool withCode = false)
+        : zelkModule(module)
+        , withCode(withCode)
+    {
+    }
+    bool hasStartAddress() const override { return true; }
+    void setStartAddress(uint32_t) override { }
+    uint32_t startAddress() const override { return 0xF000; }
+    bool hasAddresses() const override { return true; }
+    void setLoadAddress(uint32_t) override { }
+    ZelkModule* module() const override { return zelkModule; }
+
+protected:
+    bool readSections() override;
+
+private:
+    ZelkModule* zelkModule;
+    bool withCode;
+    std::vector<uint8_t> code;
+};

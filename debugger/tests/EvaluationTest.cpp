@@ -56,13 +56,10 @@ protected:
         registers().setValue(13, 66);
     }
 
+    // A symbol added to the module.
     ZelkSymbol* symbol(const char* name, ZelkExpr* value, ZelkType* type, ZelkScope* scope)
     {
-        auto* s = new ZelkSymbol(in(name));
-        s->objectType = type;
-        if (value)
-            s->setValue(value);
-        s->setScope(scope);
+        ZelkSymbol* s = ExecutableFixture::symbol(name, value, type, scope);
         module->addSymbol(s);
         return s;
     }

@@ -77,6 +77,16 @@ protected:
         s->addInsn(l);
         return l;
     }
+    // A symbol of the module's pool, not yet added to the module.
+    ZelkSymbol* symbol(const char* name, ZelkExpr* value, ZelkType* type, ZelkScope* scope)
+    {
+        auto* s = new ZelkSymbol(in(name));
+        s->objectType = type;
+        if (value)
+            s->setValue(value);
+        s->setScope(scope);
+        return s;
+    }
     ZelkFilename* fileName(const char* file)
     {
         for (ZelkFilename* f : fileNames) {

@@ -11,34 +11,11 @@
 #include "objfmt/ZelkObject.h"
 #include "objfmt/ZelkType.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <iostream>
 
 namespace {
-
-// An executable as the debugger is handed it: only its module matters here.
-class ModuleLoadFile : public LoadFileInterface {
-public:
-    explicit ModuleLoadFile(ZelkModule* module)
-        : zelkModule(module)
-    {
-    }
-    bool hasStartAddress() const override { return true; }
-    void setStartAddress(uint32_t) override { }
-    uint32_t startAddress() const override { return 0xF000; }
-    bool hasAddresses() const override { return true; }
-    void setLoadAddress(uint32_t) override { }
-    ZelkModule* module() const override { return zelkModule; }
-
-protected:
-    bool readSections() override { return true; }
-
-private:
-    ZelkModule* zelkModule;
-};
 
 const QString source = QStringLiteral(ORV_TEST_DATA "/program.s");
 
@@ -57,38 +34,20 @@ std::string name(const ZelkSymbol* symbol)
 //   line 16 F012 ret
 class Executable : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        directory = new QTemporaryDir;
-        std::string failure;
-        path = buildExecutable(directory->path(), "program.s", failure);
-        if (path.empty())
-            problem = failure;
-    }
-    static void TearDownTestSuite()
-    {
-        delete directory;
-        directory = nullptr;
-    }
-
     void SetUp() override
     {
+        std::string failure;
+        path = linkedFixture("program.s", "executable", failure);
         if (path.empty())
-            GTEST_SKIP() << problem;
+            GTEST_SKIP() << failure;
         module = loadZelkModule(Path(path.c_str()));
         info = DebugInformation::forModule(QString::fromStdString(path), module);
     }
 
-    static QTemporaryDir* directory;
-    static std::string path;
-    static std::string problem;
+    std::string path;
     ZelkModule* module = nullptr;
     DebugInformation* info = nullptr;
 };
-
-QTemporaryDir* Executable::directory = nullptr;
-std::string Executable::path;
-std::string Executable::problem;
 
 } // namespace
 
@@ -215,7 +174,7 @@ TEST_F(Executable, DebuggerPositionsInTheThreeModes)
     TestMainWindow window(&monitor);
     monitor.connect();
     TestDebugger debugger;
-    ModuleLoadFile loadFile(module);
+    LinkedModuleLoadFile loadFile(module);
     // Code bytes as a download would leave them.
     monitor.memory.putWords(
         0xF000, { 0x40B2, 0x1234, 0x0200, 0x12B0, 0xF00E, 0x4303, 0x3FFF, 0x1204, 0x4134, 0x4130 });
@@ -272,7 +231,7 @@ TEST_F(Executable, DisassemblyBlockWithSourceAndLabels)
     TestMainWindow window(&monitor);
     monitor.connect();
     TestDebugger debugger;
-    ModuleLoadFile loadFile(module);
+    LinkedModuleLoadFile loadFile(module);
     monitor.memory.putWords(
         0xF000, { 0x40B2, 0x1234, 0x0200, 0x12B0, 0xF00E, 0x4303, 0x3FFF, 0x1204, 0x4134, 0x4130 });
     debugger.programLoaded(Path(path.c_str()), &loadFile);
@@ -347,7 +306,7 @@ TEST(DebugIOChannel, BoundFromThePublicWords)
         monitor.memory.putWords(0x0300, { 0x1111, 0x2222 });
         {
             TestDebugger debugger;
-            ModuleLoadFile loadFile(module);
+            LinkedModuleLoadFile loadFile(module);
             debugger.programLoaded(Path("model.hzx"), &loadFile);
             ASSERT_NE(debugger.debugInformation(), nullptr);
             EXPECT_EQ(name(debugger.debugInformation()->findPublicSymbol("dbgCntrlWord")),

@@ -1,19 +1,10 @@
 // The call stack, its register contexts and expressions evaluated in them, on a program
 // built with has and ostrel and run on the simulator until it stops two calls deep.
-#include "DebuggerTestSupport.h"
 #include "RecordingBuilder.h"
+#include "SimulatorProgram.h"
 
-#include "core/GlobalMacros.h"
 #include "core/HException.h"
-#include "core/Path.h"
-#include "debugger/DownloadSections.h"
 #include "debugger/ZelkLoadFile.h"
-#include "objfmt/ZelkObject.h"
-#include "target/BreakpointDescription.h"
-#include "target/MSP430Monitor.h"
-
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -31,56 +22,26 @@ using Mode = SymbolicDebuggerInterface::debugMode;
 //   counter 0x0200 (one word), table 0x0202 (four words)
 constexpr uint32_t stopAddress = 0xF02A;
 
-class SimulatorFrames : public ::testing::Test {
+class SimulatorFrames : public SimulatorProgram {
 protected:
-    static void SetUpTestSuite()
+    SimulatorFrames()
+        : SimulatorProgram("frames_program.s", "frames")
     {
-        directory = new QTemporaryDir;
-        std::string failure;
-        path = buildExecutable(directory->path(), "frames_program.s", failure);
-        if (path.empty())
-            problem = failure;
-    }
-    static void TearDownTestSuite()
-    {
-        delete directory;
-        directory = nullptr;
     }
 
     void SetUp() override
     {
-        if (path.empty())
-            GTEST_SKIP() << problem;
-        testApplication();
-        globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BUILD_DIR));
-        simulator.connect();
-        loadFile = std::make_unique<ZelkLoadFile>(Path(path.c_str()));
-        for (auto& [name, section] : loadFile->module()->sections) {
-            if (section && name && name->str() == "CODE")
-                downloadSections(simulator, *section);
-        }
-        debugger.programLoaded(Path(path.c_str()), loadFile.get());
-        ASSERT_NE(debugger.debugInformation(), nullptr);
-
-        BreakpointDescription atStop;
-        atStop.address = stopAddress;
-        ASSERT_TRUE(simulator.addBreakpoint(&atStop));
-        int stops = 0;
-        QObject::connect(
-            &debugger, &SymbolicDebuggerInterface::onBreakpoint, [&stops] { ++stops; });
-        debugger.start(0xF000, 0);
-        QElapsedTimer clock;
-        clock.start();
-        while (stops == 0 && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(
-                QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        simulator.removeBreakpoint(&atStop);
-        QObject::disconnect(&debugger, &SymbolicDebuggerInterface::onBreakpoint, nullptr, nullptr);
-        ASSERT_EQ(stops, 1);
-        ASSERT_EQ(live().pc(), stopAddress);
+        SimulatorProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        runToBreakpoint(simulator, debugger, 0xF000, stopAddress);
     }
 
-    TargetRegisterInterface& live() { return *simulator.registerInterface(); }
+    // The executable read through the debugger's own load file.
+    std::unique_ptr<LoadFileInterface> makeLoadFile(ZelkModule*, bool) override
+    {
+        return std::make_unique<ZelkLoadFile>(Path(path.c_str()));
+    }
 
     DebugValue value(int frame, const char* expression)
     {
@@ -94,19 +55,7 @@ protected:
         }
         return result;
     }
-
-    static QTemporaryDir* directory;
-    static std::string path;
-    static std::string problem;
-    MSP430Monitor simulator;
-    TestMainWindow window { &simulator };
-    TestDebugger debugger;
-    std::unique_ptr<ZelkLoadFile> loadFile;
 };
-
-QTemporaryDir* SimulatorFrames::directory = nullptr;
-std::string SimulatorFrames::path;
-std::string SimulatorFrames::problem;
 
 TEST_F(SimulatorFrames, EachFrameHasItsOwnPositionAndRegisters)
 {

@@ -7,9 +7,6 @@
 
 #include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkType.h"
-#include "target/BreakpointDescription.h"
-
-#include <QElapsedTimer>
 
 #include <vector>
 
@@ -32,22 +29,9 @@ protected:
     // Runs main to the breakpoint at stop; the stop rebuilds the call stack.
     void runToStop()
     {
-        BreakpointDescription atStop;
-        atStop.address = stop;
-        ASSERT_TRUE(simulator.addBreakpoint(&atStop));
-        int stops = 0;
-        const QMetaObject::Connection counting = QObject::connect(
-            &debugger, &SymbolicDebuggerInterface::onBreakpoint, [&stops] { ++stops; });
-        debugger.start(address("main"), 0);
-        QElapsedTimer clock;
-        clock.start();
-        while (stops == 0 && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(
-                QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        QObject::disconnect(counting);
-        simulator.removeBreakpoint(&atStop);
-        ASSERT_EQ(stops, 1);
-        ASSERT_EQ(live().pc(), stop);
+        runToBreakpoint(simulator, debugger, address("main"), stop);
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(live().value(1), spAtStop);
     }
 

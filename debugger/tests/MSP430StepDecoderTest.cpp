@@ -3,12 +3,9 @@
 
 #include "SimulatorProgram.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -151,77 +148,29 @@ TEST_F(StepDecoder, AProgramCounterOutsideTheRangeIsTheResult)
 
 // ---- One instruction against mspdebug's simulator
 
-std::string hexRecord(uint32_t address, uint32_t type, const std::vector<uint8_t>& data)
-{
-    std::vector<uint8_t> b
-        = { uint8_t(data.size()), uint8_t(address >> 8), uint8_t(address), uint8_t(type) };
-    b.insert(b.end(), data.begin(), data.end());
-    uint32_t sum = 0;
-    std::string text = ":";
-    char digits[3];
-    for (uint8_t v : b) {
-        sum += v;
-        std::snprintf(digits, sizeof digits, "%02X", v);
-        text += digits;
-    }
-    std::snprintf(digits, sizeof digits, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-    return text + digits + "\n";
-}
-
-bool haveMspdebug()
-{
-    return QFileInfo::exists(QStringLiteral("/usr/bin/mspdebug"));
-}
-
 TEST_F(StepDecoder, OneInstructionStepIntoAgreesWithMspdebug)
 {
-    if (!haveMspdebug())
+    if (!mspdebugInstalled())
         GTEST_SKIP() << "mspdebug is not installed";
 
     // The same memory for both: the program's code and the RAM words.
     const uint32_t codeLow = address("plain");
     const uint32_t codeHigh = address("sub") + 2;
     std::string image;
-    auto block = [&](uint32_t low, uint32_t count) {
-        std::vector<uint8_t> bytes(count);
-        simulator.programMemoryInterface()->readBytes(low, count, bytes.data());
-        for (uint32_t i = 0; i < count; i += 16)
-            image += hexRecord(low + i, 0,
-                std::vector<uint8_t>(bytes.begin() + i, bytes.begin() + std::min(count, i + 16)));
-    };
-    block(codeLow, codeHigh - codeLow);
-    block(ramWords, 0x40);
-    image += hexRecord(0, 1, {});
+    appendTargetHex(image, *simulator.programMemoryInterface(), codeLow, codeHigh - codeLow);
+    appendTargetHex(image, *simulator.programMemoryInterface(), ramWords, 0x40);
+    image += intelHexEnd();
     QTemporaryDir dir;
     const QString hexPath = dir.path() + QStringLiteral("/step.hex");
-    QFile file(hexPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(image.c_str());
-    file.close();
+    std::string written;
+    ASSERT_TRUE(writeHexFile(hexPath, image, written)) << written;
 
     auto mspdebugPC = [&](uint32_t pc, uint32_t sr, std::string& error) -> int64_t {
-        QStringList args
-            = { QStringLiteral("-n"), QStringLiteral("sim"), QStringLiteral("prog ") + hexPath };
-        for (int r = 1; r < 16; ++r)
-            if (r != 2 && r != 3)
-                args << QStringLiteral("set %1 0x%2").arg(r).arg(registerValues[r], 0, 16);
-        args << QStringLiteral("set 2 0x%1").arg(sr, 0, 16)
-             << QStringLiteral("set 0 0x%1").arg(pc, 0, 16) << QStringLiteral("step 1")
-             << QStringLiteral("regs");
-        QProcess process;
-        process.start(QStringLiteral("/usr/bin/mspdebug"), args);
-        if (!process.waitForFinished(20000)) {
-            error = "mspdebug did not finish";
-            return -1;
-        }
-        const QString output = QString::fromLatin1(process.readAllStandardOutput());
-        static const QRegularExpression pcField(QStringLiteral("\\(\\s*PC:\\s*([0-9a-f]+)\\)"));
-        int64_t last = -1;
-        for (auto it = pcField.globalMatch(output); it.hasNext();)
-            last = it.next().captured(1).toLongLong(nullptr, 16);
-        if (last < 0)
-            error = "no PC in mspdebug's output:\n" + output.toStdString();
-        return last;
+        uint32_t registers[16];
+        std::copy(std::begin(registerValues), std::end(registerValues), registers);
+        registers[0] = pc;
+        registers[2] = sr;
+        return mspdebugPCAfterOneStep(hexPath, registers, error);
     };
 
     const uint32_t srValues[] = { 0, srCarry, srZero, srNegative, srOverflow,

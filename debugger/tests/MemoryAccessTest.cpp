@@ -1,19 +1,6 @@
-#include "DebuggerTestSupport.h"
+#include "SimulatorProgram.h"
 
-#include "core/GlobalMacros.h"
-#include "core/Path.h"
-#include "debugger/DebugInformation.h"
-#include "debugger/DownloadSections.h"
 #include "debugger/MemoryDump.h"
-#include "objfmt/LoadFiles.h"
-#include "objfmt/ZelkModuleCache.h"
-#include "objfmt/ZelkObject.h"
-#include "target/BreakpointDescription.h"
-#include "target/MSP430Monitor.h"
-
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -299,28 +286,24 @@ TEST_F(MemoryAccess, TraceAndCountSwitchesReachTheSimulator)
 
 // ---- Trace and execution counts of a program built with has and ostrel
 
-// An executable as the debugger is handed it: only its module matters here.
-class ModuleLoadFile : public LoadFileInterface {
-public:
-    explicit ModuleLoadFile(ZelkModule* module)
-        : zelkModule(module)
-    {
-    }
-    bool hasStartAddress() const override { return true; }
-    void setStartAddress(uint32_t) override { }
-    uint32_t startAddress() const override { return 0xF000; }
-    bool hasAddresses() const override { return true; }
-    void setLoadAddress(uint32_t) override { }
-    ZelkModule* module() const override { return zelkModule; }
-
-protected:
-    bool readSections() override { return true; }
-
-private:
-    ZelkModule* zelkModule;
-};
-
 const QString traceSource = QStringLiteral(ORV_TEST_DATA "/trace_counts.s");
+
+// One row of the execution counts, asked for in source mode as a window asks for each row.
+struct CountRow {
+    bool next(TestDebugger& debugger)
+    {
+        return debugger.nextExecutionCount(
+            mode, nullptr, file, line, address, function, count, extra);
+    }
+
+    Mode mode = SymbolicDebuggerInterface::sourceMode;
+    QString file;
+    QString function;
+    int line = 0;
+    uint32_t address = 0;
+    uint32_t count = 0;
+    uint32_t extra = 0;
+};
 
 // trace_counts.s linked with its code at 0xF000 and counter at 0x0200:
 //   line 6  F000 mov.w #3, r12
@@ -331,68 +314,26 @@ const QString traceSource = QStringLiteral(ORV_TEST_DATA "/trace_counts.s");
 //   line 11 F012 jmp done
 class ProgramTrace : public MemoryAccess {
 protected:
-    static void SetUpTestSuite()
-    {
-        directory = new QTemporaryDir;
-        std::string failure;
-        path = buildExecutable(directory->path(), "trace_counts.s", failure);
-        if (path.empty())
-            problem = failure;
-    }
-    static void TearDownTestSuite()
-    {
-        delete directory;
-        directory = nullptr;
-    }
-
     void SetUp() override
     {
+        std::string failure;
+        path = linkedFixture("trace_counts.s", "trace", failure);
         if (path.empty())
-            GTEST_SKIP() << problem;
+            GTEST_SKIP() << failure;
         module = loadZelkModule(Path(path.c_str()));
         ASSERT_NE(module, nullptr);
-        loadFile = std::make_unique<ModuleLoadFile>(module);
-        for (auto& [name, section] : module->sections) {
-            if (section && name && name->str() == "CODE")
-                downloadSections(simulator, *section);
-        }
+        loadFile = std::make_unique<LinkedModuleLoadFile>(module);
         simulator.programMemoryInterface()->writeUint16(0xE000, 0x4130);
-        debugger.programLoaded(Path(path.c_str()), loadFile.get());
-        ASSERT_NE(debugger.debugInformation(), nullptr);
+        downloadAndBind(simulator, debugger, path, *loadFile);
     }
 
     // Runs from main until the jump to itself at done.
-    void runToDone()
-    {
-        BreakpointDescription atDone;
-        atDone.address = 0xF012;
-        // A program that misses the breakpoint must not hang the test.
-        QTimer::singleShot(5000, &debugger, [this] { debugger.stop(); });
-        ASSERT_TRUE(simulator.addBreakpoint(&atDone));
-        int stops = 0;
-        QObject::connect(
-            &debugger, &SymbolicDebuggerInterface::onBreakpoint, [&stops] { ++stops; });
-        debugger.start(0xF000, 0);
-        QElapsedTimer clock;
-        clock.start();
-        while (stops == 0 && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(
-                QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        simulator.removeBreakpoint(&atDone);
-        ASSERT_EQ(stops, 1);
-        ASSERT_EQ(simulator.registerInterface()->pc(), 0xF012u);
-    }
+    void runToDone() { runToBreakpoint(simulator, debugger, 0xF000, 0xF012); }
 
-    static QTemporaryDir* directory;
-    static std::string path;
-    static std::string problem;
+    std::string path;
     ZelkModule* module = nullptr;
-    std::unique_ptr<ModuleLoadFile> loadFile;
+    std::unique_ptr<LinkedModuleLoadFile> loadFile;
 };
-
-QTemporaryDir* ProgramTrace::directory = nullptr;
-std::string ProgramTrace::path;
-std::string ProgramTrace::problem;
 
 TEST_F(ProgramTrace, ExecutionCountsAreLocatedToSourceLines)
 {
@@ -419,34 +360,27 @@ TEST_F(ProgramTrace, ExecutionCountsAreLocatedToSourceLines)
     debugger.firstExecutionCount();
     size_t n = 0;
     for (;; ++n) {
-        Mode mode = SymbolicDebuggerInterface::sourceMode;
-        QString file;
-        QString function;
-        int line = 0;
-        uint32_t address = 0;
-        uint32_t count = 0;
-        uint32_t extra = 0;
-        if (!debugger.nextExecutionCount(
-                mode, nullptr, file, line, address, function, count, extra))
+        CountRow row;
+        if (!row.next(debugger))
             break;
         ASSERT_LT(n, std::size(expected));
         const Count& e = expected[n];
         SCOPED_TRACE(n);
-        EXPECT_EQ(address, e.address);
-        EXPECT_EQ(count, e.count);
-        EXPECT_EQ(mode, e.mode);
-        EXPECT_EQ(function, QLatin1String(e.function));
+        EXPECT_EQ(row.address, e.address);
+        EXPECT_EQ(row.count, e.count);
+        EXPECT_EQ(row.mode, e.mode);
+        EXPECT_EQ(row.function, QLatin1String(e.function));
         if (e.line > 0) {
-            EXPECT_EQ(line, e.line);
-            EXPECT_EQ(file, traceSource);
+            EXPECT_EQ(row.line, e.line);
+            EXPECT_EQ(row.file, traceSource);
         } else {
             // The block's own line of the instruction.
             QStringList lines;
-            ASSERT_TRUE(debugger.displayLines(mode, nullptr, file, lines));
-            ASSERT_GE(line, 1);
-            ASSERT_LE(line, lines.size());
-            EXPECT_TRUE(lines.at(line - 1).endsWith(QStringLiteral("RET")))
-                << lines.at(line - 1).toStdString();
+            ASSERT_TRUE(debugger.displayLines(row.mode, nullptr, row.file, lines));
+            ASSERT_GE(row.line, 1);
+            ASSERT_LE(row.line, lines.size());
+            EXPECT_TRUE(lines.at(row.line - 1).endsWith(QStringLiteral("RET")))
+                << lines.at(row.line - 1).toStdString();
         }
     }
     EXPECT_EQ(n, std::size(expected));
@@ -454,15 +388,8 @@ TEST_F(ProgramTrace, ExecutionCountsAreLocatedToSourceLines)
     debugger.resetExecutionCounts();
     simulator.addOutsideEntry = false;
     debugger.firstExecutionCount();
-    Mode mode = SymbolicDebuggerInterface::sourceMode;
-    QString file;
-    QString function;
-    int line = 0;
-    uint32_t address = 0;
-    uint32_t count = 0;
-    uint32_t extra = 0;
-    EXPECT_FALSE(
-        debugger.nextExecutionCount(mode, nullptr, file, line, address, function, count, extra));
+    CountRow row;
+    EXPECT_FALSE(row.next(debugger));
 }
 
 TEST_F(ProgramTrace, TraceEntriesShowTheirInstructionOrTheirDataAccess)

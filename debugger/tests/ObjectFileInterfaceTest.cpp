@@ -33,18 +33,7 @@ QStringList listing(ObjectFileInterface& file)
     return result;
 }
 
-class ObjectFileInterfaceTest : public ExecutableFixture {
-protected:
-    ZelkSymbol* symbol(const char* name, ZelkExpr* value, ZelkType* type, ZelkScope* scope)
-    {
-        auto* s = new ZelkSymbol(in(name));
-        s->objectType = type;
-        if (value)
-            s->setValue(value);
-        s->setScope(scope);
-        return s;
-    }
-};
+class ObjectFileInterfaceTest : public ExecutableFixture { };
 
 TEST_F(ObjectFileInterfaceTest, SectionsAndSymbolsAreDescribed)
 {

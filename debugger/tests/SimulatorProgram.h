@@ -11,100 +11,175 @@
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkModuleCache.h"
 #include "objfmt/ZelkObject.h"
+#include "target/BreakpointDescription.h"
 #include "target/MSP430Monitor.h"
 #include "target/MSP430Registers.h"
+#include "target/tests/MspdebugSim.h"
 
-#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
-// A linked executable as the debugger is handed it: only its module matters here.
-class LinkedModuleLoadFile : public LoadFileInterface {
-public:
-    explicit LinkedModuleLoadFile(ZelkModule* module)
-        : zelkModule(module)
-    {
-    }
-    bool hasStartAddress() const override { return true; }
-    void setStartAddress(uint32_t) override { }
-    uint32_t startAddress() const override { return 0xF000; }
-    bool hasAddresses() const override { return true; }
-    void setLoadAddress(uint32_t) override { }
-    ZelkModule* module() const override { return zelkModule; }
-
-protected:
-    bool readSections() override { return true; }
-
-private:
-    ZelkModule* zelkModule;
-};
-
-// The executable of a tests/data source, assembled and linked once per copy name. Tests
-// that edit the module through the object model use a copy of their own, since the
-// module cache hands every reader of one file the same module.
-inline std::string linkedFixture(const char* source, const char* copy, std::string& failure)
+// Downloads the CODE sections of the load file's module into the simulator and hands the
+// program at path to the debugger.
+inline void downloadAndBind(MSP430Monitor& simulator, TestDebugger& debugger,
+    const std::string& path, LoadFileInterface& loadFile)
 {
-    struct Built {
-        std::unique_ptr<QTemporaryDir> dir;
-        std::string path;
-        std::string failure;
-    };
-    static std::map<std::string, Built> built;
-    Built& entry = built[std::string(source) + "/" + copy];
-    if (!entry.dir) {
-        entry.dir = std::make_unique<QTemporaryDir>();
-        entry.path = buildExecutable(entry.dir->path(), source, entry.failure);
+    for (auto& [name, section] : loadFile.module()->sections) {
+        if (section && name && name->str() == "CODE")
+            downloadSections(simulator, *section);
     }
-    failure = entry.failure;
-    return entry.path;
+    debugger.programLoaded(Path(path.c_str()), &loadFile);
+    ASSERT_NE(debugger.debugInformation(), nullptr);
 }
+
+// The address of a global label of the program the debugger holds.
+inline uint32_t labelAddress(TestDebugger& debugger, const char* label)
+{
+    ZelkSymbol* symbol = debugger.debugInformation()->findGlobalSymbol(label);
+    if (!symbol || !symbol->value) {
+        ADD_FAILURE() << "the fixture has no label " << label;
+        return 0;
+    }
+    ZelkValue value;
+    symbol->value->evaluate(value);
+    return uint32_t(value.value);
+}
+
+// The Intel hex records of count bytes of target memory from low.
+inline void appendTargetHex(
+    std::string& image, TargetMemoryInterface& memory, uint32_t low, uint32_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    memory.readBytes(low, count, bytes.data());
+    appendIntelHex(image, low, bytes.data(), bytes.size());
+}
+
+// Lets the event loop run until the debugger reports a stop, for at most five seconds.
+inline void waitForFirstStop(const int& stops)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (stops == 0 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
+
+// Starts the program at entry with a breakpoint at stopAddress, and fails the test unless
+// the debugger reports the one stop there. A program that misses the breakpoint is stopped
+// after five seconds rather than hang the test.
+inline void runToBreakpoint(
+    MSP430Monitor& simulator, TestDebugger& debugger, uint32_t entry, uint32_t stopAddress)
+{
+    BreakpointDescription atStop;
+    atStop.address = stopAddress;
+    ASSERT_TRUE(simulator.addBreakpoint(&atStop));
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&debugger] { debugger.stop(); });
+    watchdog.start(5000);
+    int stops = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &debugger, &SymbolicDebuggerInterface::onBreakpoint, [&stops] { ++stops; });
+    debugger.start(entry, 0);
+    waitForFirstStop(stops);
+    QObject::disconnect(counting);
+    watchdog.stop();
+    simulator.removeBreakpoint(&atStop);
+    ASSERT_EQ(stops, 1);
+    ASSERT_EQ(simulator.registerInterface()->pc(), stopAddress);
+}
+
+// Counts the stops the debugger reports while an operation runs, and stops a run that
+// never ends, which would otherwise hold the test in the simulator's run loop.
+class StopCounter {
+public:
+    explicit StopCounter(TestDebugger& debugger)
+    {
+        QObject::connect(&debugger, &SymbolicDebuggerInterface::onBreakpoint, [this] { ++stops; });
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [this, &debugger] {
+            forcedStop = true;
+            debugger.stop();
+        });
+    }
+
+    // Runs one debugger operation and waits for the stop it leads to; false when the
+    // operation refused or no stop (or a forced one, or more than one) was reported.
+    bool run(const std::function<bool()>& operation)
+    {
+        stops = 0;
+        forcedStop = false;
+        watchdog.start(5000);
+        const bool started = operation();
+        if (started)
+            waitForStops();
+        watchdog.stop();
+        return started && stops == 1 && !forcedStop;
+    }
+
+    void waitForStops()
+    {
+        waitForFirstStop(stops);
+        // Time for a second, wrong report to show.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    QTimer watchdog;
+    int stops = 0;
+    bool forcedStop = false;
+};
 
 // The simulator, connected and named by the main window, with a fixture program's code
 // downloaded into it and the program bound to the debugger.
 class SimulatorProgram : public ::testing::Test {
 protected:
     SimulatorProgram(const char* sourceName, const char* copyName)
-        : source(sourceName)
-        , copy(copyName)
+        : fixtureSource(sourceName)
+        , fixtureCopy(copyName)
     {
         testApplication();
         globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BUILD_DIR));
         simulator.connect();
     }
 
-    void SetUp() override
+    void SetUp() override { load(fixtureCopy); }
+
+    // Loads the copy of the fixture and binds it; edit changes the copy's module once, the
+    // first time the copy is loaded in the process.
+    void load(
+        const char* copy, const std::function<void(ZelkModule*)>& edit = {}, bool withCode = false)
     {
         std::string failure;
-        path = linkedFixture(source, copy, failure);
+        path = linkedFixture(fixtureSource, copy, failure);
         if (path.empty())
             GTEST_SKIP() << failure;
         module = loadZelkModule(Path(path.c_str()));
         ASSERT_NE(module, nullptr);
-        loadFile = std::make_unique<LinkedModuleLoadFile>(module);
-        for (auto& [name, section] : module->sections) {
-            if (section && name && name->str() == "CODE")
-                downloadSections(simulator, *section);
+        const std::string key = std::string(fixtureSource) + "/" + copy;
+        if (edit && !edited.count(key)) {
+            edit(module);
+            edited.insert(key);
         }
-        debugger.programLoaded(Path(path.c_str()), loadFile.get());
-        ASSERT_NE(debugger.debugInformation(), nullptr);
+        loadFile = makeLoadFile(module, withCode);
+        downloadAndBind(simulator, debugger, path, *loadFile);
+    }
+
+    // The load file the debugger is handed the program as.
+    virtual std::unique_ptr<LoadFileInterface> makeLoadFile(ZelkModule* loaded, bool withCode)
+    {
+        return std::make_unique<LinkedModuleLoadFile>(loaded, withCode);
     }
 
     // The address of a label of the fixture.
-    uint32_t address(const char* label)
-    {
-        ZelkSymbol* symbol = debugger.debugInformation()->findGlobalSymbol(label);
-        if (!symbol || !symbol->value) {
-            ADD_FAILURE() << "the fixture has no label " << label;
-            return 0;
-        }
-        ZelkValue value;
-        symbol->value->evaluate(value);
-        return uint32_t(value.value);
-    }
+    uint32_t address(const char* label) { return labelAddress(debugger, label); }
 
     MSP430Registers& live() { return *simulator.registers(); }
 
@@ -113,11 +188,12 @@ protected:
         simulator.programMemoryInterface()->writeUint16(address, value);
     }
 
-    const char* source;
-    const char* copy;
+    static inline std::set<std::string> edited;
+    const char* fixtureSource;
+    const char* fixtureCopy;
     std::string path;
     ZelkModule* module = nullptr;
-    std::unique_ptr<LinkedModuleLoadFile> loadFile;
+    std::unique_ptr<LoadFileInterface> loadFile;
     MSP430Monitor simulator;
     TestMainWindow window { &simulator };
     TestDebugger debugger;

@@ -5,10 +5,9 @@
 // on purpose: RRC's V flag, PUSH SP and CALL x(SP), odd values written to PC, CPUOFF and
 // the MSP430X instructions, which mspdebug does not know.
 
+#include "MspdebugSim.h"
 #include "SimulatorTestSupport.h"
 
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -39,73 +38,35 @@ struct MachineState {
     std::vector<uint8_t> ram;
 };
 
-std::string hexRecord(uint32_t address, uint32_t type, const uint8_t* data, size_t count)
-{
-    std::vector<uint8_t> b
-        = { uint8_t(count), uint8_t(address >> 8), uint8_t(address), uint8_t(type) };
-    b.insert(b.end(), data, data + count);
-    uint32_t sum = 0;
-    std::string text = ":";
-    char digits[3];
-    for (uint8_t v : b) {
-        sum += v;
-        std::snprintf(digits, sizeof digits, "%02X", v);
-        text += digits;
-    }
-    std::snprintf(digits, sizeof digits, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-    return text + digits + "\n";
-}
-
 std::string intelHex(const Program& p)
 {
     std::string out;
-    auto block = [&](uint32_t address, const std::vector<uint8_t>& bytes) {
-        for (size_t i = 0; i < bytes.size(); i += 16)
-            out += hexRecord(
-                address + uint32_t(i), 0, bytes.data() + i, std::min<size_t>(16, bytes.size() - i));
-    };
-    block(ramLow, p.ram);
+    appendIntelHex(out, ramLow, p.ram.data(), p.ram.size());
     std::vector<uint8_t> code;
     for (uint16_t w : p.code) {
         code.push_back(uint8_t(w));
         code.push_back(uint8_t(w >> 8));
     }
-    block(codeAddress, code);
-    block(0xFFFE, { uint8_t(codeAddress), uint8_t(codeAddress >> 8) });
-    out += hexRecord(0, 1, nullptr, 0);
+    appendIntelHex(out, codeAddress, code.data(), code.size());
+    const uint8_t resetVector[] = { uint8_t(codeAddress), uint8_t(codeAddress >> 8) };
+    appendIntelHex(out, 0xFFFE, resetVector, sizeof resetVector);
+    out += intelHexEnd();
     return out;
-}
-
-bool haveMspdebug()
-{
-    return QFileInfo::exists(QStringLiteral("/usr/bin/mspdebug"));
 }
 
 // Runs the program in mspdebug's simulator; false with a reason when that fails.
 bool runMspdebug(const Program& p, const QString& dir, MachineState& out, std::string& error)
 {
     const QString path = dir + QStringLiteral("/program.hex");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = "cannot write the hex file";
+    if (!writeHexFile(path, intelHex(p), error))
         return false;
-    }
-    file.write(intelHex(p).c_str());
-    file.close();
-    QStringList args
-        = { QStringLiteral("-n"), QStringLiteral("sim"), QStringLiteral("prog ") + path };
-    for (int r = 1; r < 16; ++r)
-        if (r != 3)
-            args << QStringLiteral("set %1 0x%2").arg(r).arg(p.registers[r], 0, 16);
-    args << QStringLiteral("step %1").arg(p.steps) << QStringLiteral("regs")
-         << QStringLiteral("md 0x%1 %2").arg(ramLow, 0, 16).arg(ramSize);
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/mspdebug"), args);
-    if (!process.waitForFinished(20000)) {
-        error = "mspdebug did not finish";
+    // The program counter comes from the reset vector.
+    QStringList commands = mspdebugSetRegisters(p.registers, 1);
+    commands << QStringLiteral("step %1").arg(p.steps) << QStringLiteral("regs")
+             << QStringLiteral("md 0x%1 %2").arg(ramLow, 0, 16).arg(ramSize);
+    QString text;
+    if (!runMspdebugSim(path, commands, text, error))
         return false;
-    }
-    const QString text = QString::fromLatin1(process.readAllStandardOutput());
     static const QRegularExpression reg(
         QStringLiteral("\\(\\s*(PC|SP|SR|R\\d+):\\s*([0-9a-f]+)\\)"));
     std::vector<std::pair<QString, uint32_t>> found;
@@ -417,7 +378,7 @@ class SimulatorOracle : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!haveMspdebug())
+        if (!mspdebugInstalled())
             GTEST_SKIP() << "mspdebug is not installed";
         ASSERT_TRUE(dir.isValid());
     }
