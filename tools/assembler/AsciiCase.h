@@ -13,3 +13,13 @@ inline std::string lowerCase(const std::string& text)
     }
     return lower;
 }
+
+// The capital-letter form, raising only a to z.
+inline std::string upperCase(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}

@@ -85,21 +85,14 @@ void Assembler::registerOperatorWords(const AssemblerSettings& settings)
 
 ZelkSymbol* Assembler::lookupModuleSymbol(const InternedString* name)
 {
-    auto found = zelkModule->symbols.find(name);
-    if (found == zelkModule->symbols.end())
-        return nullptr;
-    return dynamic_cast<ZelkSymbol*>(found->second);
+    return findModuleSymbol(zelkModule, name);
 }
 
 ZelkSymbol* Assembler::moduleSymbol(const InternedString* name)
 {
     if (ZelkSymbol* symbol = lookupModuleSymbol(name))
         return symbol;
-    auto* symbol = new ZelkSymbol(name);
-    zelkModule->symbols[name] = symbol;
-    symbol->ownerScope = zelkModule;
-    zelkModule->addSymbol(symbol);
-    return symbol;
+    return newModuleSymbol(zelkModule, name);
 }
 
 ZelkSymbol* Assembler::findSymbol(const InternedString* name)
@@ -156,11 +149,8 @@ Assembler::SymbolLookup Assembler::symbolValue(const std::string& name, int64_t&
 
 ZelkSymbol* Assembler::replaceSymbol(const InternedString* name, ZelkExpr* value)
 {
-    auto* symbol = new ZelkSymbol(name);
+    ZelkSymbol* symbol = newModuleSymbol(zelkModule, name);
     symbol->setValue(value);
-    symbol->ownerScope = zelkModule;
-    zelkModule->symbols[name] = symbol;
-    zelkModule->addSymbol(symbol);
     return symbol;
 }
 
@@ -198,6 +188,36 @@ void Assembler::rejectLabel()
 {
     if (pendingLabel || labelSymbol)
         error() << keyword << " must not have a label" << std::endl;
+}
+
+bool Assembler::colonLabelRejected()
+{
+    if (!pendingLabelHadColon)
+        return false;
+    error() << "label must not have ':' for " << keyword << std::endl;
+    return true;
+}
+
+bool Assembler::requireNameLabel()
+{
+    if (colonLabelRejected())
+        return false;
+    if (pendingLabel)
+        return true;
+    error() << "label needed for " << keyword << std::endl;
+    return false;
+}
+
+ZelkType* Assembler::labelledType()
+{
+    if (colonLabelRejected())
+        return nullptr;
+    if (!pendingLabel) {
+        error() << "label required for " << keyword << std::endl;
+        expressions.parseType();
+        return nullptr;
+    }
+    return expressions.parseType();
 }
 
 void Assembler::emitItem(ZelkInsn* item)
@@ -336,15 +356,6 @@ std::string firstWord(const std::string& line)
         && line[end] != '\n' && line[end] != '\r')
         ++end;
     return line.substr(start, end - start);
-}
-
-std::string upperCase(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
 }
 
 } // namespace

@@ -114,6 +114,16 @@ public:
     // Operations for the handlers.
     bool requireSection();
     void rejectLabel();
+    // For directives whose label names a symbol rather than a place: true (after the
+    // message) when the label was written with ":".
+    bool colonLabelRejected();
+    // The same check for directives that cannot do without such a label (SET, MACRO,
+    // STRUC): false after the message when it has a ":" or is missing.
+    bool requireNameLabel();
+    // The type after VAR, LABEL and FIELD, which give it to their label; null (after the
+    // message) when the label has a ":" or is missing. Without a label the type is still
+    // read, so that its errors are reported too.
+    ZelkType* labelledType();
     void emitItem(ZelkInsn* item);
     ZelkSymbol* defineLabel();
     void selectSection(const std::string& name, uint32_t type);

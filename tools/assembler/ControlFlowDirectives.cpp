@@ -8,14 +8,6 @@ namespace {
 
 constexpr int32_t loopPassLimit = 100;
 
-bool absolute(ZelkExpr* expression, int64_t& value)
-{
-    ZelkValue result;
-    expression->evaluate(result);
-    value = result.value;
-    return !result.error && !result.section;
-}
-
 class HAsIfDirective : public HAsParser {
 public:
     using HAsParser::HAsParser;
@@ -24,7 +16,7 @@ public:
         as.rejectLabel();
         int64_t value = 0;
         uint8_t entry = conditionalSkipping;
-        if (!absolute(as.expressions.parseExpression(), value))
+        if (!evaluateAbsolute(as.expressions.parseExpression(), value))
             as.error() << "absolute assemble-time constant needed for IF" << std::endl;
         else if (value != 0)
             entry = conditionalAssembling | conditionalTaken;
@@ -75,7 +67,7 @@ public:
             return;
         }
         int64_t value = 0;
-        const bool constant = absolute(as.expressions.parseExpression(), value);
+        const bool constant = evaluateAbsolute(as.expressions.parseExpression(), value);
         const uint8_t popped = as.conditionals.back().flags;
         as.conditionals.pop_back();
         uint8_t entry = conditionalSkipping;
@@ -139,7 +131,7 @@ public:
         const char* name = kind == LoopRecord::Loop ? "LOOP" : "REPT";
         ZelkExpr* expression = as.expressions.parseExpression();
         int64_t value = 0;
-        bool run = absolute(expression, value);
+        bool run = evaluateAbsolute(expression, value);
         if (!run)
             as.error() << "absolute assemble-time constant needed for " << name << std::endl;
         else if (kind == LoopRecord::Rept && static_cast<int32_t>(value) < 0) {
@@ -257,7 +249,7 @@ public:
             --record.counter;
             int64_t value = 0;
             ZelkExpr* condition = as.expressions.copyExpression(record.condition);
-            const bool holds = absolute(condition, value) && value != 0;
+            const bool holds = evaluateAbsolute(condition, value) && value != 0;
             again = holds && record.counter != 0;
             if (holds && record.counter == 0)
                 as.warning() << "LOOP stopped after " << loopPassLimit << " passes" << std::endl;
@@ -280,14 +272,8 @@ public:
     using HAsParser::HAsParser;
     void action() override
     {
-        if (as.pendingLabelHadColon) {
-            as.error() << "label must not have ':' for " << as.keyword << std::endl;
+        if (!as.requireNameLabel())
             return;
-        }
-        if (!as.pendingLabel) {
-            as.error() << "label needed for " << as.keyword << std::endl;
-            return;
-        }
         auto macro = std::make_shared<AssemblerMacro>();
         macro->name = as.pendingLabel->str();
         macro->fileName = as.reader.currentName();

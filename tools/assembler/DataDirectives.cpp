@@ -11,27 +11,9 @@
 
 namespace {
 
-bool absolute(ZelkExpr* expression, int64_t& value)
-{
-    ZelkValue result;
-    expression->evaluate(result);
-    value = result.value;
-    return !result.error && !result.section;
-}
-
 ZelkType* builtinType(Assembler& as, const char* name)
 {
     return as.expressions.findType(as.intern(name));
-}
-
-// The label checks that DV, LABEL and the EQU family share: false when the statement
-// cannot go on.
-bool colonLabelRejected(Assembler& as)
-{
-    if (!as.pendingLabelHadColon)
-        return false;
-    as.error() << "label must not have ':' for " << as.keyword << std::endl;
-    return true;
 }
 
 // DB, DW, DL: one data item per element of the list.
@@ -102,7 +84,7 @@ public:
             ? count
             : new ZelkBinaryExpr(opMultiply, count, newConstExpr(element->size));
         int64_t value = 0;
-        if (absolute(count, value) && as.debugInfo && as.labelSymbol && value >= 0
+        if (evaluateAbsolute(count, value) && as.debugInfo && as.labelSymbol && value >= 0
             && value <= INT32_MAX / element->size)
             as.setSymbolType(
                 as.labelSymbol, new ZelkArrayType(element, static_cast<int32_t>(value)));
@@ -133,8 +115,8 @@ public:
             return;
         int64_t countValue = 0;
         int64_t fillValue = 0;
-        absolute(count, countValue);
-        absolute(value, fillValue);
+        evaluateAbsolute(count, countValue);
+        evaluateAbsolute(value, fillValue);
         // An item's size is a signed 32-bit count in the object model.
         if (countValue < 0 || countValue > INT32_MAX) {
             as.error() << "count out of range for " << as.keyword << std::endl;
@@ -283,14 +265,9 @@ public:
             as.skipRestOfLine();
             return;
         }
-        if (colonLabelRejected(as))
+        ZelkType* type = as.labelledType();
+        if (!type)
             return;
-        if (!as.pendingLabel) {
-            as.error() << "label required for " << as.keyword << std::endl;
-            as.expressions.parseType();
-            return;
-        }
-        ZelkType* type = as.expressions.parseType();
         if (ZelkSymbol* symbol = as.defineLabel())
             as.setSymbolType(symbol, type);
         as.skipBlanks();
@@ -326,14 +303,9 @@ public:
             as.skipRestOfLine();
             return;
         }
-        if (colonLabelRejected(as))
+        ZelkType* type = as.labelledType();
+        if (!type)
             return;
-        if (!as.pendingLabel) {
-            as.error() << "label required for " << as.keyword << std::endl;
-            as.expressions.parseType();
-            return;
-        }
-        ZelkType* type = as.expressions.parseType();
         if (ZelkSymbol* symbol = as.defineLabel())
             as.setSymbolType(symbol, type);
     }
@@ -348,7 +320,7 @@ public:
         ZelkExpr* value = nullptr;
         if (name) {
             value = as.expressions.parseRegisterOrExpression();
-            if (colonLabelRejected(as))
+            if (as.colonLabelRejected())
                 return;
         } else {
             if (as.reader.token() != TokenIdentifier) {
@@ -384,17 +356,12 @@ public:
     using HAsParser::HAsParser;
     void action() override
     {
-        if (colonLabelRejected(as))
+        if (!as.requireNameLabel())
             return;
-        if (!as.pendingLabel) {
-            as.error() << "label needed for " << as.keyword << std::endl;
-            return;
-        }
         ZelkExpr* expression = as.expressions.parseExpression();
-        if (!as.expressions.requireAbsolute(expression, as.keyword))
-            return;
         int64_t value = 0;
-        absolute(expression, value);
+        if (!as.expressions.requireAbsoluteValue(expression, as.keyword, value))
+            return;
         as.replaceSymbol(as.pendingLabel, newConstExpr(value));
     }
 };
@@ -437,10 +404,9 @@ public:
         }
         as.reader.nextToken(1);
         ZelkExpr* expression = as.expressions.parseExpression();
-        if (!as.expressions.requireAbsolute(expression, as.keyword))
-            return;
         int64_t value = 0;
-        absolute(expression, value);
+        if (!as.expressions.requireAbsoluteValue(expression, as.keyword, value))
+            return;
         ZelkSymbol* symbol = as.replaceSymbol(name, newConstExpr(value));
         symbol->objectType = builtinType(as, byteRegister ? "BYTE" : "WORD");
         as.attachSymbolLocus(symbol);

@@ -86,6 +86,31 @@ bool isAbsolute(ZelkExpr* expression, ZelkValue& value)
 
 } // namespace
 
+ZelkSymbol* findModuleSymbol(ZelkModule* module, const InternedString* name)
+{
+    auto found = module->symbols.find(name);
+    if (found == module->symbols.end())
+        return nullptr;
+    return dynamic_cast<ZelkSymbol*>(found->second);
+}
+
+ZelkSymbol* newModuleSymbol(ZelkModule* module, const InternedString* name)
+{
+    auto* symbol = new ZelkSymbol(name);
+    module->symbols[name] = symbol;
+    symbol->ownerScope = module;
+    module->addSymbol(symbol);
+    return symbol;
+}
+
+bool evaluateAbsolute(ZelkExpr* expression, int64_t& value)
+{
+    ZelkValue result;
+    const bool absolute = isAbsolute(expression, result);
+    value = result.value;
+    return absolute;
+}
+
 ExpressionParser::ExpressionParser(SourceReader& reader, AssemblerContext& context)
     : reader(reader)
     , context(context)
@@ -276,17 +301,9 @@ ZelkSymbol* ExpressionParser::symbolFor(const InternedString* name)
 {
     if (ZelkSymbol* found = context.findSymbol(name))
         return found;
-    ZelkModule* module = context.module();
-    auto entry = module->symbols.find(name);
-    if (entry != module->symbols.end()) {
-        if (auto* symbol = dynamic_cast<ZelkSymbol*>(entry->second))
-            return symbol;
-    }
-    auto* symbol = new ZelkSymbol(name);
-    module->symbols[name] = symbol;
-    symbol->ownerScope = module;
-    module->addSymbol(symbol);
-    return symbol;
+    if (ZelkSymbol* found = findModuleSymbol(context.module(), name))
+        return found;
+    return newModuleSymbol(context.module(), name);
 }
 
 ZelkExpr* ExpressionParser::referenceSymbol(const InternedString* name)
@@ -638,6 +655,15 @@ bool ExpressionParser::requireAbsolute(ZelkExpr* expression, const std::string& 
     error() << "absolute constant required for " << keyword << " (cause: " << value.message << ")"
             << std::endl;
     return false;
+}
+
+bool ExpressionParser::requireAbsoluteValue(
+    ZelkExpr* expression, const std::string& keyword, int64_t& value)
+{
+    if (!requireAbsolute(expression, keyword))
+        return false;
+    evaluateAbsolute(expression, value);
+    return true;
 }
 
 ZelkExpr* ExpressionParser::copyExpression(ZelkExpr* expression)

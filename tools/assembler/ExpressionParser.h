@@ -25,6 +25,16 @@ public:
     virtual ZelkMarker* locationMarker() = 0;
 };
 
+// The symbol of that name in the module's own table, or null.
+ZelkSymbol* findModuleSymbol(ZelkModule* module, const InternedString* name);
+// A new undefined symbol of that name entered in the module's table, in place of whatever
+// the table held under it.
+ZelkSymbol* newModuleSymbol(ZelkModule* module, const InternedString* name);
+
+// The value of an expression that needs nothing from the link; false when it refers to a
+// section or cannot be evaluated (the value is set either way).
+bool evaluateAbsolute(ZelkExpr* expression, int64_t& value);
+
 // Parses operands into expression trees of the object model, exactly as written.
 class ExpressionParser {
 public:
@@ -52,6 +62,8 @@ public:
     int parseRegister();
     ZelkExpr* parseRegisterOrExpression();
     bool requireAbsolute(ZelkExpr* expression, const std::string& keyword);
+    // requireAbsolute, and the expression's value when it holds.
+    bool requireAbsoluteValue(ZelkExpr* expression, const std::string& keyword, int64_t& value);
     ZelkExpr* referenceSymbol(const InternedString* name);
     ZelkExpr* copyExpression(ZelkExpr* expression);
 

@@ -32,16 +32,18 @@ HasArgParse::HasArgParse(Diagnostics& diagnostics, AssemblerSettings& settings,
         ++outputCount;
         this->settings.outputFile = name;
     });
-    addOption("-Rc,", JoinedArgument,
-        [this](const char*, const char* name) { this->settings.codeSection = name; });
-    addOption("-Rd,", JoinedArgument,
-        [this](const char*, const char* name) { this->settings.dataSection = name; });
-    addOption("-Rk,", JoinedArgument,
-        [this](const char*, const char* name) { this->settings.constSection = name; });
-    addOption("-Rv,", JoinedArgument,
-        [this](const char*, const char* name) { this->settings.vectorSection = name; });
-    addOption("-Rz,", JoinedArgument,
-        [this](const char*, const char* name) { this->settings.zeroedSection = name; });
+    static const std::pair<const char*, std::string AssemblerSettings::*> sectionNames[] = {
+        { "-Rc,", &AssemblerSettings::codeSection },
+        { "-Rd,", &AssemblerSettings::dataSection },
+        { "-Rk,", &AssemblerSettings::constSection },
+        { "-Rv,", &AssemblerSettings::vectorSection },
+        { "-Rz,", &AssemblerSettings::zeroedSection },
+    };
+    for (const auto& option : sectionNames) {
+        std::string AssemblerSettings::*section = option.second;
+        addOption(option.first, JoinedArgument,
+            [this, section](const char*, const char* name) { this->settings.*section = name; });
+    }
     addOption("-g", [this](const char*, const char*) {
         this->settings.debugInfo = true;
         this->reader.debugInfo = true;

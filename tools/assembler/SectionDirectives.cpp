@@ -23,15 +23,14 @@ uint32_t powerOfTwo(int64_t exponent)
     return 1u << (static_cast<uint64_t>(exponent) & 31);
 }
 
-// The value of an absolute expression; false (after the message) when it is not one.
-bool absoluteValue(Assembler& as, ZelkExpr* expression, int64_t& value)
+// True when the current token is the string operand the directive needs; false after the
+// message otherwise.
+bool stringOperand(Assembler& as)
 {
-    if (!as.expressions.requireAbsolute(expression, as.keyword))
-        return false;
-    ZelkValue result;
-    expression->evaluate(result);
-    value = result.value;
-    return true;
+    if (as.reader.token() == TokenString)
+        return true;
+    as.error() << "string expected for " << as.keyword << std::endl;
+    return false;
 }
 
 // The optional alignment expression after ASEG and RSEG.
@@ -42,7 +41,7 @@ void trailingAlignment(Assembler& as)
         return;
     ZelkExpr* expression = as.expressions.parseExpression();
     int64_t exponent = 0;
-    if (absoluteValue(as, expression, exponent))
+    if (as.expressions.requireAbsoluteValue(expression, as.keyword, exponent))
         as.emitItem(new ZelkAlignInsn(powerOfTwo(exponent)));
 }
 
@@ -170,7 +169,7 @@ public:
         as.defineLabel();
         ZelkExpr* expression = as.expressions.parseExpression();
         int64_t value = 0;
-        if (absoluteValue(as, expression, value))
+        if (as.expressions.requireAbsoluteValue(expression, as.keyword, value))
             as.emitItem(new ZelkOriginInsn(static_cast<uint32_t>(value)));
     }
 };
@@ -233,10 +232,8 @@ public:
     void action() override
     {
         as.rejectLabel();
-        if (as.reader.token() != TokenString) {
-            as.error() << "string expected for " << as.keyword << std::endl;
+        if (!stringOperand(as))
             return;
-        }
         as.emitItem(new ZelkInitInsn(as.intern(as.reader.tokenText())));
         as.reader.nextToken(1);
     }
@@ -250,7 +247,7 @@ public:
         as.rejectLabel();
         ZelkExpr* expression = as.expressions.parseExpression();
         int64_t value = 0;
-        if (absoluteValue(as, expression, value))
+        if (as.expressions.requireAbsoluteValue(expression, as.keyword, value))
             as.module()->linkOrderPriority = static_cast<int32_t>(static_cast<uint32_t>(value));
     }
 };
@@ -261,10 +258,8 @@ public:
     void action() override
     {
         as.rejectLabel();
-        if (as.reader.token() != TokenString) {
-            as.error() << "string expected for " << as.keyword << std::endl;
+        if (!stringOperand(as))
             return;
-        }
         const std::string name = as.reader.tokenText();
         as.reader.nextToken(1);
         as.skipBlanks();
@@ -274,10 +269,8 @@ public:
         }
         as.reader.nextToken(1);
         as.skipBlanks();
-        if (as.reader.token() != TokenString) {
-            as.error() << "string expected for " << as.keyword << std::endl;
+        if (!stringOperand(as))
             return;
-        }
         as.module()->setAttribute(as.intern(name), as.intern(as.reader.tokenText()));
         as.reader.nextToken(1);
     }
@@ -289,10 +282,8 @@ public:
     void action() override
     {
         as.rejectLabel();
-        if (as.reader.token() != TokenString) {
-            as.error() << "string expected for " << as.keyword << std::endl;
+        if (!stringOperand(as))
             return;
-        }
         as.module()->addLibrary(as.intern(as.reader.tokenText()));
         as.reader.nextToken(1);
     }
@@ -361,10 +352,8 @@ public:
     void action() override
     {
         as.rejectLabel();
-        if (as.reader.token() != TokenString) {
-            as.error() << "string expected for " << as.keyword << std::endl;
+        if (!stringOperand(as))
             return;
-        }
         as.emitItem(new ZelkFilename(as.intern(as.reader.tokenText())));
         as.reader.nextToken(1);
     }

@@ -228,14 +228,19 @@ int SourceReader::finish(int kind)
     return kind;
 }
 
+std::ostream& SourceReader::located(const char* severity)
+{
+    if (source)
+        diagnostics.stream << source->name << "(" << source->line << "): ";
+    else
+        diagnostics.stream << "<no file>(0): ";
+    return diagnostics.stream << severity << ": ";
+}
+
 std::ostream& SourceReader::error()
 {
     ++diagnostics.errors;
-    if (source)
-        diagnostics.stream << source->name << "(" << source->line << "): error: ";
-    else
-        diagnostics.stream << "<no file>(0): error: ";
-    return diagnostics.stream;
+    return located("error");
 }
 
 std::ostream& SourceReader::warning()
@@ -245,11 +250,7 @@ std::ostream& SourceReader::warning()
     if (warningsAreErrors)
         return error();
     ++diagnostics.warnings;
-    if (source)
-        diagnostics.stream << source->name << "(" << source->line << "): warning: ";
-    else
-        diagnostics.stream << "<no file>(0): warning: ";
-    return diagnostics.stream;
+    return located("warning");
 }
 
 int SourceReader::nextToken(int mode)
@@ -412,7 +413,7 @@ int SourceReader::nextToken(int mode)
     }
 }
 
-int SourceReader::readNumber()
+std::string SourceReader::readDigits()
 {
     std::string digits;
     bool tooLong = false;
@@ -426,6 +427,28 @@ int SourceReader::readNumber()
     if (tooLong)
         error() << "numeric literal too long; maximum " << maxNumberLength << " characters"
                 << std::endl;
+    return digits;
+}
+
+int SourceReader::integerToken(const std::string& digits, int base)
+{
+    uint32_t accumulated = 0;
+    bool bad = false;
+    for (char d : digits) {
+        int digit = isDigit(d) ? d - '0' : d - 'A' + 10;
+        if (digit >= base)
+            bad = true;
+        accumulated = accumulated * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+    }
+    if (bad)
+        error() << "badly-formed numeric literal" << std::endl;
+    value = static_cast<int32_t>(accumulated);
+    return TokenInteger;
+}
+
+int SourceReader::readNumber()
+{
+    std::string digits = readDigits();
     while (!digits.empty() && (digits.back() == 'U' || digits.back() == 'L'))
         digits.pop_back();
 
@@ -452,47 +475,12 @@ int SourceReader::readNumber()
         readFloat(digits);
         return tokenKind;
     }
-
-    uint32_t accumulated = 0;
-    bool bad = false;
-    for (char d : digits) {
-        int digit = isDigit(d) ? d - '0' : d - 'A' + 10;
-        if (digit >= base)
-            bad = true;
-        accumulated = accumulated * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
-    }
-    if (bad)
-        error() << "badly-formed numeric literal" << std::endl;
-    value = static_cast<int32_t>(accumulated);
-    return TokenInteger;
+    return integerToken(digits, base);
 }
 
 int SourceReader::readHexAfterDollar()
 {
-    std::string digits;
-    bool tooLong = false;
-    while (isAlnum(current)) {
-        if (static_cast<int>(digits.size()) < maxNumberLength)
-            digits += static_cast<char>(upper(current));
-        else
-            tooLong = true;
-        nextChar();
-    }
-    if (tooLong)
-        error() << "numeric literal too long; maximum " << maxNumberLength << " characters"
-                << std::endl;
-    uint32_t accumulated = 0;
-    bool bad = false;
-    for (char d : digits) {
-        int digit = isDigit(d) ? d - '0' : d - 'A' + 10;
-        if (digit >= 16)
-            bad = true;
-        accumulated = accumulated * 16u + static_cast<uint32_t>(digit);
-    }
-    if (bad)
-        error() << "badly-formed numeric literal" << std::endl;
-    value = static_cast<int32_t>(accumulated);
-    return TokenInteger;
+    return integerToken(readDigits(), 16);
 }
 
 void SourceReader::readFloat(std::string digits)

@@ -167,6 +167,12 @@ private:
     }
     bool atFirstColumn() const { return column == 1; }
     int finish(int kind);
+    // The stream with the source position and severity of a new message written to it.
+    std::ostream& located(const char* severity);
+    // The letters and digits of a numeric literal, in upper case, at most maxNumberLength.
+    std::string readDigits();
+    // Digits of that base as an integer token; a digit beyond the base is reported.
+    int integerToken(const std::string& digits, int base);
     int readNumber();
     int readHexAfterDollar();
     int readEscape();

@@ -10,14 +10,6 @@
 
 namespace {
 
-bool colonLabelRejected(Assembler& as)
-{
-    if (!as.pendingLabelHadColon)
-        return false;
-    as.error() << "label must not have ':' for " << as.keyword << std::endl;
-    return true;
-}
-
 class HAsStrucDirective : public HAsParser {
 public:
     HAsStrucDirective(Assembler& assembler, bool isUnion)
@@ -32,12 +24,8 @@ public:
             as.skipRestOfLine();
             return;
         }
-        if (colonLabelRejected(as))
+        if (!as.requireNameLabel())
             return;
-        if (!as.pendingLabel) {
-            as.error() << "label needed for " << as.keyword << std::endl;
-            return;
-        }
         auto* type = new ZelkStrucType(as.pendingLabel);
         as.scopes.push_back(new HAsStrucScope(type, isUnion));
     }
@@ -58,14 +46,9 @@ public:
             as.skipRestOfLine();
             return;
         }
-        if (colonLabelRejected(as))
+        ZelkType* type = as.labelledType();
+        if (!type)
             return;
-        if (!as.pendingLabel) {
-            as.error() << "label required for " << as.keyword << std::endl;
-            as.expressions.parseType();
-            return;
-        }
-        ZelkType* type = as.expressions.parseType();
         const int64_t bits = int64_t(std::max<int32_t>(type->size, 0)) * 8;
         const int64_t start = structure->isUnion ? 0 : structure->offset;
         // Offsets are counted in bits in 32 bits.
@@ -97,7 +80,7 @@ public:
             as.skipRestOfLine();
             return;
         }
-        if (colonLabelRejected(as))
+        if (as.colonLabelRejected())
             return;
         const InternedString* name = structure->type->objectName;
         if (as.pendingLabel && as.pendingLabel != name)

@@ -134,6 +134,14 @@ int ArgParse::tokenize(
     std::vector<std::string> found;
     const char* p = text;
     auto atEnd = [](char c) { return c == '\0' || c == '\n'; };
+    // A bad line gives no words at all, with a message that says where it stands.
+    auto failure = [&](const char* what) {
+        if (path)
+            error() << what << " in indirect file " << path << "(" << line << ")" << std::endl;
+        else
+            error() << what << " in command line" << std::endl;
+        return 0;
+    };
     while (true) {
         while (*p == ' ')
             ++p;
@@ -144,14 +152,8 @@ int ArgParse::tokenize(
             const char* start = ++p;
             while (!atEnd(*p) && *p != '"')
                 ++p;
-            if (*p != '"') {
-                if (path)
-                    error() << "unterminated string in indirect file " << path << "(" << line << ")"
-                            << std::endl;
-                else
-                    error() << "unterminated string in command line" << std::endl;
-                return 0;
-            }
+            if (*p != '"')
+                return failure("unterminated string");
             word.assign(start, p);
             ++p;
         } else {
@@ -160,14 +162,8 @@ int ArgParse::tokenize(
                 ++p;
             word.assign(start, p);
         }
-        if (static_cast<int>(found.size()) == maxLineWords) {
-            if (path)
-                error() << "too many words in indirect file " << path << "(" << line << ")"
-                        << std::endl;
-            else
-                error() << "too many words in command line" << std::endl;
-            return 0;
-        }
+        if (static_cast<int>(found.size()) == maxLineWords)
+            return failure("too many words");
         found.push_back(std::move(word));
     }
     for (auto& word : found) {

@@ -52,6 +52,33 @@ std::vector<std::string> disassemble(const std::string& hexFile, uint32_t base, 
     return listing;
 }
 
+// Assembles the text, puts its CODE bytes at 0x4000 and reads back `length` bytes of them
+// (all of them when zero).
+void assembleAndRead(const std::string& text, std::vector<std::string>& listing, size_t length = 0)
+{
+    ScratchDir dir;
+    RunResult result;
+    auto images = assembleText(dir, text, result);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<unsigned char>& code = images["CODE"].bytes;
+    writeFile(dir.path("code.hex"), intelHex(code, 0x4000));
+    listing = disassemble(dir.path("code.hex"), 0x4000, length ? length : code.size());
+}
+
+// Each source line of the table, after the prefix, reads back as the text beside it.
+template <size_t N>
+void expectReadBack(const char* prefix, const std::pair<const char*, const char*> (&table)[N])
+{
+    std::string text = prefix;
+    for (const auto& [source, expected] : table)
+        text += std::string(" ") + source + "\n";
+    std::vector<std::string> listing;
+    ASSERT_NO_FATAL_FAILURE(assembleAndRead(text, listing));
+    ASSERT_EQ(listing.size(), N);
+    for (size_t i = 0; i < listing.size(); ++i)
+        EXPECT_EQ(listing[i], table[i].second) << table[i].first;
+}
+
 TEST(MSP430Disassembly, EveryAddressingModeReadsBackAsWritten)
 {
     if (!haveProgram("mspdebug"))
@@ -126,19 +153,7 @@ TEST(MSP430Disassembly, EveryAddressingModeReadsBackAsWritten)
         { "nop", "NOP" },
         { "ret", "RET" },
     };
-    std::string text = " .code\n";
-    for (const auto& [source, expected] : table)
-        text += std::string(" ") + source + "\n";
-    ScratchDir dir;
-    RunResult result;
-    auto images = assembleText(dir, text, result);
-    ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<unsigned char>& code = images["CODE"].bytes;
-    writeFile(dir.path("code.hex"), intelHex(code, 0x4000));
-    const std::vector<std::string> listing = disassemble(dir.path("code.hex"), 0x4000, code.size());
-    ASSERT_EQ(listing.size(), std::size(table)) << result.err;
-    for (size_t i = 0; i < listing.size(); ++i)
-        EXPECT_EQ(listing[i], table[i].second) << table[i].first;
+    expectReadBack(" .code\n", table);
 }
 
 TEST(MSP430Disassembly, JumpsAndSymbolicOperandsReachTheirLabels)
@@ -159,13 +174,8 @@ TEST(MSP430Disassembly, JumpsAndSymbolicOperandsReachTheirLabels)
                        " call #start\n"
                        " jmp $\n"
                        "value: nop\n";
-    ScratchDir dir;
-    RunResult result;
-    auto images = assembleText(dir, text, result);
-    ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<unsigned char>& code = images["CODE"].bytes;
-    writeFile(dir.path("code.hex"), intelHex(code, 0x4000));
-    const std::vector<std::string> listing = disassemble(dir.path("code.hex"), 0x4000, 0x20);
+    std::vector<std::string> listing;
+    ASSERT_NO_FATAL_FAILURE(assembleAndRead(text, listing, 0x20));
     EXPECT_EQ(listing,
         (std::vector<std::string> { "JMP 0x4010", "JNZ 0x4000", "JZ 0x4000", "JNC 0x4010",
             "JC 0x4010", "JN 0x4010", "JGE 0x4010", "JL 0x4010", "MOV 0x401e, R5", "MOV R5, 0x401e",
@@ -195,19 +205,7 @@ TEST(MSP430Disassembly, ExtendedInstructionsReadBack)
         { "calla #0x12345", "CALLA.A #0x12345" },
         { "reta", "RETA" },
     };
-    std::string text = " .msp430x\n .code\n";
-    for (const auto& [source, expected] : table)
-        text += std::string(" ") + source + "\n";
-    ScratchDir dir;
-    RunResult result;
-    auto images = assembleText(dir, text, result);
-    ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<unsigned char>& code = images["CODE"].bytes;
-    writeFile(dir.path("code.hex"), intelHex(code, 0x4000));
-    const std::vector<std::string> listing = disassemble(dir.path("code.hex"), 0x4000, code.size());
-    ASSERT_EQ(listing.size(), std::size(table));
-    for (size_t i = 0; i < listing.size(); ++i)
-        EXPECT_EQ(listing[i], table[i].second) << table[i].first;
+    expectReadBack(" .msp430x\n .code\n", table);
 }
 
 TEST(MSP430Disassembly, ProgramWithMacrosAndDataReadsBack)
@@ -232,13 +230,9 @@ TEST(MSP430Disassembly, ProgramWithMacrosAndDataReadsBack)
                        "        nop\n"
                        "        endr\n"
                        "        jmp again\n";
-    ScratchDir dir;
-    RunResult result;
-    auto images = assembleText(dir, text, result);
-    ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<unsigned char>& code = images["CODE"].bytes;
-    writeFile(dir.path("code.hex"), intelHex(code, 0x4000));
-    EXPECT_EQ(disassemble(dir.path("code.hex"), 0x4000, code.size()),
+    std::vector<std::string> listing;
+    ASSERT_NO_FATAL_FAILURE(assembleAndRead(text, listing));
+    EXPECT_EQ(listing,
         (std::vector<std::string> { "MOV #0x5a80, &0x0120", "BIS.B #0x0001, &0x0022",
             "XOR.B #0x0001, &0x0021", "MOV #0x03e8, R15", "DEC R15", "JNZ 0x4012", "NOP", "NOP",
             "JMP 0x400a" }));
