@@ -160,11 +160,7 @@ void ESNativeArray::defineMethods(ESContext* context)
     context->defineConstructor(
         ESBuiltinSpec("Array", "Array", 0, 1, IdConstructor), context->arrayPrototype, this);
     context->putProperty(context->arrayPrototype, 6, esAtomLength, ESValue::fromNumber(0));
-    const struct {
-        const char* name;
-        int count;
-        int id;
-    } methods[] = {
+    const ESBuiltinRow methods[] = {
         { "toString", 0, IdToString },
         { "toLocaleString", 0, IdToLocaleString },
         { "concat", 0, IdConcat },
@@ -175,11 +171,7 @@ void ESNativeArray::defineMethods(ESContext* context)
         { "slice", 2, IdSlice },
         { "sort", 1, IdSort },
     };
-    for (const auto& m : methods)
-        context->defineBuiltin(context->arrayPrototype,
-            ESBuiltinSpec(QString::fromLatin1(m.name),
-                QStringLiteral("Array.prototype.") + QLatin1String(m.name), m.count, 0, m.id),
-            context->functionPrototype, this);
+    context->defineBuiltins(context->arrayPrototype, "Array.prototype.", methods, this);
 }
 
 void ESNativeArray::call(

@@ -50,6 +50,13 @@ struct ESBuiltinSpec {
     uint8_t flag;
 };
 
+// One row of a table of built-in functions that share a holder and a name prefix.
+struct ESBuiltinRow {
+    const char* name;
+    int argumentCount;
+    int builtinId;
+};
+
 // The class of the activation objects that hold a function's arguments and locals.
 class ESActivation : public ESClass {
 public:

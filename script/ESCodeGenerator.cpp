@@ -833,24 +833,29 @@ void ESCompiler::genCondJump(ESNode* condition, bool jumpOnTrue, int& chain)
     emitJumpToChain(jumpOnTrue ? OpJT : OpJF, chain);
 }
 
+int ESCompiler::nameOpcode(ESAtom* atom, const NameOpcodes& opcodes, int& index)
+{
+    // Read before resolving, which can mark this code as needing an activation object.
+    const bool activation = currentCode->needsActivation;
+    switch (resolveName(atom, index)) {
+    case NameGlobal:
+        return opcodes.global;
+    case NameArgument:
+        return activation ? opcodes.activationArgument : opcodes.argument;
+    case NameLocal:
+        return activation ? opcodes.activationLocal : opcodes.local;
+    case NameByName:
+        break;
+    }
+    return opcodes.byName;
+}
+
 void ESCompiler::genLoad(ESNode* name)
 {
     int index = 0;
-    const bool activation = currentCode->needsActivation;
-    switch (resolveName(name->atom, index)) {
-    case NameGlobal:
-        emitOp16(OpGetG, index);
-        break;
-    case NameArgument:
-        emitOp16(activation ? OpGetAM : OpGetA, index);
-        break;
-    case NameLocal:
-        emitOp16(activation ? OpGetLM : OpGetL, index);
-        break;
-    case NameByName:
-        emitOp16(OpGetW, index);
-        break;
-    }
+    const int opcode
+        = nameOpcode(name->atom, { OpGetG, OpGetA, OpGetAM, OpGetL, OpGetLM, OpGetW }, index);
+    emitOp16(opcode, index);
 }
 
 void ESCompiler::genStore(ESNode* target)
@@ -861,21 +866,9 @@ void ESCompiler::genStore(ESNode* target)
     switch (target->kind) {
     case TokenIdentifier: {
         int index = 0;
-        const bool activation = currentCode->needsActivation;
-        switch (resolveName(target->atom, index)) {
-        case NameGlobal:
-            emitOp16(OpPutG, index);
-            break;
-        case NameArgument:
-            emitOp16(activation ? OpPutAM : OpPutA, index);
-            break;
-        case NameLocal:
-            emitOp16(activation ? OpPutLM : OpPutL, index);
-            break;
-        case NameByName:
-            emitOp16(OpPutW, index);
-            break;
-        }
+        const int opcode
+            = nameOpcode(target->atom, { OpPutG, OpPutA, OpPutAM, OpPutL, OpPutLM, OpPutW }, index);
+        emitOp16(opcode, index);
         break;
     }
     case '.':
@@ -933,11 +926,7 @@ void ESCompiler::genIncDec(ESNode* n, bool valueWanted)
         return;
     }
     if (operand->kind == '.' || operand->kind == '[') {
-        genExpression(operand->kids[0], true);
-        if (operand->kind == '.')
-            emitOp16(OpStr, currentCode->addAtom(operand->kids[1]->atom));
-        else
-            genExpression(operand->kids[1], true);
+        genPropertyReference(operand);
         emitOp(
             prefix ? (increment ? OpPreIncP : OpPreDecP) : (increment ? OpPostIncP : OpPostDecP));
         if (!valueWanted)
@@ -963,11 +952,7 @@ void ESCompiler::genCompoundAssign(ESNode* n, bool valueWanted)
     }
     if (target && (target->kind == '.' || target->kind == '[')) {
         genExpression(n->kids[1], true);
-        genExpression(target->kids[0], true);
-        if (target->kind == '.')
-            emitOp16(OpStr, currentCode->addAtom(target->kids[1]->atom));
-        else
-            genExpression(target->kids[1], true);
+        genPropertyReference(target);
         emitOp(opcode + 1);
         if (!valueWanted)
             emitOp(OpDrop);
@@ -987,13 +972,8 @@ void ESCompiler::genDelete(ESNode* n, bool valueWanted)
             emitOp16(OpDeleteW, index);
         else
             emitOp(OpFalse);
-    } else if (operand && operand->kind == '.') {
-        genExpression(operand->kids[0], true);
-        emitOp16(OpStr, currentCode->addAtom(operand->kids[1]->atom));
-        emitOp(OpDeleteX);
-    } else if (operand && operand->kind == '[') {
-        genExpression(operand->kids[0], true);
-        genExpression(operand->kids[1], true);
+    } else if (operand && (operand->kind == '.' || operand->kind == '[')) {
+        genPropertyReference(operand);
         emitOp(OpDeleteX);
     } else {
         // Deleting a value that is no reference evaluates it and answers true.
@@ -1002,6 +982,16 @@ void ESCompiler::genDelete(ESNode* n, bool valueWanted)
     }
     if (!valueWanted)
         emitOp(OpDrop);
+}
+
+// Pushes the object of a '.' or '[' reference, then its property name.
+void ESCompiler::genPropertyReference(ESNode* reference)
+{
+    genExpression(reference->kids[0], true);
+    if (reference->kind == '.')
+        emitOp16(OpStr, currentCode->addAtom(reference->kids[1]->atom));
+    else
+        genExpression(reference->kids[1], true);
 }
 
 void ESCompiler::genBinary(ESNode* left, ESNode* right, int opcode)
@@ -1045,21 +1035,9 @@ void ESCompiler::genCall(ESNode* n)
         return;
     case TokenIdentifier: {
         int index = 0;
-        const bool activation = currentCode->needsActivation;
-        switch (resolveName(callee->atom, index)) {
-        case NameGlobal:
-            emitOp16x2(OpCallG, index, count);
-            break;
-        case NameArgument:
-            emitOp16x2(activation ? OpCallAM : OpCallA, index, count);
-            break;
-        case NameLocal:
-            emitOp16x2(activation ? OpCallLM : OpCallL, index, count);
-            break;
-        case NameByName:
-            emitOp16x2(OpCallW, index, count);
-            break;
-        }
+        const int opcode = nameOpcode(
+            callee->atom, { OpCallG, OpCallA, OpCallAM, OpCallL, OpCallLM, OpCallW }, index);
+        emitOp16x2(opcode, index, count);
         return;
     }
     default:

@@ -176,6 +176,7 @@ private:
     void genIncDec(ESNode* n, bool valueWanted);
     void genCompoundAssign(ESNode* n, bool valueWanted);
     void genDelete(ESNode* n, bool valueWanted);
+    void genPropertyReference(ESNode* reference);
     void genBinary(ESNode* left, ESNode* right, int opcode);
     void genUnary(ESNode* operand, int opcode);
     void genCall(ESNode* n);
@@ -191,6 +192,17 @@ private:
 
     enum NameKind { NameGlobal, NameArgument, NameLocal, NameByName };
     NameKind resolveName(ESAtom* atom, int& index);
+    // The opcodes of one kind of access to a named variable, one for each place it can live.
+    struct NameOpcodes {
+        int global;
+        int argument;
+        int activationArgument;
+        int local;
+        int activationLocal;
+        int byName;
+    };
+    // Resolves the name and answers the opcode for where it lives; index gets its operand.
+    int nameOpcode(ESAtom* atom, const NameOpcodes& opcodes, int& index);
     void markActivationChain(ESNode* function);
     bool isPure(ESNode* n);
     void resetChains(ESNode* n);

@@ -497,6 +497,17 @@ ESObject* ESContext::defineBuiltin(
     return f;
 }
 
+void ESContext::defineBuiltins(
+    ESObject* holder, const char* prefix, std::span<const ESBuiltinRow> rows, ESClass* cls)
+{
+    for (const ESBuiltinRow& row : rows)
+        defineBuiltin(holder,
+            ESBuiltinSpec(QString::fromLatin1(row.name),
+                QString::fromLatin1(prefix) + QLatin1String(row.name), row.argumentCount, 0,
+                row.builtinId),
+            functionPrototype, cls);
+}
+
 ESObject* ESContext::defineConstructor(
     const ESBuiltinSpec& spec, ESObject* prototypeObject, ESClass* cls)
 {

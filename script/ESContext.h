@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct ESCode;
@@ -93,6 +94,9 @@ public:
     ESObject* defineBuiltin(
         ESObject* holder, const ESBuiltinSpec& spec, ESObject* prototype, ESClass* cls);
     ESObject* defineConstructor(const ESBuiltinSpec& spec, ESObject* prototypeObject, ESClass* cls);
+    // Defines each row as a function of holder; the prefix starts its qualified name.
+    void defineBuiltins(
+        ESObject* holder, const char* prefix, std::span<const ESBuiltinRow> rows, ESClass* cls);
     void putProperty(ESObject* object, uint32_t attributes, ESAtom* atom, const ESValue& value);
     void putProperty(ESObject* object, ESAtom* atom, const ESValue& value);
     static ESValue argument(int argc, const ESValue* args, int i);
@@ -121,6 +125,8 @@ public:
     uint32_t toInteger(const ESValue& value);
     uint16_t toUint16(const ESValue& value) { return uint16_t(toInteger(value)); }
     QString toString(const ESValue& value, int radix = 10);
+    // The text of a thrown value: an object's message property, any other value as text.
+    QString thrownText(const ESValue& thrown);
     void toPrimitive(ESValue& value, int hint);
     ESValue defaultValue(ESObject* object, int hint);
     void toObject(ESValue& value);

@@ -233,6 +233,13 @@ QString ESContext::toString(const ESValue& v, int radix)
     }
 }
 
+QString ESContext::thrownText(const ESValue& thrown)
+{
+    if (thrown.type == ESTypeObject)
+        return toString(get(thrown.object, intern("message")));
+    return toString(thrown);
+}
+
 void ESContext::toPrimitive(ESValue& v, int hint)
 {
     if (v.type != ESTypeObject)

@@ -126,11 +126,7 @@ void ESNativeGlobal::defineClass(ESContext* context)
     context->putProperty(global, 2, ESContext::intern("NaN"), ESValue::fromNumber(esNaN));
     context->putProperty(global, 2, ESContext::intern("Infinity"), ESValue::fromNumber(esInfinity));
     context->putProperty(global, 2, ESContext::intern("undefined"), ESValue());
-    const struct {
-        const char* name;
-        int count;
-        int id;
-    } functions[] = {
+    const ESBuiltinRow functions[] = {
         { "eval", 1, IdEval },
         { "parseInt", 2, IdParseInt },
         { "parseFloat", 1, IdParseFloat },
@@ -138,9 +134,7 @@ void ESNativeGlobal::defineClass(ESContext* context)
         { "isFinite", 1, IdIsFinite },
         { "load", 1, IdLoad },
     };
-    for (const auto& f : functions)
-        context->defineBuiltin(global, ESBuiltinSpec(f.name, f.name, f.count, 0, f.id),
-            context->functionPrototype, this);
+    context->defineBuiltins(global, "", functions, this);
 }
 
 void ESNativeGlobal::call(

@@ -17,11 +17,7 @@ void ESNativeObject::defineMethods(ESContext* context)
 {
     context->defineConstructor(
         ESBuiltinSpec("Object", "Object", 1, 1, 0), context->objectPrototype, this);
-    const struct {
-        const char* name;
-        int count;
-        int id;
-    } methods[] = {
+    const ESBuiltinRow methods[] = {
         { "toString", 0, IdToString },
         { "toLocaleString", 0, IdToLocaleString },
         { "valueOf", 0, IdValueOf },
@@ -29,11 +25,7 @@ void ESNativeObject::defineMethods(ESContext* context)
         { "isPrototypeOf", 1, IdIsPrototypeOf },
         { "propertyIsEnumerable", 1, IdPropertyIsEnumerable },
     };
-    for (const auto& m : methods)
-        context->defineBuiltin(context->objectPrototype,
-            ESBuiltinSpec(QString::fromLatin1(m.name),
-                QStringLiteral("Object.prototype.") + QLatin1String(m.name), m.count, 0, m.id),
-            context->functionPrototype, this);
+    context->defineBuiltins(context->objectPrototype, "Object.prototype.", methods, this);
 }
 
 void ESNativeObject::call(

@@ -93,20 +93,12 @@ void ESNativeNumber::defineMethods(ESContext* context)
         context->putProperty(
             constructor, 7, ESContext::intern(c.name), ESValue::fromNumber(c.value));
     context->numberPrototype->setValue(ESValue::fromNumber(0));
-    const struct {
-        const char* name;
-        int count;
-        int id;
-    } methods[] = {
+    const ESBuiltinRow methods[] = {
         { "toString", 1, IdToString },
         { "toFixed", 1, IdToFixed },
         { "valueOf", 0, IdValueOf },
     };
-    for (const auto& m : methods)
-        context->defineBuiltin(context->numberPrototype,
-            ESBuiltinSpec(QString::fromLatin1(m.name),
-                QStringLiteral("Number.prototype.") + QLatin1String(m.name), m.count, 0, m.id),
-            context->functionPrototype, this);
+    context->defineBuiltins(context->numberPrototype, "Number.prototype.", methods, this);
 }
 
 void ESNativeNumber::call(
@@ -169,11 +161,7 @@ void ESNativeMath::defineMethods(ESContext* context)
     ESObject* math = context->newObject(context->objectPrototype, context->objectClass);
     context->putProperty(
         context->globalObject, 2, ESContext::intern("Math"), ESValue::fromObject(math));
-    const struct {
-        const char* name;
-        int count;
-        int id;
-    } functions[] = {
+    const ESBuiltinRow functions[] = {
         { "abs", 1, IdAbs },
         { "acos", 1, IdAcos },
         { "asin", 1, IdAsin },
@@ -193,11 +181,7 @@ void ESNativeMath::defineMethods(ESContext* context)
         { "sqrt", 1, IdSqrt },
         { "tan", 1, IdTan },
     };
-    for (const auto& f : functions)
-        context->defineBuiltin(math,
-            ESBuiltinSpec(QString::fromLatin1(f.name),
-                QStringLiteral("Math.") + QLatin1String(f.name), f.count, 0, f.id),
-            context->functionPrototype, this);
+    context->defineBuiltins(math, "Math.", functions, this);
     const double ln2 = std::log(2.0);
     const double ln10 = std::log(10.0);
     const struct {

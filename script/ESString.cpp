@@ -95,11 +95,7 @@ void ESNativeString::defineMethods(ESContext* context)
     context->defineBuiltin(constructor,
         ESBuiltinSpec("fromCharCode", "String.fromCharCode", 1, 0, IdFromCharCode),
         context->functionPrototype, this);
-    const struct {
-        const char* name;
-        int count;
-        int id;
-    } methods[] = {
+    const ESBuiltinRow methods[] = {
         { "toString", 0, IdToString },
         { "valueOf", 0, IdValueOf },
         { "charAt", 1, IdCharAt },
@@ -119,11 +115,7 @@ void ESNativeString::defineMethods(ESContext* context)
         { "toUpperCase", 0, IdToUpperCase },
         { "toLocaleUpperCase", 0, IdToLocaleUpperCase },
     };
-    for (const auto& m : methods)
-        context->defineBuiltin(context->stringPrototype,
-            ESBuiltinSpec(QString::fromLatin1(m.name),
-                QStringLiteral("String.prototype.") + QLatin1String(m.name), m.count, 0, m.id),
-            context->functionPrototype, this);
+    context->defineBuiltins(context->stringPrototype, "String.prototype.", methods, this);
 }
 
 void ESNativeString::call(

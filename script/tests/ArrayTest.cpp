@@ -1,29 +1,13 @@
 // Arrays: the length rule, the constructor and the methods of Array.prototype.
 #include "ScriptHarness.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Case {
-    const char* script;
-    const char* printed;
-};
-
-void expectAll(const Case* cases, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        ScriptHarness h;
-        EXPECT_EQ(h.valueOf(QString::fromUtf8(cases[i].script)).toStdString(),
-            std::string(cases[i].printed))
-            << cases[i].script;
-    }
-}
-
 TEST(Array, LengthFollowsCanonicalIndexes)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "var a = []; a[5] = 1; a.length", "6" },
         { "var a = []; a['05'] = 1; a['+5'] = 1; a['5.0'] = 1; a[' 5'] = 1; a.length", "0" },
         { "var a = []; a[2147483646] = 1; a.length", "2147483647" },
@@ -42,12 +26,12 @@ TEST(Array, LengthFollowsCanonicalIndexes)
         { "typeof [].join + ' ' + typeof [].splice + ' ' + typeof [].unshift",
             "undefined undefined undefined" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Array, Constructor)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "var a = Array(3); a.length + ' ' + a.hasOwnProperty(0)", "3 false" },
         { "var a = new Array(3); a.length", "3" },
         { "var a = Array(0); a.length", "0" },
@@ -60,7 +44,7 @@ TEST(Array, Constructor)
         { "var a = new Array(); a.f = Object.prototype.toString; typeof a + ' ' + a.f()",
             "object [object Array]" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 
     const char* badLengths[]
         = { "Array(3.5)", "Array(-1)", "Array(4294967296)", "new Array(NaN)", "Array(Infinity)" };
@@ -78,7 +62,7 @@ TEST(Array, Constructor)
 
 TEST(Array, ToStringJoinsWithCommas)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "[1, null, undefined].toString()", "1,,undefined" },
         { "var a = [1]; a[2] = 3; a.toString()", "1,undefined,3" },
         { "[].toString()", "" },
@@ -92,12 +76,12 @@ TEST(Array, ToStringJoinsWithCommas)
           "catch (e) { t = e.message; } t",
             "line 1: Array.prototype.toString requires an array" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Array, ConcatSpreadsArraysAndDropsUndefined)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "var a = [1, undefined, 3].concat(); a.length + ':' + a", "2:1,3" },
         { "var a = [1].concat(undefined); a.length + ' ' + a.hasOwnProperty(1)", "2 true" },
         { "var a = [1, 2].concat([3, [4, 5]], 6, 'x'); a.length + ':' + a", "6:1,2,3,4,5,6,x" },
@@ -108,12 +92,12 @@ TEST(Array, ConcatSpreadsArraysAndDropsUndefined)
             "2:o,1" },
         { "var a = [1, 2]; var b = a.concat([3]); a.length + ' ' + b.length", "2 3" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Array, PopPushShift)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "var a = [1, 2, 3]; var x = a.pop(); x + ' ' + a.length + ' ' + a.hasOwnProperty(2)",
             "3 2 false" },
         { "var a = []; typeof a.pop() + ' ' + a.length", "undefined 0" },
@@ -133,12 +117,12 @@ TEST(Array, PopPushShift)
         { "var a = [1, undefined, 3]; a.shift(); a.hasOwnProperty(0) + ' ' + a.length", "true 2" },
         { "var a = []; typeof a.shift() + ' ' + a.length", "undefined 0" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Array, ReverseMovesHoles)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "[1, 2, 3].reverse().toString()", "3,2,1" },
         { "[1, 2, 3, 4].reverse().toString()", "4,3,2,1" },
         { "[].reverse().length", "0" },
@@ -147,12 +131,12 @@ TEST(Array, ReverseMovesHoles)
             "4,undefined,2,1 false true" },
         { "var a = [1, 2]; a.reverse() == a", "true" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Array, Slice)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "[1, 2, 3, 4, 5].slice(1, 3).toString()", "2,3" },
         { "[1, 2, 3].slice(-10).toString()", "1,2,3" },
         { "[1, 2, 3].slice(-2).toString()", "2,3" },
@@ -171,12 +155,12 @@ TEST(Array, Slice)
           "delete Array.prototype[1]; s.length + ' ' + s[1]",
             "2 p" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Array, Sort)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "[10, 9, 1].sort().toString()", "1,10,9" },
         { "[10, 9, 1].sort(function (a, b) { return a - b; }).toString()", "1,9,10" },
         { "[3, 1, 2].sort(function (a, b) { return b - a; }).toString()", "3,2,1" },
@@ -198,7 +182,7 @@ TEST(Array, Sort)
           "o.sort(); o[0] + o[1] + o[2]",
             "abc" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Array, SortOrdersLongArrays)
@@ -232,7 +216,7 @@ TEST(Array, SortOrdersLongArrays)
 
 TEST(Array, SortErrors)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "var t; try { [2, 1].sort(3); } catch (e) { t = e.name + ': ' + e.message; } t",
             "Error: line 1: Array.prototype.sort argument is not a function" },
         { "var t; try { [2, 1].sort(null); } catch (e) { t = e.message; } t",
@@ -244,7 +228,7 @@ TEST(Array, SortErrors)
           "catch (e) { t = e; } t + ' ' + a",
             "stop 3,2,1" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 // Scripts whose results the standard fixes the same way: the output must agree with
@@ -265,7 +249,7 @@ TEST(Array, AgreesWithOtherEngines)
     ScriptHarness h;
     const ESCompletion c = h.run(script);
     ASSERT_EQ(c.type, ESCompletionNormal) << h.messageOf(c.value).toStdString();
-    const QString ours = h.echoed.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    const QString ours = h.echoedText();
     EXPECT_EQ(ours.toStdString(),
         "1,10,100,25,9\n1,9,10,25,100\nApple,apple,fig,pear\n2,3|2,3|1\n4,3,2,1\n"
         "1,2,3,4,5,6\n3 4 1 2,7,8\n3 1 0\nRangeError\n");

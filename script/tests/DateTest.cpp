@@ -13,21 +13,6 @@
 
 namespace {
 
-struct Case {
-    const char* script;
-    const char* printed;
-};
-
-void expectAll(const Case* cases, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        ScriptHarness h;
-        EXPECT_EQ(h.valueOf(QString::fromUtf8(cases[i].script)).toStdString(),
-            std::string(cases[i].printed))
-            << cases[i].script;
-    }
-}
-
 double numberOf(ScriptHarness& h, const QString& script)
 {
     const ESCompletion c = h.run(script);
@@ -154,7 +139,7 @@ TEST(Date, TextsAgreeWithPython)
 
 TEST(Date, GettersAndTexts)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         // 7 January 2024 was a Sunday, 8 January a Monday.
         { "(new Date(2024, 0, 7)).getDay() + ' ' + (new Date(2024, 0, 8)).getDay()", "7 1" },
         { "(new Date(2024, 0, 31)).getMonth() + ' ' + (new Date(2024, 11, 1)).getMonth()", "0 11" },
@@ -188,13 +173,13 @@ TEST(Date, GettersAndTexts)
             "Invalid Date NaN NaN" },
         { "var d = new Date(Infinity); d.getDay() + ' ' + d.toDateString()", "NaN Invalid Date" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Date, Setters)
 {
     const char* start = "var d = new Date(2024, 3, 15, 10, 20, 30, 400); ";
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "d.setSeconds(5); d.getSeconds() + ' ' + d.getMilliseconds() + ' ' + d.getMinutes()",
             "5 400 20" },
         { "d.setSeconds(5, 6); d.getSeconds() + ' ' + d.getMilliseconds()", "5 6" },
@@ -241,17 +226,12 @@ TEST(Date, Setters)
         { "d.setMilliseconds(0) == d.valueOf()", "true" },
         { "(d.setHours(0, 0, 0, 0) / 86400000) + ' ' + d.getHours()", "2460416 0" },
     };
-    for (const Case& c : cases) {
-        ScriptHarness h;
-        EXPECT_EQ(h.valueOf(QLatin1String(start) + QString::fromUtf8(c.script)).toStdString(),
-            std::string(c.printed))
-            << c.script;
-    }
+    expectEachPrints(cases, start);
 }
 
 TEST(Date, MethodsNeedADateObject)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "var o = {}; o.f = Date.prototype.getTime; var t; try { o.f(); } "
           "catch (e) { t = e.name + ': ' + e.message; } t",
             "TypeError: line 1: Date object required" },
@@ -267,7 +247,7 @@ TEST(Date, MethodsNeedADateObject)
         { "var t; try { Date(); } catch (e) { t = e.name + ': ' + e.message; } t",
             "Error: line 1: bad signature in builtin call" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 
     // setTime stores into any object.
     ScriptHarness h;
@@ -282,7 +262,7 @@ TEST(Date, MethodsNeedADateObject)
 
 TEST(Date, ConstructorBuildsTheDateGiven)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "(new Date(2020, 0, 1)).valueOf() / 86400000", "2458850" },
         { "var d = new Date(2020, 5); d.getDate() + ' ' + d.getHours() + ' ' + d.getMonth()",
             "1 0 5" },
@@ -314,7 +294,7 @@ TEST(Date, ConstructorBuildsTheDateGiven)
         { "var d = new Date(2024, 1, 29); d.f = Object.prototype.toString; d.f()",
             "[object Date]" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Date, NowIsTheCurrentLocalTime)

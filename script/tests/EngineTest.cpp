@@ -325,10 +325,7 @@ TEST(Engine, ErrorClasses)
 TEST(Engine, ObjectAndBooleanNatives)
 {
     ScriptHarness h;
-    const struct {
-        const char* script;
-        const char* result;
-    } cases[] = {
+    const ScriptCase cases[] = {
         { "this.toString()", "[object global]" },
         { "var o = new Object(); o.hasOwnProperty('toString') + ' ' + "
           "Object.prototype.hasOwnProperty('toString')",
@@ -352,9 +349,7 @@ TEST(Engine, ObjectAndBooleanNatives)
         { "var s = ''; for (var k in Script) s += k; s", "Arguments" },
         { "function F() { } var s = ''; for (var k in F) s += k + ','; s", "length,prototype," },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(h.valueOf(QString::fromLatin1(c.script)).toStdString(), std::string(c.result))
-            << c.script;
+    expectEachPrints(h, cases);
     EXPECT_EQ(
         h.errorOf(QStringLiteral("var o = new Object(5); o.f = Boolean.prototype.valueOf; o.f();")),
         QStringLiteral("line 1: Boolean.prototype.toString called on non-Boolean object"));

@@ -9,10 +9,7 @@ TEST(Language, ExpressionTable)
 {
     // Results that this engine's own rules fix (number texts, conversions of empty
     // texts, loose equality of null and undefined).
-    const struct {
-        const char* expression;
-        const char* printed;
-    } cases[] = {
+    const ScriptCase cases[] = {
         { "null == undefined", "false" },
         { "null == null", "true" },
         { "'' == 0", "false" },
@@ -55,10 +52,7 @@ TEST(Language, ExpressionTable)
         { "'1' == 1", "true" },
     };
     ScriptHarness h;
-    for (const auto& c : cases)
-        EXPECT_EQ(
-            h.valueOf(QString::fromLatin1(c.expression)).toStdString(), std::string(c.printed))
-            << c.expression;
+    expectEachPrints(h, cases);
 }
 
 TEST(Language, ProgramValueIsTheLastExpressionStatement)
@@ -114,10 +108,7 @@ TEST(Language, ThrowAndCatch)
 TEST(Language, FinallyRunsOnEveryPath)
 {
     ScriptHarness h;
-    const struct {
-        const char* script;
-        const char* result;
-    } cases[] = {
+    const ScriptCase cases[] = {
         { "var s = ''; try { s += 'a'; } finally { s += 'f'; } s", "af" },
         { "var s = ''; try { try { throw 1; } finally { s += 'f'; } } catch (e) { s += 'c' + e; } "
           "s",
@@ -145,9 +136,7 @@ TEST(Language, FinallyRunsOnEveryPath)
           "= 0; i < 2000; i++) g(); n",
             "2000" },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(h.valueOf(QString::fromLatin1(c.script)).toStdString(), std::string(c.result))
-            << c.script;
+    expectEachPrints(h, cases);
 }
 
 TEST(Language, UncaughtThrowIsAThrowCompletion)
@@ -253,10 +242,7 @@ TEST(Language, FunctionConstructor)
 TEST(Language, ThisEnginesOwnRules)
 {
     // Departures from the standard that the engine keeps on purpose.
-    const struct {
-        const char* script;
-        const char* result;
-    } cases[] = {
+    const ScriptCase cases[] = {
         // continue in a do-while goes back to the start of the body.
         { "var i = 0; do { i++; if (i < 5) continue; } while (false); i", "5" },
         // new without arguments is free of side effects and is not compiled.
@@ -276,9 +262,7 @@ TEST(Language, ThisEnginesOwnRules)
         { "var s = ''; var o = { zq9: 1, zq8: 2 }; for (var k in o) s += k; s", "zq9zq8" },
     };
     ScriptHarness h;
-    for (const auto& c : cases)
-        EXPECT_EQ(h.valueOf(QString::fromLatin1(c.script)).toStdString(), std::string(c.result))
-            << c.script;
+    expectEachPrints(h, cases);
     EXPECT_EQ(h.errorOf(QStringLiteral("var x = 1;\nx\n: 2;")),
         QStringLiteral("line 3: expected an expression, found :"));
 }

@@ -11,24 +11,9 @@
 
 namespace {
 
-struct Case {
-    const char* script;
-    const char* printed;
-};
-
-void expectAll(const Case* cases, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        ScriptHarness h;
-        EXPECT_EQ(h.valueOf(QString::fromUtf8(cases[i].script)).toStdString(),
-            std::string(cases[i].printed))
-            << cases[i].script;
-    }
-}
-
 TEST(Number, ConstructorAndConstants)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "Number()", "NaN" },
         { "Number(true) + ' ' + Number('0x1F') + ' ' + Number(' 12 ') + ' ' + Number(null)",
             "1 31 12 0" },
@@ -48,12 +33,12 @@ TEST(Number, ConstructorAndConstants)
         { "var n = new Number(1); typeof n.MAX_VALUE", "undefined" },
         { "Number.MAX_VALUE = 5; Number.MAX_VALUE", "5" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Number, ToStringWithRadix)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "(255).toString(16)", "ff" },
         { "(5).toString(2)", "101" },
         { "(255).toString(2)", "11111111" },
@@ -71,12 +56,12 @@ TEST(Number, ToStringWithRadix)
           "catch (e) { t = e.message; } t",
             "line 1: Number.prototype.valueOf called on non-Number object" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Number, ToFixed)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "(3.14159).toFixed(2)", "3.14" },
         { "(7.25).toFixed()", "7" },
         { "(7.25).toFixed(2.9)", "7.25" },
@@ -95,7 +80,7 @@ TEST(Number, ToFixed)
         { "var o = {}; o.f = Number.prototype.toFixed; o.f(2)", "NaN" },
         { "(1 / 0).toFixed(2) + ' ' + (-1 / 0).toFixed(2)", "Infinity -Infinity" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 
     for (const char* bad : { "(1).toFixed(21)", "(1).toFixed(-1)", "(1).toFixed(20.5)",
              "(1).toFixed(Infinity)", "(1).toFixed(-0.5)" }) {
@@ -137,7 +122,7 @@ TEST(Math, Constants)
 
 TEST(Math, Functions)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "Math.round(-2.5) + ' ' + Math.round(2.5) + ' ' + Math.round(-2.6) + ' ' + "
           "Math.round(1.4)",
             "-2 3 -3 1" },
@@ -183,7 +168,7 @@ TEST(Math, Functions)
         { "var t; try { new Math.sin(1); } catch (e) { t = e.message; } t",
             "line 1: new must be given a constructor object" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(Math, RandomStaysInRange)
@@ -246,7 +231,7 @@ TEST(NumberMath, AgreesWithOtherEngines)
     ScriptHarness h;
     const ESCompletion c = h.run(script);
     ASSERT_EQ(c.type, ESCompletionNormal) << h.messageOf(c.value).toStdString();
-    const QString ours = h.echoed.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    const QString ours = h.echoedText();
     EXPECT_EQ(ours.toStdString(),
         "ff 101 7777 z\n3.14 7 -1.500 1.00000000000000000000\nRangeError\n-2 3 -3\n"
         "-Infinity Infinity NaN -Infinity\ntrue true true true true true\n"

@@ -31,7 +31,7 @@ TEST_P(Oracle, OutputMatchesTheReferenceEngine)
     ScriptHarness h;
     const ESCompletion c = h.run(source);
     ASSERT_EQ(c.type, ESCompletionNormal) << h.messageOf(c.value).toStdString();
-    const QString ours = h.echoed.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    const QString ours = h.echoedText();
     EXPECT_EQ(ours.toStdString(), expected.toStdString());
 
     const QString duk = QStandardPaths::findExecutable(QStringLiteral("duk"));

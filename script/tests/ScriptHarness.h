@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 // A fresh context with the Script object, whose Echo lines are collected.
 class ScriptHarness {
@@ -31,6 +33,9 @@ public:
         return context->evaluate(text);
     }
 
+    // The Echo lines as another engine prints them: each ends in a newline.
+    QString echoedText() const { return echoed.join(QLatin1Char('\n')) + QLatin1Char('\n'); }
+
     // The printed text of a completed script's value.
     QString valueOf(const QString& text)
     {
@@ -41,12 +46,7 @@ public:
     }
 
     // The message of a thrown Error object, or the text of another thrown value.
-    QString messageOf(const ESValue& v)
-    {
-        if (v.type == ESTypeObject)
-            return context->toString(context->get(v.object, ESContext::intern("message")));
-        return context->toString(v);
-    }
+    QString messageOf(const ESValue& v) { return context->thrownText(v); }
 
     QString errorOf(const QString& text)
     {
@@ -60,6 +60,32 @@ public:
     BuiltinScript script;
     std::unique_ptr<ESContext> context;
 };
+
+// A script and the text its completion value prints.
+struct ScriptCase {
+    const char* script;
+    const char* printed;
+};
+
+// Runs each script, after the prelude, in a fresh context and expects its printed value.
+template <std::size_t N>
+void expectEachPrints(const ScriptCase (&cases)[N], const char* prelude = "")
+{
+    for (const ScriptCase& c : cases) {
+        ScriptHarness h;
+        EXPECT_EQ(h.valueOf(QString::fromUtf8(prelude) + QString::fromUtf8(c.script)).toStdString(),
+            std::string(c.printed))
+            << c.script;
+    }
+}
+
+// Runs the scripts in turn in one context, each seeing what the earlier ones left.
+template <std::size_t N> void expectEachPrints(ScriptHarness& h, const ScriptCase (&cases)[N])
+{
+    for (const ScriptCase& c : cases)
+        EXPECT_EQ(h.valueOf(QString::fromUtf8(c.script)).toStdString(), std::string(c.printed))
+            << c.script;
+}
 
 // Runs the script in the other ECMAScript engines that are installed (duk, mujs) and expects
 // each to print exactly what ours printed; skips the test when neither is installed.

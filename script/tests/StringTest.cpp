@@ -1,29 +1,13 @@
 // Strings: the wrapper objects' length, the constructor and String.prototype.
 #include "ScriptHarness.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Case {
-    const char* script;
-    const char* printed;
-};
-
-void expectAll(const Case* cases, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        ScriptHarness h;
-        EXPECT_EQ(h.valueOf(QString::fromUtf8(cases[i].script)).toStdString(),
-            std::string(cases[i].printed))
-            << cases[i].script;
-    }
-}
-
 TEST(String, ObjectsAndConstructor)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "var s = new String('abc'); s.length", "3" },
         { "var s = new String('abc'); s.length = 10; s.length", "3" },
         { "var s = new String('abc'); typeof s[1]", "undefined" },
@@ -42,12 +26,12 @@ TEST(String, ObjectsAndConstructor)
         { "var z = String.fromCharCode(); z.length + ' ' + z.charCodeAt(0)", "1 0" },
         { "var s = new String('abc'); s.f = Object.prototype.toString; s.f()", "[object String]" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(String, ToStringAndValueOfNeedAStringObject)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "'abc'.toString() + (new String('d')).valueOf()", "abcd" },
         { "var n = new Number(5); n.f = String.prototype.toString; var t; "
           "try { n.f(); } catch (e) { t = e.name + ': ' + e.message; } t",
@@ -61,12 +45,12 @@ TEST(String, ToStringAndValueOfNeedAStringObject)
           "o.up = String.prototype.toUpperCase; o.up()",
             "XYZ" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(String, CharacterAccess)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "'abc'.charAt(0) + 'abc'.charAt(2)", "ac" },
         { "'[' + 'abc'.charAt(-1) + 'abc'.charAt(3) + ']'", "[]" },
         { "'abc'.charAt(1.9) + 'abc'.charAt() + 'abc'.charAt(NaN)", "baa" },
@@ -75,12 +59,12 @@ TEST(String, CharacterAccess)
         { "'\\u20ac'.charCodeAt(0)", "8364" },
         { "'abc'.concat(1, null, 'd') + ' ' + 'x'.concat()", "abc1nulld x" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(String, Searching)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "'Hello, World'.indexOf('o')", "4" },
         { "'Hello, World'.indexOf('o', 5)", "8" },
         { "'Hello, World'.indexOf('o', -3)", "4" },
@@ -102,12 +86,12 @@ TEST(String, Searching)
         { "'ab'.lastIndexOf('abc')", "-1" },
         { "'1231'.indexOf(1) + ' ' + '1231'.lastIndexOf(1)", "0 3" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(String, SliceAndSubstring)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "'abcde'.slice(-2)", "de" },
         { "'abcde'.slice(1, 3)", "bc" },
         { "'[' + 'abcde'.slice(3, 1) + ']'", "[]" },
@@ -125,12 +109,12 @@ TEST(String, SliceAndSubstring)
         // A value beyond the 32-bit range keeps its low bits: 2^32 + 1 is 1.
         { "'abcde'.substring(4294967297)", "bcde" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(String, CaseAndComparison)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "'Hello, World'.toUpperCase() + ' ' + 'Hello, World'.toLowerCase()",
             "HELLO, WORLD hello, world" },
         { "'\\u00e9t\\u00e9'.toUpperCase() == '\\u00c9T\\u00c9'", "true" },
@@ -141,19 +125,19 @@ TEST(String, CaseAndComparison)
         { "'abc'.localeCompare('abd') < 0", "true" },
         { "'5'.localeCompare(5)", "0" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 TEST(String, RegularExpressionMethodsAnswerUndefined)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         { "typeof 'a,b'.match('a') + typeof 'a,b'.search('b') + typeof 'a,b'.split(',') + "
           "typeof 'a,b'.replace('a', 'x')",
             "undefinedundefinedundefinedundefined" },
         { "var s = 'a,b'; s.replace('a', 'x'); s.split(','); s", "a,b" },
         { "typeof ''.substr", "undefined" },
     };
-    expectAll(cases, std::size(cases));
+    expectEachPrints(cases);
 }
 
 // What the standard fixes the same way must agree with Duktape and MuJS.
@@ -176,7 +160,7 @@ TEST(String, AgreesWithOtherEngines)
     ScriptHarness h;
     const ESCompletion c = h.run(script);
     ASSERT_EQ(c.type, ESCompletionNormal) << h.messageOf(c.value).toStdString();
-    const QString ours = h.echoed.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    const QString ours = h.echoedText();
     EXPECT_EQ(ours.toStdString(),
         "World|lo|llo, Wo|He\nel|He|World\n4 8 0 -1\n8 4 10\n72 NaN oe\n"
         "HELLO, WORLD hello, world Hello, World!1\ntrue true 0\nHi null 3\n");

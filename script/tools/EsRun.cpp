@@ -36,12 +36,7 @@ int main(int argc, char** argv)
     try {
         const ESCompletion completion = context->evaluate(text);
         if (completion.type == ESCompletionThrow) {
-            ESValue v = completion.value;
-            QString message;
-            if (v.type == ESTypeObject)
-                message = context->toString(context->get(v.object, ESContext::intern("message")));
-            else
-                message = context->toString(v);
+            const QString message = context->thrownText(completion.value);
             std::fprintf(stderr, "Uncaught exception: %s\n", message.toLocal8Bit().constData());
             return 1;
         }
