@@ -52,6 +52,22 @@ uint64_t truncateUnsigned(double value)
     return static_cast<uint64_t>(value);
 }
 
+// An integer of size bytes read from the low bytes of bits, sign- or
+// zero-extended by the types given; any other size uses all 64 bits.
+template <class T1, class T2, class T4, class T8> T8 narrowed(uint64_t bits, uint32_t size)
+{
+    switch (size) {
+    case 1:
+        return T1(bits);
+    case 2:
+        return T2(bits);
+    case 4:
+        return T4(bits);
+    default:
+        return T8(bits);
+    }
+}
+
 [[noreturn]] void fail(const char* message)
 {
     throw ParserException(QString::fromLatin1(message));
@@ -209,16 +225,7 @@ int64_t DebugValue::toSigned() const
         return bits & 0xFF ? 1 : 0;
     case signedKind:
     case unsignedKind:
-        switch (valueSize) {
-        case 1:
-            return int8_t(bits);
-        case 2:
-            return int16_t(bits);
-        case 4:
-            return int32_t(bits);
-        default:
-            return int64_t(bits);
-        }
+        return narrowed<int8_t, int16_t, int32_t, int64_t>(bits, valueSize);
     case floatingKind:
         return truncateSigned(bitsDouble(bits));
     default:
@@ -233,16 +240,7 @@ uint64_t DebugValue::toUnsigned() const
         return bits & 0xFF ? 1 : 0;
     case signedKind:
     case unsignedKind:
-        switch (valueSize) {
-        case 1:
-            return uint8_t(bits);
-        case 2:
-            return uint16_t(bits);
-        case 4:
-            return uint32_t(bits);
-        default:
-            return bits;
-        }
+        return narrowed<uint8_t, uint16_t, uint32_t, uint64_t>(bits, valueSize);
     case floatingKind:
         return truncateUnsigned(bitsDouble(bits));
     default:

@@ -113,32 +113,21 @@ protected:
     virtual const char* className() const { return ""; }
 };
 
-class LogicalNotExpression : public UnaryExpression {
-public:
-    using UnaryExpression::UnaryExpression;
-    DebugValue evaluate() override { return operand->evaluate().logicalNot(); }
+#define ORV_UNARY_NODE(Name, operation)                                                            \
+    class Name : public UnaryExpression {                                                          \
+    public:                                                                                        \
+        using UnaryExpression::UnaryExpression;                                                    \
+        DebugValue evaluate() override { return operand->evaluate().operation(); }                 \
+                                                                                                   \
+    protected:                                                                                     \
+        const char* className() const override { return #Name; }                                   \
+    };
 
-protected:
-    const char* className() const override { return "LogicalNotExpression"; }
-};
+ORV_UNARY_NODE(LogicalNotExpression, logicalNot)
+ORV_UNARY_NODE(BitNotExpression, bitNot)
+ORV_UNARY_NODE(NegateExpression, negate)
 
-class BitNotExpression : public UnaryExpression {
-public:
-    using UnaryExpression::UnaryExpression;
-    DebugValue evaluate() override { return operand->evaluate().bitNot(); }
-
-protected:
-    const char* className() const override { return "BitNotExpression"; }
-};
-
-class NegateExpression : public UnaryExpression {
-public:
-    using UnaryExpression::UnaryExpression;
-    DebugValue evaluate() override { return operand->evaluate().negate(); }
-
-protected:
-    const char* className() const override { return "NegateExpression"; }
-};
+#undef ORV_UNARY_NODE
 
 class BinaryExpression : public Expression {
 public:
@@ -188,43 +177,40 @@ ORV_OPERATOR_NODE(RshiftExpression, shiftRight)
 
 #undef ORV_OPERATOR_NODE
 
-class LeftSquareBracketExpression : public BinaryExpression {
+// A binary node that needs the parser to evaluate: indexing, members and assignment go
+// through the program's types and the target's memory.
+class ParserBinaryExpression : public BinaryExpression {
 public:
-    LeftSquareBracketExpression(ExpressionPtr left, ExpressionPtr right, ExpressionParser* parser)
+    ParserBinaryExpression(ExpressionPtr left, ExpressionPtr right, ExpressionParser* parser)
         : BinaryExpression(std::move(left), std::move(right))
         , parser(parser)
     {
     }
-    DebugValue evaluate() override;
     ExpressionParser* parser;
+};
+
+class LeftSquareBracketExpression : public ParserBinaryExpression {
+public:
+    using ParserBinaryExpression::ParserBinaryExpression;
+    DebugValue evaluate() override;
 
 protected:
     const char* className() const override { return "LeftSquareBracket"; }
 };
 
-class DotExpression : public BinaryExpression {
+class DotExpression : public ParserBinaryExpression {
 public:
-    DotExpression(ExpressionPtr left, ExpressionPtr right, ExpressionParser* parser)
-        : BinaryExpression(std::move(left), std::move(right))
-        , parser(parser)
-    {
-    }
+    using ParserBinaryExpression::ParserBinaryExpression;
     DebugValue evaluate() override;
-    ExpressionParser* parser;
 
 protected:
     const char* className() const override { return "Dot"; }
 };
 
-class AssignExpression : public BinaryExpression {
+class AssignExpression : public ParserBinaryExpression {
 public:
-    AssignExpression(ExpressionPtr left, ExpressionPtr right, ExpressionParser* parser)
-        : BinaryExpression(std::move(left), std::move(right))
-        , parser(parser)
-    {
-    }
+    using ParserBinaryExpression::ParserBinaryExpression;
     DebugValue evaluate() override;
-    ExpressionParser* parser;
 
 protected:
     const char* className() const override { return "="; }

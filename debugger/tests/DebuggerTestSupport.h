@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestMemory.h"
+
 #include "debugger/DebuggerMainWindow.h"
 #include "debugger/MSP430Debugger.h"
 #include "objfmt/LoadFiles.h"
@@ -17,17 +19,6 @@
 
 // One QCoreApplication for the tests that run an event loop.
 QCoreApplication& testApplication();
-
-// 64 KB of memory, all of it valid.
-class TestMemory : public TargetMemoryInterface {
-public:
-    TestMemory();
-    void writeBytes(uint32_t address, uint32_t count, const uint8_t* data) override;
-    void readBytes(uint32_t address, uint32_t count, uint8_t* out) override;
-    void putWords(uint32_t address, const std::vector<uint16_t>& words);
-
-    std::vector<uint8_t> bytes;
-};
 
 // A processor reduced to what polling needs. Words it acts on: 0x3FFF (a jump to itself)
 // stops with the program counter on it; 0x0001 stops as a built-in breakpoint with the

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,10 @@ std::string name(const ZelkSymbol* symbol)
 {
     return symbol && symbol->objectName ? symbol->objectName->str() : std::string("(none)");
 }
+
+// The code words of the linked program.s at 0xF000, as a download would leave them.
+const std::vector<uint16_t> linkedCode
+    = { 0x40B2, 0x1234, 0x0200, 0x12B0, 0xF00E, 0x4303, 0x3FFF, 0x1204, 0x4134, 0x4130 };
 
 // program.s assembled with line records and linked with its code at 0xF000:
 //   line 5  F000 mov.w #0x1234, &0x0200   (6 bytes)
@@ -175,9 +180,7 @@ TEST_F(Executable, DebuggerPositionsInTheThreeModes)
     monitor.connect();
     TestDebugger debugger;
     LinkedModuleLoadFile loadFile(module);
-    // Code bytes as a download would leave them.
-    monitor.memory.putWords(
-        0xF000, { 0x40B2, 0x1234, 0x0200, 0x12B0, 0xF00E, 0x4303, 0x3FFF, 0x1204, 0x4134, 0x4130 });
+    monitor.memory.putWords(0xF000, linkedCode);
     monitor.memory.putWords(0x0200, { 0x1111, 0x2222, 0x3333, 0x4444 });
     debugger.programLoaded(Path(path.c_str()), &loadFile);
     ASSERT_EQ(debugger.debugInformation(), info);
@@ -232,8 +235,7 @@ TEST_F(Executable, DisassemblyBlockWithSourceAndLabels)
     monitor.connect();
     TestDebugger debugger;
     LinkedModuleLoadFile loadFile(module);
-    monitor.memory.putWords(
-        0xF000, { 0x40B2, 0x1234, 0x0200, 0x12B0, 0xF00E, 0x4303, 0x3FFF, 0x1204, 0x4134, 0x4130 });
+    monitor.memory.putWords(0xF000, linkedCode);
     debugger.programLoaded(Path(path.c_str()), &loadFile);
 
     CodeTextBlock* block = debugger.blockByName(QStringLiteral("0xf000-0xf014"));

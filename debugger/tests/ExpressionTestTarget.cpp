@@ -7,25 +7,6 @@
 
 #include <cstring>
 
-ExpressionTestMemory::ExpressionTestMemory(bool bigEndian)
-    : TargetMemoryInterface(bigEndian ? 1 : 0, 2, false)
-    , bytes(0x10000, 0)
-{
-    rangeList().add(0, 0xFFFF, false);
-}
-
-void ExpressionTestMemory::writeBytes(uint32_t address, uint32_t count, const uint8_t* in)
-{
-    for (uint32_t i = 0; i < count; ++i)
-        bytes[(address + i) & 0xFFFF] = in[i];
-}
-
-void ExpressionTestMemory::readBytes(uint32_t address, uint32_t count, uint8_t* out)
-{
-    for (uint32_t i = 0; i < count; ++i)
-        out[i] = bytes[(address + i) & 0xFFFF];
-}
-
 ExpressionTestTarget::ExpressionTestTarget(bool bigEndian)
     : ZelkExpressionEvaluator(bigEndian, 2, std::make_unique<ExpressionLexer>())
     , data(bigEndian)

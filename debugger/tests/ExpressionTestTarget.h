@@ -1,9 +1,10 @@
 #pragma once
 
+#include "TestMemory.h"
+
 #include "debugger/Expression.h"
 #include "debugger/ZelkExpressionEvaluator.h"
 #include "objfmt/ObjectPool.h"
-#include "target/TargetMemoryInterface.h"
 
 #include <QString>
 
@@ -17,15 +18,6 @@
 class ZelkSection;
 class ZelkSymbol;
 class ZelkType;
-
-// 64 KB of plain memory for the expression tests.
-class ExpressionTestMemory : public TargetMemoryInterface {
-public:
-    explicit ExpressionTestMemory(bool bigEndian);
-    void writeBytes(uint32_t address, uint32_t count, const uint8_t* data) override;
-    void readBytes(uint32_t address, uint32_t count, uint8_t* out) override;
-    std::vector<uint8_t> bytes;
-};
 
 // An evaluator over in-memory data, program and EEPROM memories, sixteen 16-bit registers
 // (R0 to R15, with PC, SP and SR as the names of the first three) and a small program of
@@ -62,9 +54,9 @@ public:
     uint16_t word(uint32_t address) const;
     void setWord(uint32_t address, uint16_t value);
 
-    ExpressionTestMemory data;
-    ExpressionTestMemory program;
-    ExpressionTestMemory eeprom;
+    TestMemory data;
+    TestMemory program;
+    TestMemory eeprom;
     std::array<uint64_t, 16> registers {};
     uint32_t frameSize = 0;
 
