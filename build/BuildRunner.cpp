@@ -10,14 +10,10 @@
 
 #include <QFileInfo>
 
-namespace {
-
-QString upToDateLine(const QString& output)
+QString StandardBuildSystem::upToDateLine(const QString& output)
 {
     return u'\'' + output + QStringLiteral("' is up to date");
 }
-
-} // namespace
 
 bool StandardBuildSystem::runBuild(
     ProjectElement* node, const QString& configuration, Builder* builder, int flags)

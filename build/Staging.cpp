@@ -31,6 +31,28 @@ QStringList expandWords(const QStringList& words, const MacroMap& table)
     return result;
 }
 
+// Runs the command that writes output, from directory; the caller looks for a failure.
+void runOutputCommand(
+    Builder* builder, const QString& directory, const QStringList& command, const QString& output)
+{
+    builder->resetCommand();
+    builder->setWorkingDirectory(directory);
+    builder->setCommand(command);
+    builder->setOutputFiles({ output });
+    builder->run();
+}
+
+// Leaves the written output read-only when the node's property says "Yes", writable otherwise.
+void setOutputReadOnly(Builder* builder, ProjectElement* node,
+    const PropertyClass* readOnlyProperty, const QString& configuration, const QString& output)
+{
+    const bool readOnly = ProjectSystem::lookupProperty(node, readOnlyProperty, configuration)
+        == QLatin1String("Yes");
+    builder->setCommand({ QStringLiteral("chmod"),
+        readOnly ? QStringLiteral("-w") : QStringLiteral("+w"), output });
+    builder->run();
+}
+
 } // namespace
 
 bool StandardBuildSystem::stageFile(
@@ -82,19 +104,10 @@ bool StandardBuildSystem::stageFile(
         splitCommandLine(expandedPropertyValue(node, stageCommandProperty, configuration)),
         staging);
     builder->beginGroup(node, QStringLiteral("Copying ") + node->name(), false);
-    builder->resetCommand();
-    builder->setWorkingDirectory(projectDirectory);
-    builder->setCommand(command);
-    builder->setOutputFiles({ fullPath });
-    builder->run();
+    runOutputCommand(builder, projectDirectory, command, fullPath);
     if (buildFailed || cancelRequested)
         return false;
-    const bool readOnly
-        = ProjectSystem::lookupProperty(node, stageSetReadonlyProperty, configuration)
-        == QLatin1String("Yes");
-    builder->setCommand({ QStringLiteral("chmod"),
-        readOnly ? QStringLiteral("-w") : QStringLiteral("+w"), fullPath });
-    builder->run();
+    setOutputReadOnly(builder, node, stageSetReadonlyProperty, configuration, fullPath);
     if (packaged)
         updatePackageMember(builder, package, member, fullPath, quiet, true);
     builder->endGroup(node);
@@ -117,7 +130,7 @@ bool StandardBuildSystem::combineProject(
         && inputsUpToDate(currentProjectDirectory, output, time, inputs, builder, quiet)
         && checkOptionsUpToDate(node, configuration, time, CombiningProject, builder, quiet)) {
         if (!quiet && builder)
-            builder->detail(u'\'' + output + QStringLiteral("' is up to date"));
+            builder->detail(upToDateLine(output));
         return false;
     }
     if (flags & BuildFlags::RemoveOutputs)
@@ -132,19 +145,10 @@ bool StandardBuildSystem::combineProject(
         splitCommandLine(expandedPropertyValue(node, combineCommandProperty, configuration)),
         combining);
     builder->beginGroup(node, QStringLiteral("Combining ") + node->name(), false);
-    builder->resetCommand();
-    builder->setWorkingDirectory(ProjectSystem::projectDirectory(node->project()));
-    builder->setCommand(command);
-    builder->setOutputFiles({ fullPath });
-    builder->run();
+    runOutputCommand(builder, ProjectSystem::projectDirectory(node->project()), command, fullPath);
     if (buildFailed || cancelRequested)
         return false;
-    const bool readOnly
-        = ProjectSystem::lookupProperty(node, combineSetReadonlyProperty, configuration)
-        == QLatin1String("Yes");
-    builder->setCommand({ QStringLiteral("chmod"),
-        readOnly ? QStringLiteral("-w") : QStringLiteral("+w"), fullPath });
-    builder->run();
+    setOutputReadOnly(builder, node, combineSetReadonlyProperty, configuration, fullPath);
     builder->endGroup(node);
     return false;
 }

@@ -144,6 +144,8 @@ public:
     // that fails is explained unless quiet.
     static bool inputsUpToDate(const QString& directory, const QString& outputName,
         const QDateTime& outputTime, const QStringList& inputs, Builder* builder, bool quiet);
+    // "'output' is up to date", the detail line for an output that needs no build.
+    static QString upToDateLine(const QString& output);
     static QString directoryOrDot(const QString& text);
     // Makes the directory and every missing parent; reports nothing.
     static void makeDirectoryRecursively(const QString& directory);

@@ -69,6 +69,15 @@ void ZelkBuildSystem::generateBuildCommands(ProjectElement* node, const QString&
         return ProjectSystem::lookupProperty(node, pc, configuration);
     };
     QStringList command;
+    // The linker, the compilers and the assembler take these three the same way.
+    auto appendDebugAndWarningOptions = [&] {
+        if (value(debugInformationProperty) == yes)
+            command.append(QStringLiteral("-g"));
+        if (value(treatWarningsAsErrorsProperty) == yes)
+            command.append(QStringLiteral("-we"));
+        if (value(suppressWarningsProperty) == yes)
+            command.append(QStringLiteral("-w"));
+    };
 
     if (kind == ExecutableProject) {
         command.append(root + QStringLiteral("/bin/ostrel"));
@@ -85,12 +94,7 @@ void ZelkBuildSystem::generateBuildCommands(ProjectElement* node, const QString&
             + QStringLiteral(".hza"));
         if (value(buildQuietlyProperty) != yes)
             command.append(QStringLiteral("-V"));
-        if (value(debugInformationProperty) == yes)
-            command.append(QStringLiteral("-g"));
-        if (value(treatWarningsAsErrorsProperty) == yes)
-            command.append(QStringLiteral("-we"));
-        if (value(suppressWarningsProperty) == yes)
-            command.append(QStringLiteral("-w"));
+        appendDebugAndWarningOptions();
         if (value(linkIncludeStandardLibrariesProperty) == yes) {
             command.append(expandMacros(
                 node, configuration, QStringLiteral("$(VindleDir)/lib/libc$(LibExt).hza")));
@@ -205,12 +209,7 @@ void ZelkBuildSystem::generateBuildCommands(ProjectElement* node, const QString&
                 command.append(QStringLiteral("-D__TARGET_PROCESSOR=") + target->stringValue());
         }
     }
-    if (value(debugInformationProperty) == yes)
-        command.append(QStringLiteral("-g"));
-    if (value(treatWarningsAsErrorsProperty) == yes)
-        command.append(QStringLiteral("-we"));
-    if (value(suppressWarningsProperty) == yes)
-        command.append(QStringLiteral("-w"));
+    appendDebugAndWarningOptions();
     if (compiled) {
         command.append(value(compilerOptimizationStrategyProperty) == QLatin1String("Minimize size")
                 ? QStringLiteral("-O-9")

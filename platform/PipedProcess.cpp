@@ -48,20 +48,10 @@ void PipedProcess::closeAll()
 
 bool PipedProcess::start(const std::vector<std::string>& arguments)
 {
-    error.clear();
-    if (pid > 0) {
-        error = "a process was already started";
+    error = detail::startRefusal(pid, arguments);
+    if (!error.empty())
         return false;
-    }
-    if (arguments.empty() || arguments.front().empty()) {
-        error = "no program given";
-        return false;
-    }
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = detail::argumentVector(arguments);
 
     // [0] read end, [1] write end; close-on-exec everywhere, the child gets dup2 copies.
     int outPipe[2] = { -1, -1 };
@@ -84,14 +74,7 @@ bool PipedProcess::start(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_adddup2(&setup.actions, inPipe[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions, errPipe[1], STDERR_FILENO);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    posix_spawnattr_setsigmask(&setup.attributes, &noSignals);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    setup.resetSignals();
 
     pid_t child = -1;
     const int rc

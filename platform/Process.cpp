@@ -59,21 +59,10 @@ void Process::closeOutput()
 bool Process::start(const std::vector<std::string>& arguments, const ProcessOptions& options)
 {
     reapUnwaitedChildren();
-    error.clear();
-    if (pid > 0) {
-        error = "a process was already started";
+    error = detail::startRefusal(pid, arguments);
+    if (!error.empty())
         return false;
-    }
-    if (arguments.empty() || arguments.front().empty()) {
-        error = "no program given";
-        return false;
-    }
-
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = detail::argumentVector(arguments);
 
     SpawnSetup setup;
     int pipeFds[2] = { -1, -1 };
@@ -89,19 +78,7 @@ bool Process::start(const std::vector<std::string>& arguments, const ProcessOpti
     if (!options.workingDirectory.empty())
         posix_spawn_file_actions_addchdir_np(&setup.actions, options.workingDirectory.c_str());
 
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (options.detached)
-        flags |= POSIX_SPAWN_SETSID;
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    posix_spawnattr_setsigmask(&setup.attributes, &noSignals);
-    // A caller that ignores SIGPIPE (as programs writing to sockets and pipes do) must not
-    // pass that on: the child would not end when its reader goes away.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-    posix_spawnattr_setflags(&setup.attributes, flags);
+    setup.resetSignals(options.detached ? POSIX_SPAWN_SETSID : 0);
 
     pid_t child = -1;
     int rc

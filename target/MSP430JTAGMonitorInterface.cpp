@@ -5,12 +5,15 @@
 #include "core/PropertyGroup.h"
 #include "core/PropertyGroupRegistry.h"
 #include "core/VindleObjectPropertyValue.h"
+#include "platform/Process.h"
 #include "target/MSP430Registers.h"
+#include "target/TargetScriptHost.h"
 
 #include <QMetaProperty>
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 const char* const MSP430JTAGMonitorInterface::pcInRamBreakpointName
@@ -262,6 +265,33 @@ bool MSP430JTAGMonitorInterface::isCompatibleProcessor(const QString& processorN
         if (!part.isEmpty() && part == device)
             return true;
     return false;
+}
+
+QString MSP430JTAGMonitorInterface::interfaceType()
+{
+    TargetScriptHost* host = targetScriptHost();
+    if (!host || !host->activeProject())
+        return QStringLiteral("JTAG");
+    const PropertyClass* definition
+        = host->projectProperty(QStringLiteral("msp430_debug_interface"));
+    if (!definition)
+        return QStringLiteral("JTAG");
+    const QString type = activeProjectPropertyValue(definition, false);
+    return type.isEmpty() ? QStringLiteral("JTAG") : type;
+}
+
+bool MSP430JTAGMonitorInterface::pollUntilStopped(int argument, int timeoutMs)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    for (;;) {
+        if (pollStopped(argument)) {
+            runState = Halted;
+            return true;
+        }
+        platform::sleepMs(500);
+        if (std::chrono::steady_clock::now() - begin >= std::chrono::milliseconds(timeoutMs))
+            return false;
+    }
 }
 
 QString MSP430JTAGMonitorInterface::projectDeviceName()

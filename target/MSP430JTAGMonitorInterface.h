@@ -127,6 +127,12 @@ protected:
     void restoreTimers();
     void applyClockControl();
     QString projectDeviceName();
+    // The active project's debug interface ("JTAG", "SPY_BI_WIRE", ...); "JTAG" when no
+    // project or no such property is there.
+    QString interfaceType();
+    // Polls every half second until pollStopped finds the processor stopped (the run
+    // state becomes Halted, true) or timeoutMs has passed (false).
+    bool pollUntilStopped(int argument, int timeoutMs);
 
     MSP430Registers* registers() const { return registerSet.get(); }
     uint32_t runState = Created;

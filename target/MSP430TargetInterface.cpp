@@ -8,13 +8,10 @@
 #include "target/FetLibraryInterface.h"
 #include "target/FlashSegmentMap.h"
 #include "target/MSP430Registers.h"
-#include "target/TargetScriptHost.h"
 
 #include <QMetaProperty>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -187,19 +184,6 @@ QString MSP430TargetInterface::expandedLibraryPath() const
     if (path.isEmpty())
         throw HException("MSP430 target driver DLL path not specified");
     return path;
-}
-
-QString MSP430TargetInterface::interfaceType()
-{
-    TargetScriptHost* host = targetScriptHost();
-    if (!host || !host->activeProject())
-        return QStringLiteral("JTAG");
-    const PropertyClass* definition
-        = host->projectProperty(QStringLiteral("msp430_debug_interface"));
-    if (!definition)
-        return QStringLiteral("JTAG");
-    const QString type = activeProjectPropertyValue(definition, false);
-    return type.isEmpty() ? QStringLiteral("JTAG") : type;
 }
 
 // ---- Identification record
@@ -409,16 +393,7 @@ void MSP430TargetInterface::step()
 
 bool MSP430TargetInterface::waitForStop(int argument, int timeoutMs, int)
 {
-    const auto begin = std::chrono::steady_clock::now();
-    for (;;) {
-        if (pollStopped(argument)) {
-            runState = Halted;
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        if (std::chrono::steady_clock::now() - begin >= std::chrono::milliseconds(timeoutMs))
-            return false;
-    }
+    return pollUntilStopped(argument, timeoutMs);
 }
 
 void MSP430TargetInterface::beginProgramming()

@@ -102,7 +102,6 @@ public slots:
 
 private:
     QString expandedLibraryPath() const;
-    QString interfaceType();
     void runProcessor(bool singleStep);
     void haltForAccess();
     void resumeAfterAccess();

@@ -3,22 +3,15 @@
 #include "core/HException.h"
 #include "core/PropertyClass.h"
 #include "devices/DeviceTable.h"
+#include "platform/Process.h"
 #include "target/MSP430Registers.h"
-#include "target/TargetScriptHost.h"
 
 #include <QMetaProperty>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 namespace {
-
-void sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 const char* const cannotConnect = "Cannot connect to target. Check that the target is powered, the "
                                   "JTAG cable is connected and that the JTAG fuse has not blown.";
@@ -186,19 +179,6 @@ uint16_t MSP430TargetInterface2::readAddressBus()
 
 // ---- Connection
 
-QString MSP430TargetInterface2::interfaceType()
-{
-    TargetScriptHost* host = targetScriptHost();
-    if (!host || !host->activeProject())
-        return QStringLiteral("JTAG");
-    const PropertyClass* definition
-        = host->projectProperty(QStringLiteral("msp430_debug_interface"));
-    if (!definition)
-        return QStringLiteral("JTAG");
-    const QString type = activeProjectPropertyValue(definition, false);
-    return type.isEmpty() ? QStringLiteral("JTAG") : type;
-}
-
 bool MSP430TargetInterface2::attemptConnection(bool spyBiWireJtag)
 {
     Msp430dDriver* d = driver.get();
@@ -217,7 +197,7 @@ void MSP430TargetInterface2::powerCycle()
         if (i == 8)
             d->setTargetPower(d, 1);
         emit progress(i, -1, nullptr, nullptr);
-        sleepMs(250);
+        platform::sleepMs(250);
     }
 }
 
@@ -275,16 +255,16 @@ void MSP430TargetInterface2::connect()
     try {
         if (enableRegulator_) {
             d->setTargetPower(d, 1);
-            sleepMs(50);
+            platform::sleepMs(50);
         }
         for (int attempt = 0;; ++attempt) {
             if (attemptConnection(spyBiWireJtag))
                 break;
             if (attempt < 2) {
                 d->setRst(d, 0);
-                sleepMs(50);
+                platform::sleepMs(50);
                 d->setRst(d, 1);
-                sleepMs(50);
+                platform::sleepMs(50);
             } else if (attempt == 2 && enableRegulator_) {
                 powerCycle();
             } else {
@@ -502,16 +482,7 @@ bool MSP430TargetInterface2::acceptStop()
 bool MSP430TargetInterface2::waitForStop(int argument, int timeoutMs, int)
 {
     checkReconnect();
-    const auto begin = std::chrono::steady_clock::now();
-    for (;;) {
-        if (pollStopped(argument)) {
-            runState = Halted;
-            return true;
-        }
-        sleepMs(500);
-        if (std::chrono::steady_clock::now() - begin >= std::chrono::milliseconds(timeoutMs))
-            return false;
-    }
+    return pollUntilStopped(argument, timeoutMs);
 }
 
 void MSP430TargetInterface2::beginProgramming()

@@ -96,7 +96,6 @@ protected:
 private:
     enum Status { NotFound, Found, NoCommunication };
 
-    QString interfaceType();
     void checkReconnect();
     bool attemptConnection(bool spyBiWireJtag);
     void powerCycle();

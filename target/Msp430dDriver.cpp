@@ -62,8 +62,29 @@ void dr8(D d, uint8_t x)
 
 // ---- Shifts
 
-// Instruction bits go out least significant first; TDI returns to the TCLK level kept
-// on entry, since TDI carries TCLK between shifts.
+// From Shift-IR or Shift-DR: shifts bits of value out, the last with TMS high, and goes
+// through Update to Run-Test/Idle. TDI returns to the TCLK level kept on entry, since TDI
+// carries TCLK between shifts.
+uint32_t shiftBits(D d, uint32_t value, int bits, bool leastSignificantFirst, bool capture)
+{
+    const int tclk = d->readTclk(d);
+    uint32_t captured = 0;
+    for (int i = 0; i < bits; ++i) {
+        const int bit = leastSignificantFirst ? i : bits - 1 - i;
+        d->setTdi(d, (value >> bit) & 1);
+        if (i == bits - 1)
+            d->setTms(d, 1);
+        const int tdo = capture ? clockCapture(d) : (clock(d), 0);
+        captured = captured << 1 | uint32_t(tdo);
+    }
+    d->setTdi(d, tclk);
+    clock(d); // Update-IR or Update-DR
+    d->setTms(d, 0);
+    clock(d); // Run-Test/Idle
+    return captured;
+}
+
+// Instruction bits go out least significant first.
 uint32_t shiftIr(D d, uint8_t instruction, bool capture)
 {
     d->setTms(d, 1);
@@ -72,20 +93,7 @@ uint32_t shiftIr(D d, uint8_t instruction, bool capture)
     d->setTms(d, 0);
     clock(d); // Capture-IR
     clock(d); // Shift-IR
-    const int tclk = d->readTclk(d);
-    uint32_t captured = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-        d->setTdi(d, (instruction >> bit) & 1);
-        if (bit == 7)
-            d->setTms(d, 1);
-        const int tdo = capture ? clockCapture(d) : (clock(d), 0);
-        captured = captured << 1 | uint32_t(tdo);
-    }
-    d->setTdi(d, tclk);
-    clock(d); // Update-IR
-    d->setTms(d, 0);
-    clock(d); // Run-Test/Idle
-    return captured;
+    return shiftBits(d, instruction, 8, true, capture);
 }
 
 uint32_t shiftDr(D d, uint32_t value, int bits, bool capture)
@@ -95,20 +103,7 @@ uint32_t shiftDr(D d, uint32_t value, int bits, bool capture)
     d->setTms(d, 0);
     clock(d); // Capture-DR
     clock(d); // Shift-DR
-    const int tclk = d->readTclk(d);
-    uint32_t captured = 0;
-    for (int bit = bits - 1; bit >= 0; --bit) {
-        d->setTdi(d, (value >> bit) & 1);
-        if (bit == 0)
-            d->setTms(d, 1);
-        const int tdo = capture ? clockCapture(d) : (clock(d), 0);
-        captured = captured << 1 | uint32_t(tdo);
-    }
-    d->setTdi(d, tclk);
-    clock(d); // Update-DR
-    d->setTms(d, 0);
-    clock(d); // Run-Test/Idle
-    return captured;
+    return shiftBits(d, value, bits, false, capture);
 }
 
 void irShift(D d, uint8_t x)
@@ -519,6 +514,21 @@ int readBytes(D d, uint16_t address, uint16_t count, uint8_t* bytes)
 
 constexpr uint16_t fctl1 = 0x0128, fctl2 = 0x012A, fctl3 = 0x012C;
 
+// After a flash write or erase: clears FCTL1 (neither write nor erase armed) and leaves
+// the CPU in read mode; 1 like the driver entries that end with it.
+int disarmFlash(D d)
+{
+    ir(d, 0x13);
+    dr16(d, 0x2408);
+    ir(d, 0x83);
+    dr16(d, fctl1);
+    ir(d, 0x85);
+    dr16(d, 0xA500);
+    tclk1(d);
+    d->setReadMode(d);
+    return 1;
+}
+
 void writeControl(D d, uint16_t control, uint16_t value)
 {
     tclk0(d);
@@ -641,15 +651,7 @@ int writeFlashWords(D d, uint16_t address, uint16_t count, const uint16_t* words
         dr16(d, 0x0009);
         d->strobeTclk(d, 35);
     }
-    ir(d, 0x13);
-    dr16(d, 0x2408);
-    ir(d, 0x83);
-    dr16(d, fctl1);
-    ir(d, 0x85);
-    dr16(d, 0xA500);
-    tclk1(d);
-    d->setReadMode(d);
-    return 1;
+    return disarmFlash(d);
 }
 
 int programFlashWords(D d, uint16_t address, uint16_t count, const uint16_t* words, int blockMode)
@@ -727,15 +729,7 @@ int eraseFlash(D d, uint16_t mode, uint16_t address, uint32_t strobes)
     ir(d, 0x13);
     dr16(d, 0x2409);
     d->strobeTclk(d, strobes);
-    ir(d, 0x13);
-    dr16(d, 0x2408);
-    ir(d, 0x83);
-    dr16(d, fctl1);
-    ir(d, 0x85);
-    dr16(d, 0xA500);
-    tclk1(d);
-    d->setReadMode(d);
-    return 1;
+    return disarmFlash(d);
 }
 
 int eraseSegment(D d, uint16_t address)

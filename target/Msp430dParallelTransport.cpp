@@ -1,11 +1,10 @@
 #include "target/Msp430dParallelTransport.h"
 
 #include "platform/FetDriver.h"
+#include "platform/Process.h"
 
-#include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -36,11 +35,6 @@ uint32_t callRead(D d, uint32_t code)
     uint32_t v = 0;
     call(d, code, nullptr, 0, &v, 4);
     return v;
-}
-
-void sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 int ppOpen(D d, const void* argument, int option, uint32_t* out)
@@ -97,12 +91,12 @@ void ppSetRst(D d, int l)
 void ppEnterSpyBiWireJtag(D d)
 {
     ppSetTest(d, 0);
-    sleepMs(5);
+    platform::sleepMs(5);
     ppSetTest(d, 1);
     ppSetRst(d, 0);
     ppSetTest(d, 2);
     ppSetRst(d, 2);
-    sleepMs(10);
+    platform::sleepMs(10);
     ppSetRst(d, 1);
 }
 

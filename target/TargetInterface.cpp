@@ -235,6 +235,20 @@ QString sectionText(
     return text;
 }
 
+// Pass 0 goes to the program memory with the file's first section list, pass 1 to the
+// EEPROM with the second; memory is null where the target has no such memory.
+struct LoadPass {
+    TargetMemoryInterface* memory;
+    const LoadFileSections::List& list;
+};
+
+LoadPass loadPass(TargetInterface& target, const LoadFileSections& sections, int pass)
+{
+    if (pass == 0)
+        return { target.programMemoryInterface(), sections.list() };
+    return { target.eepromMemoryInterface(), sections.list2() };
+}
+
 } // namespace
 
 void TargetInterface::download(LoadFileInterface* file, const char* fileName, bool checkFits)
@@ -248,11 +262,9 @@ void TargetInterface::download(LoadFileInterface* file, const char* fileName, bo
         levelTitle);
 
     for (int pass = 0; pass < 2; ++pass) {
-        TargetMemoryInterface* memory
-            = pass == 0 ? programMemoryInterface() : eepromMemoryInterface();
+        const auto [memory, list] = loadPass(*this, sections, pass);
         if (!memory)
             continue;
-        const LoadFileSections::List& list = pass == 0 ? sections.list() : sections.list2();
         const uint64_t total = listTotal(list);
 
         if (memory->needsErase() && total != 0) {
@@ -339,11 +351,9 @@ bool TargetInterface::verify(LoadFileInterface* file, const char* fileName)
     static const uint8_t zeros[1024] = {};
 
     for (int pass = 0; pass < 2 && ok; ++pass) {
-        TargetMemoryInterface* memory
-            = pass == 0 ? programMemoryInterface() : eepromMemoryInterface();
+        const auto [memory, list] = loadPass(*this, sections, pass);
         if (!memory)
             continue;
-        const LoadFileSections::List& list = pass == 0 ? sections.list() : sections.list2();
         const uint64_t total = listTotal(list);
         uint64_t done = 0;
         if (total != 0)
@@ -398,11 +408,9 @@ void TargetInterface::upload(LoadFileInterface* layout, const char* fileName, Lo
         levelTitle);
 
     for (int pass = 0; pass < 2; ++pass) {
-        TargetMemoryInterface* memory
-            = pass == 0 ? programMemoryInterface() : eepromMemoryInterface();
+        const auto [memory, list] = loadPass(*this, sections, pass);
         if (!memory)
             continue;
-        const LoadFileSections::List& list = pass == 0 ? sections.list() : sections.list2();
         const uint64_t total = listTotal(list);
         uint64_t done = 0;
         if (total != 0)
@@ -444,11 +452,9 @@ void TargetInterface::checkLoadSectionFits(LoadFileInterface* file)
 {
     LoadFileSections& sections = file->sections();
     for (int pass = 0; pass < 2; ++pass) {
-        TargetMemoryInterface* memory
-            = pass == 0 ? programMemoryInterface() : eepromMemoryInterface();
+        const auto [memory, list] = loadPass(*this, sections, pass);
         if (!memory || memory->ranges().count() == 0)
             continue;
-        const LoadFileSections::List& list = pass == 0 ? sections.list() : sections.list2();
         for (const LoadFileSectionInterface* section : list) {
             if (section->size() == 0)
                 continue;

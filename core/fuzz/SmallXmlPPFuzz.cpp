@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the preprocessor over the small XML model, as a file that
 // may include itself (under its own name) and a second copy of itself.
 #include "core/SmallXmlPP.h"
+#include "core/fuzz/FuzzInput.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,13 +18,6 @@ public:
     void warning(const QString&) override { }
 };
 
-void writeFile(const QString& path, const uint8_t* data, size_t size)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -32,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!dir.isValid())
         return 0;
     const QString top = dir.filePath(QStringLiteral("fuzz.xml"));
-    writeFile(top, data, size);
-    writeFile(dir.filePath(QStringLiteral("copy.xml")), data, size);
+    writeFuzzFile(top, data, size);
+    writeFuzzFile(dir.filePath(QStringLiteral("copy.xml")), data, size);
     for (const bool keepText : { false, true }) {
         QuietPP pp(keepText);
         if (pp.load(QFile::encodeName(top).constData(), "a=1;b=$(a);c=fuzz.xml")) {

@@ -5,6 +5,7 @@
 #include "core/ProjectSystem.h"
 #include "core/PropertyValue.h"
 #include "core/SolutionFile.h"
+#include "core/fuzz/FuzzInput.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,15 +33,6 @@ public:
     QString executableFileExtension() const override { return QStringLiteral(".hzx"); }
 };
 
-void ignoreMessage(QtMsgType, const QMessageLogContext&, const QString&) { }
-
-void writeFile(const QString& path, const uint8_t* data, size_t size)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -52,13 +44,12 @@ QByteArray readFile(const QString& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir dir;
-    static const bool quiet = (qInstallMessageHandler(ignoreMessage), true);
-    (void)quiet;
+    silenceQtMessages();
     if (!dir.isValid())
         return 0;
     const QString top = dir.filePath(QStringLiteral("fuzz.hzp"));
-    writeFile(top, data, size);
-    writeFile(dir.filePath(QStringLiteral("copy.hzp")), data, size);
+    writeFuzzFile(top, data, size);
+    writeFuzzFile(dir.filePath(QStringLiteral("copy.hzp")), data, size);
 
     FuzzProjectSystem system;
     std::unique_ptr<ProjectElement> tree;
