@@ -4,6 +4,7 @@
 #include "debugger/CodeTextBlock.h"
 #include "debugger/SourceLine.h"
 #include "debugger/ZelkSectionOrder.h"
+#include "objfmt/ItemListing.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkModuleCache.h"
 #include "objfmt/ZelkObject.h"
@@ -17,53 +18,6 @@ namespace {
 
 // The object format's addresses are two bytes wide in this system.
 constexpr int addressBytes = 2;
-constexpr int bytesPerLine = 8;
-
-std::string addressText(int64_t address)
-{
-    char text[16];
-    switch (addressBytes) {
-    case 3:
-        std::snprintf(text, sizeof text, "%06x  ", unsigned(address & 0xFFFFFF));
-        break;
-    case 4:
-        std::snprintf(text, sizeof text, "%08x  ", unsigned(address & 0xFFFFFFFF));
-        break;
-    default:
-        std::snprintf(text, sizeof text, "%04x  ", unsigned(address & 0xFFFF));
-        break;
-    }
-    return text;
-}
-
-void appendHex(std::string& line, unsigned char byte)
-{
-    static const char digits[] = "0123456789abcdef";
-    line.push_back(digits[byte >> 4]);
-    line.push_back(digits[byte & 0xF]);
-}
-
-const char* kindPrefix(uint32_t kind)
-{
-    switch (kind) {
-    case 1:
-        return "CODE ";
-    case 2:
-        return "DATA ";
-    case 3:
-        return "BSS ";
-    case 4:
-        return "CONST ";
-    case 5:
-        return "ABS ";
-    case 6:
-        return "EEPROM ";
-    default:
-        return "";
-    }
-}
-
-constexpr uint32_t loadFlag = 0x80000;
 
 } // namespace
 
@@ -73,9 +27,8 @@ void DumpSections::dumpSections(
     for (ZelkSection* section : sectionsInNameOrder(module)) {
         writeLine(std::string(), -1, 0);
         const uint32_t kind = section->flags & 0xF;
-        writeLine(std::string(kindPrefix(kind)) + "SECTION "
-                + (section->objectName ? section->objectName->str() : std::string())
-                + " [LOAD=" + ((section->flags & loadFlag) ? "YES" : "NO") + "]",
+        writeLine(sectionListingHeading(section->flags,
+                      section->objectName ? section->objectName->str() : std::string()),
             -1, 0);
         for (ZelkFragment* fragment : section->fragments) {
             writeLine(std::string(), -1, 0);
@@ -109,55 +62,26 @@ void DumpSections::dumpItem(
     }
 
     const int32_t count = std::max<int32_t>(item->byteCount(), 0);
-    const int n = std::min(count, bytesPerLine);
     line.clear();
     if (isSource) {
         // Source text stands at the start of its line.
     } else if (item->address == -1) {
         line.append(22, ' ');
     } else {
-        if (counts) {
-            if (item->instrumentation != 0) {
-                char number[24];
-                std::snprintf(number, sizeof number, "%7u / ", item->instrumentation);
-                line += number;
-            } else {
-                line.append(10, ' ');
-            }
-        }
-        if (showAddresses) {
-            line += addressText(item->address);
-        } else {
-            line.push_back(char(0xA0));
-            line.push_back('\t');
-        }
-        for (int i = 0; i < n; ++i)
-            appendHex(line, item->byteAt(i));
-        for (int i = n; i < bytesPerLine; ++i)
-            line += "  ";
+        appendItemCodeColumns(line, *item, counts, showAddresses, addressBytes);
     }
     line += "  ";
-    for (char c : text) {
-        if (c == '\t') {
-            line.push_back(' ');
-            while (line.size() % 8 != 0)
-                line.push_back(' ');
-        } else {
-            line.push_back(c);
-        }
-    }
+    appendExpandingTabs(line, text);
     // An item that is not placed has no address a record could name.
     if (record && item->address != -1)
         writeLine(line, item->address, uint32_t(count));
     else
         writeLine(line, -1, 0);
 
-    if (continuation && count > bytesPerLine) {
-        for (int32_t first = bytesPerLine; first < count; first += bytesPerLine) {
-            line = addressText(int64_t(item->address) + first);
-            const int32_t last = std::min(count, first + bytesPerLine);
-            for (int32_t i = first; i < last; ++i)
-                appendHex(line, item->byteAt(i));
+    if (continuation && count > listingBytesPerLine) {
+        for (int32_t first = listingBytesPerLine; first < count; first += listingBytesPerLine) {
+            line = listingAddressText(uint32_t(int64_t(item->address) + first), addressBytes);
+            appendListingBytes(line, *item, first, std::min(count, first + listingBytesPerLine));
             writeLine(line, -1, 0);
         }
     }

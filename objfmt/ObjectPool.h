@@ -43,6 +43,21 @@ ObjectPool* setCurrentPool(ObjectPool* pool);
 // The current pool, making the default pool current when there is none.
 ObjectPool* currentObjectPool();
 
+// Makes a pool current for a scope and gives the one before back at its end.
+class CurrentPoolScope {
+public:
+    explicit CurrentPoolScope(ObjectPool* pool)
+        : saved(setCurrentPool(pool))
+    {
+    }
+    ~CurrentPoolScope() { setCurrentPool(saved); }
+    CurrentPoolScope(const CurrentPoolScope&) = delete;
+    CurrentPoolScope& operator=(const CurrentPoolScope&) = delete;
+
+private:
+    ObjectPool* saved;
+};
+
 // The root of the model's classes: every node lives in the pool that was current when it
 // was made, and deleting one runs its destructor without returning memory.
 class PoolObject {

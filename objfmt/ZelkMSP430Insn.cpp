@@ -187,6 +187,18 @@ void ZelkMSP430Insn::computeBytes()
     ZelkExpr* source = operands[0];
     ZelkExpr* destination = operands[1];
     const uint32_t word = opcode & 0xFFFF;
+    // The word of an operand in the symbolic mode counts from the word's own place.
+    auto appendOperand = [this](ZelkExpr* operand, bool relative) {
+        uint32_t v = valueOf(operand);
+        if (relative)
+            v -= position();
+        appendWord(v);
+        return v;
+    };
+    const bool singleOperand = word <= 0x17FF;
+    // The operand of a single-operand instruction stands in the destination field.
+    const bool sourceRelative = singleOperand ? (opcode & 0x3F) == 0x10 : (opcode & 0xF30) == 0x10;
+    const bool destinationRelative = (opcode & 0x8F) == 0x80;
 
     // 20-bit calls: the high bits of the address ride in the instruction word.
     const uint32_t callForm = opcode & 0xFFF0;
@@ -238,29 +250,18 @@ void ZelkMSP430Insn::computeBytes()
             bytes[p] = static_cast<unsigned char>(bytes[p] | ((high & 1) << 7));
             bytes[p + 1] = static_cast<unsigned char>(bytes[p + 1] | (high >> 1));
         };
-        if (word <= 0x17FF) {
+        if (singleOperand) {
             // The operand of a single-operand instruction is its destination field: the
             // high bits of its 20-bit value go to the extension word's destination bits.
             if (source) {
-                uint32_t v = valueOf(source);
-                if ((opcode & 0x3F) == 0x10)
-                    v -= position();
-                appendWord(v);
+                const uint32_t v = appendOperand(source, sourceRelative);
                 bytes[p] = static_cast<unsigned char>(bytes[p] | ((v >> 16) & 0xF));
             }
         } else {
-            if (source) {
-                uint32_t v = valueOf(source);
-                if ((opcode & 0xF30) == 0x10)
-                    v -= position();
-                appendWord(v);
-                mergeSource(v);
-            }
+            if (source)
+                mergeSource(appendOperand(source, sourceRelative));
             if (destination) {
-                uint32_t v = valueOf(destination);
-                if ((opcode & 0x8F) == 0x80)
-                    v -= position();
-                appendWord(v);
+                const uint32_t v = appendOperand(destination, destinationRelative);
                 bytes[p] = static_cast<unsigned char>(bytes[p] | ((v >> 16) & 0xF));
             }
         }
@@ -321,27 +322,10 @@ void ZelkMSP430Insn::computeBytes()
     }
 
     appendWord(opcode);
-    if (word <= 0x17FF) {
-        if (source) {
-            uint32_t v = valueOf(source);
-            if ((opcode & 0x3F) == 0x10)
-                v -= position();
-            appendWord(v);
-        }
-        return;
-    }
-    if (source) {
-        uint32_t v = valueOf(source);
-        if ((opcode & 0xF30) == 0x10)
-            v -= position();
-        appendWord(v);
-    }
-    if (destination) {
-        uint32_t v = valueOf(destination);
-        if ((opcode & 0x8F) == 0x80)
-            v -= position();
-        appendWord(v);
-    }
+    if (source)
+        appendOperand(source, sourceRelative);
+    if (destination && !singleOperand)
+        appendOperand(destination, destinationRelative);
 }
 
 void ZelkMSP430Insn::encode(ZelkWriter& writer)

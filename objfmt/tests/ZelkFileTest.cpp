@@ -37,6 +37,15 @@ std::vector<unsigned char> fixture(const char* name)
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
+// How often what occurs in text, overlapping occurrences included.
+size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 template <class T> T* only(ZelkFragment* fragment, size_t index)
 {
     auto it = fragment->items.begin();
@@ -396,12 +405,7 @@ TEST_F(ZelkFileTest, ASelfReferringTypeIsWrittenOnce)
     ZelkMSP430Reader reader(file.data(), file.data() + file.size(), false);
     ZelkModule* read = reader.read(true);
     const std::string trace = testing::internal::GetCapturedStdout();
-    auto count = [&trace](const std::string& what) {
-        size_t n = 0;
-        for (size_t at = trace.find(what); at != std::string::npos; at = trace.find(what, at + 1))
-            ++n;
-        return n;
-    };
+    auto count = [&trace](const std::string& what) { return occurrences(trace, what); };
     EXPECT_EQ(count("\tFORWARDTYPE\t"), 2u);
     EXPECT_EQ(count("\tPTR\t"), 2u);
     EXPECT_EQ(count("\tSTRUC\t"), 1u);
@@ -614,12 +618,7 @@ TEST_F(ZelkFileTest, SharedObjectsAreWrittenOnce)
     ZelkMSP430Reader reader(file.data(), file.data() + file.size(), false);
     ZelkModule* read = reader.read(true);
     const std::string trace = testing::internal::GetCapturedStdout();
-    auto count = [&trace](const std::string& what) {
-        size_t n = 0;
-        for (size_t at = trace.find(what); at != std::string::npos; at = trace.find(what, at + 1))
-            ++n;
-        return n;
-    };
+    auto count = [&trace](const std::string& what) { return occurrences(trace, what); };
     EXPECT_EQ(count("\tCHAR | UNSIGNED | INT\t"), 1u);
     EXPECT_EQ(count("\tMKSYMBOL\t"), 2u);
     auto* readA = static_cast<ZelkSymbol*>(read->symbols.at(name("a")));

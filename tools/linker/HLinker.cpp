@@ -2,6 +2,7 @@
 
 #include "core/HException.h"
 #include "objfmt/HByteStream.h"
+#include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkReader.h"
@@ -58,45 +59,32 @@ void HLinker::optionalWarning(const std::string& text)
         diagnostics.warning(text);
 }
 
+ZelkModule* HLinker::readModule(const HByteStream& stream, const std::string& shownName)
+{
+    try {
+        ZelkMSP430Reader reader(stream, false);
+        if (ZelkModule* module = reader.read())
+            return module;
+        throw HException("bad object file: no module");
+    } catch (const HException& failure) {
+        diagnostics.fatal(failure.message + " [" + shownName + "]");
+        throw LinkerExit { 10 };
+    }
+}
+
 void HLinker::readObjectFiles()
 {
     for (const std::string& name : objectFiles) {
-        HFileInputByteStream stream(name);
-        ZelkModule* module = nullptr;
-        try {
-            ZelkMSP430Reader reader(stream, false);
-            module = reader.read();
-            if (!module)
-                throw HException("bad object file: no module");
-        } catch (const HException& failure) {
-            diagnostics.fatal(failure.message + " [" + name + "]");
-            throw LinkerExit { 10 };
-        }
+        ZelkModule* module = readModule(HFileInputByteStream(name), name);
         module->objectName = internName(name);
         objectModules.push_back(module);
     }
 }
 
-namespace {
-
-// Makes a pool current for a scope.
-class CurrentPool {
-public:
-    explicit CurrentPool(ObjectPool* pool) : saved(setCurrentPool(pool)) { }
-    ~CurrentPool() { setCurrentPool(saved); }
-    CurrentPool(const CurrentPool&) = delete;
-    CurrentPool& operator=(const CurrentPool&) = delete;
-
-private:
-    ObjectPool* saved;
-};
-
-} // namespace
-
 void HLinker::run(const std::vector<std::string>& words)
 {
     outputModule = new ZelkModule;
-    CurrentPool pool(outputModule->pool);
+    CurrentPoolScope pool(outputModule->pool);
     if (words.empty()) {
         writeUsage();
         return;

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CodeBuffer;
+class HByteStream;
 class HOptimizer;
 class ZelkDefBytesInsn;
 class ZelkMarker;
@@ -99,6 +100,9 @@ public:
     void readObjectFiles();
     void collectLibraries();
     void readLibraries();
+    // A module from an object file or library member; one that cannot be read ends the
+    // link with a fatal error that names shownName.
+    ZelkModule* readModule(const HByteStream& stream, const std::string& shownName);
 
     // Symbols and reachability.
     void collectPublics();

@@ -1,6 +1,4 @@
-#include "core/HException.h"
 #include "objfmt/ZelkObject.h"
-#include "objfmt/ZelkReader.h"
 #include "tools/linker/HArchiveInputByteStream.h"
 #include "tools/linker/HLinker.h"
 #include "tools/objutils/archive/LibraryArchive.h"
@@ -43,17 +41,8 @@ void HLinker::readLibraries()
         // The archive keeps its own handle; the members are read through a second one.
         std::unique_ptr<std::FILE, FileCloser> data(std::fopen(path.c_str(), "rb"));
         for (const LibraryArchiveMember& member : archive.members()) {
-            HArchiveInputByteStream stream(data.get(), path, member);
-            ZelkModule* module = nullptr;
-            try {
-                ZelkMSP430Reader reader(stream, false);
-                module = reader.read();
-                if (!module)
-                    throw HException("bad object file: no module");
-            } catch (const HException& failure) {
-                diagnostics.fatal(failure.message + " [" + path + "]");
-                throw LinkerExit { 10 };
-            }
+            ZelkModule* module
+                = readModule(HArchiveInputByteStream(data.get(), path, member), path);
             module->objectName = internName(member.nameText());
             libraryModules.push_back(module);
         }

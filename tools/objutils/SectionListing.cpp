@@ -1,9 +1,11 @@
 #include "tools/objutils/SectionListing.h"
 
+#include "objfmt/ItemListing.h"
 #include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkObject.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
@@ -12,8 +14,6 @@ namespace {
 
 constexpr uint32_t sectionKindMask = 0xF;
 constexpr uint32_t sectionKindCode = 1;
-constexpr uint32_t loadableSectionFlag = 0x80000;
-constexpr int bytesPerLine = 8;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -30,26 +30,6 @@ File openSource(const std::string& path)
     if (file && (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)))
         file.reset();
     return file;
-}
-
-const char* sectionKindWord(uint32_t kind)
-{
-    switch (kind) {
-    case 1:
-        return "CODE ";
-    case 2:
-        return "DATA ";
-    case 3:
-        return "BSS ";
-    case 4:
-        return "CONST ";
-    case 5:
-        return "ABS ";
-    case 6:
-        return "EEPROM ";
-    default:
-        return "";
-    }
 }
 
 } // namespace
@@ -114,19 +94,7 @@ std::string SourceLine::line(const InternedString* file, int n)
 
 std::string DumpSections::addressText(uint32_t address) const
 {
-    char text[16];
-    switch (addressWidth) {
-    case 2:
-        std::snprintf(text, sizeof text, "%04x  ", address & 0xFFFF);
-        break;
-    case 3:
-        std::snprintf(text, sizeof text, "%06x  ", address & 0xFFFFFF);
-        break;
-    default:
-        std::snprintf(text, sizeof text, "%08x  ", address);
-        break;
-    }
-    return text;
+    return listingAddressText(address, addressWidth);
 }
 
 void DumpSections::dump(ZelkModule* module, SourceLine* sourceLines, bool allBytes, bool profiling)
@@ -134,9 +102,7 @@ void DumpSections::dump(ZelkModule* module, SourceLine* sourceLines, bool allByt
     for (const auto& [name, section] : module->sections) {
         emitLine(std::string(), -1, 0);
         const uint32_t kind = section->flags & sectionKindMask;
-        emitLine(std::string(sectionKindWord(kind)) + "SECTION " + name->str()
-                + " [LOAD=" + ((section->flags & loadableSectionFlag) ? "YES" : "NO") + "]",
-            -1, 0);
+        emitLine(sectionListingHeading(section->flags, name->str()), -1, 0);
         for (ZelkFragment* fragment : section->fragments) {
             emitLine(std::string(), -1, 0);
             for (ZelkInsn* item : fragment->items) {
@@ -172,59 +138,28 @@ void DumpSections::dumpItem(
     lastWasSource = isSource;
 
     const int32_t total = std::max<int32_t>(item->byteCount(), 0);
-    const int32_t shown = std::min<int32_t>(total, bytesPerLine);
     std::string line;
     if (!isSource) {
         if (item->address < 0) {
             line.assign(22, ' ');
         } else {
-            if (profiling) {
-                if (item->instrumentation != 0) {
-                    char count[32];
-                    std::snprintf(count, sizeof count, "%7u / ", item->instrumentation);
-                    line += count;
-                } else {
-                    line.append(10, ' ');
-                }
-            }
-            if (showAddresses)
-                line += addressText(static_cast<uint32_t>(item->address));
-            else
-                line += "\xA0\t";
-            char byteText[4];
-            for (int32_t i = 0; i < shown; ++i) {
-                std::snprintf(byteText, sizeof byteText, "%02x", item->byteAt(i));
-                line += byteText;
-            }
-            line.append(static_cast<size_t>(2 * (bytesPerLine - shown)), ' ');
+            appendItemCodeColumns(line, *item, profiling, showAddresses, addressWidth);
         }
     }
     line += "  ";
-    for (char c : text) {
-        if (c == '\t') {
-            line += ' ';
-            while (line.size() % 8 != 0)
-                line += ' ';
-        } else {
-            line += c;
-        }
-    }
+    appendExpandingTabs(line, text);
     if (isCode)
         emitLine(line, item->address, item->byteCount());
     else
         emitLine(line, -1, 0);
 
-    if (allBytes && total > bytesPerLine) {
-        for (int32_t offset = bytesPerLine; offset < total; offset += bytesPerLine) {
+    if (allBytes && total > listingBytesPerLine) {
+        for (int32_t offset = listingBytesPerLine; offset < total; offset += listingBytesPerLine) {
             // An unplaced item has no address to count from: blanks of the same width.
             std::string more = item->address < 0
                 ? std::string(addressText(0).size(), ' ')
                 : addressText(static_cast<uint32_t>(item->address) + static_cast<uint32_t>(offset));
-            char byteText[4];
-            for (int32_t i = offset; i < std::min(total, offset + bytesPerLine); ++i) {
-                std::snprintf(byteText, sizeof byteText, "%02x", item->byteAt(i));
-                more += byteText;
-            }
+            appendListingBytes(more, *item, offset, std::min(total, offset + listingBytesPerLine));
             emitLine(more, -1, 0);
         }
     }

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the object-file reader. A file that reads must also list, write
 // and read back: the writer must never produce a file that its own reader rejects.
 #include "core/HException.h"
+#include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkObject.h"
@@ -46,13 +47,8 @@ namespace {
 
 // Whatever an input makes outside its module's pool goes with this one.
 struct InputPool {
-    InputPool()
-        : previous(setCurrentPool(&pool))
-    {
-    }
-    ~InputPool() { setCurrentPool(previous); }
     ObjectPool pool;
-    ObjectPool* previous;
+    CurrentPoolScope current { &pool };
 };
 
 } // namespace

@@ -8,11 +8,6 @@ using namespace linkertest;
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // The sample's main module with its function in an archive; the archive also holds a
 // member nothing refers to, whose kept section is linked all the same.
 class LibrarySearch : public ::testing::Test {

@@ -11,11 +11,6 @@ using namespace linkertest;
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 size_t occurrences(const std::string& text, const std::string& part)
 {
     size_t count = 0;

@@ -13,11 +13,6 @@ using namespace linkertest;
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class LinkerLayout : public ::testing::Test {
 protected:
     void SetUp() override { writeSampleProgram(dir, "main.hzo", "func.hzo"); }

@@ -61,6 +61,12 @@ RunResult runProgram(const std::vector<std::string>& arguments);
 std::string ostrelPath();
 bool haveProgram(const std::string& name);
 
+// Whether part occurs anywhere in text.
+inline bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 std::string readFile(const std::string& path);
 std::vector<unsigned char> readBytes(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);

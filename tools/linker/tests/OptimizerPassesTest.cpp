@@ -22,11 +22,6 @@ constexpr uint32_t addR6R7 = 0x5607;
 constexpr uint32_t xorR7R8 = 0xE708;
 constexpr uint32_t addR12Pc = 0x5C00;
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // Item lists built by hand, in a section named "CODE" at 0x4000.
 class PassUnit : public ::testing::Test {
 protected:

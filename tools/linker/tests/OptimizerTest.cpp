@@ -14,11 +14,6 @@ using namespace linkertest;
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class OptimizerUnit : public ::testing::Test {
 protected:
     std::ostringstream err;

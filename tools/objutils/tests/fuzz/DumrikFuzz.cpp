@@ -19,13 +19,8 @@ protected:
 };
 
 struct InputPool {
-    InputPool()
-        : previous(setCurrentPool(&pool))
-    {
-    }
-    ~InputPool() { setCurrentPool(previous); }
     ObjectPool pool;
-    ObjectPool* previous;
+    CurrentPoolScope current { &pool };
 };
 
 } // namespace
