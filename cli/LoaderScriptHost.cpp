@@ -1,6 +1,6 @@
 #include "cli/LoaderScriptHost.h"
 
-#include "build/StandardBuildSystem.h"
+#include "buildsystem/StandardBuildSystem.h"
 #include "cli/LoaderScripts.h"
 #include "core/BuildSystem.h"
 #include "core/ProjectElement.h"
