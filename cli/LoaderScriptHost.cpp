@@ -5,7 +5,7 @@
 #include "core/BuildSystem.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
-#include "target/TargetInterface.h"
+#include "target/interfaces/TargetInterface.h"
 
 LoaderScriptHost::LoaderScriptHost(
     ProjectElement*& project, QString& configuration, ConsoleScriptSystem& scripts)

@@ -14,7 +14,7 @@
 #include "core/ProjectSystem.h"
 #include "core/PropertyValue.h"
 #include "core/SolutionFile.h"
-#include "target/TargetInterface.h"
+#include "target/interfaces/TargetInterface.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "core/HException.h"
 #include "debugger/DownloadSections.h"
-#include "target/TargetInterface.h"
-#include "target/TargetMemoryInterface.h"
+#include "target/interfaces/TargetInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
 
 #include <cstring>
 #include <map>

@@ -10,7 +10,7 @@
 #include "debugger/DebugInformation.h"
 #include "objfmt/ZelkLoadFile.h"
 #include "objfmt/tests/ExecutableFixture.h"
-#include "target/MSP430Monitor.h"
+#include "target/simulator/MSP430Monitor.h"
 
 #include <gtest/gtest.h>
 
