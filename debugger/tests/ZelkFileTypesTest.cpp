@@ -1,7 +1,7 @@
 #include "objfmt/tests/ExecutableFixture.h"
 
 #include "core/HException.h"
-#include "core/tests/GuiApplicationScope.h"
+#include "core/gui/tests/GuiApplicationScope.h"
 #include "debugger/SymbolInformation.h"
 #include "debugger/ZelkFileTypes.h"
 #include "debugger/ZelkLoadFileFactory.h"

@@ -2,14 +2,13 @@
 
 #include "core/HException.h"
 #include "core/PropertyClass.h"
+#include "core/StandardImages.h"
 #include "core/TextUtils.h"
 #include "core/VindleObjectPropertyValue.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 
 #include <QFileInfo>
 #include <QMetaProperty>
-#include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,31 +83,10 @@ QString TargetInterface::connectedName() const
 
 // ---- Object tree
 
-namespace {
-
-// A small chip symbol; green while connected, grey otherwise.
-QPixmap makeTargetIcon(bool connected)
-{
-    QPixmap icon(16, 16);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setPen(Qt::black);
-    painter.setBrush(connected ? QColor(0x2E, 0xA0, 0x3C) : QColor(0xA0, 0xA0, 0xA0));
-    painter.drawRect(3, 3, 9, 9);
-    for (int i = 4; i <= 11; i += 3) {
-        painter.drawLine(i, 0, i, 2);
-        painter.drawLine(i, 13, i, 15);
-    }
-    return icon;
-}
-
-} // namespace
-
 const QPixmap* TargetInterface::pixmap(bool) const
 {
-    static const QPixmap connectedIcon = makeTargetIcon(true);
-    static const QPixmap disconnectedIcon = makeTargetIcon(false);
-    return isConnected() ? &connectedIcon : &disconnectedIcon;
+    return standardImage(
+        isConnected() ? StandardImage::TargetConnected : StandardImage::TargetDisconnected);
 }
 
 bool TargetInterface::isBold() const

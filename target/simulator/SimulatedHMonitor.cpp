@@ -2,12 +2,11 @@
 
 #include "core/GlobalMacros.h"
 #include "core/HException.h"
+#include "core/StandardImages.h"
 #include "target/interfaces/BreakpointDescription.h"
 #include "target/interfaces/TargetRegisterInterface.h"
 
 #include <QFile>
-#include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 #include <cstring>
@@ -63,19 +62,6 @@ bool maskedCompare(const BreakpointDescription& b, uint32_t size, uint64_t value
     }
 }
 
-// A processor symbol; blue while connected, grey otherwise.
-QPixmap makeSimulatorIcon(bool connected)
-{
-    QPixmap icon(16, 16);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setPen(Qt::black);
-    painter.setBrush(connected ? QColor(0x30, 0x60, 0xD0) : QColor(0xA0, 0xA0, 0xA0));
-    painter.drawEllipse(2, 2, 11, 11);
-    painter.drawLine(5, 7, 10, 7);
-    return icon;
-}
-
 } // namespace
 
 SimulatedHMonitor::SimulatedHMonitor(QObject* parent, const char* name, bool extended)
@@ -110,9 +96,8 @@ const BreakpointDescription* SimulatedHMonitor::removedBreakpointHandle()
 
 const QPixmap* SimulatedHMonitor::pixmap(bool) const
 {
-    static const QPixmap connectedIcon = makeSimulatorIcon(true);
-    static const QPixmap disconnectedIcon = makeSimulatorIcon(false);
-    return isConnected() ? &connectedIcon : &disconnectedIcon;
+    return standardImage(
+        isConnected() ? StandardImage::SimulatorConnected : StandardImage::SimulatorDisconnected);
 }
 
 std::unique_ptr<SimulatedPeripherals> SimulatedHMonitor::createPeripherals(const QString&)

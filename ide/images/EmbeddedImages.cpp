@@ -1,4 +1,4 @@
-#include "core/EmbeddedImages.h"
+#include "ide/images/EmbeddedImages.h"
 
 #include <QPixmap>
 

@@ -1,10 +1,25 @@
-#include "core/FileType.h"
+#include "core/gui/FileType.h"
 
-#include "core/EmbeddedImages.h"
 #include "core/FileUtils.h"
 #include "core/Path.h"
+#include "core/StandardImages.h"
 
 #include <QFileInfo>
+
+namespace {
+
+// The standard image of a file of no registered type; a null pixmap until a GUI program
+// has installed its images.
+const QPixmap& defaultIcon()
+{
+    if (const QPixmap* icon = standardImage(StandardImage::DefaultFile))
+        return *icon;
+    // Never freed: pixmaps must not outlive the application object.
+    static const QPixmap* none = new QPixmap;
+    return *none;
+}
+
+} // namespace
 
 bool FileTypeHandler::onFileView(FileType*, const Path&, ProjectFile*)
 {
@@ -52,7 +67,7 @@ FileType::FileType(const QString& description, bool binary, quint32 capabilities
     quint32 defaultActions, bool addsToRecentFiles, FileTypeHandler* handler, const QPixmap* icon)
     : description_(description)
     , binary_(binary)
-    , icon_(icon ? *icon : *defaultFileIcon())
+    , icon_(icon ? *icon : defaultIcon())
     , capabilities_(capabilities)
     , defaultActions_(defaultActions)
     , addsToRecentFiles_(addsToRecentFiles)
@@ -144,5 +159,5 @@ const QPixmap& FileTypeMap::icon(const Path& path) const
 {
     if (const FileType* type = find(path))
         return type->icon();
-    return *defaultFileIcon();
+    return defaultIcon();
 }

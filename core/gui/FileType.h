@@ -38,7 +38,8 @@ public:
         Build = 0x40,
     };
 
-    // A null icon selects the default file icon. The handler is not owned and may be null.
+    // A null icon selects the default file icon (StandardImage::DefaultFile). The handler
+    // is not owned and may be null.
     FileType(const QString& description, bool binary, quint32 capabilities, quint32 defaultActions,
         bool addsToRecentFiles, FileTypeHandler* handler, const QPixmap* icon);
     FileType(const FileType&) = delete;

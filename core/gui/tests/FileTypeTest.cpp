@@ -1,7 +1,8 @@
-#include "core/FileType.h"
-#include "core/EmbeddedImages.h"
+#include "core/gui/FileType.h"
 #include "core/Path.h"
-#include "core/tests/GuiApplicationScope.h"
+#include "core/StandardImages.h"
+#include "core/gui/tests/GuiApplicationScope.h"
+#include "ide/images/EmbeddedImages.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -164,6 +165,7 @@ TEST(FileType, DefaultActionUsesASubclassOverride)
 TEST(FileType, FieldsAndIcon)
 {
     GuiApplicationScope gui;
+    installEmbeddedImages();
     QPixmap own(16, 16);
     own.fill(Qt::red);
     FileType type("Load File", true, 0x0E, 0x04, false, nullptr, &own);
@@ -180,6 +182,16 @@ TEST(FileType, FieldsAndIcon)
     FileType plain("Text", false, 0, 0, true, nullptr, nullptr);
     EXPECT_FALSE(plain.icon().isNull());
     EXPECT_EQ(plain.icon().toImage(), defaultFileIcon()->toImage());
+}
+
+TEST(FileType, WithoutInstalledImagesTheDefaultIconIsNull)
+{
+    GuiApplicationScope gui;
+    setStandardImageProvider(nullptr);
+    FileType plain("Text", false, 0, 0, true, nullptr, nullptr);
+    EXPECT_TRUE(plain.icon().isNull());
+    FileTypeMap map;
+    EXPECT_TRUE(map.icon(Path("x.unknown")).isNull());
 }
 
 TEST(FileType, ExtensionKey)
@@ -242,6 +254,7 @@ TEST(FileTypeMap, XmlFileWithoutXmlEntry)
 TEST(FileTypeMap, IconOfUnregisteredFileIsTheDefault)
 {
     GuiApplicationScope gui;
+    installEmbeddedImages();
     QPixmap own(16, 16);
     own.fill(Qt::blue);
     FileType c("C Source File", false, 0x04, 0x04, true, nullptr, &own);
