@@ -1,8 +1,7 @@
 #include "core/FileUtils.h"
 #include "doctools/DocumentationRun.h"
 #include "doctools/HtmlText.h"
-
-#include <QSaveFile>
+#include "doctools/OutputFile.h"
 
 namespace {
 
@@ -47,14 +46,5 @@ void DocumentationRun::processContentsEntries(QDomNode node)
 bool writeXmlFile(const QString& path, const QDomDocument& document)
 {
     removeFile(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = asciiBytes(document.toString(1));
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    return writeOutputFile(path, asciiBytes(document.toString(1))) == WriteResult::Written;
 }

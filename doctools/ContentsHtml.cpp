@@ -1,9 +1,9 @@
 #include "core/HException.h"
 #include "doctools/DocumentationRun.h"
 #include "doctools/HtmlText.h"
+#include "doctools/OutputFile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -34,9 +34,7 @@ void DocumentationRun::createContentsHtml(const QDomDocument& contents, const QS
     QStringList lines { QStringLiteral("<html>"), QStringLiteral("  <body>") };
     writeContentsHtml(1, contents, lines);
     lines << QStringLiteral("  </body>") << QStringLiteral("</html>");
-    const QByteArray bytes = asciiBytes(lines.join(QLatin1Char('\n')));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (writeOutputFile(path, asciiBytes(lines.join(QLatin1Char('\n')))) != WriteResult::Written)
         throw HException(
             (QStringLiteral("Cannot open ") + path + QStringLiteral(" for writing")).toStdString());
 

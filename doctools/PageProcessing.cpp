@@ -2,11 +2,11 @@
 #include "core/HException.h"
 #include "core/Path.h"
 #include "doctools/DocumentationRun.h"
+#include "doctools/OutputFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <vector>
@@ -261,8 +261,7 @@ void DocumentationRun::copyIfNewer(const QString& path)
     if (in.error() != QFileDevice::NoError)
         fail(QStringLiteral("can't open %1 for reading").arg(source));
     prepareOutputFile(output);
-    QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (writeOutputFile(output, bytes) != WriteResult::Written)
         fail(QStringLiteral("can't open %1 for writing").arg(output));
 }
 

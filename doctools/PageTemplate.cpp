@@ -2,12 +2,12 @@
 
 #include "core/HException.h"
 #include "doctools/HtmlText.h"
+#include "doctools/OutputFile.h"
 #include "doctools/PageXml.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -176,11 +176,12 @@ QByteArray htmlFileBytes(const QDomDocument& document)
 
 void saveHtmlFile(const QString& fileName, const QDomDocument& document)
 {
-    const QByteArray bytes = htmlFileBytes(document);
-    // Written beside the target and renamed over it, so a failed write leaves no half page.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    switch (writeOutputFile(fileName, htmlFileBytes(document))) {
+    case WriteResult::Written:
+        break;
+    case WriteResult::CannotOpen:
         fail(QStringLiteral("cannot open ") + fileName);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    case WriteResult::CannotWrite:
         fail(QStringLiteral("cannot write ") + fileName);
+    }
 }

@@ -2,10 +2,10 @@
 
 #include "core/FileUtils.h"
 #include "doctools/HtmlText.h"
+#include "doctools/OutputFile.h"
 #include "ide/editors/languages/CodeEditCParser.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <vector>
@@ -147,16 +147,15 @@ int sorvexMain(int argc, const char* const* argv, std::ostream& out)
         return errorStatus;
     }
     removeFile(outputName);
-    // Written beside the output and renamed over it: a failed write leaves no half file.
-    QSaveFile output(outputName);
-    if (!output.open(QIODevice::WriteOnly)) {
+    switch (writeOutputFile(outputName, asciiBytes(sourceToHtml(decodeSource(source))))) {
+    case WriteResult::Written:
+        return 0;
+    case WriteResult::CannotOpen:
         out << "Can't open " << argv[2] << std::endl;
-        return errorStatus;
-    }
-    const QByteArray html = asciiBytes(sourceToHtml(decodeSource(source)));
-    if (output.write(html) != html.size() || !output.commit()) {
+        break;
+    case WriteResult::CannotWrite:
         out << "Can't write " << argv[2] << std::endl;
-        return errorStatus;
+        break;
     }
-    return 0;
+    return errorStatus;
 }

@@ -151,6 +151,12 @@ TEST_F(PageTemplateTest, FailuresNameTheFile)
     EXPECT_EQ(
         failure([&] { page.savePage(unwritable); }), "cannot open " + unwritable.toStdString());
 
+    // A failed write leaves nothing behind, not even its partial file.
+    QDir().mkpath(dir.filePath("taken.htm"));
+    EXPECT_EQ(failure([&] { page.savePage(dir.filePath("taken.htm")); }),
+        "cannot write " + dir.filePath("taken.htm").toStdString());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("taken.htm.partial")));
+
     page.loadPage(file("untitled.htm", "<html><p/></html>"));
     EXPECT_TRUE(page.title().isNull());
 }
