@@ -2,7 +2,7 @@
 
 #include "core/XmlPP.h"
 #include "doctools/DocumentationRun.h"
-#include "tools/assembler/argparse/ArgParse.h"
+#include "tools/support/ArgParse.h"
 
 #include <QString>
 #include <QStringList>
