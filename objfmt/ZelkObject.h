@@ -42,6 +42,9 @@ public:
     uint32_t aliasNumber = 0;
     bool written = false;
     uint8_t markValue = 0;
+    // The writer that has written this object's definition (0: none); each writer has
+    // its own number, so a definition from an earlier file does not count.
+    uint32_t definedByWriter = 0;
     ZelkType* objectType = nullptr;
     const InternedString* objectName = nullptr;
     ZelkScope* ownerScope = nullptr;
