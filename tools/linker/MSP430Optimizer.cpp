@@ -14,7 +14,7 @@ constexpr uint32_t wordPopSr = 0x4132;
 
 ZelkMSP430Insn* asMsp430(ZelkInsn* item)
 {
-    return dynamic_cast<ZelkMSP430Insn*>(item);
+    return zelkCast<ZelkMSP430Insn>(item);
 }
 
 bool isJumpWord(uint32_t v)
