@@ -2,8 +2,9 @@
 #include "installer/InstallMacros.h"
 #include "installer/InstallServices.h"
 
-// Only the adapters' vendor is read from the targets; nothing of them is linked.
-#include "target/UsbDataLink.h"
+// Only the adapters' vendor ID comes from the targets: a constant, so none of their code
+// ends up in the installer.
+#include "target/jtag/UsbDataLink.h"
 
 #include <QDir>
 #include <QFile>
