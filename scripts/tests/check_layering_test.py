@@ -35,7 +35,7 @@ class CheckLayeringTest(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="layering-")
         self.copy = os.path.join(self.work, "src")
         shutil.copytree(self.root, self.copy, ignore=shutil.ignore_patterns(
-            ".git", "out*", "build-*", "*.hzo", "*.hzx", "*.hza"))
+            ".git", "out*", "build", "build-*", "*.hzo", "*.hzx", "*.hza"))
         self.graph = os.path.join(self.work, "targets.txt")
         shutil.copyfile(GRAPH, self.graph)
 
