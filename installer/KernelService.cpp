@@ -2,9 +2,8 @@
 #include "installer/InstallMacros.h"
 #include "installer/InstallServices.h"
 
-// Only the adapters' vendor ID comes from the targets: a constant, so none of their code
-// ends up in the installer.
-#include "target/jtag/UsbDataLink.h"
+// Only the adapters' vendor is read from the targets; nothing of them is linked.
+#include "platform/UsbBus.h"
 
 #include <QDir>
 #include <QFile>
