@@ -201,9 +201,12 @@ int SourceReader::currentLine() const
 
 void SourceReader::abandonSource()
 {
+    // The closed source no longer counts towards the nesting limit: the driver abandons
+    // each command-line source in turn, and those follow one another, never nest.
     if (source) {
         std::unique_ptr<SourceRecord> finished = std::move(source);
         source = std::move(finished->outer);
+        --depth;
     }
     current = -1;
     needLine = false;
