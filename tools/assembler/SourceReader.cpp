@@ -633,8 +633,19 @@ void SourceReader::readCharacter()
         value = current;
         nextChar();
     }
-    if (current != '\'')
+    if (current != '\'') {
         error() << "unterminated character constant" << std::endl;
+        // Characters before a closing quote on the same line ('AB') belong to this one
+        // faulty constant: reading goes on after that quote, so its end is not taken for
+        // the start of another constant.
+        if (current != '\n' && current != -1) {
+            const size_t close = line.find('\'', column);
+            if (close != std::string::npos) {
+                column = close + 1;
+                current = '\'';
+            }
+        }
+    }
     if (current != '\n' && current != -1)
         nextChar();
 }

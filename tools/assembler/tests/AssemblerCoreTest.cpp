@@ -144,6 +144,9 @@ TEST_F(Core, StatementErrors)
             "(2): error: ',' expected\n(2): error: characters after end of statement\n" },
         { " .code\n mov 2(r5, r6\n", "(2): error: ')' expected\n" },
         { " .code\n mova @r5, r6\n", "(2): error: incompatible addressing modes\n" },
+        { " .code\n mov #'AB', r5\n .byte 'xy', 1\n",
+            "(2): error: unterminated character constant\n"
+            "(3): error: unterminated character constant\n" },
         { " .code\n movx r5, r6\n",
             "(2): error: MSP430X instructions are not activated; use MSP430X directive\n" },
         { " .code\n push @\n", "(2): error: register expected\n" },
