@@ -77,6 +77,8 @@ TEST_F(Core, InstructionWords)
         { " mov r5, 0(r6)", "4586 0000" },
         { " mov r5, @r6", "4586 0000" },
         { " mov 0(r5), r6", "4526" },
+        { " mova @r4, r5", "0405" },
+        { " mova 0(r4), r5", "0405" },
         { " rrc.b @r5", "1065" },
         { " push.b r9", "1249" },
         { " swpb r6", "1086" },
@@ -143,7 +145,7 @@ TEST_F(Core, StatementErrors)
         { " .code\n mov r5 r6\n",
             "(2): error: ',' expected\n(2): error: characters after end of statement\n" },
         { " .code\n mov 2(r5, r6\n", "(2): error: ')' expected\n" },
-        { " .code\n mova @r5, r6\n", "(2): error: incompatible addressing modes\n" },
+        { " .code\n mova r5, @r6+\n", "(2): error: incompatible addressing modes\n" },
         { " .code\n mov #'AB', r5\n .byte 'xy', 1\n",
             "(2): error: unterminated character constant\n"
             "(3): error: unterminated character constant\n" },
