@@ -121,7 +121,7 @@ void Loader::setLoadFile(const QString& fileName)
     const std::string shownName = path.fileInfo().fileName().toStdString();
     if (!QFileInfo(fileName).isFile())
         throw HException("The file \"" + shownName + "\" does not exist");
-    ZelkLoadFileFactory& factory = ZelkLoadFileFactory::instance();
+    LoaderLoadFileFactory& factory = LoaderLoadFileFactory::instance();
     const QByteArray native = fileName.toLocal8Bit();
     const char* type = forcedType ? forcedType : factory.formatOf(native.constData());
     if (!type)
