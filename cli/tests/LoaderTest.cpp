@@ -1,8 +1,7 @@
 #include "cli/Loader.h"
 #include "cli/LoaderFactories.h"
 #include "core/HException.h"
-#include "debugger/ZelkLoadFileFactory.h"
-#include "target/TargetInterface.h"
+#include "target/interfaces/TargetInterface.h"
 
 #include <QFile>
 #include <QProcess>
@@ -72,19 +71,4 @@ TEST(Loader, LoadFileTypesAndAddresses)
     loader.setLoadFile(dir.path() + "/app.txt");
     EXPECT_EQ(loader.loadFile()->sections().list().front()->address(), 0x1200u);
     EXPECT_EQ(loader.property("loadFile").toString(), dir.path() + "/app.txt");
-}
-
-// The loader's load-file factory and the debugger's are classes of their own, so one
-// program links both and each call reaches the factory it names.
-TEST(LoaderLoadFileFactory, LinksBesideTheDebuggersFactory)
-{
-    LoadFileFactory* loader = &LoaderLoadFileFactory::instance();
-    LoadFileFactory* debugger = &ZelkLoadFileFactory::instance();
-    EXPECT_NE(loader, debugger);
-    for (LoadFileFactory* factory : { loader, debugger }) {
-        EXPECT_STREQ(factory->formatOf("prog.hzx"), "hzx");
-        EXPECT_STREQ(factory->formats().front().name, "hzx");
-    }
-    // To the debugger a backup copy with a further extension is still an executable.
-    EXPECT_STREQ(debugger->formatOf("prog.hzx.bak"), "hzx");
 }

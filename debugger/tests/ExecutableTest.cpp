@@ -1,5 +1,4 @@
 #include "DebuggerTestSupport.h"
-#include "ExecutableFixture.h"
 
 #include "core/Path.h"
 #include "debugger/CodeTextBlock.h"
@@ -11,6 +10,7 @@
 #include "objfmt/ZelkModuleCache.h"
 #include "objfmt/ZelkObject.h"
 #include "objfmt/ZelkType.h"
+#include "objfmt/tests/ExecutableFixture.h"
 
 #include <gtest/gtest.h>
 
