@@ -18,9 +18,6 @@ struct USBDevice {
     QString description;
 };
 
-// The maker's USB vendor ID, which the adapters carry.
-constexpr int jorvixVendorId = 0x16C0;
-
 QList<USBDevice> enumerateUsbDevices();
 // A negative vendor or product ID matches every device.
 QList<USBDevice> selectUsbDevices(const QList<USBDevice>& list, int vendorId, int productId);
