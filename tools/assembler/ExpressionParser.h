@@ -36,7 +36,7 @@ ZelkSymbol* newModuleSymbol(ZelkModule* module, const InternedString* name);
 bool evaluateAbsolute(ZelkExpr* expression, int64_t& value);
 
 // Parses operands into expression trees of the object model, exactly as written.
-class ExpressionParser {
+class HAsExpressionParser {
 public:
     // Token codes for operator words that stand for no scanner token.
     enum WordToken : int {
@@ -47,7 +47,7 @@ public:
         WordAshr = 1005,
     };
 
-    ExpressionParser(SourceReader& reader, AssemblerContext& context);
+    HAsExpressionParser(SourceReader& reader, AssemblerContext& context);
 
     // The built-in type names CHAR, BYTE, WORD, LONG, LONGLONG and ADDR.
     void registerTypes();

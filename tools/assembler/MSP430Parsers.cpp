@@ -393,6 +393,9 @@ public:
             if (s == 0 && d == 0)
                 return emit(0x00C0 | rs << 8 | rd, nullptr, nullptr);
             if (d == 0) {
+                // 0(Rn) reads as @Rn, so both load through the pointer register.
+                if (s == 2)
+                    return emit(rs << 8 | rd, nullptr, nullptr);
                 if (s == 3 && rs != 0)
                     return emit(0x0010 | rs << 8 | rd, nullptr, nullptr);
                 if (s == 3)

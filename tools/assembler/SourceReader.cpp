@@ -201,9 +201,12 @@ int SourceReader::currentLine() const
 
 void SourceReader::abandonSource()
 {
+    // The closed source no longer counts towards the nesting limit: the driver abandons
+    // each command-line source in turn, and those follow one another, never nest.
     if (source) {
         std::unique_ptr<SourceRecord> finished = std::move(source);
         source = std::move(finished->outer);
+        --depth;
     }
     current = -1;
     needLine = false;
@@ -630,8 +633,19 @@ void SourceReader::readCharacter()
         value = current;
         nextChar();
     }
-    if (current != '\'')
+    if (current != '\'') {
         error() << "unterminated character constant" << std::endl;
+        // Characters before a closing quote on the same line ('AB') belong to this one
+        // faulty constant: reading goes on after that quote, so its end is not taken for
+        // the start of another constant.
+        if (current != '\n' && current != -1) {
+            const size_t close = line.find('\'', column);
+            if (close != std::string::npos) {
+                column = close + 1;
+                current = '\'';
+            }
+        }
+    }
     if (current != '\n' && current != -1)
         nextChar();
 }

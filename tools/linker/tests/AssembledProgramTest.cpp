@@ -18,6 +18,31 @@ std::string hasPath()
     return std::string(ORV_BIN_DIR) + "/has";
 }
 
+// The executable's public symbols with their addresses.
+std::map<std::string, int64_t> publicAddresses(const std::string& path)
+{
+    HFileInputByteStream stream(path);
+    ZelkMSP430Reader reader(stream, false);
+    ZelkModule* module = reader.read();
+    std::map<std::string, int64_t> publics;
+    if (!module) {
+        ADD_FAILURE() << path << " cannot be read";
+        return publics;
+    }
+    for (const auto& [name, symbol] : module->publics) {
+        ZelkValue value;
+        if (!symbol->value) {
+            ADD_FAILURE() << name->str() << " has no value";
+            continue;
+        }
+        symbol->value->evaluate(value);
+        EXPECT_FALSE(value.error) << name->str();
+        publics[name->str()] = value.value;
+    }
+    releaseModulePool(module);
+    return publics;
+}
+
 // A program written with procedures and no kept section, as a user writes it, linked
 // with the assembler's own output: the entry procedure and what it uses must survive,
 // and so must the debug I/O words that the debugger looks up in the executable.
@@ -90,6 +115,49 @@ TEST(AssembledProgram, EntryProcedureAndTheDebugWordsItUsesAreKept)
     EXPECT_EQ(publics,
         (std::map<std::string, int64_t> { { "___debug_catch_me_here", 0x440E },
             { "_dbgCntrlWord", 0x200 }, { "_dbgCommWord", 0x202 }, { "main", 0x4400 } }));
+}
+
+// A label on its procedure's line ("main:: proc") labels the procedure's first byte, as
+// "main proc" with "public main" does: the entry keeps the procedure, and the two forms
+// link to the same bytes and addresses.
+TEST(AssembledProgram, ALabelOnAProcedureLineLabelsTheProcedure)
+{
+    if (!std::filesystem::exists(hasPath()))
+        GTEST_SKIP() << "the assembler is not built";
+    ScratchDir dir;
+    const char* body = " mov #1, r5\n"
+                       " call #helper\n"
+                       " jmp main\n"
+                       " endproc\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } forms[] = {
+        { "colon",
+            std::string(" .code\nspare:: nop\nmain:: proc\n") + body
+                + "helper:: proc\n ret\n endproc\n" },
+        { "plain",
+            std::string(" .code\nspare:: nop\nmain proc\n") + body
+                + "helper proc\n ret\n endproc\n public main\n public helper\n" },
+    };
+    std::map<std::string, std::string> hexFiles;
+    for (const auto& form : forms) {
+        const std::string stem = dir.path(form.name);
+        writeFile(stem + ".s", form.text);
+        RunResult r = runProgram({ hasPath(), "-g", stem + ".s", "-o", stem + ".hzo" });
+        ASSERT_EQ(r.status, 0) << form.name << ": " << r.out;
+        r = link({ stem + ".hzo", "-emain", "-TCODE=4400", "-Fhex", "-o", stem + ".hex" });
+        ASSERT_EQ(r.status, 0) << form.name << ": " << r.err;
+        hexFiles[form.name] = readFile(stem + ".hex");
+        r = link({ stem + ".hzo", "-g", "-emain", "-TCODE=4400", "-o", stem + ".hzx" });
+        ASSERT_EQ(r.status, 0) << form.name << ": " << r.err;
+        EXPECT_EQ(publicAddresses(stem + ".hzx"),
+            (std::map<std::string, int64_t> { { "helper", 0x4408 }, { "main", 0x4400 } }))
+            << form.name;
+    }
+    // main (mov #1,r5; call #helper; jmp main), then helper (ret); spare is left out.
+    EXPECT_EQ(hexFiles["colon"], ":0A4400001543B0120844FC3F3041A0\r\n:00000001FF\r\n");
+    EXPECT_EQ(hexFiles["plain"], hexFiles["colon"]);
 }
 
 } // namespace
