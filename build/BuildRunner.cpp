@@ -8,7 +8,11 @@
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <functional>
 
 QString StandardBuildSystem::upToDateLine(const QString& output)
 {
@@ -30,6 +34,11 @@ bool StandardBuildSystem::runBuild(
     if (kind != PrebuiltOrExternal) {
         if (buildFailed)
             return false;
+        if (builder && !cleanOnly && node->kind() == ProjectElement::Project
+            && outputsCollide(node, configuration, builder)) {
+            buildFailed = true;
+            return false;
+        }
         for (ProjectElement* c = node->firstChild(); c && !cancelRequested; c = c->nextSibling()) {
             if (runBuild(c, configuration, builder, flags))
                 force = true;
@@ -66,6 +75,30 @@ bool StandardBuildSystem::runBuild(
     default:
         return false;
     }
+}
+
+bool StandardBuildSystem::outputsCollide(
+    ProjectElement* project, const QString& configuration, Builder* builder)
+{
+    QHash<QString, ProjectElement*> sources;
+    std::function<bool(ProjectElement*)> walk = [&](ProjectElement* first) {
+        for (ProjectElement* x = first; x; x = x->nextSibling()) {
+            const int kind = buildKind(x, configuration);
+            if (kind >= CFile && kind <= AssemblyFile) {
+                const QString output = outputFilePath(x, configuration, true);
+                if (ProjectElement* other = sources.value(output)) {
+                    builder->error(other->name() + QStringLiteral(" and ") + x->name()
+                        + QStringLiteral(" have the same output file ") + output);
+                    return true;
+                }
+                sources.insert(output, x);
+            }
+            if (walk(x->firstChild()))
+                return true;
+        }
+        return false;
+    };
+    return walk(project->firstChild());
 }
 
 bool StandardBuildSystem::runSourceFile(ProjectElement* node, const QString& configuration,
@@ -205,6 +238,10 @@ bool StandardBuildSystem::runExecutable(ProjectElement* node, const QString& con
                 builder->setCommand(words);
                 builder->run();
                 builder->endGroup(node);
+                // The link's output is still there; the next build must not take a step
+                // whose post-build command failed as done.
+                if (buildFailed)
+                    QFile::remove(fullPath);
             }
         }
     }
