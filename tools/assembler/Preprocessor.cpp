@@ -347,10 +347,12 @@ void Preprocessor::report(Severity severity, const std::string& message)
 
 void Preprocessor::fatal(const std::string& message, int status)
 {
+    // The exceptions' own texts begin "fatal error: ", which the prefix already says.
+    const std::string shown = message.rfind("fatal error: ", 0) == 0 ? message.substr(13) : message;
     if (Source* s = realSource())
-        diagnostics.stream << s->name << "(" << s->rowLine << "): fatal: " << message << std::endl;
+        diagnostics.stream << s->name << "(" << s->rowLine << "): fatal: " << shown << std::endl;
     else
-        diagnostics.stream << diagnostics.programName << ": fatal: " << message << std::endl;
+        diagnostics.stream << diagnostics.programName << ": fatal: " << shown << std::endl;
     throw PreprocessorFatal(message, status);
 }
 

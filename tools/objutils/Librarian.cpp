@@ -301,6 +301,19 @@ int runBundra(int argc, const char* const* argv, std::ostream& out, std::ostream
         break;
     }
 
+    // A member that reaches past the end of the file: the archive was cut short. (An
+    // update finds it when it copies the member.)
+    if (options.operation == BundraArgParse::List && handle
+        && std::fseek(handle, 0, SEEK_END) == 0) {
+        const long end = std::ftell(handle);
+        for (const LibraryArchiveMember& member : old.members()) {
+            if (end >= 0 && uint64_t(member.offset) + member.size > uint64_t(end)) {
+                fatal(diagnostics,
+                    "archive " + archivePath + " ends inside member " + member.nameText());
+                return 1;
+            }
+        }
+    }
     if (options.operation == BundraArgParse::List) {
         listMembers(old, out);
         return 0;

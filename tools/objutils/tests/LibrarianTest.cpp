@@ -212,6 +212,22 @@ TEST_F(LibrarianTest, ABadArchiveIsFatalForEveryOperation)
     }
 }
 
+// An archive cut anywhere inside its members' data is not listed as if it were whole.
+TEST_F(LibrarianTest, ATruncatedArchiveIsNotListed)
+{
+    ASSERT_EQ(bundra({ "-c", "lib.hza", "a.hzo", "b.hzo" }), 0);
+    const std::string whole = readFile("lib.hza");
+    for (size_t length : { whole.size() - 1, size_t(8 + 2 * 72 + 3) }) {
+        SCOPED_TRACE(length);
+        writeFile("lib.hza", whole.substr(0, length));
+        EXPECT_EQ(bundra({ "-t", "lib.hza" }), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(),
+            std::string("bundra: fatal: archive lib.hza ends inside member ")
+                + (length == whole.size() - 1 ? "b.hzo" : "a.hzo") + "\n");
+    }
+}
+
 // A member whose data lies beyond the end of the old archive cannot be copied: the
 // failed write is reported and the archive stays as it was.
 TEST_F(LibrarianTest, AFailedWriteLeavesTheArchiveAndNoTemporaryFile)
