@@ -34,10 +34,12 @@ bool StandardBuildSystem::runBuild(
     if (kind != PrebuiltOrExternal) {
         if (buildFailed)
             return false;
-        if (builder && !cleanOnly && node->kind() == ProjectElement::Project
-            && outputsCollide(node, configuration, builder)) {
-            buildFailed = true;
-            return false;
+        if (builder && !cleanOnly && node->kind() == ProjectElement::Project) {
+            warnUndefinedMacros(node, configuration, builder);
+            if (outputsCollide(node, configuration, builder)) {
+                buildFailed = true;
+                return false;
+            }
         }
         for (ProjectElement* c = node->firstChild(); c && !cancelRequested; c = c->nextSibling()) {
             if (runBuild(c, configuration, builder, flags))
@@ -99,6 +101,35 @@ bool StandardBuildSystem::outputsCollide(
         return false;
     };
     return walk(project->firstChild());
+}
+
+void StandardBuildSystem::warnUndefinedMacros(
+    ProjectElement* project, const QString& configuration, Builder* builder)
+{
+    // Macros that only the files of a project, or its staging and combining steps, have.
+    static const QStringList stepMacros { QStringLiteral("InputDir"), QStringLiteral("InputExt"),
+        QStringLiteral("InputFileName"), QStringLiteral("InputName"), QStringLiteral("InputPath"),
+        QStringLiteral("RelInputPath"), QStringLiteral("StageOutputFilePath"),
+        QStringLiteral("StageVindleDirRelativeOutputFilePath"),
+        QStringLiteral("CombiningOutputFilePath"), QStringLiteral("CombiningRelInputPaths") };
+    for (const PropertyClass* pc : propertyClasses()) {
+        const QString raw = ProjectSystem::lookupProperty(project, pc, configuration);
+        if (!raw.contains(QLatin1String("$(")) || raw == pc->defaultValue())
+            continue;
+        const QString expanded = expandMacros(project, configuration, raw);
+        for (qsizetype start = expanded.indexOf(QLatin1String("$(")); start >= 0;
+             start = expanded.indexOf(QLatin1String("$("), start + 2)) {
+            const qsizetype end = expanded.indexOf(u')', start);
+            if (end < 0)
+                break;
+            const QString name = expanded.mid(start + 2, end - start - 2);
+            if (stepMacros.contains(name))
+                continue;
+            builder->note(QStringLiteral("warning: property ") + pc->name()
+                + QStringLiteral(" names the undefined macro $(") + name + u')');
+            break;
+        }
+    }
 }
 
 bool StandardBuildSystem::runSourceFile(ProjectElement* node, const QString& configuration,

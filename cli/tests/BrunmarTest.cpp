@@ -264,3 +264,24 @@ TEST(Brunmar, TwoSourcesWithOneObjectFileStopTheBuild)
         << build.out.toStdString();
     EXPECT_FALSE(QFile::exists(dir.path() + "/Debug/sum.hzo"));
 }
+
+TEST(Brunmar, AnUndefinedMacroWarnsOnceAndMakesNoFolder)
+{
+    QTemporaryDir dir;
+    copyExample(dir.path());
+    QFile project(dir.path() + "/Sum.hzp");
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    QByteArray text = project.readAll();
+    project.close();
+    text.replace("project_type=\"Executable\"",
+        "project_type=\"Executable\" build_intermediate_directory=\"$(NoSuchMacro)/obj\"");
+    writeText(dir.path() + "/Sum.hzp", text);
+    const ProgramRun build
+        = runProgram("brunmar", { "-config", "Debug", "Sum.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(build.status, 1);
+    const QString warning = "warning: property build_intermediate_directory names the undefined "
+                            "macro $(NoSuchMacro)\n";
+    EXPECT_EQ(build.out.count(warning), 1) << build.out.toStdString();
+    EXPECT_EQ(build.out.count("warning:"), 1) << build.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/$(NoSuchMacro)"));
+}
