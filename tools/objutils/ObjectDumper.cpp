@@ -8,8 +8,8 @@
 #include "objfmt/ZelkObject.h"
 #include "objfmt/ZelkReader.h"
 #include "objfmt/ZelkType.h"
+#include "objfmt/archive/LibraryArchive.h"
 #include "tools/objutils/ToolBanner.h"
-#include "tools/objutils/archive/LibraryArchive.h"
 
 #include <cstdint>
 #include <cstdio>
