@@ -130,9 +130,9 @@ std::string SourceReader::instantiateMacro(
             size += 24;
     }
     expansionBytes += size;
-    if (stopped || expansionBytes > maxExpansionBytes) {
+    if (stopped || expansionBytes > expansionByteLimit) {
         if (!stopped)
-            stopExpansion("bytes", maxExpansionBytes);
+            stopExpansion("bytes", expansionByteLimit);
         return std::string();
     }
     std::string expansion;

@@ -149,8 +149,8 @@ bool SourceReader::readLine()
         }
         if (!line.empty()) {
             // Only expansions count, not the outermost text: the source file itself.
-            if (source->isText && source->outer && ++expansionLines > maxExpansionLines) {
-                stopExpansion("lines", maxExpansionLines);
+            if (source->isText && source->outer && ++expansionLines > expansionLineLimit) {
+                stopExpansion("lines", expansionLineLimit);
                 break;
             }
             if (line.back() != '\n')

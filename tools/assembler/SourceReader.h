@@ -156,10 +156,6 @@ public:
     std::string instantiateMacro(const AssemblerMacro& macro, const std::string& argumentText);
     std::vector<std::string> splitItems(const std::string& text, bool perCharacter);
     int instantiationCount() const { return instantiations; }
-    // Whether the expansion limit stopped the source; nothing more is read from it then.
-    bool expansionStopped() const { return stopped; }
-    // The lines left to expansions of the source before the limit.
-    uint64_t expansionLinesLeft() const { return maxExpansionLines - expansionLines; }
 
     SearchFile userSearch;
     SearchFile systemSearch;
@@ -168,6 +164,10 @@ public:
     bool warningsShown = true;
     bool debugInfo = false;
     bool warningsAreErrors = false;
+    // The expansion limits in force; only the fuzz driver lowers them, so that each of its
+    // inputs ends quickly.
+    uint64_t expansionLineLimit = maxExpansionLines;
+    uint64_t expansionByteLimit = maxExpansionBytes;
 
 private:
     void pushRecord(std::unique_ptr<SourceRecord> record);
