@@ -12,8 +12,9 @@ namespace {
 // own references (values referring to each other) stops here as it stands.
 constexpr int maximumExpansionPasses = 32;
 // Values that insert their own reference twice double the text at every pass; no
-// further pass starts once the text is this long.
-constexpr qsizetype maximumExpandedLength = qsizetype(1) << 20;
+// further pass starts once the text is this long (far beyond any path or option list,
+// and short enough that such a text ends at once).
+constexpr qsizetype maximumExpandedLength = qsizetype(1) << 18;
 
 // One left-to-right pass. Sets nested when a reference body held a '$'.
 QString expandOnce(const MacroMap& map, const QString& text, bool firstPass, bool& nested)
