@@ -4,6 +4,8 @@
 #include "objfmt/ZelkObject.h"
 #include "tools/assembler/AsciiCase.h"
 
+#include <sstream>
+
 namespace {
 
 constexpr int tightestLevel = 10;
@@ -283,7 +285,29 @@ ZelkExpr* HAsExpressionParser::parseLevel(int level)
         reader.nextToken(1);
         ZelkExpr* right = parseLevel(level + 1);
         left = binary(op, left, right);
+        if (op == opShiftLeft)
+            checkShift(left);
     }
+}
+
+void HAsExpressionParser::checkShift(ZelkExpr* shift)
+{
+    // The evaluation keeps 64 bits: a shift of known values that pushes set bits past
+    // them would silently give another value.
+    auto* node = static_cast<ZelkBinaryExpr*>(shift);
+    int64_t value = 0;
+    int64_t count = 0;
+    if (!evaluateAbsolute(node->left, value) || !evaluateAbsolute(node->right, count))
+        return;
+    const uint32_t bits = static_cast<uint32_t>(count) & 0xFF;
+    if (value == 0)
+        return;
+    const auto pattern = static_cast<uint64_t>(value);
+    const bool kept = bits < 64
+        && (value < 0 ? static_cast<int64_t>(pattern << bits) >> bits == value
+                      : (pattern << bits) >> bits == pattern);
+    if (!kept)
+        error() << "shifted value does not fit in 64 bits" << std::endl;
 }
 
 ZelkExpr* HAsExpressionParser::parsePrimary()
@@ -655,6 +679,33 @@ bool HAsExpressionParser::requireAbsolute(ZelkExpr* expression, const std::strin
     error() << "absolute constant required for " << keyword << " (cause: " << value.message << ")"
             << std::endl;
     return false;
+}
+
+bool HAsExpressionParser::checkFieldValue(ZelkExpr* expression, int bits, const char* field)
+{
+    if (!expression)
+        return true;
+    ZelkValue value;
+    if (!isAbsolute(expression, value)) {
+        if (value.error
+            && (value.message == "division by zero" || value.message == "modulus by zero")) {
+            error() << value.message << std::endl;
+            return false;
+        }
+        return true;
+    }
+    const int64_t lowest = -(int64_t(1) << (bits - 1));
+    const int64_t highest = (int64_t(1) << bits) - 1;
+    if (value.value < lowest || value.value > highest) {
+        std::ostringstream text;
+        if (value.value < 0)
+            text << value.value;
+        else
+            text << "0x" << std::hex << std::uppercase << value.value;
+        error() << "value " << text.str() << " does not fit in " << field << std::endl;
+        return false;
+    }
+    return true;
 }
 
 bool HAsExpressionParser::requireAbsoluteValue(

@@ -64,6 +64,11 @@ public:
     bool requireAbsolute(ZelkExpr* expression, const std::string& keyword);
     // requireAbsolute, and the expression's value when it holds.
     bool requireAbsoluteValue(ZelkExpr* expression, const std::string& keyword, int64_t& value);
+    // For an expression that fills a field of the given number of bits (its value read as
+    // signed or unsigned): reports a division or modulus by zero, and a value known now
+    // that does not fit, with the field named as in "a word". Values that only the link
+    // gives are left to it. False after a report.
+    bool checkFieldValue(ZelkExpr* expression, int bits, const char* field);
     ZelkExpr* referenceSymbol(const InternedString* name);
     ZelkExpr* copyExpression(ZelkExpr* expression);
 
@@ -75,6 +80,7 @@ private:
     int token();
     void skipBlanks();
     ZelkExpr* parseLevel(int level);
+    void checkShift(ZelkExpr* shift);
     ZelkExpr* parsePrimary();
     ZelkExpr* parseOperand();
     ZelkExpr* parsePostfix(ZelkExpr* operand);

@@ -1,6 +1,8 @@
 #include "tools/linker/tests/LinkerTestSupport.h"
 
+#include "core/HException.h"
 #include "objfmt/HByteStream.h"
+#include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkReader.h"
 
@@ -161,3 +163,51 @@ TEST(AssembledProgram, ALabelOnAProcedureLineLabelsTheProcedure)
 }
 
 } // namespace
+
+// The object format has no end record: a file cut after a record must still not read as a
+// whole module. The labels of an object file and the markers that bound each section of an
+// executable show where the file should have gone on. What no record promises cannot be
+// missed: unlabelled data after an object's last label (the source ends with a label), and
+// whole sections after the last one of an executable.
+TEST(AssembledProgram, CutFilesAreRefused)
+{
+    if (!std::filesystem::exists(hasPath()))
+        GTEST_SKIP() << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(dir.path("sum.s"),
+        " .code\nstart:: mov #0x0A00, sp\nnext: add r5, r4\n dec r5\n jnz next\n"
+        "done: jmp done\n .rseg INTVEC:CONST\n .keep\nreset: .dw start\nvectorsEnd:\n");
+    ASSERT_EQ(runProgram({ hasPath(), dir.path("sum.s"), "-o", dir.path("sum.hzo") }).status, 0);
+    ASSERT_EQ(
+        link({ dir.path("sum.hzo"), "-TCODE=4400", "-TINTVEC=FFFE", "-o", dir.path("sum.hzx") })
+            .status,
+        0);
+    for (const char* name : { "sum.hzo", "sum.hzx" }) {
+        SCOPED_TRACE(name);
+        const std::vector<unsigned char> whole = readBytes(dir.path(name));
+        size_t sections = 0;
+        {
+            ZelkMSP430Reader reader(whole.data(), whole.data() + whole.size(), false);
+            ZelkModule* module = reader.read();
+            ASSERT_NE(module, nullptr);
+            sections = module->sections.size();
+            releaseModulePool(module);
+        }
+        for (size_t length = 1; length < whole.size(); ++length) {
+            ZelkMSP430Reader reader(whole.data(), whole.data() + length, false);
+            try {
+                if (ZelkModule* module = reader.read()) {
+                    const bool wholeSectionsMissing
+                        = std::string(name) == "sum.hzx" && module->sections.size() < sections;
+                    releaseModulePool(module);
+                    EXPECT_TRUE(wholeSectionsMissing)
+                        << "read whole after " << length << " of " << whole.size();
+                }
+            } catch (const HException& e) {
+                EXPECT_TRUE(e.message == "premature end of Zelk file"
+                    || e.message.rfind("bad object file: ", 0) == 0)
+                    << e.message;
+            }
+        }
+    }
+}
