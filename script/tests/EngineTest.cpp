@@ -75,6 +75,40 @@ TEST(Engine, AtomsAreInternedOnce)
     EXPECT_EQ(h.context->toAtom(ESValue::fromNumber(5.5))->text, QStringLiteral("5.5"));
 }
 
+TEST(Engine, ForInFollowsFirstInterningThroughDeletesAndReAdds)
+{
+    // An object with many properties (found through its hash of names) lists them in the
+    // order in which the names were first interned, not in the order of insertion: a
+    // deleted and re-added name takes its old place, also after collections and after
+    // the deleted slots were dropped; a name first interned later comes last.
+    ScriptHarness h;
+    ESContext* c = h.context.get();
+    ASSERT_EQ(h.run(QStringLiteral("var names = [];"
+                                   "for (var i = 0; i < 300; i++) names[i] = 'fi' + (i * 7) % 300;"
+                                   "var o = {}; for (var i = 299; i >= 0; i--) o[names[i]] = i;"
+                                   "for (var i = 0; i < 300; i += 3) delete o[names[i]];"))
+                  .type,
+        ESCompletionNormal);
+    c->collectGarbage();
+    ASSERT_EQ(h.run(QStringLiteral("for (var i = 0; i < 300; i += 6) o[names[i]] = 'again';"
+                                   "o.lateComer = 1;"))
+                  .type,
+        ESCompletionNormal);
+    c->collectGarbage();
+    QStringList expected;
+    for (int i = 0; i < 300; ++i)
+        if (i % 3 != 0 || i % 6 == 0)
+            expected << QStringLiteral("fi%1").arg(i * 7 % 300);
+    expected << QStringLiteral("lateComer");
+    EXPECT_EQ(h.valueOf(QStringLiteral("var s = []; for (var k in o) s.push(k); s.toString()"))
+                  .toStdString(),
+        expected.join(QLatin1Char(',')).toStdString());
+    EXPECT_EQ(
+        h.valueOf(QStringLiteral("o[names[6]] + ' ' + o[names[7]] + ' ' + o[names[3]] + ' ' + "
+                                 "o.hasOwnProperty(names[3])")),
+        QStringLiteral("again 7 undefined false"));
+}
+
 TEST(Engine, Conversions)
 {
     ScriptHarness h;
