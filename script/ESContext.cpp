@@ -310,10 +310,7 @@ ESValue* ESContext::ownElement(ESObject* object, uint32_t index)
 
 ESValue ESContext::getIndex(ESObject* object, uint32_t index)
 {
-    if (!object->cls || !object->cls->ordinaryElements)
-        return object->cls ? object->cls->get(this, object, indexName(index))
-                           : get(object, indexName(index));
-    if (index >= 2147483647u)
+    if (!object->cls || !object->cls->ordinaryElements || index >= 2147483647u)
         return get(object, indexName(index));
     for (ESObject* o = object; o; o = o->prototype)
         if (ESValue* v = ownElement(o, index))
@@ -376,11 +373,14 @@ void ESContext::putOwnElement(ESObject* object, uint32_t index, const ESValue& v
 
 bool ESContext::deleteIndex(ESObject* object, uint32_t index)
 {
-    if (object->indexSlots == 0 && index < 2147483647u) {
-        object->removeVectorElement(index);
-        return true;
-    }
-    return object->deleteOwn(indexName(index));
+    if (index >= 2147483647u)
+        return object->deleteOwn(indexName(index));
+    // Without an atom of the index no slot can carry it as a name.
+    if (object->indexSlots > 0)
+        if (ESAtom* name = existingIndexName(index))
+            return object->deleteOwn(name);
+    object->removeVectorElement(index);
+    return true;
 }
 
 ESValue ESContext::lookupVariable(ESAtom* atom)

@@ -74,26 +74,31 @@ void ESContext::run(ESCode* code)
     ESRunningCode running(this, code);
     int pc = 0;
 
-    auto operand = [&]() -> int {
+    // The helpers of every instruction are inlined into the loop.
+    auto operand = [&]() __attribute__((always_inline))->int
+    {
         if (pc + 2 > size)
             fatal("bad instruction");
         const int v = (bytes[pc] << 8) | bytes[pc + 1];
         pc += 2;
         return v;
     };
-    auto atomOperand = [&]() -> ESAtom* {
+    auto atomOperand = [&]() __attribute__((always_inline))->ESAtom*
+    {
         const int index = operand();
         if (index >= atomCount)
             fatal("bad instruction");
         return atoms[index];
     };
-    auto pushValue = [&](const ESValue& v) {
+    auto pushValue = [&](const ESValue& v) __attribute__((always_inline))
+    {
         if (depth >= stackSize)
             fatal("virtual machine stack too small");
         stack[depth++] = accumulator;
         accumulator = v;
     };
-    auto popValue = [&]() -> ESValue {
+    auto popValue = [&]() __attribute__((always_inline))->ESValue
+    {
         if (depth <= 0)
             fatal("virtual machine stack underflow");
         ESValue top = accumulator;
@@ -101,7 +106,8 @@ void ESContext::run(ESCode* code)
         return top;
     };
     // The left operand of a binary operator goes to the second register.
-    auto popLeft = [&]() {
+    auto popLeft = [&]() __attribute__((always_inline))
+    {
         if (depth <= 0)
             fatal("virtual machine stack underflow");
         second = stack[--depth];
@@ -165,6 +171,29 @@ void ESContext::run(ESCode* code)
     };
     // valueOf of an object may run script that moves the slot (a new global variable
     // grows the global object), so the place is looked up again after the conversion.
+    // A property key: an element number, or an atom (kept in a value, so that it can be
+    // made reachable while script runs).
+    struct Key {
+        ESValue name;
+        uint32_t element = 0;
+        bool byNumber = false;
+    };
+    auto keyOf = [&](const ESValue& v) {
+        Key k;
+        k.byNumber = isElementKey(v, k.element);
+        if (!k.byNumber)
+            k.name = ESValue::fromAtom(toAtom(v));
+        return k;
+    };
+    auto getKey = [&](ESObject* o, const Key& k) {
+        return k.byNumber ? getIndex(o, k.element) : get(o, k.name.atom);
+    };
+    auto putKey = [&](ESObject* o, const Key& k, const ESValue& v) {
+        if (k.byNumber)
+            putIndex(o, k.element, v);
+        else
+            put(o, k.name.atom, v);
+    };
     auto increment = [&](auto place, double delta) {
         if (place().type == ESTypeNumber) {
             place().number += delta;
@@ -525,7 +554,7 @@ void ESContext::run(ESCode* code)
                 case OpCallX: {
                     const int argc = operand();
                     const ESValue keyValue = popValue();
-                    uint32_t element;
+                    uint32_t element = 0;
                     const bool byNumber = isElementKey(keyValue, element);
                     ESAtom* key = byNumber ? nullptr : toAtom(keyValue);
                     ESValue receiver = popValue();
@@ -566,7 +595,7 @@ void ESContext::run(ESCode* code)
                     break;
                 case OpGetX: {
                     const ESValue keyValue = popValue();
-                    uint32_t element;
+                    uint32_t element = 0;
                     if (accumulator.type == ESTypeObject && isElementKey(keyValue, element))
                         accumulator = getIndex(accumulator.object, element);
                     else
@@ -617,7 +646,7 @@ void ESContext::run(ESCode* code)
                     ESValue v = popValue();
                     ESLocalRoots roots(this, &key, &object, &v);
                     toObjectIfNeeded(object);
-                    uint32_t element;
+                    uint32_t element = 0;
                     if (isElementKey(key, element)) {
                         putIndex(object.object, element, v);
                     } else {
@@ -651,13 +680,13 @@ void ESContext::run(ESCode* code)
                 case OpShlX:
                 case OpShrX:
                 case OpUShrX: {
-                    ESValue keyValue = ESValue::fromAtom(toAtom(popValue()));
+                    Key key = keyOf(popValue());
                     ESValue object = popValue();
-                    ESLocalRoots roots(this, &keyValue, &object);
+                    ESLocalRoots roots(this, &key.name, &object);
                     toObjectIfNeeded(object);
-                    const ESValue current = get(object.object, keyValue.atom);
+                    const ESValue current = getKey(object.object, key);
                     const ESValue result = arithmetic(op - 1, current, accumulator);
-                    put(object.object, keyValue.atom, result);
+                    putKey(object.object, key, result);
                     accumulator = result;
                     break;
                 }
@@ -712,14 +741,13 @@ void ESContext::run(ESCode* code)
                 case OpPostIncP:
                 case OpPreDecP:
                 case OpPostDecP: {
-                    ESValue keyValue = ESValue::fromAtom(toAtom(popValue()));
+                    Key key = keyOf(popValue());
                     ESValue object = accumulator;
-                    ESLocalRoots roots(this, &keyValue, &object);
-                    ESAtom* key = keyValue.atom;
+                    ESLocalRoots roots(this, &key.name, &object);
                     toObjectIfNeeded(object);
-                    const double old = toNumberValue(get(object.object, key));
+                    const double old = toNumberValue(getKey(object.object, key));
                     const double delta = (op == OpPreIncP || op == OpPostIncP) ? 1 : -1;
-                    put(object.object, key, ESValue::fromNumber(old + delta));
+                    putKey(object.object, key, ESValue::fromNumber(old + delta));
                     const bool prefix = op == OpPreIncP || op == OpPreDecP;
                     accumulator = ESValue::fromNumber(prefix ? old + delta : old);
                     break;
@@ -728,10 +756,14 @@ void ESContext::run(ESCode* code)
                     pushValue(booleanValue(deleteVariable(atomOperand())));
                     break;
                 case OpDeleteX: {
-                    ESAtom* key = internText(toString(popValue()));
+                    const ESValue keyValue = popValue();
+                    uint32_t element = 0;
+                    const bool byNumber = isElementKey(keyValue, element);
+                    ESAtom* key = byNumber ? nullptr : internText(toString(keyValue));
                     ESValue object = accumulator;
                     toObjectIfNeeded(object);
-                    accumulator = booleanValue(object.object->deleteOwn(key));
+                    accumulator = booleanValue(byNumber ? deleteIndex(object.object, element)
+                                                        : object.object->deleteOwn(key));
                     break;
                 }
                 case OpLt:
