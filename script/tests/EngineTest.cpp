@@ -109,6 +109,39 @@ TEST(Engine, ForInFollowsFirstInterningThroughDeletesAndReAdds)
         QStringLiteral("again 7 undefined false"));
 }
 
+TEST(Engine, PropertiesComingAndGoingAgreeWithOtherEngines)
+{
+    // Many stores, deletes and reads of names and of element indexes in a random order:
+    // objects find their slots through a hash and drop deleted ones, arrays move between
+    // their element vector and named slots, and every answer must stay what another
+    // engine gives.
+    const QString script = QStringLiteral(
+        "var seed = 5; function next(n) { seed = (seed * 1103515245 + 12345) % 2147483648;"
+        " return seed % n; }\n"
+        "function churn(o, key, steps) { var log = 0;\n"
+        "  for (var step = 0; step < steps; step++) { var k = key(), op = next(3);\n"
+        "    if (op == 0) o[k] = step; else if (op == 1) delete o[k];\n"
+        "    else log = (log * 31 + (o.hasOwnProperty(k) ? o[k] : -1)) % 1000003; }\n"
+        "  return log; }\n"
+        "function census(o, key, n) { var count = 0, sum = 0;\n"
+        "  for (var i = 0; i < n; i++) if (o.hasOwnProperty(key(i))) { count++; sum += o[key(i)]; "
+        "}\n"
+        "  return count + ' ' + sum; }\n"
+        "var o = {}; print(churn(o, function () { return 'p' + next(400); }, 8000) + ' ' +"
+        " census(o, function (i) { return 'p' + i; }, 400));\n"
+        "var a = []; print(churn(a, function () { return next(10) == 0 ? 100000 + next(50) :"
+        " next(600); }, 8000) + ' ' + census(a, function (i) { return i < 600 ? i : 99400 + i; },"
+        " 650) + ' ' + a.length);\n"
+        "var b = []; for (var i = 0; i < 2000; i++) b.push(i); for (var i = 0; i < 2000; i += 2)"
+        " delete b[i]; for (var i = 1999; i >= 0; i -= 4) b[i] = -i;\n"
+        "print(census(b, function (i) { return i; }, 2000) + ' ' + b.length + ' ' + b.pop() +"
+        " ' ' + b.length);\n");
+    ScriptHarness h;
+    const ESCompletion c = h.run(script);
+    ASSERT_EQ(c.type, ESCompletionNormal) << h.messageOf(c.value).toStdString();
+    expectOtherEnginesPrint(script, h.echoedText());
+}
+
 TEST(Engine, Conversions)
 {
     ScriptHarness h;
