@@ -14,7 +14,7 @@ class BudgetContext : public ESContext {
 public:
     bool keepRunning() override
     {
-        if (++steps % 16 == 0)
+        if (++steps % 256 == 0)
             collectionPending = true;
         return steps < 20000;
     }
