@@ -24,7 +24,7 @@ void runScript(benchmark::State& state, const char* source)
 {
     const QString text = QString::fromLatin1(source);
     for (auto _ : state) {
-        // A fresh context per run: objects are only freed with their context.
+        // A fresh context per run, so that every run starts from the same heap.
         std::unique_ptr<ESContext> context(ESContext::create());
         const ESCompletion c = context->evaluate(text);
         if (c.type != ESCompletionNormal)
