@@ -303,7 +303,22 @@ void ZelkReader::push(ZelkObject* object)
 {
     if (depth >= stackSize)
         fail("reader stack overflow");
+    literalSlot[depth] = false;
     stack[depth++] = object;
+}
+
+void ZelkReader::pushLiteral(int64_t value)
+{
+    ZelkConstExpr* constant = nullptr;
+    if (!spareConstants.empty() && sparePool == currentObjectPool()) {
+        constant = spareConstants.back();
+        spareConstants.pop_back();
+        constant->value = value;
+    } else {
+        constant = newConstExpr(value);
+    }
+    push(constant);
+    literalSlot[depth - 1] = true;
 }
 
 ZelkObject* ZelkReader::pop()
@@ -369,9 +384,18 @@ ZelkExpr* ZelkReader::popExpression(bool allowNull)
 
 int64_t ZelkReader::popConstant()
 {
+    // Every other pop, DUP and MKALIAS among them, leaves the node to the model.
+    const bool spare = depth > 0 && literalSlot[depth - 1];
     auto* constant = zelkCast<ZelkConstExpr>(pop());
     if (!constant)
         fail("operand type error (constant expression expected)");
+    if (spare) {
+        if (sparePool != currentObjectPool()) {
+            spareConstants.clear();
+            sparePool = currentObjectPool();
+        }
+        spareConstants.push_back(constant);
+    }
     return constant->value;
 }
 
@@ -447,14 +471,14 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
             case 5:
             case 6:
             case 7:
-                push(newConstExpr(tag));
+                pushLiteral(tag);
                 break;
             case ZelkTag::litx: {
                 const unsigned count = nextByte();
                 uint64_t value = 0;
                 for (unsigned i = 0; i < count; ++i)
                     value = (value << 8) | nextByte();
-                push(newConstExpr(static_cast<int64_t>(value)));
+                pushLiteral(static_cast<int64_t>(value));
                 break;
             }
             case ZelkTag::null:

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class HByteStream;
+class ObjectPool;
+class ZelkConstExpr;
 class ZelkExpr;
 class ZelkObject;
 class ZelkProcessorInsn;
@@ -47,7 +50,17 @@ public:
     static constexpr uint32_t stackSize = 100;
 
 protected:
+    // Pushes a literal as a constant, reusing one that popConstant gave back.
+    void pushLiteral(int64_t value);
+
     ZelkObject* stack[stackSize] = {};
+    // True where the slot holds a literal's constant that nothing else refers to: once
+    // popConstant has taken its number, the node can serve the next literal. Counts,
+    // offsets and addresses are most of a file's literals, and otherwise each would stay
+    // in the model's pool as garbage.
+    bool literalSlot[stackSize] = {};
+    std::vector<ZelkConstExpr*> spareConstants;
+    ObjectPool* sparePool = nullptr;
     uint32_t depth = 0;
     const unsigned char* start;
     const unsigned char* end;

@@ -262,6 +262,34 @@ TEST_F(ZelkFileTest, ReaderStateOfItems)
     releaseModulePool(module);
 }
 
+// The reader reuses the node of a literal that a count or an address consumed; a
+// literal that DUP or an alias also handed on stays the model's, whatever follows.
+TEST_F(ZelkFileTest, LiteralsHandedOnKeepTheirValues)
+{
+    ZelkBytes file("CODE");
+    file.module().tag(102).string(0, 4).tag(40).tag(39);
+    file.lit(0x1234).tag(78).tag(55).lit(2).tag(44); // DUP: one copy as SETPC, one as value
+    file.lit(0x99).lit(5).tag(33).lit(5).tag(32).lit(1).tag(44); // MKALIAS, ALIAS as value
+    file.lit(0x4400).tag(55).lit(0x77).lit(0x66).lit(1).tag(44).lit(1).tag(44);
+    ZelkModule* module = readZelk(file.bytes);
+    ASSERT_NE(module, nullptr);
+    ZelkFragment* fragment = module->findSection(name("CODE"))->fragments.front();
+    ASSERT_EQ(fragment->items.size(), 4u);
+    const int64_t values[] = { 0x1234, 0x99, 0x66, 0x77 };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto* data = only<ZelkDefBytesInsn>(fragment, i);
+        ASSERT_NE(data, nullptr);
+        auto* value = zelkCast<ZelkConstExpr>(data->operands[0]);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->value, values[i]);
+    }
+    EXPECT_EQ(only<ZelkDefBytesInsn>(fragment, 0)->address, 0x1234);
+    EXPECT_EQ(only<ZelkDefBytesInsn>(fragment, 0)->size, 2u);
+    EXPECT_EQ(only<ZelkDefBytesInsn>(fragment, 2)->address, 0x4400);
+    releaseModulePool(module);
+}
+
 TEST_F(ZelkFileTest, RichModuleReadsBackAsWritten)
 {
     ZelkModule* original = buildRichModule();
