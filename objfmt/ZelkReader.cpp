@@ -376,7 +376,20 @@ ZelkExpr* ZelkReader::popExpression(bool allowNull)
     ZelkObject* entry = pop();
     if (!entry && allowNull)
         return nullptr;
-    auto* expression = dynamic_cast<ZelkExpr*>(entry);
+    ZelkExpr* expression = nullptr;
+    switch (entry ? entry->objectKind : ZelkKind::other) {
+    case ZelkKind::constExpr:
+    case ZelkKind::symbolExpr:
+    case ZelkKind::markerExpr:
+    case ZelkKind::registerExpr:
+    case ZelkKind::binaryExpr:
+        expression = static_cast<ZelkExpr*>(entry);
+        break;
+    default:
+        // The expressions the reader makes have their kind; anything else is rare.
+        expression = dynamic_cast<ZelkExpr*>(entry);
+        break;
+    }
     if (!expression)
         fail("operand type error (expression expected)");
     return expression;
