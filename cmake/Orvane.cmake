@@ -30,7 +30,8 @@ function(orv_tests name)
   endif()
   add_executable(${name} ${srcs} ${hdrs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} orv_testsupport GTest::gtest GTest::gmock
+                        GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     ORV_BUILD_DIR="${CMAKE_BINARY_DIR}"
