@@ -74,3 +74,13 @@ function(orv_program name)
   add_executable(${name} ${A_SOURCE})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
 endfunction()
+
+# GCC 12 at -O3 reports -Wrestrict inside its own std::string code where a text is put in
+# front of a temporary string: a false positive of that compiler. Only the files named,
+# of the calling folder, are spared the warning, and only with GCC 12.
+function(orv_gcc12_restrict_false_positives)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-restrict)
+  endif()
+endfunction()

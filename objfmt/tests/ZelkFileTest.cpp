@@ -420,7 +420,7 @@ TEST_F(ZelkFileTest, ASelfReferringTypeIsWrittenOnce)
 
 TEST_F(ZelkFileTest, WriterRefusesWhatItsReaderWouldReject)
 {
-    auto fresh = [this]() {
+    auto fresh = []() {
         auto* module = new ZelkModule;
         module->newSection(name("CODE"))->addInsn(new ZelkFillInsn(1, 0));
         return module;
