@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Fails when a changed line of C or C++ is not formatted as .clang-format says (clang-format
-# 14). Changed means: against ORV_FORMAT_BASE when set, otherwise against the parent of HEAD
-# (for a merge commit, its first parent), so that a fresh clone checks its last commit and a
-# working tree also its uncommitted changes. Without git history there is nothing to check.
+# Fails when a changed line of C or C++ source is not formatted as .clang-format says
+# (clang-format 14); test fixtures are left out. Changed means: against ORV_FORMAT_BASE when
+# set, otherwise against the parent of HEAD (for a merge commit, its first parent), so that
+# a fresh clone checks its last commit and a working tree also its uncommitted changes.
+# Without git history there is nothing to check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,8 +27,10 @@ fi
 binary=clang-format-14
 command -v "$binary" >/dev/null || binary=clang-format
 
-# git clang-format exits with 0 whether or not it finds a difference; its diff tells.
-if ! output=$(git clang-format --binary "$binary" --extensions c,h,cpp --diff "$base" 2>&1); then
+# Test fixtures (tests/data) are inputs, kept as they are. git clang-format exits with 0
+# whether or not it finds a difference; its diff tells.
+if ! output=$(git clang-format --binary "$binary" --extensions c,h,cpp --diff "$base" \
+  -- ':(exclude,glob)**/tests/data/**' 2>&1); then
   echo "$output" >&2
   echo "check-format: git clang-format failed" >&2
   exit 1
