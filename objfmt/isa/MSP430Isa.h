@@ -41,6 +41,13 @@ inline const char* registerName(unsigned number)
 //   0x2000-0x3FFF  jumps (format III)
 //   0x4000-0xFFFF  double-operand instructions (format I)
 
+// Where each format starts, in the order of the table above.
+constexpr uint32_t firstSingleOperandWord = 0x1000;
+constexpr uint32_t firstPushPopWord = 0x1400;
+constexpr uint32_t firstExtensionWord = 0x1800;
+constexpr uint32_t firstJumpWord = 0x2000;
+constexpr uint32_t firstDoubleOperandWord = 0x4000;
+
 constexpr bool isAddressWord(uint32_t word)
 {
     return (word & 0xFFFF) < 0x1000;
@@ -337,10 +344,8 @@ constexpr bool isConstantGenerator(unsigned reg, unsigned as)
 // The constant of a generator form: R3 gives 0, 1, 2 and -1 by As; SR gives 4 and 8.
 constexpr int32_t generatedConstant(unsigned reg, unsigned as)
 {
-    if (reg == cgRegister) {
-        constexpr int32_t constants[4] = { 0, 1, 2, -1 };
-        return constants[as & 3];
-    }
+    if (reg == cgRegister)
+        return as == 3 ? -1 : int32_t(as);
     return as == 2 ? 4 : 8;
 }
 
@@ -470,6 +475,12 @@ inline const char* addressOperationName(uint32_t word)
 }
 
 // The rotations by bits 9-8, their count (1 to 4) by bits 11-10.
+enum Rotation : unsigned { rotateRrcm = 0, rotateRram, rotateRlam, rotateRrum };
+
+constexpr unsigned rotation(uint32_t word)
+{
+    return (word >> 8) & 3;
+}
 inline const char* rotationName(uint32_t word)
 {
     static constexpr const char* names[4] = { "RRCM", "RRAM", "RLAM", "RRUM" };
@@ -487,6 +498,12 @@ constexpr uint32_t retaWord = 0x0110; // MOVA @SP+, PC
 // Bits 9-8: PUSHM.A, PUSHM.W, POPM.A, POPM.W; bits 7-4 the count less one; bits 3-0 the first
 // register stored: the highest for PUSHM, the lowest for POPM.
 
+enum PushPopKind : unsigned { pushmAddress = 0, pushmWord, popmAddress, popmWord };
+
+constexpr unsigned pushPopKind(uint32_t word)
+{
+    return (word >> 8) & 3;
+}
 inline const char* pushPopName(uint32_t word)
 {
     static constexpr const char* names[4] = { "PUSHM.A", "PUSHM.W", "POPM.A", "POPM.W" };
@@ -605,23 +622,27 @@ constexpr bool registerLikeSource(unsigned reg, unsigned as)
     return as == 0 || isConstantGenerator(reg, as);
 }
 
-constexpr uint32_t doubleOperandCycles(uint32_t word)
+// registerSource: the source is a register or a generated constant.
+constexpr uint32_t doubleOperandCycles(
+    bool registerSource, unsigned as, unsigned ad, unsigned destination)
 {
-    const unsigned as = sourceMode(word);
-    const bool registerSource = registerLikeSource(sourceRegister(word), as);
-    if (destinationMode(word) == 1)
+    if (ad == 1)
         return registerSource ? 4 : as == 1 ? 6 : 5;
-    if (destinationRegister(word) == pcRegister)
+    if (destination == pcRegister)
         return registerSource ? 2 : 3;
     return registerSource ? 1 : as == 1 ? 3 : 2;
 }
 
-// The single-operand instructions before CALLA.
-constexpr uint32_t singleOperandCycles(uint32_t word)
+constexpr uint32_t doubleOperandCycles(uint32_t word)
 {
-    const unsigned as = sourceMode(word);
-    const bool registerSource = registerLikeSource(destinationRegister(word), as);
-    switch (singleOperation(word)) {
+    return doubleOperandCycles(registerLikeSource(sourceRegister(word), sourceMode(word)),
+        sourceMode(word), destinationMode(word), destinationRegister(word));
+}
+
+// The single-operand instructions before CALLA.
+constexpr uint32_t singleOperandCycles(unsigned operation, bool registerSource, unsigned as)
+{
+    switch (operation) {
     case singlePush:
         return registerSource ? 3 : as == 1 ? 5 : 4;
     case singleCall:
@@ -631,6 +652,12 @@ constexpr uint32_t singleOperandCycles(uint32_t word)
     default: // RRC, SWPB, RRA, SXT
         return registerSource ? 1 : as == 1 ? 4 : 3;
     }
+}
+
+constexpr uint32_t singleOperandCycles(uint32_t word)
+{
+    return singleOperandCycles(singleOperation(word),
+        registerLikeSource(destinationRegister(word), sourceMode(word)), sourceMode(word));
 }
 
 // CALLA: the register, indexed and indirect forms by As, then the 20-bit forms.
