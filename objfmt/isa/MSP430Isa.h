@@ -104,6 +104,12 @@ constexpr unsigned destinationRegister(uint32_t word)
     return word & 15;
 }
 
+// The word with its As field replaced.
+constexpr uint32_t withSourceMode(uint32_t word, unsigned as)
+{
+    return (word & ~0x30u) | as << 4;
+}
+
 constexpr uint32_t doubleOperandWord(
     unsigned operation, unsigned source, unsigned as, unsigned ad, unsigned destination)
 {
