@@ -89,6 +89,7 @@ constexpr unsigned destinationMode(uint32_t word)
 {
     return (word >> 7) & 1;
 }
+constexpr uint32_t byteBit = 0x0040;
 constexpr bool isByteOperation(uint32_t word)
 {
     return (word >> 6) & 1;
@@ -110,10 +111,17 @@ constexpr uint32_t withSourceMode(uint32_t word, unsigned as)
     return (word & ~0x30u) | as << 4;
 }
 
+// The operand fields of a format I word; a format II word has its operand in the destination
+// register field with As, and no source register or Ad.
+constexpr uint32_t operandFields(unsigned source, unsigned as, unsigned ad, unsigned destination)
+{
+    return source << 8 | ad << 7 | as << 4 | destination;
+}
+
 constexpr uint32_t doubleOperandWord(
     unsigned operation, unsigned source, unsigned as, unsigned ad, unsigned destination)
 {
-    return operation << 12 | source << 8 | ad << 7 | as << 4 | destination;
+    return operation << 12 | operandFields(source, as, ad, destination);
 }
 
 // ---- Double-operand operations
@@ -472,6 +480,14 @@ constexpr uint32_t addressFormWord(unsigned form)
 {
     return form << 4;
 }
+
+constexpr uint32_t addressWord(unsigned form, unsigned source, unsigned destination)
+{
+    return source << 8 | form << 4 | destination;
+}
+
+// The register forms of CMPA, ADDA and SUBA are their immediate forms with this bit.
+constexpr uint32_t addressRegisterBit = 0x40;
 
 // MOVA, CMPA, ADDA, SUBA by bits 5-4 of the immediate and register forms.
 inline const char* addressOperationName(uint32_t word)
