@@ -77,14 +77,13 @@ void addAddressBits(Instruction& insn);
 // the destination's. nextWord(address) answers the word at an address.
 template <class NextWord> void readOperandWords(Instruction& insn, NextWord&& nextWord)
 {
-    uint32_t at = insn.address + insn.length;
+    uint32_t at = insn.address + (insn.extended ? 4 : 2);
     for (Operand* operand : { &insn.source, &insn.destination }) {
         if (!operand->hasWord)
             continue;
         operand->wordAddress = at;
         operand->value = uint32_t(nextWord(at)) & 0xFFFF;
         at += 2;
-        insn.length += 2;
     }
     addAddressBits(insn);
 }

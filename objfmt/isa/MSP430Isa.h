@@ -423,6 +423,17 @@ constexpr unsigned extensionDestinationBits(uint32_t extension)
     return extension & 15;
 }
 
+// With both operands in register mode, bit 7 takes the repetition count from the register in
+// bits 3-0; without it, bits 3-0 are the count less one.
+constexpr bool extensionRepeatsByRegister(uint32_t extension)
+{
+    return extension & 0x80;
+}
+constexpr unsigned extensionRepeatCount(uint32_t extension)
+{
+    return (extension & 15) + 1;
+}
+
 enum class OperandSize : uint8_t { Byte, Word, Address, Reserved };
 
 // The size of an extended operation by A/L and B/W.
