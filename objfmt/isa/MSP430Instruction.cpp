@@ -80,14 +80,12 @@ void decodeExtended(Instruction& insn)
         insn.size = operation == singleSwpb || operation == singleSxt
             ? (al ? OperandSize::Word : OperandSize::Address)
             : extendedSize(al, bw);
-        insn.operandCount = 1;
         insn.source = sourceOperand(destinationRegister(word), sourceMode(word));
         return;
     }
     insn.format = Format::DoubleOperand;
     insn.operation = operationField(word);
     insn.size = extendedSize(al, bw);
-    insn.operandCount = 2;
     insn.source = sourceOperand(sourceRegister(word), sourceMode(word));
     insn.destination = destinationOperand(destinationRegister(word), destinationMode(word));
 }
@@ -99,7 +97,6 @@ void decodeSingleOperand(Instruction& insn)
     insn.format = Format::SingleOperand;
     insn.operation = form;
     insn.size = isByteOperation(word) ? OperandSize::Byte : OperandSize::Word;
-    insn.operandCount = 1;
     insn.source = sourceOperand(destinationRegister(word), sourceMode(word));
     switch (form) {
     case formReti:
@@ -140,7 +137,6 @@ void decodeAddress(Instruction& insn)
     insn.format = Format::Address;
     insn.operation = form;
     insn.size = OperandSize::Address;
-    insn.operandCount = 2;
     insn.source = registerOperand(source);
     insn.destination = registerOperand(destination);
     switch (form) {
@@ -201,22 +197,19 @@ Instruction decode(uint16_t word, uint32_t address, std::optional<uint16_t> exte
         insn.format = Format::DoubleOperand;
         insn.operation = operationField(word);
         insn.size = isByteOperation(word) ? OperandSize::Byte : OperandSize::Word;
-        insn.operandCount = 2;
         insn.source = sourceOperand(sourceRegister(word), sourceMode(word));
         insn.destination = destinationOperand(destinationRegister(word), destinationMode(word));
     } else if (isJumpWord(word)) {
         insn.format = Format::Jump;
         insn.operation = jumpCondition(word);
-        insn.operandCount = 1;
         insn.source.mode = Mode::Target;
         insn.source.value = jumpTarget(word, address);
     } else if (isExtensionWord(word)) {
         insn.format = Format::Extension;
     } else if (isPushPopWord(word)) {
         insn.format = Format::PushPop;
-        insn.operation = (word >> 8) & 3;
+        insn.operation = pushPopKind(word);
         insn.size = (word & 0x100) ? OperandSize::Word : OperandSize::Address;
-        insn.operandCount = 2;
         insn.source = constantOperand(int32_t(pushPopCount(word)));
         insn.destination = registerOperand(pushPopRegister(word));
     } else if (isSingleOperandWord(word)) {

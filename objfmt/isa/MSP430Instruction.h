@@ -42,7 +42,7 @@ struct Operand {
     // The constant of Mode::Constant.
     int32_t constant = 0;
     // Set by readOperandWords: the word's value with its address bits 19-16 where the
-    // instruction carries them, and the address of the word. A jump's target.
+    // instruction carries them, and the address of the word. A jump's target is set by decode.
     uint32_t value = 0;
     uint32_t wordAddress = 0;
 };
@@ -56,8 +56,7 @@ struct Instruction {
     // jump condition, the PUSHM/POPM kind (bits 9-8) or the address form (bits 7-4).
     unsigned operation = 0;
     OperandSize size = OperandSize::Word;
-    // The operand of a single-operand instruction is the first.
-    uint8_t operandCount = 0;
+    // The operand of a single-operand instruction, and a jump's target, are the first.
     Operand source;
     Operand destination;
     uint32_t address = 0;

@@ -517,7 +517,7 @@ constexpr unsigned rotation(uint32_t word)
 inline const char* rotationName(uint32_t word)
 {
     static constexpr const char* names[4] = { "RRCM", "RRAM", "RLAM", "RRUM" };
-    return names[(word >> 8) & 3];
+    return names[rotation(word)];
 }
 constexpr unsigned rotationCount(uint32_t word)
 {
@@ -540,7 +540,7 @@ constexpr unsigned pushPopKind(uint32_t word)
 inline const char* pushPopName(uint32_t word)
 {
     static constexpr const char* names[4] = { "PUSHM.A", "PUSHM.W", "POPM.A", "POPM.W" };
-    return names[(word >> 8) & 3];
+    return names[pushPopKind(word)];
 }
 constexpr bool isPopMultiple(uint32_t word)
 {
@@ -567,7 +567,6 @@ constexpr uint32_t popSrWord = 0x4132; // MOV @SP+, SR
 constexpr uint32_t popWordBase = 0x4130; // POP.W Rn: MOV @SP+, Rn
 constexpr uint32_t popByteBase = 0x4170; // POP.B Rn
 constexpr uint32_t jmpWord = 0x3C00;
-constexpr uint32_t jnWord = 0x3000;
 
 struct NamedWord {
     uint32_t word;
@@ -648,14 +647,9 @@ inline constexpr EmulatedForm emulatedForms[] = {
 
 // ---- Cycle counts, as the simulator charges them
 //
-// A source that is a register or a generated constant costs least; an indexed source most.
+// A source that is a register or a generated constant (registerSource) costs least, an indexed
+// source most.
 
-constexpr bool registerLikeSource(unsigned reg, unsigned as)
-{
-    return as == 0 || isConstantGenerator(reg, as);
-}
-
-// registerSource: the source is a register or a generated constant.
 constexpr uint32_t doubleOperandCycles(
     bool registerSource, unsigned as, unsigned ad, unsigned destination)
 {
@@ -664,12 +658,6 @@ constexpr uint32_t doubleOperandCycles(
     if (destination == pcRegister)
         return registerSource ? 2 : 3;
     return registerSource ? 1 : as == 1 ? 3 : 2;
-}
-
-constexpr uint32_t doubleOperandCycles(uint32_t word)
-{
-    return doubleOperandCycles(registerLikeSource(sourceRegister(word), sourceMode(word)),
-        sourceMode(word), destinationMode(word), destinationRegister(word));
 }
 
 // The single-operand instructions before CALLA.
@@ -685,12 +673,6 @@ constexpr uint32_t singleOperandCycles(unsigned operation, bool registerSource, 
     default: // RRC, SWPB, RRA, SXT
         return registerSource ? 1 : as == 1 ? 4 : 3;
     }
-}
-
-constexpr uint32_t singleOperandCycles(uint32_t word)
-{
-    return singleOperandCycles(singleOperation(word),
-        registerLikeSource(destinationRegister(word), sourceMode(word)), sourceMode(word));
 }
 
 // CALLA: the register, indexed and indirect forms by As, then the 20-bit forms.
