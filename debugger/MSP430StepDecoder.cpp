@@ -1,6 +1,6 @@
 #include "debugger/MSP430Debugger.h"
 #include "objfmt/isa/MSP430Isa.h"
-#include "target/TargetRegisterInterface.h"
+#include "target/interfaces/TargetRegisterInterface.h"
 
 namespace {
 

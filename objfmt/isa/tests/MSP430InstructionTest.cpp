@@ -4,7 +4,7 @@
 // its own way are checked on their own.
 
 #include "objfmt/isa/MSP430Instruction.h"
-#include "target/tests/MspdebugSim.h"
+#include "target/simulator/tests/MspdebugSim.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

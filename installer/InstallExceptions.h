@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The installer's failures, thrown by value. The message of an InstallException may hold
+// $(Name) references: whoever shows it expands them, so a message made before the user
+// changed a folder still names the folder as it is now.
+class InstallException {
+public:
+    explicit InstallException(const QString& message)
+        : text(message)
+    {
+    }
+    const QString& message() const { return text; }
+
+private:
+    QString text;
+};
+
+// The user chose to terminate in a prompt during an operation.
+class InstallUserCancelException { };
+
+// Ends the installer; whatever runs unwinds without a message.
+class InstallShutdownException { };

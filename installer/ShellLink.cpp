@@ -1,0 +1,84 @@
+#include "installer/InstallExceptions.h"
+#include "installer/InstallServices.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Escapes of every string value of an entry, applied after an Exec argument's quoting.
+QString escapedValue(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One word of an Exec line: always in double quotes, so blanks and the reserved
+// characters need no further thought; inside them '"', '`', '$' and '\' take a backslash,
+// and '%', which starts a field code, is doubled.
+QString execArgument(const QString& word)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : word) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            out += QLatin1Char('\\');
+        if (c == u'%')
+            out += QLatin1Char('%');
+        out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+} // namespace
+
+bool createShellLink(const QString& target, const QString& workingDirectory,
+    const QString& arguments, const QString& linkFile, const QString& description)
+{
+    QStringList words { execArgument(target) };
+    for (const QString& argument : QProcess::splitCommand(arguments))
+        words << execArgument(argument);
+
+    QString entry = QStringLiteral("[Desktop Entry]\nType=Application\n");
+    entry += QStringLiteral("Name=") + escapedValue(QFileInfo(linkFile).completeBaseName())
+        + QLatin1Char('\n');
+    if (!description.isEmpty())
+        entry += QStringLiteral("Comment=") + escapedValue(description) + QLatin1Char('\n');
+    entry
+        += QStringLiteral("Exec=") + escapedValue(words.join(QLatin1Char(' '))) + QLatin1Char('\n');
+    if (!workingDirectory.isEmpty())
+        entry += QStringLiteral("Path=") + escapedValue(workingDirectory) + QLatin1Char('\n');
+
+    QSaveFile file(linkFile);
+    const QByteArray bytes = entry.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw InstallException(QStringLiteral("Cannot save shortcut ") + quoted(linkFile));
+    if (!QFileInfo::exists(linkFile))
+        throw InstallException(
+            QStringLiteral("Shortcut ") + quoted(linkFile) + QStringLiteral(" does not exist"));
+    return true;
+}

@@ -1,0 +1,96 @@
+#include "InstallerTestSupport.h"
+
+#include "installer/InstallDialogs.h"
+#include "installer/InstallMacros.h"
+#include "installer/InstallWizard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+struct TestFolders {
+    QTemporaryDir root;
+    TestFolders()
+    {
+        qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (root.path() + QStringLiteral("/data")).toLocal8Bit());
+        qputenv("DESTDIR", (root.path() + QStringLiteral("/stage")).toLocal8Bit());
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+};
+
+TestFolders& folders()
+{
+    static TestFolders instance;
+    return instance;
+}
+
+// Before any test, so nothing reads the real folders first.
+[[maybe_unused]] const bool foldersReady = (folders(), true);
+
+} // namespace
+
+QString testRoot()
+{
+    return folders().root.path();
+}
+
+QApplication& testApplication()
+{
+    static int argc = 1;
+    static char name[] = "installer_tests";
+    static char* argv[] = { name, nullptr };
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+void defineTestMacros()
+{
+    defineMacros(QStringLiteral("Tavolen Associates Limited"), QStringLiteral("Halvex for MSP430"),
+        QStringLiteral("1.4"), testRoot() + QStringLiteral("/source"),
+        testRoot() + QStringLiteral("/data/$(Company)/$(Product) $(Version)"),
+        QStringLiteral("$(Company)/$(Product) $(Version)"), QStringLiteral("$(DestDir)/bin"),
+        QStringLiteral("$(Company)/$(Product)"));
+}
+
+DialogAnswers::DialogAnswers(std::function<void(QDialog&)> action)
+{
+    testApplication();
+    setInstallDialogHook([this, action](QDialog& dialog) {
+        ++count;
+        QTimer::singleShot(0, &dialog, [&dialog, action] { action(dialog); });
+        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(-1); });
+        return dialog.exec();
+    });
+}
+
+DialogAnswers::~DialogAnswers()
+{
+    setInstallDialogHook(nullptr);
+}
+
+std::function<void(QDialog&)> pressButton(const QString& text)
+{
+    return [text](QDialog& dialog) {
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            if (button->text() == text)
+                button->click();
+    };
+}
+
+TestApplication::TestApplication(
+    InstallConfigurationList* tree, InstallApplication::Mode mode, const QString& license)
+{
+    testApplication();
+    defineTestMacros();
+    static char name[] = "setup";
+    static char* argv[] = { name, nullptr };
+    application = std::make_unique<InstallStandardInstallerApplication>(
+        1, argv, new ClassicInstallWizard, tree, license);
+    application->setMode(mode);
+}

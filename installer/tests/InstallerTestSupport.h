@@ -1,0 +1,47 @@
+#pragma once
+
+#include "installer/InstallApplication.h"
+#include "installer/InstallConfigurationItem.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+class QApplication;
+
+// Failures print texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The folder every test of this program writes into: XDG_CONFIG_HOME, XDG_DATA_HOME and
+// DESTDIR point inside it from before the first test, so a run as root never touches the
+// machine's own folders.
+QString testRoot();
+QApplication& testApplication();
+
+// The macros at start-up, with the destination inside the test folder.
+void defineTestMacros();
+
+// Answers every installer dialog by running it modally and doing the action once it shows;
+// a dialog the action leaves open is ended with -1 after a while, so a test fails rather
+// than hangs. Removed again when the scope ends.
+class DialogAnswers {
+public:
+    explicit DialogAnswers(std::function<void(QDialog&)> action);
+    ~DialogAnswers();
+    int count = 0;
+};
+// The action that presses the button labelled with the text.
+std::function<void(QDialog&)> pressButton(const QString& text);
+
+// An application over a fresh wizard and the tree, in the mode.
+struct TestApplication {
+    TestApplication(InstallConfigurationList* tree, InstallApplication::Mode mode,
+        const QString& license = QString());
+    std::unique_ptr<InstallStandardInstallerApplication> application;
+};
