@@ -304,23 +304,21 @@ constexpr int inverseCondition(unsigned condition)
 // Whether a jump on the condition is taken with the status register sr.
 constexpr bool conditionHolds(unsigned condition, uint32_t sr)
 {
-    const bool n = sr & flagN;
-    const bool v = sr & flagV;
     switch (condition & 7) {
     case conditionNz:
-        return !(sr & flagZ);
+        return (sr & flagZ) == 0;
     case conditionZ:
-        return sr & flagZ;
+        return (sr & flagZ) != 0;
     case conditionNc:
-        return !(sr & flagC);
+        return (sr & flagC) == 0;
     case conditionC:
-        return sr & flagC;
+        return (sr & flagC) != 0;
     case conditionN:
-        return n;
+        return (sr & flagN) != 0;
     case conditionGe:
-        return n == v;
+        return ((sr & flagN) != 0) == ((sr & flagV) != 0);
     case conditionL:
-        return n != v;
+        return ((sr & flagN) != 0) != ((sr & flagV) != 0);
     default:
         return true;
     }
@@ -356,10 +354,11 @@ constexpr bool isConstantGenerator(unsigned reg, unsigned as)
 }
 
 // The constant of a generator form: R3 gives 0, 1, 2 and -1 by As; SR gives 4 and 8.
+inline constexpr int32_t cgConstants[4] = { 0, 1, 2, -1 };
 constexpr int32_t generatedConstant(unsigned reg, unsigned as)
 {
     if (reg == cgRegister)
-        return as == 3 ? -1 : int32_t(as);
+        return cgConstants[as & 3];
     return as == 2 ? 4 : 8;
 }
 
