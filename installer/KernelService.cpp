@@ -1,3 +1,4 @@
+#include "core/FileUtils.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallMacros.h"
 #include "installer/InstallServices.h"
@@ -81,7 +82,8 @@ void installKernelService(
         throw InstallException(failure + lastErrorText());
     QSaveFile file(fileName);
     const QByteArray bytes = rule.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !commitSaveFile(file))
         throw InstallException(failure + file.errorString());
 }
 

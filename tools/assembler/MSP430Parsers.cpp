@@ -193,6 +193,19 @@ protected:
 
     void emit(uint32_t value, ZelkExpr* source, ZelkExpr* destination, bool call = false)
     {
+        // Operand values known now must fit the extension word that holds them: 20 bits
+        // for the MSP430X forms (an extension word, MOVA and its kin, CALLA), else a word.
+        // A jump's target is an address whose offset the link works out.
+        const bool jump = value <= 0xFFFF && msp430::isJumpWord(value);
+        const bool calla = value <= 0xFFFF && msp430::isSingleOperandWord(value)
+            && msp430::singleOperandForm(value) >= msp430::formCalla;
+        const bool wide = value > 0xFFFF || msp430::isAddressWord(value) || calla;
+        if (!jump) {
+            const char* field = wide ? "20 bits" : "a word";
+            as.expressions.checkFieldValue(source, wide ? 20 : 16, field);
+            if (destination != source)
+                as.expressions.checkFieldValue(destination, wide ? 20 : 16, field);
+        }
         ZelkMSP430Insn* insn = makeMSP430Insn(value, source, destination, true);
         if (call)
             insn->callWord |= itemCallFlag;
@@ -405,6 +418,9 @@ public:
             if (s == 0 && d == 0)
                 return emit(addressWord(msp430::movaRegister, rs, rd), nullptr, nullptr);
             if (d == 0) {
+                // 0(Rn) reads as @Rn, so both load through the pointer register.
+                if (s == 2)
+                    return emit(addressWord(msp430::movaIndirect, rs, rd), nullptr, nullptr);
                 if (s == 3 && rs != msp430::pcRegister)
                     return emit(addressWord(msp430::movaIncrement, rs, rd), nullptr, nullptr);
                 if (s == 3)
