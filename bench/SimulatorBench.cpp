@@ -1,9 +1,9 @@
 // Simulated MSP430 instructions per second, run through the simulator's own run loop.
 
 #include "core/GlobalMacros.h"
-#include "target/MSP430Memory.h"
-#include "target/MSP430Monitor.h"
-#include "target/MSP430Registers.h"
+#include "target/interfaces/MSP430Registers.h"
+#include "target/simulator/MSP430Memory.h"
+#include "target/simulator/MSP430Monitor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "cli/Brunmar.h"
 
-#include "build/MSP430BuildSystem.h"
-#include "build/MSP430ProjectSystem.h"
+#include "buildsystem/MSP430BuildSystem.h"
+#include "buildsystem/MSP430ProjectSystem.h"
 #include "cli/BrunmarBuilder.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"

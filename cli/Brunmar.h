@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/assembler/argparse/ArgParse.h"
+#include "tools/support/ArgParse.h"
 
 #include <QString>
 

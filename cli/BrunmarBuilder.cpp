@@ -1,6 +1,6 @@
 #include "cli/BrunmarBuilder.h"
 
-#include "build/StandardBuildSystem.h"
+#include "buildsystem/StandardBuildSystem.h"
 #include "core/BuildSystem.h"
 #include "core/ProcessUtils.h"
 

@@ -4,8 +4,8 @@
 #include "cli/TextProgressBar.h"
 #include "core/HException.h"
 #include "script/ESContext.h"
-#include "target/SimulatedHMonitor.h"
-#include "target/TargetInterface.h"
+#include "target/interfaces/TargetInterface.h"
+#include "target/simulator/SimulatedHMonitor.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "cli/LoaderFactories.h"
 
 #include "core/Path.h"
-#include "debugger/ZelkLoadFile.h"
+#include "objfmt/ZelkLoadFile.h"
 
 #include <QFileInfo>
 

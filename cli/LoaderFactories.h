@@ -1,7 +1,7 @@
 #pragma once
 
 #include "objfmt/LoadFiles.h"
-#include "target/MSP430TargetFactory.h"
+#include "target/factory/MSP430TargetFactory.h"
 
 // The class name of the target factory's entry with that short name (exact, table
 // order), or null.

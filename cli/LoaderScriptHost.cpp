@@ -1,11 +1,11 @@
 #include "cli/LoaderScriptHost.h"
 
-#include "build/StandardBuildSystem.h"
+#include "buildsystem/StandardBuildSystem.h"
 #include "cli/LoaderScripts.h"
 #include "core/BuildSystem.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
-#include "target/TargetInterface.h"
+#include "target/interfaces/TargetInterface.h"
 
 LoaderScriptHost::LoaderScriptHost(
     ProjectElement*& project, QString& configuration, ConsoleScriptSystem& scripts)

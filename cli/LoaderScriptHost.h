@@ -1,6 +1,6 @@
 #pragma once
 
-#include "target/TargetScriptHost.h"
+#include "target/interfaces/TargetScriptHost.h"
 
 class ConsoleScriptSystem;
 

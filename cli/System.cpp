@@ -1,7 +1,7 @@
 #include "cli/System.h"
 
-#include "build/MSP430BuildSystem.h"
-#include "build/MSP430ProjectSystem.h"
+#include "buildsystem/MSP430BuildSystem.h"
+#include "buildsystem/MSP430ProjectSystem.h"
 #include "cli/LoaderFactories.h"
 #include "core/BuildSystem.h"
 #include "core/EnvironmentSettings.h"
@@ -14,7 +14,7 @@
 #include "core/ProjectSystem.h"
 #include "core/PropertyValue.h"
 #include "core/SolutionFile.h"
-#include "target/TargetInterface.h"
+#include "target/interfaces/TargetInterface.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "cli/Loader.h"
 #include "cli/LoaderScriptHost.h"
 #include "cli/LoaderScripts.h"
-#include "tools/assembler/argparse/ArgParse.h"
+#include "tools/support/ArgParse.h"
 
 #include <QMetaProperty>
 #include <QString>

@@ -1,23 +1,29 @@
 # Helpers shared by every subsystem folder.
 #
-# orv_library(NAME [DEPS ...])       one static library from the folder's *.cpp
+# orv_library(NAME [PUBLIC ...] [PRIVATE ...])
+#                                     one static library from the folder's *.cpp; PUBLIC are
+#                                     the libraries its headers need, PRIVATE those only its
+#                                     sources use (DEPS: the same as PUBLIC)
 # orv_tests(NAME LABEL l [DEPS ...])  one GoogleTest executable from tests/*.cpp
 # orv_fuzz(NAME SOURCE f [DEPS ...])  a libFuzzer target with ORV_FUZZ=ON; otherwise the
 #                                     same entry point replays tests/data/corpus/NAME as a test
 
 function(orv_library name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;PUBLIC;PRIVATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(srcs)
     add_library(${name} STATIC ${srcs} ${hdrs})
+    # Headers are included as "folder/File.h" from the source root; which of them a
+    # library may include is what it links, and scripts/check-layering.py holds it to that.
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${A_DEPS})
+    target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_PUBLIC} PRIVATE ${A_PRIVATE})
   else()
-    # A folder whose sources are still to come: an empty library keeps its users linking.
-    add_library(${name} INTERFACE)
+    # A folder whose sources are still to come (or headers only): an interface library
+    # keeps its users linking.
+    add_library(${name} INTERFACE ${hdrs})
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${A_DEPS})
+    target_link_libraries(${name} INTERFACE ${A_DEPS} ${A_PUBLIC} ${A_PRIVATE})
   endif()
 endfunction()
 
@@ -41,12 +47,16 @@ endfunction()
 
 function(orv_fuzz name)
   cmake_parse_arguments(A "" "SOURCE" "DEPS" ${ARGN})
+  # The helpers that the drivers of a folder share belong to each driver.
+  get_filename_component(source_dir ${A_SOURCE} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(source_dir ${source_dir} DIRECTORY)
+  file(GLOB helpers CONFIGURE_DEPENDS ${source_dir}/*.h)
   if(ORV_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    add_executable(fuzz_${name} ${A_SOURCE})
+    add_executable(fuzz_${name} ${A_SOURCE} ${helpers})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   else()
-    add_executable(fuzz_${name} ${A_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/FuzzReplay.cpp)
+    add_executable(fuzz_${name} ${A_SOURCE} ${helpers} ${CMAKE_SOURCE_DIR}/cmake/FuzzReplay.cpp)
     set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/corpus/${name})
     add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${corpus})
     set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz)
@@ -68,8 +78,50 @@ function(orv_data_files destination)
 endfunction()
 
 # A console program from one main file; its behaviour lives in the libraries it links.
+# Console programs must not load Qt Gui or Widgets (the test console_programs_without_gui
+# runs ldd on each); GUI programs are made otherwise.
 function(orv_program name)
   cmake_parse_arguments(A "" "SOURCE" "DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCE})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY ORV_CONSOLE_BINARIES ${name})
+endfunction()
+
+# Writes the target graph that scripts/check-layering.py checks the includes against: for
+# every target of the project its type, folder, sources and link libraries, as CMake holds
+# them once every folder is configured. One record per line, fields separated by tabs.
+function(orv_write_target_graph file)
+  set(lines "root\t${CMAKE_SOURCE_DIR}")
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      if(type STREQUAL "UTILITY")
+        continue()
+      endif()
+      get_target_property(srcdir ${t} SOURCE_DIR)
+      list(APPEND lines "target\t${t}\t${type}\t${srcdir}")
+      get_target_property(sources ${t} SOURCES)
+      foreach(f IN LISTS sources)
+        if(f AND NOT f MATCHES "^\\$<")
+          get_filename_component(f ${f} ABSOLUTE BASE_DIR ${srcdir})
+          list(APPEND lines "source\t${t}\t${f}")
+        endif()
+      endforeach()
+      foreach(kind LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(deps ${t} ${kind})
+        foreach(d IN LISTS deps)
+          if(d)
+            list(APPEND lines "${kind}\t${t}\t${d}")
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+  endwhile()
+  list(JOIN lines "\n" text)
+  file(WRITE ${file} "${text}\n")
 endfunction()

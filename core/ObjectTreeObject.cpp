@@ -1,9 +1,8 @@
 #include "core/ObjectTreeObject.h"
 
-#include "core/EmbeddedImages.h"
+#include "core/StandardImages.h"
 
 #include <QMetaProperty>
-#include <QPixmap>
 
 ObjectTreeObject::ObjectTreeObject(QObject* parent, const char* name)
     : QObject(parent)
@@ -59,5 +58,5 @@ ObjectTreeFolder::ObjectTreeFolder(QObject* parent, const char* name)
 
 const QPixmap* ObjectTreeFolder::pixmap(bool open) const
 {
-    return open ? &openFolderImage() : &closedFolderImage();
+    return standardImage(open ? StandardImage::OpenFolder : StandardImage::ClosedFolder);
 }

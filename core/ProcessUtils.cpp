@@ -3,9 +3,6 @@
 #include "platform/Process.h"
 #include "platform/SharedLibrary.h"
 
-#include <QDesktopServices>
-#include <QGuiApplication>
-
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -14,6 +11,7 @@
 namespace {
 
 void (*beepHandler)() = nullptr;
+bool (*openUrlHandler)(const QUrl&) = nullptr;
 
 } // namespace
 
@@ -43,9 +41,8 @@ QUrl mailLink(const QString& address, const QString& subject, const QString& bod
 bool sendMail(const QString& address, const QString& subject, const QString& body)
 {
     const QUrl link = mailLink(address, subject, body);
-    // The desktop services need a GUI application; a console program asks xdg-open.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QDesktopServices::openUrl(link);
+    if (openUrlHandler)
+        return openUrlHandler(link);
     return runProcess({ QStringLiteral("xdg-open"), link.toString(QUrl::FullyEncoded) }, false)
         >= 0;
 }
@@ -85,4 +82,9 @@ void beep()
 void setBeepHandler(void (*handler)())
 {
     beepHandler = handler;
+}
+
+void setOpenUrlHandler(bool (*handler)(const QUrl& url))
+{
+    openUrlHandler = handler;
 }

@@ -18,7 +18,10 @@ int runProcess(const QStringList& args, bool wait, const QString& directory = QS
 // text can add fields of its own to the link.
 QUrl mailLink(const QString& address, const QString& subject, const QString& body);
 // Opens a new message in the user's mail program; true when the program was started.
+// The link goes to the installed URL handler (a GUI program installs its desktop's, see
+// core/gui/DesktopServices.h), or to xdg-open without one.
 bool sendMail(const QString& address, const QString& subject, const QString& body);
+void setOpenUrlHandler(bool (*handler)(const QUrl& url));
 
 using LibraryHandle = void*;
 // `fileName` must be an absolute path; null on failure.

@@ -80,16 +80,6 @@ void PropertyValue::setValue(const QRect& r)
         QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()));
 }
 
-void PropertyValue::setValue(const QColor& c)
-{
-    setStringValue(c.isValid() ? c.name(QColor::HexRgb) : QStringLiteral("Automatic"));
-}
-
-void PropertyValue::setValue(const QFont& f)
-{
-    setStringValue(f.toString());
-}
-
 int PropertyValue::toInt() const
 {
     const QString text = effectiveText();
@@ -120,25 +110,6 @@ bool PropertyValue::toBool() const
 QStringList PropertyValue::toStringList() const
 {
     return splitEscapedList(effectiveText());
-}
-
-QColor PropertyValue::toColor() const
-{
-    const QString text = effectiveText();
-    if (text == QLatin1String("Automatic"))
-        return QColor();
-    return QColor::fromString(text);
-}
-
-QFont PropertyValue::toFont(const QFont& fallback) const
-{
-    const QString text = effectiveText();
-    if (text.isEmpty())
-        return fallback;
-    // The parser's verdict does not matter: a text it rejects leaves the default font.
-    QFont font;
-    font.fromString(text);
-    return font;
 }
 
 QRect PropertyValue::toRect() const

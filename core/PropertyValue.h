@@ -2,12 +2,13 @@
 
 #include "core/PropertyClass.h"
 
-#include <QColor>
-#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+
+class QColor;
+class QFont;
 
 // One value of one property, bound to its definition. The value is always held as text
 // (where is up to the subclass); typed forms are computed from the effective text: the
@@ -46,12 +47,15 @@ public:
     void setValue(bool b);
     void setValue(const QStringList& list);
     void setValue(const QRect& r);
+    // The colour and font conversions need Qt Gui and are defined in core/gui
+    // (orv_core_gui), which only GUI code links.
     void setValue(const QColor& c);
     void setValue(const QFont& f);
 
     int toInt() const;
     bool toBool() const;
     QStringList toStringList() const;
+    // Defined in core/gui, as the colour and font setters are.
     QColor toColor() const;
     QFont toFont(const QFont& fallback) const;
     // Reads the stored text as "x,y,w,h" (the default is not consulted).

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QColor>
-#include <QFontMetrics>
-#include <QPixmap>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -10,13 +7,6 @@
 #include <cstdint>
 
 class QObject;
-
-// "Automatic" stands for no colour at all: the invalid QColor.
-QColor colorFromName(const QString& name);
-QString colorName(const QColor& color);
-
-// The text shortened with "..." to fit the width in pixels; null when the width is below 1.
-QString elideText(const QString& text, const QFontMetrics& metrics, int width);
 
 // & > < " ' and the middle dot as entities.
 QString htmlEscape(const QString& text);
@@ -36,10 +26,6 @@ QString formatSizeKB(std::uint32_t bytes);
 QString emDash();
 QString leftDoubleQuote();
 QString rightDoubleQuote();
-
-// The base's opaque pixels with the overlay's opaque pixels drawn over them, placed by the
-// left/right and top/bottom alignment flags (left and top when neither is given).
-QPixmap overlayPixmap(const QPixmap& base, const QPixmap& overlay, Qt::Alignment flags);
 
 // Appends prefix + item for each non-empty item of the ';'-separated text.
 void prefixEach(QStringList& list, const QString& prefix, const QString& text);

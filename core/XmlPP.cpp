@@ -78,6 +78,24 @@ bool XmlPP::setContent(
     return doc.setContent(text, errorMessage, errorLine, errorColumn);
 }
 
+bool XmlPP::setSourceContent(QDomDocument& doc, const QByteArray& source, QString* errorMessage,
+    int* errorLine, int* errorColumn)
+{
+    return doc.setContent(source, errorMessage, errorLine, errorColumn);
+}
+
+bool XmlPP::parseSource(const QByteArray& source, const QString& fileName, QString* errorMessage,
+    int* errorLine, int* errorColumn)
+{
+    if (!setSourceContent(processed, source, errorMessage, errorLine, errorColumn))
+        return false;
+    QMap<QString, QString> macros;
+    openFiles.append(QFileInfo(fileName).canonicalFilePath());
+    processConditionals(processed, fileName, macros, false);
+    openFiles.removeLast();
+    return true;
+}
+
 bool XmlPP::load(const QString& fileName, const QString& definitions, bool expand,
     QString* errorMessage, int* errorLine, int* errorColumn)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDomDocument>
 #include <QList>
 #include <QMap>
@@ -22,6 +23,17 @@ public:
     // replace the parser for both. Reads none of the preprocessor's state.
     virtual bool setContent(QDomDocument& doc, const QString& text, QString* errorMessage,
         int* errorLine, int* errorColumn);
+
+    // The parse step of parseSource, for a source read as bytes so that the parser honours
+    // its encoding declaration (UTF-8 without one).
+    virtual bool setSourceContent(QDomDocument& doc, const QByteArray& source,
+        QString* errorMessage, int* errorLine, int* errorColumn);
+
+    // Parses a whole source into the preprocessor's document and processes the directives
+    // in it with no definitions; fileName is the base of relative include paths. False with
+    // the parser's report when the source does not parse.
+    bool parseSource(const QByteArray& source, const QString& fileName,
+        QString* errorMessage = nullptr, int* errorLine = nullptr, int* errorColumn = nullptr);
 
     // Reads and processes fileName. definitions is a ';'-separated escaped list of
     // name=value macros; with expand, "$(name)" references in attribute values are

@@ -1,7 +1,7 @@
 #include "debugger/DebugExpressionParser.h"
 
 #include "debugger/DebugMarkerType.h"
-#include "target/TargetMemoryInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "core/TextUtils.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkObject.h"
-#include "target/TargetInterface.h"
-#include "target/TargetMemoryInterface.h"
+#include "target/interfaces/TargetInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,11 +3,11 @@
 #include "core/Path.h"
 #include "debugger/CodeTextBlock.h"
 #include "debugger/SourceLine.h"
-#include "debugger/ZelkSectionOrder.h"
 #include "objfmt/ItemListing.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkModuleCache.h"
 #include "objfmt/ZelkObject.h"
+#include "objfmt/ZelkSectionOrder.h"
 
 #include <QString>
 

@@ -4,10 +4,10 @@
 #include "objfmt/ZelkMSP430Insn.h"
 #include "objfmt/ZelkObject.h"
 #include "objfmt/ZelkType.h"
-#include "target/MSP430MonitorInterface.h"
-#include "target/MSP430Registers.h"
-#include "target/TargetInterface.h"
-#include "target/TargetMemoryInterface.h"
+#include "target/interfaces/MSP430MonitorInterface.h"
+#include "target/interfaces/MSP430Registers.h"
+#include "target/interfaces/TargetInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
 
 #include <memory>
 #include <vector>

@@ -3,10 +3,10 @@
 #include "debugger/DebugInformation.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkObject.h"
-#include "target/MSP430MonitorInterface.h"
-#include "target/MSP430Registers.h"
-#include "target/MSP430TargetInterface2.h"
-#include "target/TargetInterface.h"
+#include "target/interfaces/MSP430MonitorInterface.h"
+#include "target/interfaces/MSP430Registers.h"
+#include "target/interfaces/TargetInterface.h"
+#include "target/jtag/MSP430TargetInterface2.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "debugger/DebugValue.h"
 #include "debugger/MSP430Debugger.h"
 #include "debugger/VariableListBuilder.h"
-#include "target/TargetRegisterInterface.h"
+#include "target/interfaces/TargetRegisterInterface.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "debugger/MSP430Debugger.h"
-#include "target/TargetRegisterInterface.h"
+#include "target/interfaces/TargetRegisterInterface.h"
 
 namespace {
 

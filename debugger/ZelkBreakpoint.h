@@ -1,6 +1,6 @@
 #pragma once
 
-#include "target/BreakpointDescription.h"
+#include "target/interfaces/BreakpointDescription.h"
 
 #include <QString>
 

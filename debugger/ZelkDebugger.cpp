@@ -11,9 +11,9 @@
 #include "objfmt/LoadFiles.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkObject.h"
-#include "target/HMonitor.h"
-#include "target/TargetMemoryInterface.h"
-#include "target/TargetRegisterInterface.h"
+#include "target/interfaces/HMonitor.h"
+#include "target/interfaces/TargetMemoryInterface.h"
+#include "target/interfaces/TargetRegisterInterface.h"
 
 #include <QTimer>
 

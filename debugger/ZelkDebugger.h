@@ -2,7 +2,7 @@
 
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "debugger/ZelkExpressionEvaluator.h"
-#include "target/TargetInterface.h"
+#include "target/interfaces/TargetInterface.h"
 
 #include <QString>
 

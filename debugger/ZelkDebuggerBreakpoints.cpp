@@ -7,7 +7,7 @@
 #include "debugger/ZelkBreakpoint.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkObject.h"
-#include "target/HMonitor.h"
+#include "target/interfaces/HMonitor.h"
 
 #include <algorithm>
 #include <map>

@@ -8,9 +8,9 @@
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkObject.h"
 #include "objfmt/ZelkType.h"
-#include "target/TargetInterface.h"
-#include "target/TargetMemoryInterface.h"
-#include "target/TargetRegisterInterface.h"
+#include "target/interfaces/TargetInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
+#include "target/interfaces/TargetRegisterInterface.h"
 
 #include <algorithm>
 #include <map>

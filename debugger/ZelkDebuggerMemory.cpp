@@ -2,8 +2,8 @@
 #include "debugger/MemoryDump.h"
 #include "debugger/ZelkDebugger.h"
 #include "objfmt/ZelkInsn.h"
-#include "target/HMonitor.h"
-#include "target/TargetMemoryInterface.h"
+#include "target/interfaces/HMonitor.h"
+#include "target/interfaces/TargetMemoryInterface.h"
 
 #include <QByteArray>
 

@@ -4,8 +4,8 @@
 #include "debugger/DebugInformation.h"
 #include "debugger/ZelkBreakpoint.h"
 #include "objfmt/LoadFiles.h"
-#include "target/HMonitor.h"
-#include "target/TargetRegisterInterface.h"
+#include "target/interfaces/HMonitor.h"
+#include "target/interfaces/TargetRegisterInterface.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkObject.h"
 #include "objfmt/ZelkType.h"
-#include "target/TargetMemoryInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
 
 #include <algorithm>
 

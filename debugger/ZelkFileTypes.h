@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FileType.h"
+#include "core/gui/FileType.h"
 
 #include <memory>
 #include <vector>

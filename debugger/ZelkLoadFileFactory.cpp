@@ -1,7 +1,7 @@
 #include "debugger/ZelkLoadFileFactory.h"
 
 #include "core/Path.h"
-#include "debugger/ZelkLoadFile.h"
+#include "objfmt/ZelkLoadFile.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "debugger/ZelkObjectFileInterface.h"
 
-#include "debugger/ZelkSectionOrder.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkModuleCache.h"
 #include "objfmt/ZelkObject.h"
+#include "objfmt/ZelkSectionOrder.h"
 #include "objfmt/ZelkType.h"
 
 #include <algorithm>

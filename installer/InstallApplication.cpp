@@ -14,7 +14,7 @@
 #include "installer/InstallUtils.h"
 #include "installer/InstallWizard.h"
 #include "installer/InstallWizardDialog.h"
-#include "installer/UninstallerMarker.h"
+#include "installer/uninstaller/UninstallerMarker.h"
 
 #include "core/FileUtils.h"
 #include "core/Path.h"

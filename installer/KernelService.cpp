@@ -3,7 +3,7 @@
 #include "installer/InstallServices.h"
 
 // Only the adapters' vendor is read from the targets; nothing of them is linked.
-#include "target/UsbDataLink.h"
+#include "platform/UsbBus.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// The maker's USB vendor ID, which the adapters carry. The targets select adapters by it
+// and the installer's device-access rule names it, so it lives below both.
+constexpr int jorvixVendorId = 0x16C0;
+
 namespace platform {
 
 // One USB device on the bus. The path is the device node, "/dev/bus/usb/BBB/DDD".

@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B out -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build out
+# Every include against the target graph CMake just wrote (also a test, so ctest alone checks it).
+python3 scripts/check-layering.py out/layering/targets.txt
 # Short, repeatable fuzz runs of every parser of outside files (clang and libFuzzer).
 bash scripts/fuzz-smoke.sh
 ctest --test-dir out --output-on-failure -j"$(nproc)"

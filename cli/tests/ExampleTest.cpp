@@ -1,7 +1,7 @@
 #include "CliTestSupport.h"
 
-#include "build/MSP430BuildSystem.h"
-#include "build/MSP430ProjectSystem.h"
+#include "buildsystem/MSP430BuildSystem.h"
+#include "buildsystem/MSP430ProjectSystem.h"
 #include "core/GlobalMacros.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"

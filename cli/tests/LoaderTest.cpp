@@ -1,7 +1,7 @@
 #include "cli/Loader.h"
 #include "cli/LoaderFactories.h"
 #include "core/HException.h"
-#include "target/TargetInterface.h"
+#include "target/interfaces/TargetInterface.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,11 +1,8 @@
 #include "core/ObjectTreeObject.h"
-#include "core/EmbeddedImages.h"
 #include "core/VindleObjectPropertyValue.h"
-#include "core/tests/GuiApplicationScope.h"
 #include "core/tests/ObjectTreeTestObjects.h"
 
 #include <QMetaProperty>
-#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -100,9 +97,8 @@ TEST(ObjectTreeObject, SubclassesSignalPropertyChanges)
     EXPECT_EQ(emitted, 1);
 }
 
-TEST(ObjectTreeFolder, DefaultNameAndFolderIcons)
+TEST(ObjectTreeFolder, DefaultNameAndNoIconWithoutImages)
 {
-    GuiApplicationScope gui;
     ObjectTreeFolder folder;
     EXPECT_EQ(folder.objectName(), "Folder");
     EXPECT_STREQ(folder.typeName(), "Folder");
@@ -110,21 +106,9 @@ TEST(ObjectTreeFolder, DefaultNameAndFolderIcons)
     ObjectTreeFolder targets(&folder, "Targets");
     EXPECT_EQ(targets.parent(), &folder);
     EXPECT_STREQ(targets.typeName(), "Targets");
-
-    const QPixmap* closed = folder.pixmap(false);
-    const QPixmap* open = folder.pixmap(true);
-    ASSERT_NE(closed, nullptr);
-    ASSERT_NE(open, nullptr);
-    EXPECT_EQ(closed->size(), QSize(16, 16));
-    EXPECT_EQ(open->size(), QSize(16, 16));
-    EXPECT_NE(closed->toImage(), open->toImage());
-    // Made once and shared by every folder.
-    EXPECT_EQ(targets.pixmap(true), open);
-    EXPECT_EQ(closed, &closedFolderImage());
-
-    ASSERT_NE(defaultFileIcon(), nullptr);
-    EXPECT_EQ(defaultFileIcon()->size(), QSize(16, 16));
-    EXPECT_EQ(defaultFileIcon(), defaultFileIcon());
+    // The images are the GUI's; a program without one has none.
+    EXPECT_EQ(folder.pixmap(false), nullptr);
+    EXPECT_EQ(targets.pixmap(true), nullptr);
 }
 
 TEST(VindleObjectPropertyValue, DescribingConstructorTypesAfterTheValue)

@@ -100,6 +100,21 @@ TEST(ProcessUtils, SendMailWithoutGuiHandsTheLinkToXdgOpen)
         "1 mailto:me@example.com?subject=Hi%20there&body=a%26b\n");
 }
 
+TEST(ProcessUtils, SendMailHandsTheLinkToTheInstalledHandler)
+{
+    static QUrl opened;
+    static bool answer = false;
+    setOpenUrlHandler([](const QUrl& url) {
+        opened = url;
+        return answer;
+    });
+    EXPECT_FALSE(sendMail("me@example.com", "Hi", "x=1&y"));
+    answer = true;
+    EXPECT_TRUE(sendMail("me@example.com", "Hi", "x=1&y"));
+    setOpenUrlHandler(nullptr);
+    EXPECT_EQ(opened, mailLink("me@example.com", "Hi", "x=1&y"));
+}
+
 TEST(ProcessUtils, LibraryCallsRefuseBadInput)
 {
     EXPECT_EQ(loadLibrary("libz.so.1"), nullptr);

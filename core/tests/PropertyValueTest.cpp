@@ -191,26 +191,8 @@ TEST(PropertyValue, Rectangles)
     EXPECT_EQ(QRect().right(), -1);
 }
 
-TEST(PropertyValue, ColoursFontsAndLists)
+TEST(PropertyValue, Lists)
 {
-    PropertyClass colour("c", PropertyClass::Colour, "g", "C", "d", "Automatic");
-    SimplePropertyValue c(&colour, "");
-    EXPECT_FALSE(c.toColor().isValid());
-    c.setValue(QColor(0x12, 0xab, 0xff));
-    EXPECT_EQ(c.value(), QString("#12abff"));
-    EXPECT_EQ(c.toColor(), QColor(0x12, 0xab, 0xff));
-    c.setValue(QColor());
-    EXPECT_EQ(c.value(), QString("Automatic"));
-
-    PropertyClass font("f", PropertyClass::Font, "g", "F", "d", "");
-    SimplePropertyValue f(&font, "");
-    QFont fallback("Fallback Sans", 17);
-    EXPECT_EQ(f.toFont(fallback), fallback);
-    QFont chosen("Mono Test", 9);
-    f.setValue(chosen);
-    EXPECT_EQ(f.value(), chosen.toString());
-    EXPECT_EQ(f.toFont(fallback).family(), QString("Mono Test"));
-
     PropertyClass list("l", PropertyClass::StringList, "g", "L", "d", "x;y");
     SimplePropertyValue l(&list, "");
     EXPECT_EQ(l.toStringList(), QStringList({ "x", "y" }));

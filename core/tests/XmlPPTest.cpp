@@ -383,4 +383,25 @@ TEST_F(XmlPPTest, DerivedParserIsUsedForIncludes)
     EXPECT_EQ(pp.calls, 3);
 }
 
+// A source given as bytes is decoded as its declaration says, and its directives run.
+TEST_F(XmlPPTest, ParseSourceHonoursTheEncodingDeclaration)
+{
+    XmlPP pp;
+    pp.setVariable(QStringLiteral("output"), QStringLiteral("html"));
+    const QByteArray latin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                            "<r t=\"caf\xe9\"><if output=\"pdf\"><gone/></if><kept/></r>");
+    ASSERT_TRUE(pp.parseSource(latin1, dir.filePath(QStringLiteral("top.xml"))));
+    const QDomElement root = pp.document().documentElement();
+    EXPECT_EQ(root.attribute(QStringLiteral("t")), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(compact(pp.document()).substr(compact(pp.document()).find("<r")),
+        "<r t=\"caf\xc3\xa9\"><kept/></r>");
+
+    XmlPP broken;
+    QString message;
+    int line = 0;
+    EXPECT_FALSE(broken.parseSource("<r>\n<a></r>", QStringLiteral("x.xml"), &message, &line));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(line, 2);
+}
+
 } // namespace

@@ -5,9 +5,9 @@
 #include "debugger/DebuggerMainWindow.h"
 #include "debugger/MSP430Debugger.h"
 #include "objfmt/LoadFiles.h"
-#include "target/MSP430Registers.h"
-#include "target/SimulatedHMonitor.h"
-#include "target/TargetMemoryInterface.h"
+#include "target/interfaces/MSP430Registers.h"
+#include "target/interfaces/TargetMemoryInterface.h"
+#include "target/simulator/SimulatedHMonitor.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "ExecutableFixture.h"
+#include "objfmt/tests/ExecutableFixture.h"
 
 #include "core/HException.h"
 #include "debugger/DownloadSections.h"
-#include "target/TargetInterface.h"
-#include "target/TargetMemoryInterface.h"
+#include "target/interfaces/TargetInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
 
 #include <cstring>
 #include <map>

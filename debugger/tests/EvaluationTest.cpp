@@ -2,15 +2,15 @@
 // object model (a function with parameters, locals and an inner block) over the simulator's
 // memory and registers.
 #include "DebuggerTestSupport.h"
-#include "ExecutableFixture.h"
 #include "ExpressionTestTarget.h"
 #include "RecordingBuilder.h"
 
 #include "core/GlobalMacros.h"
 #include "core/HException.h"
 #include "debugger/DebugInformation.h"
-#include "debugger/ZelkLoadFile.h"
-#include "target/MSP430Monitor.h"
+#include "objfmt/ZelkLoadFile.h"
+#include "objfmt/tests/ExecutableFixture.h"
+#include "target/simulator/MSP430Monitor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "SimulatorProgram.h"
 
 #include "core/HException.h"
-#include "debugger/ZelkLoadFile.h"
+#include "objfmt/ZelkLoadFile.h"
 
 #include <gtest/gtest.h>
 

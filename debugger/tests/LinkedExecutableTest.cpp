@@ -5,8 +5,8 @@
 #include "debugger/CodeTextBlock.h"
 #include "debugger/DumpSections.h"
 #include "debugger/SymbolInformation.h"
-#include "debugger/ZelkLoadFile.h"
 #include "debugger/ZelkObjectFileInterface.h"
+#include "objfmt/ZelkLoadFile.h"
 
 #include <QFile>
 #include <QFileInfo>

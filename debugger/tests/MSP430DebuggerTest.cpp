@@ -3,8 +3,8 @@
 
 #include "SimulatorProgram.h"
 
-#include "target/MSP430TargetInterface2.h"
-#include "target/Msp430dDriver.h"
+#include "target/jtag/MSP430TargetInterface2.h"
+#include "target/jtag/Msp430dDriver.h"
 
 #include <cstring>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ExecutableFixture.h"
+#include "objfmt/tests/ExecutableFixture.h"
 
 #include "core/HException.h"
 #include "debugger/CodeTextBlock.h"

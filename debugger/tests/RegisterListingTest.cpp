@@ -3,8 +3,8 @@
 
 #include "core/GlobalMacros.h"
 #include "debugger/Expression.h"
-#include "target/BreakpointDescription.h"
-#include "target/MSP430Monitor.h"
+#include "target/interfaces/BreakpointDescription.h"
+#include "target/simulator/MSP430Monitor.h"
 
 #include <QElapsedTimer>
 

@@ -1,4 +1,4 @@
-#include "target/MSP430Registers.h"
+#include "target/interfaces/MSP430Registers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "DebuggerTestSupport.h"
 
 #include "core/GlobalMacros.h"
-#include "target/BreakpointDescription.h"
-#include "target/MSP430Monitor.h"
+#include "target/interfaces/BreakpointDescription.h"
+#include "target/simulator/MSP430Monitor.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

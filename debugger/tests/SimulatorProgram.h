@@ -11,10 +11,10 @@
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkModuleCache.h"
 #include "objfmt/ZelkObject.h"
-#include "target/BreakpointDescription.h"
-#include "target/MSP430Monitor.h"
-#include "target/MSP430Registers.h"
-#include "target/tests/MspdebugSim.h"
+#include "target/interfaces/BreakpointDescription.h"
+#include "target/interfaces/MSP430Registers.h"
+#include "target/simulator/MSP430Monitor.h"
+#include "target/simulator/tests/MspdebugSim.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

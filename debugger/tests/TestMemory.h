@@ -1,6 +1,6 @@
 #pragma once
 
-#include "target/TargetMemoryInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
 
 #include <cstdint>
 #include <vector>

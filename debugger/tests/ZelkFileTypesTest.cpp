@@ -1,12 +1,12 @@
-#include "ExecutableFixture.h"
+#include "objfmt/tests/ExecutableFixture.h"
 
 #include "core/HException.h"
-#include "core/tests/GuiApplicationScope.h"
+#include "core/gui/tests/GuiApplicationScope.h"
 #include "debugger/SymbolInformation.h"
 #include "debugger/ZelkFileTypes.h"
-#include "debugger/ZelkLoadFile.h"
 #include "debugger/ZelkLoadFileFactory.h"
 #include "debugger/ZelkOrvaneWindowHooks.h"
+#include "objfmt/ZelkLoadFile.h"
 
 #include <QFile>
 

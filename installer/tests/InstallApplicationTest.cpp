@@ -8,7 +8,7 @@
 #include "installer/InstallRecord.h"
 #include "installer/InstallWizard.h"
 #include "installer/InstallWizardDialog.h"
-#include "installer/UninstallerMarker.h"
+#include "installer/uninstaller/UninstallerMarker.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // own files, named by its arguments, and the folders they leave empty. The installer
 // starts it from a copy in a private folder of the temporary folder, which it removes
 // with the copy once it is done.
-#include "installer/UninstallerMarker.h"
+#include "installer/uninstaller/UninstallerMarker.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -3,10 +3,10 @@
 // behaves as flash: a write can only clear bits, and only an erase sets them again.
 // Every call is logged; the FetStub_ functions let a test read the log and make a call fail.
 
-#include "target/FetLibraryInterface.h"
-#include "target/MSP430Memory.h"
-#include "target/MSP430Monitor.h"
-#include "target/MSP430Registers.h"
+#include "target/interfaces/MSP430Registers.h"
+#include "target/jtag/FetLibraryInterface.h"
+#include "target/simulator/MSP430Memory.h"
+#include "target/simulator/MSP430Monitor.h"
 
 #include <algorithm>
 #include <cstdarg>

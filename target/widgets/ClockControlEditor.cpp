@@ -1,6 +1,6 @@
 #include "target/widgets/ClockControlEditor.h"
 
-#include "target/MSP430JTAGMonitorInterface.h"
+#include "target/jtag/MSP430JTAGMonitorInterface.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

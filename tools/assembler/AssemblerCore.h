@@ -4,7 +4,7 @@
 #include "objfmt/ZelkObject.h"
 #include "tools/assembler/ExpressionParser.h"
 #include "tools/assembler/SourceReader.h"
-#include "tools/assembler/argparse/Diagnostics.h"
+#include "tools/support/Diagnostics.h"
 
 #include <cstdint>
 #include <deque>

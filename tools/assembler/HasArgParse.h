@@ -2,7 +2,7 @@
 
 #include "tools/assembler/Preprocessor.h"
 #include "tools/assembler/SourceReader.h"
-#include "tools/assembler/argparse/ArgParse.h"
+#include "tools/support/ArgParse.h"
 
 #include <cstdint>
 #include <ostream>

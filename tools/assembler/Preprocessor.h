@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/HException.h"
-#include "tools/assembler/argparse/Diagnostics.h"
+#include "tools/support/Diagnostics.h"
 
 #include <cstdint>
 #include <ctime>

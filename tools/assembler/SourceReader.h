@@ -2,7 +2,7 @@
 
 #include "tools/assembler/FileHandle.h"
 #include "tools/assembler/SearchFile.h"
-#include "tools/assembler/argparse/Diagnostics.h"
+#include "tools/support/Diagnostics.h"
 
 #include <cstdint>
 #include <memory>

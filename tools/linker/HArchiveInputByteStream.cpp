@@ -1,7 +1,7 @@
 #include "tools/linker/HArchiveInputByteStream.h"
 
 #include "core/HException.h"
-#include "tools/objutils/archive/LibraryArchive.h"
+#include "objfmt/archive/LibraryArchive.h"
 
 #include <sys/stat.h>
 

@@ -1,9 +1,9 @@
 #include "tools/linker/HMSP430Linker.h"
 
 #include "core/HException.h"
+#include "objfmt/CodeBuffer.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkWriter.h"
-#include "tools/linker/CodeBuffer.h"
 #include "tools/linker/MSP430Optimizer.h"
 
 #include <QSaveFile>

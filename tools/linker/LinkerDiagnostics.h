@@ -4,7 +4,7 @@
 // an error, a warning, a fatal report that is not counted, and an error located at a
 // source position.
 
-#include "tools/assembler/argparse/Diagnostics.h"
+#include "tools/support/Diagnostics.h"
 
 #include <string>
 

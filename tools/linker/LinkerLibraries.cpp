@@ -1,7 +1,7 @@
 #include "objfmt/ZelkObject.h"
+#include "objfmt/archive/LibraryArchive.h"
 #include "tools/linker/HArchiveInputByteStream.h"
 #include "tools/linker/HLinker.h"
-#include "tools/objutils/archive/LibraryArchive.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "tools/objutils/CodeExtractor.h"
 
 #include "core/HException.h"
+#include "objfmt/CodeBuffer.h"
 #include "objfmt/HByteStream.h"
 #include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkObject.h"
 #include "objfmt/ZelkReader.h"
-#include "tools/linker/CodeBuffer.h"
 #include "tools/objutils/ToolBanner.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "tools/objutils/Librarian.h"
 
+#include "objfmt/archive/LibraryArchive.h"
 #include "tools/objutils/ToolBanner.h"
-#include "tools/objutils/archive/LibraryArchive.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/assembler/argparse/ArgParse.h"
 #include "tools/objutils/SectionListing.h"
+#include "tools/support/ArgParse.h"
 
 #include <ostream>
 #include <string>

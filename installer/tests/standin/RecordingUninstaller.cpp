@@ -2,7 +2,7 @@
 // nothing, and appends to the file named by ORV_UNINSTALLER_RECORD how it was started:
 // its own path, the mode of its folder, its working directory and each argument, one per
 // line, then a line "end".
-#include "installer/UninstallerMarker.h"
+#include "installer/uninstaller/UninstallerMarker.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "target/widgets/ClockControlEditor.h"
-#include "target/MSP430TargetInterface2.h"
+#include "target/jtag/MSP430TargetInterface2.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -4,9 +4,9 @@
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkMSP430Insn.h"
 #include "objfmt/ZelkWriter.h"
+#include "objfmt/archive/LibraryArchive.h"
 #include "platform/Process.h"
 #include "tools/linker/HMSP430Linker.h"
-#include "tools/objutils/archive/LibraryArchive.h"
 
 #include <atomic>
 #include <fstream>

@@ -1,6 +1,6 @@
 // bundra as users run it: the program from the build tree's bin/, with the archive
 // layout checked by an independent reader (python3's struct).
-#include "tools/objutils/archive/tests/ArchiveFiles.h"
+#include "objfmt/archive/tests/ArchiveFiles.h"
 
 #include "platform/Process.h"
 

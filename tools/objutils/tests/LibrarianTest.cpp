@@ -1,6 +1,6 @@
 #include "tools/objutils/Librarian.h"
 
-#include "tools/objutils/archive/tests/ArchiveFiles.h"
+#include "objfmt/archive/tests/ArchiveFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Object files made with the object model and the object writer, executables linked from
 // them by the real linker, and the programs of the build tree run as a user runs them.
 
-#include "tools/objutils/archive/tests/ArchiveFiles.h"
+#include "objfmt/archive/tests/ArchiveFiles.h"
 
 #include <cstdint>
 #include <map>

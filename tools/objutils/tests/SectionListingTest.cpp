@@ -2,7 +2,7 @@
 // placed by hand.
 #include "tools/objutils/SectionListing.h"
 
-#include "tools/objutils/archive/tests/ArchiveFiles.h"
+#include "objfmt/archive/tests/ArchiveFiles.h"
 
 #include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkInsn.h"

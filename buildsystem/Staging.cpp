@@ -1,0 +1,254 @@
+// Staging projects copy their files to an output place and may keep each copy in a
+// compressed package; combining projects run one command over all their files.
+#include "buildsystem/StandardBuildSystem.h"
+
+#include "core/Builder.h"
+#include "core/FileUtils.h"
+#include "core/GlobalMacros.h"
+#include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
+#include "objfmt/PackageArchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QString memberText(const QString& package, const QString& member)
+{
+    return package + u'(' + member + u')';
+}
+
+QStringList expandWords(const QStringList& words, const MacroMap& table)
+{
+    QStringList result;
+    for (const QString& w : words)
+        result.append(MacroTable::expandMacros(table, w));
+    return result;
+}
+
+// Runs the command that writes output, from directory; the caller looks for a failure.
+void runOutputCommand(
+    Builder* builder, const QString& directory, const QStringList& command, const QString& output)
+{
+    builder->resetCommand();
+    builder->setWorkingDirectory(directory);
+    builder->setCommand(command);
+    builder->setOutputFiles({ output });
+    builder->run();
+}
+
+// Leaves the written output read-only when the node's property says "Yes", writable otherwise.
+void setOutputReadOnly(Builder* builder, ProjectElement* node,
+    const PropertyClass* readOnlyProperty, const QString& configuration, const QString& output)
+{
+    const bool readOnly = ProjectSystem::lookupProperty(node, readOnlyProperty, configuration)
+        == QLatin1String("Yes");
+    builder->setCommand({ QStringLiteral("chmod"),
+        readOnly ? QStringLiteral("-w") : QStringLiteral("+w"), output });
+    builder->run();
+}
+
+} // namespace
+
+bool StandardBuildSystem::stageFile(
+    ProjectElement* node, const QString& configuration, Builder* builder, int flags)
+{
+    const bool force = flags & BuildFlags::Force;
+    const bool quiet = flags & BuildFlags::Quiet;
+    const QString output = outputFileName(StagedFile, node, configuration, false);
+    ProjectElement* project = node->project();
+    const QString projectDirectory = ProjectSystem::projectDirectory(project);
+    QString source = node->relativeFilePath();
+    if (QFileInfo(source).isRelative())
+        source = projectDirectory + u'/' + source;
+    QString fullPath;
+    QDateTime time;
+    const bool exists
+        = outputFileTime(currentProjectDirectory, output, fullPath, time, builder, quiet);
+
+    MacroMap staging;
+    staging.insert(QStringLiteral("StageOutputFilePath"), fullPath);
+    const QString vindleDir
+        = MacroTable::expandMacros(globalMacroTable.macroMapWithGlobals(true), "$(VindleDir)");
+    QString relative = ProjectSystem::makeRelativeFileName(vindleDir, fullPath);
+    if (relative.isEmpty())
+        relative = fullPath;
+    staging.insert(QStringLiteral("StageVindleDirRelativeOutputFilePath"), relative);
+
+    const QString package
+        = expandedPropertyValue(node, stagePackageFilePathProperty, configuration);
+    const QString member = MacroTable::expandMacros(
+        staging, expandedPropertyValue(node, stagePackageMemberNameProperty, configuration));
+    const bool packaged = !package.isEmpty() && !member.isEmpty();
+
+    if (exists && !force
+        && inputsUpToDate(currentProjectDirectory, output, time, { source }, builder, quiet)
+        && checkOptionsUpToDate(node, configuration, time, StagedFile, builder, quiet)) {
+        if (!quiet && builder)
+            builder->detail(u'\'' + output + QStringLiteral("' is up to date."));
+        if (packaged)
+            updatePackageMember(builder, package, member, fullPath, quiet, false);
+        return false;
+    }
+    if (flags & BuildFlags::RemoveOutputs)
+        removeOutputFile(fullPath, quiet, builder);
+    if (!builder || (flags & BuildFlags::CleanOnly))
+        return false;
+
+    const QStringList command = expandWords(
+        splitCommandLine(expandedPropertyValue(node, stageCommandProperty, configuration)),
+        staging);
+    builder->beginGroup(node, QStringLiteral("Copying ") + node->name(), false);
+    runOutputCommand(builder, projectDirectory, command, fullPath);
+    if (buildFailed || cancelRequested)
+        return false;
+    setOutputReadOnly(builder, node, stageSetReadonlyProperty, configuration, fullPath);
+    if (packaged)
+        updatePackageMember(builder, package, member, fullPath, quiet, true);
+    builder->endGroup(node);
+    return false;
+}
+
+bool StandardBuildSystem::combineProject(
+    ProjectElement* node, const QString& configuration, Builder* builder, int flags)
+{
+    const bool force = flags & BuildFlags::Force;
+    const bool quiet = flags & BuildFlags::Quiet;
+    const QString output = outputFileName(CombiningProject, node, configuration, false);
+    QStringList inputs;
+    collectCombiningInputs(node->firstChild(), configuration, inputs);
+    QString fullPath;
+    QDateTime time;
+    const bool exists
+        = outputFileTime(currentProjectDirectory, output, fullPath, time, builder, quiet);
+    if (exists && !force
+        && inputsUpToDate(currentProjectDirectory, output, time, inputs, builder, quiet)
+        && checkOptionsUpToDate(node, configuration, time, CombiningProject, builder, quiet)) {
+        if (!quiet && builder)
+            builder->detail(upToDateLine(output));
+        return false;
+    }
+    if (flags & BuildFlags::RemoveOutputs)
+        removeOutputFile(fullPath, quiet, builder);
+    if (!builder || (flags & BuildFlags::CleanOnly))
+        return false;
+
+    MacroMap combining;
+    combining.insert(QStringLiteral("CombiningOutputFilePath"), fullPath);
+    combining.insert(QStringLiteral("CombiningRelInputPaths"), inputs.join(u' '));
+    const QStringList command = expandWords(
+        splitCommandLine(expandedPropertyValue(node, combineCommandProperty, configuration)),
+        combining);
+    builder->beginGroup(node, QStringLiteral("Combining ") + node->name(), false);
+    runOutputCommand(builder, ProjectSystem::projectDirectory(node->project()), command, fullPath);
+    if (buildFailed || cancelRequested)
+        return false;
+    setOutputReadOnly(builder, node, combineSetReadonlyProperty, configuration, fullPath);
+    builder->endGroup(node);
+    return false;
+}
+
+void StandardBuildSystem::updatePackageMember(Builder* builder, const QString& package,
+    const QString& member, const QString& file, bool quiet, bool replace)
+{
+    const QString decompressed = package + QStringLiteral(".decompressed");
+    const std::string decompressedName = QFile::encodeName(decompressed).toStdString();
+    PackageArchive old;
+    auto fail = [&](const QString& text) {
+        old.close();
+        removeFile(decompressed);
+        if (builder)
+            builder->error(text);
+        buildFailed = true;
+    };
+    if (QFileInfo::exists(package)) {
+        // A package that is there but cannot be read must not be replaced by one that
+        // holds only this member: the other members would be lost.
+        if (!decompressFile(package, decompressed)) {
+            fail(QStringLiteral("Cannot read package file ") + package);
+            return;
+        }
+        // The container takes the stream over, whatever the outcome of reading it.
+        std::FILE* stream = std::fopen(decompressedName.c_str(), "rb");
+        if (!stream || old.open(stream, decompressedName) != PackageArchive::Ok) {
+            fail(QStringLiteral("Cannot read package file ") + package);
+            return;
+        }
+    } else {
+        old.open(nullptr, decompressedName);
+    }
+
+    const std::string memberName = member.toStdString();
+    if (!replace) {
+        const PackageMember* found = nullptr;
+        for (const PackageMember& m : old.members()) {
+            if (m.name == memberName) {
+                found = &m;
+                break;
+            }
+        }
+        if (found && found->modificationTime != 0) {
+            if (fileModificationTime(file) > found->modificationTime) {
+                if (!quiet && builder)
+                    builder->explain(file + QStringLiteral(" is newer than ")
+                        + memberText(package, member) + u'.');
+            } else {
+                if (!quiet && builder)
+                    builder->detail(
+                        u'\'' + memberText(package, member) + QStringLiteral("' is up to date."));
+                old.close();
+                removeFile(decompressed);
+                return;
+            }
+        } else if (!found && !quiet && builder) {
+            builder->explain(memberText(package, member) + QStringLiteral(" does not exist."));
+        }
+    }
+
+    PackageArchive updated;
+    for (const PackageMember& m : old.members()) {
+        if (m.name != memberName)
+            updated.addMember(
+                decompressedName, m.name, m.offset, m.size, m.attributeFlag, m.modificationTime);
+    }
+    const QFileInfo info(file);
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        old.close();
+        removeFile(decompressed);
+        return;
+    }
+    in.close();
+    const std::uint8_t writable = (info.permissions() & QFileDevice::WriteOwner) ? 1 : 0;
+    if (!updated.addMember(QFile::encodeName(file).toStdString(), memberName, 0,
+            static_cast<std::uint32_t>(info.size()), writable, fileModificationTime(file))) {
+        fail(QStringLiteral("Cannot add ") + file + QStringLiteral(" to ") + package);
+        return;
+    }
+    if (builder)
+        builder->explain(QStringLiteral("adding ") + file + QStringLiteral(" to ")
+            + memberText(package, member) + u'.');
+
+    QTemporaryFile temporary(tempDirectory() + QStringLiteral("/packageXXXXXX"));
+    if (!temporary.open()) {
+        fail(QStringLiteral("Cannot write package file ") + package);
+        return;
+    }
+    const QString temporaryPath = temporary.fileName();
+    temporary.close();
+    const bool written
+        = updated.write(QFile::encodeName(temporaryPath).toStdString()) == PackageArchive::Ok;
+    updated.close();
+    old.close();
+    removeFile(decompressed);
+    if (!written || !compressFile(temporaryPath, package)) {
+        if (builder)
+            builder->error(QStringLiteral("Cannot write package file ") + package);
+        buildFailed = true;
+    }
+}

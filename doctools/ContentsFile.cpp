@@ -1,0 +1,50 @@
+#include "core/FileUtils.h"
+#include "doctools/DocumentationRun.h"
+#include "doctools/HtmlText.h"
+#include "doctools/OutputFile.h"
+
+namespace {
+
+void appendIfAbsent(QStringList& list, const QString& text)
+{
+    if (!list.contains(text))
+        list.append(text);
+}
+
+} // namespace
+
+void DocumentationRun::processContentsEntries(QDomNode node)
+{
+    // Entries are taken in document order, which is the order the pages are processed in;
+    // grouping elements without a url only contribute what they hold.
+    const QDomNode stop = node.parentNode();
+    for (QDomNode current = node; !current.isNull();) {
+        const QDomElement entry = current.toElement();
+        if (!entry.isNull() && entry.hasAttribute(QStringLiteral("url"))) {
+            const QString path = QLatin1Char('/') + entry.attribute(QStringLiteral("url"));
+            if (entry.attribute(QStringLiteral("copy")).toLower() == QLatin1String("no")) {
+                appendIfAbsent(contentsFiles, path);
+            } else if (entry.attribute(QStringLiteral("pagrell_analyze"))
+                == QLatin1String("false")) {
+                copyIfNewer(path);
+                appendIfAbsent(contentsFiles, path);
+            } else {
+                appendIfAbsent(contentsFiles, path);
+                const bool doxygen
+                    = entry.attribute(QStringLiteral("pagrell_filter")) == QLatin1String("doxygen");
+                appendIfAbsent(doxygen ? doxygenPages : htmlPages, path);
+            }
+        }
+        QDomNode next = current.firstChild();
+        for (QDomNode up = current; next.isNull() && !up.isNull() && up != stop;
+             up = up.parentNode())
+            next = up.nextSibling();
+        current = next;
+    }
+}
+
+bool writeXmlFile(const QString& path, const QDomDocument& document)
+{
+    removeFile(path);
+    return writeOutputFile(path, asciiBytes(document.toString(1))) == WriteResult::Written;
+}

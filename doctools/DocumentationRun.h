@@ -1,0 +1,77 @@
+#pragma once
+
+#include "doctools/PageTemplate.h"
+
+#include <QDomDocument>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <ostream>
+
+// Cleans a page after it is loaded; applied to the page document's first child.
+using PageFilter = void (*)(QDomNode node);
+
+// One run of the documentation preprocessor: where pages come from and go to, the page
+// being processed, and what the pages and the contents file named. Progress and warnings
+// go to the log, one line each. Fatal failures throw HException.
+class DocumentationRun {
+public:
+    explicit DocumentationRun(std::ostream& log);
+
+    void report(const QString& line);
+
+    // Pages and the files they depend on.
+    void processPageFile(const QString& path, PageFilter filter = nullptr);
+    void processPage(
+        const QString& source, const QString& output, const QString& path, PageFilter filter);
+    void rewriteLinks(QDomNode node);
+    struct ResolvedReference {
+        QString rootRelativePath;
+        QString rewritten;
+    };
+    // Nothing for a reference that climbs above the documentation root.
+    std::optional<ResolvedReference> resolveReference(const QString& reference) const;
+    void copyIfNewer(const QString& path);
+    void copyImages();
+    void copyExtraFiles();
+
+    // The contents file.
+    void processContentsEntries(QDomNode node);
+    void createContentsHtml(const QDomDocument& contents, const QString& path,
+        const QString& templateFile, const QString& anchorTarget);
+    void writeContentsHtml(int level, QDomNode node, QStringList& lines);
+    void reportOrphanedFiles();
+
+    QString inputDirectory = QStringLiteral(".");
+    QString outputDirectory;
+    bool buildAll = false;
+    QString pagePrefix;
+    QString pageDirectory;
+    QString anchorTarget;
+    QStringList contentsFiles;
+    QStringList htmlPages;
+    QStringList doxygenPages;
+    QStringList imageFiles;
+    QStringList extraFiles;
+    QStringList linkedPages;
+    PageTemplate pageTemplate;
+
+private:
+    bool mustRebuild(const QString& source, const QString& output) const;
+    QString entryTitle(const QDomElement& entry, const QString& url);
+
+    std::ostream& log;
+};
+
+// Removes "." segments, folds ".." segments into the segment before them where there is
+// one, then collapses "//".
+QString normalizePath(const QString& path);
+// "../" once for each directory level of the root-relative path, "./" at the root.
+QString relativeRootPrefix(const QString& path);
+// Removes the navigation bars of Doxygen output and puts bare body text into paragraphs.
+void doxygenFilter(QDomNode node);
+// Makes the output's directory and removes an existing output file.
+void prepareOutputFile(const QString& output);
+// Writes the document with one-space indentation as ASCII; false when it cannot.
+bool writeXmlFile(const QString& path, const QDomDocument& document);

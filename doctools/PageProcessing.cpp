@@ -1,0 +1,287 @@
+#include "core/FileUtils.h"
+#include "core/HException.h"
+#include "core/Path.h"
+#include "doctools/DocumentationRun.h"
+#include "doctools/OutputFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <vector>
+
+namespace {
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw HException(message.toStdString());
+}
+
+void appendIfAbsent(QStringList& list, const QString& text)
+{
+    if (!list.contains(text))
+        list.append(text);
+}
+
+// The next node in document order after node, staying among the descendants of node's
+// parent (the whole document when there is none).
+QDomNode nextInWalk(const QDomNode& node, const QDomNode& stop)
+{
+    const QDomNode child = node.firstChild();
+    if (!child.isNull())
+        return child;
+    for (QDomNode up = node; !up.isNull() && up != stop; up = up.parentNode()) {
+        const QDomNode sibling = up.nextSibling();
+        if (!sibling.isNull())
+            return sibling;
+    }
+    return QDomNode();
+}
+
+} // namespace
+
+QString normalizePath(const QString& path)
+{
+    const qsizetype firstSlash = path.indexOf(QLatin1Char('/'));
+    if (firstSlash < 0)
+        return path;
+    // The text before the first '/' has no '/' in front of it, so no ".." can fold it away.
+    QString result = path.left(firstSlash);
+    std::vector<QString> segments;
+    for (const QString& segment : path.mid(firstSlash + 1).split(QLatin1Char('/'))) {
+        if (segment == QLatin1String("."))
+            continue;
+        if (segment == QLatin1String("..")) {
+            auto named = segments.end();
+            while (named != segments.begin() && (named - 1)->isEmpty())
+                --named;
+            if (named != segments.begin() && *(named - 1) != QLatin1String("..")) {
+                segments.erase(named - 1, segments.end());
+                continue;
+            }
+        }
+        segments.push_back(segment);
+    }
+    for (const QString& segment : segments)
+        result += QLatin1Char('/') + segment;
+    while (result.contains(QLatin1String("//")))
+        result.replace(QLatin1String("//"), QLatin1String("/"));
+    return result;
+}
+
+QString relativeRootPrefix(const QString& path)
+{
+    QString rest = path;
+    if (rest.startsWith(QLatin1String("./")))
+        rest.remove(0, 2);
+    if (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    const qsizetype levels = rest.count(QLatin1Char('/'));
+    return levels == 0 ? QStringLiteral("./") : QStringLiteral("../").repeated(levels);
+}
+
+void prepareOutputFile(const QString& output)
+{
+    makePath(QDir(QFileInfo(output).path()));
+    removeFile(output);
+}
+
+void doxygenFilter(QDomNode node)
+{
+    while (!node.isNull()) {
+        const QDomNode next = node.nextSibling();
+        const QDomElement element = node.toElement();
+        QDomNode parent = node.parentNode();
+        const QString divClass = !element.isNull() && element.tagName() == QLatin1String("div")
+            ? element.attribute(QStringLiteral("class"))
+            : QString();
+        if (divClass == QLatin1String("navtab")) {
+            if (parent.toElement().tagName() == QLatin1String("td"))
+                parent.parentNode().removeChild(parent);
+            else
+                parent.removeChild(node);
+        } else if (divClass == QLatin1String("nav")) {
+            parent.removeChild(node);
+        } else if (node.isText() && parent.toElement().tagName() == QLatin1String("body")) {
+            QDomElement paragraph = node.ownerDocument().createElement(QStringLiteral("p"));
+            parent.replaceChild(paragraph, node);
+            paragraph.appendChild(node);
+        }
+        doxygenFilter(node.firstChild());
+        node = next;
+    }
+}
+
+DocumentationRun::DocumentationRun(std::ostream& log)
+    : log(log)
+{
+}
+
+void DocumentationRun::report(const QString& line)
+{
+    log << line.toStdString() << '\n';
+}
+
+bool DocumentationRun::mustRebuild(const QString& source, const QString& output) const
+{
+    if (buildAll)
+        return true;
+    const QFileInfo outputInfo(output);
+    if (!outputInfo.exists())
+        return true;
+    const QFileInfo sourceInfo(source);
+    return sourceInfo.exists() && sourceInfo.lastModified() > outputInfo.lastModified();
+}
+
+void DocumentationRun::processPageFile(const QString& path, PageFilter filter)
+{
+    processPage(inputDirectory + QLatin1Char('/') + path, outputDirectory + QLatin1Char('/') + path,
+        path, filter);
+}
+
+void DocumentationRun::processPage(
+    const QString& source, const QString& output, const QString& path, PageFilter filter)
+{
+    bool save = mustRebuild(source, output);
+    if (!save && pageTemplate.hasTemplate())
+        save = pageTemplate.templateTime() > QFileInfo(output).lastModified();
+    report(QStringLiteral("Processing html file ") + source);
+    pagePrefix = relativeRootPrefix(path);
+    QString cleaned = path;
+    cleanPath(cleaned);
+    const qsizetype slash = cleaned.lastIndexOf(QLatin1Char('/'));
+    pageDirectory = slash < 0 ? QStringLiteral(".")
+        : slash == 0          ? QStringLiteral("/")
+                              : cleaned.left(slash);
+
+    // An up-to-date page is still read and rewritten, so that the files it refers to are
+    // recorded and copied.
+    pageTemplate.loadPage(source);
+    if (filter)
+        filter(pageTemplate.document().firstChild());
+    if (pageTemplate.hasTemplate())
+        pageTemplate.apply();
+    rewriteLinks(pageTemplate.document());
+    if (save) {
+        prepareOutputFile(output);
+        pageTemplate.savePage(output);
+    } else {
+        report(QStringLiteral("Nothing to do for html file ") + source);
+    }
+}
+
+std::optional<DocumentationRun::ResolvedReference> DocumentationRun::resolveReference(
+    const QString& reference) const
+{
+    ResolvedReference resolved;
+    if (QFileInfo(reference).isRelative()) {
+        resolved.rootRelativePath
+            = normalizePath(QLatin1Char('/') + pageDirectory + QLatin1Char('/') + reference);
+        resolved.rewritten = reference;
+    } else {
+        resolved.rootRelativePath = reference;
+        resolved.rewritten = normalizePath(pagePrefix + reference);
+    }
+    // A ".." left after folding climbs above the root: copying it would replace a file
+    // outside the output tree.
+    if (normalizePath(resolved.rootRelativePath)
+            .split(QLatin1Char('/'))
+            .contains(QLatin1String("..")))
+        return std::nullopt;
+    return resolved;
+}
+
+void DocumentationRun::rewriteLinks(QDomNode node)
+{
+    if (node.isNull())
+        return;
+    auto rewrite = [this](QDomElement& element, const QString& attribute, QStringList& files) {
+        const QString value = element.attribute(attribute);
+        if (value.isEmpty())
+            return;
+        const auto resolved = resolveReference(value);
+        if (!resolved) {
+            report(QStringLiteral("warning: %1 refers outside the documentation root").arg(value));
+            return;
+        }
+        element.setAttribute(attribute, resolved->rewritten);
+        appendIfAbsent(files, resolved->rootRelativePath);
+    };
+    const QDomNode stop = node.parentNode();
+    for (QDomNode current = node; !current.isNull(); current = nextInWalk(current, stop)) {
+        QDomElement element = current.toElement();
+        if (element.isNull())
+            continue;
+        const QString tag = element.tagName();
+        if (tag == QLatin1String("img")) {
+            rewrite(element, QStringLiteral("src"), imageFiles);
+        } else if (tag == QLatin1String("link")) {
+            rewrite(element, QStringLiteral("href"), extraFiles);
+        } else if (tag == QLatin1String("script")) {
+            rewrite(element, QStringLiteral("src"), extraFiles);
+        } else if (tag == QLatin1String("a")) {
+            const QString href = element.attribute(QStringLiteral("href"));
+            if (href.isEmpty())
+                continue;
+            // Without a scheme a link names a file of the documentation; an in-page anchor
+            // ("#part") names none and keeps its text.
+            const QUrl url(href);
+            const bool local = url.scheme().isEmpty() || url.scheme() == QLatin1String("file");
+            if (!url.isValid() || !local || url.path().isEmpty())
+                continue;
+            const auto resolved = resolveReference(url.path());
+            if (!resolved) {
+                report(
+                    QStringLiteral("warning: %1 refers outside the documentation root").arg(href));
+                continue;
+            }
+            QString rewritten = resolved->rewritten;
+            if (url.hasFragment())
+                rewritten += QLatin1Char('#') + url.fragment();
+            element.setAttribute(QStringLiteral("href"), rewritten);
+            appendIfAbsent(linkedPages, resolved->rootRelativePath);
+        }
+    }
+}
+
+void DocumentationRun::copyIfNewer(const QString& path)
+{
+    const QString source = inputDirectory + QLatin1Char('/') + path;
+    const QString output = outputDirectory + QLatin1Char('/') + path;
+    if (!mustRebuild(source, output)) {
+        report(QStringLiteral("No need to copy %1 (up-to-date)").arg(source));
+        return;
+    }
+    report(QStringLiteral("Copying %1").arg(source));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("can't open %1 for reading").arg(source));
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        fail(QStringLiteral("can't open %1 for reading").arg(source));
+    prepareOutputFile(output);
+    if (writeOutputFile(output, bytes) != WriteResult::Written)
+        fail(QStringLiteral("can't open %1 for writing").arg(output));
+}
+
+void DocumentationRun::copyImages()
+{
+    for (qsizetype i = 0; i < imageFiles.size(); ++i) {
+        const QString source = inputDirectory + QLatin1Char('/') + imageFiles.at(i);
+        const QString output = outputDirectory + QLatin1Char('/') + imageFiles.at(i);
+        if (!mustRebuild(source, output)) {
+            report(QStringLiteral("No need to copy ") + source + QStringLiteral(" (up-to-date)"));
+            continue;
+        }
+        report(QStringLiteral("Copying image %1 verbatim...").arg(source));
+        if (!copyFile(source, output))
+            report(QStringLiteral("Can't copy ") + source);
+    }
+}
+
+void DocumentationRun::copyExtraFiles()
+{
+    for (qsizetype i = 0; i < extraFiles.size(); ++i)
+        copyIfNewer(extraFiles.at(i));
+}

@@ -1,0 +1,264 @@
+#include "DoctoolsTestSupport.h"
+
+#include "core/XmlPP.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+
+namespace {
+
+// The documentation tree copied to src/, built into out/ from within src/.
+class PagrellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        copyTree(QStringLiteral(ORV_TEST_DATA "/tree"), source());
+        QDir().mkpath(output());
+    }
+    QString source() const { return dir.filePath("src"); }
+    QString output() const { return dir.filePath("out"); }
+    ProgramRun pagrell(const QStringList& arguments)
+    {
+        return runTool("pagrell", arguments, source());
+    }
+    ProgramRun build(const QStringList& options = {})
+    {
+        return pagrell(QStringList { "contents.xml", "../out", "." } + options);
+    }
+    QString written(const QString& path) const
+    {
+        return QString::fromUtf8(readFile(output() + "/" + path));
+    }
+    QMap<QString, QDateTime> outputTimes() const
+    {
+        // The contents copy is written by every run.
+        QMap<QString, QDateTime> times = fileTimes(output());
+        times.remove("contents.xml");
+        return times;
+    }
+
+    QTemporaryDir dir;
+};
+
+// A shell sees the fatal status 999 modulo 256.
+constexpr int fatalStatus = 999 % 256;
+
+} // namespace
+
+TEST_F(PagrellTest, HelpPrintsTheUsageAndUnknownOptionsAreSkipped)
+{
+    const ProgramRun help = pagrell({ "-help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out,
+        "Usage: pagrell [contents_file] [output_directory] [input_directory] [template_file]\n"
+        "Options:\n"
+        "  -t 'file'             Use a template file\n"
+        "  -hc 'file'            Create an HTML contents file\n"
+        "  -hct 'file'           Use template file to generate HTML contents file\n"
+        "  -hctarg 'target'      Specify target attribute for anchors when generating HTML "
+        "contents file\n"
+        "  -ph 'file'            Process an additional html file including dependent files\n"
+        "  -cp 'file'            Copy an additional file\n"
+        "  -cph 'file'           Copy an additional html file including dependent files\n"
+        "  -define 'var'='value' Set an XMLPP definition.\n"
+        "  -nocp                 Don't process any of the files listed in the contents file.\n"
+        "  -buildall             Build all files.\n"
+        "\n");
+    EXPECT_TRUE(fileTimes(output()).isEmpty());
+
+    const ProgramRun unknown = build({ "-x" });
+    EXPECT_EQ(unknown.status, 0) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.startsWith(programPath("pagrell") + ": unrecognised option -x\n"))
+        << unknown.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(output() + "/index.htm"));
+}
+
+TEST_F(PagrellTest, DefinitionsAndFatalErrors)
+{
+    writeFile(source() + "/defs.xml",
+        "<contents><ifdef name=\"draft\"><content url=\"draft.htm\" copy=\"no\"/></ifdef>"
+        "<if level=\"2\"><content url=\"two.htm\" copy=\"no\"/></if></contents>");
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* error;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        { { "defs.xml", "../out" }, 0, "", {} },
+        { { "defs.xml", "../out", "-define", "draft" }, 0, "", { "draft.htm" } },
+        { { "defs.xml", "../out", "-define", "level=2" }, 0, "", { "two.htm" } },
+        { { "defs.xml", "../out", "-define", "=x" }, fatalStatus,
+            "format for option should be \"-define VAR=VALUE\"", {} },
+        { { "nope.xml", "../out" }, fatalStatus, "Cannot load contents file nope.xml. ", {} },
+        { { "defs.xml", "../missing" }, fatalStatus,
+            "Cannot write xml file: ../missing/contents.xml", {} },
+        { { "defs.xml", "../missing", "-nocp" }, 0, "", {} },
+    };
+    for (const Case& c : cases) {
+        QFile::remove(output() + "/contents.xml");
+        const ProgramRun run = pagrell(c.arguments);
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.status, c.status) << what << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.error))) << what << run.err.toStdString();
+        if (c.status != 0 || c.arguments.contains("-nocp"))
+            continue;
+        const QString copy = written("contents.xml");
+        for (const char* url : { "draft.htm", "two.htm" })
+            EXPECT_EQ(copy.contains(url), c.listed.contains(url)) << what << " " << url;
+    }
+}
+
+TEST_F(PagrellTest, BuildsTheTreeAndReportsOrphans)
+{
+    const ProgramRun run = build();
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString& log = run.err;
+
+    // Contents entries: processed once each, "NO" only listed, "False" still analysed,
+    // "false" copied as it is, and the entry for other outputs absent everywhere.
+    EXPECT_EQ(log.count("Processing html file .//index.htm\n"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("Processing html file .//analyzed.htm\n"));
+    EXPECT_FALSE(QFileInfo::exists(output() + "/manual.pdf"));
+    EXPECT_EQ(readFile(output() + "/verbatim.txt"), readFile(source() + "/verbatim.txt"));
+    EXPECT_FALSE(log.contains("pdfonly"));
+    EXPECT_FALSE(QFileInfo::exists(output() + "/pdfonly.htm"));
+    EXPECT_FALSE(written("contents.xml").contains("pdfonly"));
+
+    // Dependent files: the style sheet, the image, the script.
+    for (const char* file : { "style.css", "images/logo.png", "scripts/api.js" })
+        EXPECT_EQ(readFile(output() + "/" + file), readFile(source() + "/" + file)) << file;
+
+    // Orphans: one missing, one copied anyway.
+    EXPECT_TRUE(log.contains("\n\n\nORPHANED FILES REPORT\n\n\n"));
+    EXPECT_TRUE(
+        log.contains("warning: /missing.htm referenced by html files but not in contents.xml\n"));
+    EXPECT_TRUE(log.contains(
+        "/extra.htm referenced by html files but not in contents.xml (copying file anyway)\n"));
+    EXPECT_EQ(readFile(output() + "/extra.htm"), readFile(source() + "/extra.htm"));
+
+    // Characters beyond ASCII are references, in the pages and in the contents copy.
+    const QString index = written("index.htm");
+    EXPECT_TRUE(index.contains("Overview &#8212; caf&#233;")) << index.toStdString();
+    EXPECT_TRUE(index.contains("<b>a</b> <i>b</i>"));
+    EXPECT_TRUE(written("contents.xml").contains("title=\"Overview &amp; caf&#233;\""));
+    XmlPP reader;
+    ASSERT_TRUE(reader.load(output() + "/contents.xml", QString(), false));
+    EXPECT_EQ(reader.document().documentElement().firstChildElement().attribute("title"),
+        QString::fromUtf8("Overview & caf\u00e9"));
+
+    const ProgramRun lint = xmllint({ "--noout", output() + "/index.htm",
+        output() + "/guide/intro.htm", output() + "/ref/api.htm", output() + "/contents.xml" });
+    EXPECT_EQ(lint.status, 0) << lint.err.toStdString();
+}
+
+TEST_F(PagrellTest, RerunsWriteOnlyWhatIsOutOfDate)
+{
+    ASSERT_EQ(build({ "-t", "template.htm" }).status, 0);
+    const QString index = written("index.htm");
+    const QDate today = QDate::currentDate();
+    EXPECT_TRUE(index.contains(QStringLiteral("Built %1 %2 %3")
+                                   .arg(today.day())
+                                   .arg(QLocale::c().monthName(today.month()))
+                                   .arg(today.year())))
+        << index.toStdString();
+    EXPECT_TRUE(index.contains("<title>Overview &#8212; caf&#233;</title>"));
+    EXPECT_FALSE(index.contains("macro"));
+
+    const QMap<QString, QDateTime> before = outputTimes();
+    const ProgramRun rerun = build({ "-t", "template.htm" });
+    ASSERT_EQ(rerun.status, 0);
+    EXPECT_TRUE(rerun.err.contains("Nothing to do for html file .//index.htm\n"));
+    EXPECT_TRUE(rerun.err.contains("No need to copy .//style.css (up-to-date)\n"));
+    EXPECT_TRUE(rerun.err.contains("No need to copy .//images/logo.png (up-to-date)\n"));
+    EXPECT_EQ(outputTimes(), before);
+
+    setModified(source() + "/template.htm", QDateTime::currentDateTime().addSecs(60));
+    const ProgramRun templated = build({ "-t", "template.htm" });
+    ASSERT_EQ(templated.status, 0);
+    EXPECT_FALSE(templated.err.contains("Nothing to do for html file"))
+        << templated.err.toStdString();
+    EXPECT_TRUE(templated.err.contains("No need to copy .//style.css (up-to-date)\n"));
+
+    const ProgramRun all = build({ "-buildall" });
+    ASSERT_EQ(all.status, 0);
+    EXPECT_FALSE(all.err.contains("Nothing to do")) << all.err.toStdString();
+    EXPECT_FALSE(all.err.contains("No need to copy")) << all.err.toStdString();
+    EXPECT_TRUE(all.err.contains("Copying image .//images/logo.png verbatim...\n"));
+}
+
+TEST_F(PagrellTest, ContentsHtmlFile)
+{
+    writeFile(source() + "/nav.xml",
+        "<contents><content url=\"x.htm\" title=\"A &amp; B\"><content url=\"y.htm\" title=\"Y\"/>"
+        "</content><content url=\"z.htm\" title=\"Z\"/></contents>");
+    const ProgramRun run = pagrell(
+        { "nav.xml", "../out", ".", "-nocp", "-hc", "../out/nav.html", "-hctarg", "main" });
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Creating contents HTML file ../out/nav.html\n"));
+    EXPECT_EQ(readFile(output() + "/nav.html"),
+        "<html>\n"
+        "  <body>\n"
+        "    <ul>\n"
+        "      <li><a href=\"x.htm\" target=\"main\"><div id=\"content\">A &amp; B</div></a>\n"
+        "        <ul>\n"
+        "          <li><a href=\"y.htm\" target=\"main\"><div id=\"content\">Y</div></a></li>\n"
+        "        </ul>\n"
+        "      </li>\n"
+        "      <li><a href=\"z.htm\" target=\"main\"><div id=\"content\">Z</div></a></li>\n"
+        "    </ul>\n"
+        "  </body>\n"
+        "</html>");
+    EXPECT_FALSE(QFileInfo::exists(output() + "/contents.xml"));
+    const ProgramRun lint = xmllint({ "--html", "--noout", output() + "/nav.html" });
+    EXPECT_EQ(lint.status, 0) << lint.err.toStdString();
+}
+
+TEST_F(PagrellTest, ContentsHtmlTitlesAndTemplate)
+{
+    writeFile(source() + "/titles.xml",
+        "<contents><content title=\"Guide\"><content url=\"guide/intro.htm\"/>"
+        "<content url=\"manual.pdf\" copy=\"no\"/><content url=\"docs/big.pdf\"/>"
+        "<content url=\"verbatim.txt\" pagrell_analyze=\"false\"/></content></contents>");
+    writeFile(source() + "/navtemplate.htm",
+        "<html><head><link rel=\"stylesheet\" href=\"/style.css\"/></head>"
+        "<body><h1>Contents</h1><import element_type=\"body\"/></body></html>");
+    const ProgramRun run = pagrell({ "titles.xml", "../out", ".", "-nocp", "-hc", "../out/nav.html",
+        "-hct", "navtemplate.htm" });
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Getting title of guide/intro.htm\n"));
+    EXPECT_EQ(run.err.count("Getting title of"), 1);
+    const QString nav = written("nav.html");
+    // The templated file is written anew by the XML writer, one element a line.
+    for (const char* item :
+        { "<div id=\"content\">Guide</div>", "<a href=\"guide/intro.htm\">", ">Introduction</div>",
+            ">manual.pdf</div>", ">big.pdf</div>", ">verbatim.txt</div>", "<h1>Contents</h1>" })
+        EXPECT_TRUE(nav.contains(item)) << item << "\n" << nav.toStdString();
+    // What the templated contents file refers to is copied, even with -nocp.
+    EXPECT_EQ(readFile(output() + "/style.css"), readFile(source() + "/style.css"));
+}
+
+TEST_F(PagrellTest, ReferencesAboveTheRootTouchNothingOutside)
+{
+    // Output two levels down, so that "../../x" from a root page's output lands on a
+    // file of the work folder, and from its source on a file above it.
+    const QString work = dir.filePath("work");
+    copyTree(QStringLiteral(ORV_TEST_DATA "/tree"), work + "/src");
+    writeFile(work + "/src/outside.htm",
+        "<html><body><img src=\"../../x.png\"/><link href=\"../../x.css\"/></body></html>");
+    for (const char* name : { "x.png", "x.css" }) {
+        writeFile(work + "/" + name, "sentinel");
+        setModified(work + "/" + name, QDateTime::currentDateTime().addSecs(-7200));
+        writeFile(dir.filePath(name), "replacement");
+    }
+    const ProgramRun run = runTool("pagrell",
+        { "contents.xml", "../build/html", ".", "-nocp", "-ph", "outside.htm" }, work + "/src");
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("warning: ../../x.png refers outside the documentation root\n"));
+    EXPECT_TRUE(run.err.contains("warning: ../../x.css refers outside the documentation root\n"));
+    for (const char* name : { "x.png", "x.css" })
+        EXPECT_EQ(readFile(work + "/" + name), "sentinel") << name;
+    EXPECT_TRUE(QString::fromUtf8(readFile(work + "/build/html/outside.htm"))
+                    .contains("<img src=\"../../x.png\"/>"));
+}

@@ -1,0 +1,89 @@
+#include "DoctoolsTestSupport.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+class SorvexTest : public ::testing::Test {
+protected:
+    // Converts the source and returns the HTML written.
+    QByteArray convert(const QByteArray& source)
+    {
+        writeFile(dir.filePath("in.c"), source);
+        const ProgramRun run
+            = runTool("sorvex", { dir.filePath("in.c"), dir.filePath("out.html") });
+        EXPECT_EQ(run.status, 0) << run.out.toStdString();
+        return readFile(dir.filePath("out.html"));
+    }
+    // The text of the HTML as a browser shows it, by an independent reader.
+    QString shown(const QString& htmlFile)
+    {
+        const ProgramRun run = runProgram("python3",
+            { "-c",
+                "import html, re, sys\n"
+                "text = open(sys.argv[1], encoding='ascii').read()\n"
+                "sys.stdout.write(html.unescape(re.sub('<[^>]*>', '', text)))\n",
+                htmlFile });
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        return run.out;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(SorvexTest, ErrorsGoToStandardOutputWithStatusTen)
+{
+    for (const QStringList& arguments : { QStringList {}, QStringList { "only.c" } }) {
+        const ProgramRun run = runTool("sorvex", arguments, dir.path());
+        EXPECT_EQ(run.status, 10);
+        EXPECT_EQ(run.out, "Input and output file name required\n");
+    }
+    const ProgramRun missing = runTool("sorvex", { "missing.c", "out.html" }, dir.path());
+    EXPECT_EQ(missing.status, 10);
+    EXPECT_EQ(missing.out, "Can't open missing.c\n");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out.html")));
+}
+
+TEST_F(SorvexTest, TokenClassesBecomeFontColours)
+{
+    struct Case {
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "int x;", "<font color=\"#000080\"><b>int</b></font><font color=\"#000000\"> x</font>" },
+        { "s = \"a<b\";", "<font color=\"#ff0000\">&quot;a&lt;b&quot;</font>" },
+        { "#include <x.h>", "<font color=\"#008080\">#include</font>" },
+        { "a && b", "<pre>a <font color=\"#000000\">&amp;&amp;</font>" },
+        { "/* a\n b\n c */ x",
+            "<font color=\"#008000\"><i>/* a\n b\n c */</i></font>"
+            "<font color=\"#000000\"> x\n</font>" },
+        // Plain text after a line that ended in a keyword stays in its span.
+        { "int\nx", "<font color=\"#000080\"><b>int\nx\n</b></font></pre>" },
+        { "caf\xc3", "caf&#195;" },
+        { "\xe2\x82\xac \xc3\xa9", "&#8364; &#233;" },
+        { "caf\xe9", "caf&#233;" },
+        { "a\r\nb\rc", "a\nb\nc\n" },
+    };
+    for (const Case& c : cases) {
+        const QByteArray html = convert(c.source);
+        EXPECT_TRUE(html.startsWith("<html><pre>") && html.endsWith("</pre></html>")) << c.source;
+        EXPECT_TRUE(html.contains(c.expected)) << c.source << "\n" << html.toStdString();
+    }
+    EXPECT_EQ(convert(""), "<html><pre></pre></html>");
+    EXPECT_EQ(convert("/* a\n b\n c */").count("<font color=\"#008000\"><i>"), 1);
+}
+
+TEST_F(SorvexTest, StrippedOutputGivesTheSourceBack)
+{
+    const QByteArray sample = readFile(ORV_TEST_DATA "/sample.c");
+    ASSERT_FALSE(sample.isEmpty());
+    convert(sample);
+    EXPECT_EQ(shown(dir.filePath("out.html")), QString::fromLatin1(sample));
+
+    const QByteArray longLine = QByteArray("x = \"a<b\" + 12; /* c */ ").repeated(800).left(20000);
+    convert(longLine);
+    EXPECT_EQ(shown(dir.filePath("out.html")), QString::fromLatin1(longLine + "\n"));
+}

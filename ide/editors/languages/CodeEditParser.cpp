@@ -1,0 +1,6 @@
+#include "ide/editors/languages/CodeEditParser.h"
+
+QString CodeEditParser::delimiters() const
+{
+    return QStringLiteral("\\{\\}\\[\\]\\(\\)");
+}

@@ -1,0 +1,356 @@
+// The script side of a target: the TargetInterface script object and the project's
+// reset and attach scripts.
+
+#include "target/interfaces/TargetInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
+#include "target/interfaces/TargetScriptHost.h"
+
+#include "core/BuildSystem.h"
+#include "core/GlobalMacros.h"
+#include "core/HException.h"
+#include "core/Path.h"
+#include "core/ProcessUtils.h"
+#include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
+#include "script/BuiltinScript.h"
+#include "script/ESContext.h"
+#include "script/ESNativeObject.h"
+
+#include <QFile>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+TargetScriptHost* currentHost = nullptr;
+
+enum MethodId {
+    ResetMethod = 0,
+    GoMethod = 1,
+    PeekByte = 2,
+    PokeByte = 3,
+    PeekUint16 = 4,
+    PokeUint16 = 5,
+    PokeUint32 = 6,
+    PeekUint32 = 7,
+    PeekBytes = 8,
+    PokeBytes = 9,
+    PeekMultUint16 = 10,
+    PokeMultUint16 = 11,
+    PeekMultUint32 = 12,
+    PokeMultUint32 = 13,
+    EraseBytes = 14,
+    Delay = 15,
+    Message = 16,
+    ReadBinary = 17,
+};
+
+struct Method {
+    const char* name;
+    int argumentCount;
+    int id;
+};
+
+// In the order of definition; peekUint32 comes before pokeUint32 despite its id.
+constexpr Method methods[] = {
+    { "reset", 0, ResetMethod },
+    { "go", 0, GoMethod },
+    { "peekByte", 1, PeekByte },
+    { "pokeByte", 2, PokeByte },
+    { "peekUint16", 1, PeekUint16 },
+    { "pokeUint16", 2, PokeUint16 },
+    { "peekUint32", 1, PeekUint32 },
+    { "pokeUint32", 2, PokeUint32 },
+    { "peekBytes", 2, PeekBytes },
+    { "pokeBytes", 3, PokeBytes },
+    { "peekMultUint16", 2, PeekMultUint16 },
+    { "pokeMultUint16", 2, PokeMultUint16 },
+    { "peekMultUint32", 2, PeekMultUint32 },
+    { "pokeMultUint32", 2, PokeMultUint32 },
+    { "eraseBytes", 2, EraseBytes },
+    { "delay", 1, Delay },
+    { "message", 1, Message },
+    { "readBinary", 1, ReadBinary },
+};
+
+// A script may ask for any count; more than a whole 32-bit address space of a small
+// target is refused before a buffer is made for it.
+constexpr uint32_t maxScriptTransfer = 0x1000000;
+
+uint32_t checkedCount(ESContext* context, const ESValue& value)
+{
+    const uint32_t count = context->toInteger(value);
+    if (count > maxScriptTransfer)
+        context->throwError(QStringLiteral("count %1 is too large").arg(count));
+    return count;
+}
+
+// The engine hands out arrays from new[]; this frees them on every path.
+template <class T> struct ArrayBuffer {
+    T* data;
+    ~ArrayBuffer() { delete[] data; }
+};
+
+ESValue readBinaryFile(ESContext* context, const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return esUndefinedValue;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    return context->newArrayFromBytes(
+        reinterpret_cast<const uint8_t*>(bytes.constData()), int(bytes.size()));
+}
+
+} // namespace
+
+void setTargetScriptHost(TargetScriptHost* host)
+{
+    currentHost = host;
+}
+
+TargetScriptHost* targetScriptHost()
+{
+    return currentHost;
+}
+
+QString TargetScriptHost::expandedPropertyValue(
+    ProjectElement* node, const PropertyClass* definition, const QString& configuration)
+{
+    if (theBuildSystem)
+        return theBuildSystem->expandedPropertyValue(node, definition, configuration);
+    return MacroTable::expandMacros(globalMacroTable.macroMapWithGlobals(true),
+        ProjectSystem::lookupProperty(node, definition, configuration));
+}
+
+void TargetInterface::defineScriptClass(ESContext* context)
+{
+    ESObject* object = context->newObject(context->objectPrototype, context->objectClass);
+    context->putProperty(
+        context->globalObject, ESContext::intern("TargetInterface"), ESValue::fromObject(object));
+    for (const Method& m : methods) {
+        const QString name = QString::fromLatin1(m.name);
+        const ESBuiltinSpec spec(
+            name, QStringLiteral("TargetInterface.prototype.") + name, m.argumentCount, 0, m.id);
+        context->defineBuiltin(object, spec, context->functionPrototype, this);
+    }
+}
+
+void TargetInterface::call(
+    ESContext* context, ESObject* function, ESObject*, int argc, ESValue* args)
+{
+    const int id = function->builtinId;
+    const ESValue a0 = ESContext::argument(argc, args, 0);
+    const ESValue a1 = ESContext::argument(argc, args, 1);
+    ESValue result;
+
+    auto memory = [&]() -> TargetMemoryInterface& {
+        TargetMemoryInterface* m = dataMemoryInterface();
+        if (!m)
+            throw HException("The target " + objectName().toStdString() + " has no data memory.");
+        return *m;
+    };
+
+    switch (id) {
+    case ResetMethod:
+        reset(false);
+        break;
+    case GoMethod:
+        go();
+        break;
+    case PeekByte:
+        result = ESValue::fromNumber(memory().readUint8(context->toInteger(a0)));
+        break;
+    case PokeByte: {
+        const uint32_t address = context->toInteger(a0);
+        memory().writeUint8(address, uint8_t(context->toInteger(a1)));
+        break;
+    }
+    case PeekUint16:
+        result = ESValue::fromNumber(memory().readUint16(context->toInteger(a0)));
+        break;
+    case PokeUint16: {
+        const uint32_t address = context->toInteger(a0);
+        memory().writeUint16(address, uint16_t(context->toInteger(a1)));
+        break;
+    }
+    case PeekUint32:
+        result = ESValue::fromNumber(double(memory().readUint32(context->toInteger(a0))));
+        break;
+    case PokeUint32: {
+        const uint32_t address = context->toInteger(a0);
+        memory().writeUint32(address, context->toInteger(a1));
+        break;
+    }
+    case PeekBytes: {
+        const uint32_t address = context->toInteger(a0);
+        const uint32_t count = checkedCount(context, a1);
+        std::vector<uint8_t> bytes(count);
+        if (count)
+            memory().readBytes(address, count, bytes.data());
+        result = context->newArrayFromBytes(bytes.data(), int(count));
+        break;
+    }
+    case PokeBytes: {
+        const uint32_t address = context->toInteger(a0);
+        int count = 0;
+        ArrayBuffer<uint8_t> bytes { context->arrayToBytes(a1, count) };
+        if (count > 0)
+            memory().writeBytes(address, uint32_t(count), bytes.data);
+        break;
+    }
+    case PeekMultUint16: {
+        const uint32_t address = context->toInteger(a0);
+        const uint32_t count = checkedCount(context, a1);
+        std::vector<uint16_t> words(count);
+        if (count)
+            memory().readUint16s(address, count, words.data());
+        result = context->newArrayFromUint16s(words.data(), int(count));
+        break;
+    }
+    case PokeMultUint16: {
+        const uint32_t address = context->toInteger(a0);
+        int count = 0;
+        ArrayBuffer<uint16_t> words { context->arrayToUint16s(a1, count) };
+        if (count > 0)
+            memory().writeUint16s(address, uint32_t(count), words.data);
+        break;
+    }
+    case PeekMultUint32: {
+        const uint32_t address = context->toInteger(a0);
+        const uint32_t count = checkedCount(context, a1);
+        std::vector<uint32_t> words(count);
+        if (count)
+            memory().readUint32s(address, count, words.data());
+        result = context->newArrayFromUint32s(words.data(), int(count));
+        break;
+    }
+    case PokeMultUint32: {
+        const uint32_t address = context->toInteger(a0);
+        int count = 0;
+        ArrayBuffer<uint32_t> words { context->arrayToUint32s(a1, count) };
+        if (count > 0)
+            memory().writeUint32s(address, uint32_t(count), words.data);
+        break;
+    }
+    case EraseBytes: {
+        const uint32_t address = context->toInteger(a0);
+        const uint32_t count = context->toInteger(a1);
+        TargetMemoryInterface& m = memory();
+        m.beginErase();
+        try {
+            m.eraseBytes(address, count, nullptr, nullptr);
+        } catch (...) {
+            m.endErase();
+            throw;
+        }
+        m.endErase();
+        break;
+    }
+    case Delay:
+        sleepMs(context->toInteger(a0));
+        break;
+    case Message:
+        emit message(context->toString(a0, 10));
+        break;
+    case ReadBinary:
+        result = readBinaryFile(context, context->toString(a0));
+        break;
+    default:
+        break;
+    }
+    args[0] = result;
+}
+
+ESObject* TargetInterface::construct(ESContext*, ESObject*, int, ESValue*)
+{
+    return nullptr;
+}
+
+QString TargetInterface::activeProjectPropertyValue(const PropertyClass* definition, bool expand)
+{
+    TargetScriptHost* host = currentHost;
+    if (!host || !definition)
+        return QString();
+    ProjectElement* project = host->activeProject();
+    const QString configuration = host->activeConfiguration();
+    if (!project || configuration.isEmpty())
+        return QString();
+    if (expand)
+        return host->expandedPropertyValue(project, definition, configuration);
+    return ProjectSystem::lookupProperty(project, definition, configuration);
+}
+
+QString TargetInterface::loadTargetScript()
+{
+    TargetScriptHost* host = currentHost;
+    if (!host)
+        return QString();
+    ProjectElement* project = host->activeProject();
+    const QString configuration = host->activeConfiguration();
+    if (!project || configuration.isEmpty())
+        return QString();
+    ProjectElement* file
+        = host->buildFileOfKind(project, configuration, QStringLiteral("Reset Script"));
+    if (!file)
+        return QString();
+    const QString path = file->filePath().toString();
+    emit message(QStringLiteral("Loading target script file ") + path);
+    QFile script(path);
+    if (!script.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw HException("Cannot open " + path.toStdString());
+    return QString::fromUtf8(script.readAll());
+}
+
+bool TargetInterface::runProjectScript(const QString& propertyName, const char* what)
+{
+    TargetScriptHost* host = currentHost;
+    if (!host || runningProjectScript)
+        return true;
+    const QString text = activeProjectPropertyValue(host->projectProperty(propertyName), false);
+    if (text.isEmpty())
+        return true;
+    emit message(QStringLiteral("Executing %1 script ").arg(QLatin1String(what)) + text);
+    const QString script = loadTargetScript() + QLatin1Char('\n') + text;
+    runningProjectScript = true;
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard { runningProjectScript };
+    return host->runScript(this, script);
+}
+
+bool TargetInterface::runResetScript()
+{
+    return runProjectScript(QStringLiteral("target_reset_script"), "reset");
+}
+
+bool TargetInterface::runAttachScript()
+{
+    return runProjectScript(QStringLiteral("target_attach_script"), "attach");
+}
+
+TargetScriptResult runTargetScript(TargetInterface& target, const QString& text)
+{
+    TargetScriptResult result;
+    std::unique_ptr<ESContext> context(ESContext::create());
+    BuiltinScript script;
+    script.defineMethods(context.get(), 0, nullptr);
+    target.defineScriptClass(context.get());
+    try {
+        const ESCompletion completion = context->evaluate(text);
+        if (completion.type == ESCompletionThrow) {
+            const ESValue v = completion.value;
+            const QString message = v.type == ESTypeObject
+                ? context->toString(context->get(v.object, ESContext::intern("message")))
+                : context->toString(v);
+            result.errorText = QStringLiteral("Uncaught exception: ") + message;
+            return result;
+        }
+    } catch (const ESFatalError& e) {
+        throw HException(e.message);
+    }
+    result.completed = true;
+    return result;
+}

@@ -1,0 +1,674 @@
+// The MSP430 instruction interpreter: operand access, flags, the instruction groups and
+// their cycle counts. Everything here runs once per simulated instruction, so it stays
+// free of allocation and of virtual calls.
+
+#include "target/interfaces/MSP430Registers.h"
+#include "target/simulator/MSP430Memory.h"
+#include "target/simulator/MSP430Monitor.h"
+
+namespace {
+
+constexpr uint32_t flagC = 0x001;
+constexpr uint32_t flagZ = 0x002;
+constexpr uint32_t flagN = 0x004;
+constexpr uint32_t flagV = 0x100;
+
+inline int32_t signExtend(uint32_t value, uint32_t bits)
+{
+    const uint32_t m = 1u << (bits - 1);
+    value &= (m << 1) - 1;
+    return int32_t((value ^ m) - m);
+}
+
+// Four BCD digits as a number, each nibble a digit even above 9.
+inline uint32_t fromBcd(uint32_t value)
+{
+    return (value & 0xF) + ((value >> 4) & 0xF) * 10 + ((value >> 8) & 0xF) * 100
+        + ((value >> 12) & 0xF) * 1000;
+}
+
+inline uint32_t toBcd(uint32_t value)
+{
+    value %= 10000;
+    return (value % 10) | (value / 10 % 10) << 4 | (value / 100 % 10) << 8 | (value / 1000) << 12;
+}
+
+} // namespace
+
+uint32_t MSP430Monitor::fetchWord()
+{
+    const uint32_t pc = readReg(0);
+    const uint32_t word = memory_->readWord(pc);
+    writeReg(0, pc + 2);
+    return word;
+}
+
+uint32_t MSP430Monitor::sourceOperand(uint32_t n, uint32_t as, bool byte)
+{
+    sourceRegister = n;
+    sourceMode = as;
+    // The constant generators. They are the operand width's value, so that #-1 carries
+    // like 0xFFFF (or 0xFF) does on the processor.
+    if (n == 3) {
+        sourceMode = 0;
+        static const uint32_t constants[4] = { 0, 1, 2, 0xFFFFFFFFu };
+        return constants[as] & (byte ? 0xFFu : 0xFFFFu);
+    }
+    if (n == 2 && as >= 2) {
+        sourceMode = 0;
+        return as == 2 ? 4 : 8;
+    }
+    uint32_t address;
+    switch (as) {
+    case 0: {
+        const uint32_t value = readReg(n);
+        return byte ? value & 0xFF : value;
+    }
+    case 1: {
+        const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
+        if (n == 0)
+            address = readReg(0) + offset - 2;
+        else if (n == 2)
+            address = offset;
+        else
+            address = readReg(n) + offset;
+        break;
+    }
+    case 2:
+        address = readReg(n);
+        break;
+    default: {
+        address = readReg(n);
+        const uint32_t step = (byte && n != 0) ? 1 : 2;
+        writeReg(n, n == 0 ? address + step : (address + step) & 0xFFFF);
+        break;
+    }
+    }
+    address &= 0xFFFF;
+    sourceAddress = address;
+    return byte ? memory_->readByte(address) : memory_->readWord(address);
+}
+
+uint32_t MSP430Monitor::destinationOperand(uint32_t n, uint32_t ad, bool byte, bool read)
+{
+    destinationRegister = n;
+    destinationMode = ad;
+    if (n == 3)
+        return ad;
+    if (ad == 0) {
+        const uint32_t value = readReg(n);
+        return byte ? value & 0xFF : value;
+    }
+    const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
+    uint32_t address;
+    if (n == 0)
+        address = readReg(0) + offset - 2;
+    else if (n == 2)
+        address = offset;
+    else
+        address = readReg(n) + offset;
+    destinationAddress = address & 0xFFFF;
+    if (!read)
+        return 0;
+    return byte ? memory_->readByte(destinationAddress) : memory_->readWord(destinationAddress);
+}
+
+void MSP430Monitor::writeBack(uint32_t n, uint32_t mode, bool byte, uint32_t value)
+{
+    if (mode != 0) {
+        if (byte)
+            memory_->writeByte(destinationAddress, value);
+        else
+            memory_->writeWord(destinationAddress, value);
+        return;
+    }
+    if (n == 0) {
+        // An odd PC moves the next fetch out of the 64 KB space, where it faults.
+        if (value & 1)
+            value = (value & 0xFFFE) | 0x10000;
+        if (byte)
+            value &= 0xFF;
+        writeReg(0, value);
+        recordJump();
+        return;
+    }
+    writeReg(n, value & (byte ? 0xFFu : 0xFFFFu));
+}
+
+void MSP430Monitor::setFlags(bool byte, uint32_t src, uint32_t dst, uint32_t result, int kind)
+{
+    const uint32_t bits = byte ? 8 : 16;
+    const uint32_t mask = byte ? 0xFFu : 0xFFFFu;
+    uint32_t sr = readReg(2) & ~(flagC | flagZ | flagN | flagV);
+    if (result & (1u << (bits - 1)))
+        sr |= flagN;
+    if ((result & mask) == 0)
+        sr |= flagZ;
+    if (result & (1u << bits))
+        sr |= flagC;
+    const bool s = signExtend(src, bits) < 0;
+    const bool d = signExtend(dst, bits) < 0;
+    const bool r = signExtend(result, bits) < 0;
+    bool v = false;
+    switch (kind) {
+    case 0:
+        v = s == d && r != s;
+        break;
+    case 1:
+        v = (s && !d && r) || (!s && d && !r);
+        break;
+    case 2:
+        v = s && d;
+        break;
+    default:
+        break;
+    }
+    if (v)
+        sr |= flagV;
+    setSR(sr);
+}
+
+void MSP430Monitor::unsupported(uint32_t opcode)
+{
+    recordFault(UnsupportedOpcode, opcode);
+}
+
+void MSP430Monitor::executeInstruction()
+{
+    watching = watchesAccesses();
+    stopReasonKind = NoStopReason;
+    stopReasonDatum = 0;
+    const uint32_t opcode = fetchWord();
+    if (opcode >= 0x4000)
+        executeDoubleOperand(opcode);
+    else if (opcode >= 0x2000)
+        executeJump(opcode);
+    else if (opcode >= 0x1800)
+        return; // an MSP430X extension word: consumed, no effect
+    else if (opcode >= 0x1400)
+        executePushPop(opcode);
+    else if (opcode >= 0x1000)
+        executeSingleOperand(opcode);
+    else
+        executeAddressWord(opcode);
+}
+
+void MSP430Monitor::executeDoubleOperand(uint32_t opcode)
+{
+    const uint32_t srcReg = (opcode >> 8) & 0xF;
+    const uint32_t ad = (opcode >> 7) & 1;
+    const bool byte = (opcode >> 6) & 1;
+    const uint32_t as = (opcode >> 4) & 3;
+    const uint32_t dstReg = opcode & 0xF;
+    const uint32_t op = opcode >> 12;
+    const uint32_t mask = byte ? 0xFFu : 0xFFFFu;
+
+    // Operands are taken at the operation's width: registers may hold 20-bit values.
+    const uint32_t src = sourceOperand(srcReg, as, byte) & mask;
+    // A move does not read its destination, so that read breakpoints and peripheral
+    // reads see only the accesses the processor makes.
+    const uint32_t dst = destinationOperand(dstReg, ad, byte, op != 4) & mask;
+    const uint32_t carry = readReg(2) & flagC;
+
+    uint32_t result = 0;
+    bool write = true;
+    switch (op) {
+    case 4:
+        result = src;
+        break;
+    case 5:
+        result = dst + src;
+        setFlags(byte, src, dst, result, 0);
+        break;
+    case 6:
+        result = dst + src + carry;
+        setFlags(byte, src, dst, result, 0);
+        break;
+    case 7:
+        result = (mask & ~src) + dst + carry;
+        setFlags(byte, src, dst, result, 1);
+        break;
+    case 8:
+        result = (mask & ~src) + dst + 1;
+        setFlags(byte, src, dst, result, 1);
+        break;
+    case 9:
+        result = (mask & ~src) + dst + 1;
+        setFlags(byte, src, dst, result, 1);
+        write = false;
+        break;
+    case 10: {
+        const uint32_t digits = byte ? 0xFFu : 0xFFFFu;
+        const uint32_t sum = fromBcd(src & digits) + fromBcd(dst & digits) + carry;
+        result = toBcd(sum);
+        uint32_t sr = readReg(2) & ~(flagC | flagZ | flagN);
+        if (sum == 0) {
+            sr |= flagZ;
+        } else {
+            if (result & (byte ? 0x80u : 0x8000u))
+                sr |= flagN;
+            if (sum > (byte ? 99u : 9999u))
+                sr |= flagC;
+        }
+        setSR(sr);
+        break;
+    }
+    case 11:
+        result = dst & src;
+        setFlags(byte, src, dst, result, 3);
+        write = false;
+        break;
+    case 12:
+        result = ~src & dst & 0xFFFF;
+        break;
+    case 13:
+        result = dst | src;
+        break;
+    case 14:
+        result = dst ^ src;
+        setFlags(byte, src, dst, result, 2);
+        break;
+    default:
+        result = dst & src;
+        setFlags(byte, src, dst, result, 3);
+        break;
+    }
+    if (op == 11 || op == 14 || op == 15) {
+        // C is the inverse of Z for the logical instructions.
+        uint32_t sr = readReg(2) & ~flagC;
+        if (!(sr & flagZ))
+            sr |= flagC;
+        setSR(sr);
+    }
+    // x(R3) reads as a constant and has no address to write to.
+    if (write && !(dstReg == 3 && ad == 1))
+        writeBack(dstReg, ad, byte, result);
+
+    const bool constantSource = sourceMode == 0;
+    uint32_t cost;
+    if (ad == 1)
+        cost = constantSource ? 4 : as == 1 ? 6 : 5;
+    else if (dstReg == 0)
+        cost = constantSource ? 2 : 3;
+    else
+        cost = constantSource ? 1 : as == 1 ? 3 : 2;
+    cycles += cost;
+}
+
+void MSP430Monitor::executeSingleOperand(uint32_t opcode)
+{
+    const uint32_t kind = (opcode >> 6) & 0xF;
+    const uint32_t as = (opcode >> 4) & 3;
+    const uint32_t n = opcode & 0xF;
+    switch (kind) {
+    case 3:
+    case 7:
+    case 11:
+    case 15:
+        unsupported(opcode);
+        return;
+    case 12: { // RETI
+        const uint32_t sp = readReg(1) & 0xFFFF;
+        setSR(memory_->readWord(sp));
+        writeReg(0, memory_->readWord((sp + 2) & 0xFFFF));
+        recordJump();
+        writeReg(1, (sp + 4) & 0xFFFF);
+        cycles += 5;
+        return;
+    }
+    case 13: { // CALLA by source mode
+        uint32_t target;
+        static const uint32_t cost[4] = { 4, 6, 5, 5 };
+        switch (as) {
+        case 0:
+            target = readReg(n);
+            break;
+        case 1: {
+            const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
+            target = memory_->readAddressWord((readReg(n) + offset) & 0xFFFFF);
+            break;
+        }
+        default: {
+            const uint32_t address = readReg(n);
+            target = memory_->readAddressWord(address & 0xFFFFF);
+            if (as == 3)
+                writeReg(n, (address + 4) & 0xFFFFF);
+            break;
+        }
+        }
+        callAddress(target & 0xFFFFF);
+        cycles += cost[as];
+        return;
+    }
+    case 14: { // CALLA &abs20, EDE, #imm20
+        uint32_t target;
+        switch (as) {
+        case 0:
+            target = memory_->readAddressWord(fetchWord() | (opcode & 0xF) << 16);
+            cycles += 6;
+            break;
+        case 1: {
+            const uint32_t pc = readReg(0);
+            const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
+            target = memory_->readAddressWord((pc + offset) & 0xFFFFF);
+            cycles += 6;
+            break;
+        }
+        case 3:
+            target = fetchWord() | (opcode & 0xF) << 16;
+            cycles += 4;
+            break;
+        default:
+            unsupported(opcode);
+            return;
+        }
+        callAddress(target & 0xFFFFF);
+        return;
+    }
+    default:
+        break;
+    }
+
+    const bool byte = kind == 1 || kind == 5 || kind == 9;
+    if (kind == 8 || kind == 9) { // PUSH
+        const uint32_t sp = (readReg(1) - 2) & 0xFFFF;
+        writeReg(1, sp);
+        const uint32_t value = sourceOperand(n, as, byte);
+        if (byte)
+            memory_->writeByte(sp, value);
+        else
+            memory_->writeWord(sp, value);
+        cycles += sourceMode == 0 ? 3 : as == 1 ? 5 : 4;
+        return;
+    }
+    if (kind == 10) { // CALL
+        const uint32_t sp = (readReg(1) - 2) & 0xFFFF;
+        writeReg(1, sp);
+        const uint32_t target = sourceOperand(n, as, false);
+        memory_->writeWord(sp, readReg(0));
+        writeReg(0, target);
+        recordJump();
+        cycles += (sourceMode == 0 || as == 2) ? 4 : 5;
+        return;
+    }
+
+    const uint32_t operand = sourceOperand(n, as, byte);
+    // The result of a constant operand goes nowhere; the rest goes back where it came from.
+    const bool constant = n == 3 || (n == 2 && as >= 2);
+    const uint32_t operandMode = sourceMode;
+    const uint32_t address = sourceAddress;
+    const uint32_t modeCost = operandMode == 0 ? 1 : operandMode == 1 ? 4 : 3;
+    const uint32_t bits = byte ? 8 : 16;
+    const uint32_t mask = byte ? 0xFFu : 0xFFFFu;
+    const uint32_t value = operand & mask;
+    uint32_t sr = readReg(2);
+    uint32_t result;
+    switch (kind) {
+    case 0:
+    case 1: { // RRC
+        const uint32_t oldC = sr & flagC;
+        result = (value >> 1) | (oldC << (bits - 1));
+        sr &= ~(flagC | flagZ | flagN | flagV);
+        sr |= value & 1;
+        if (!(value & (1u << (bits - 1))) && oldC)
+            sr |= flagV;
+        break;
+    }
+    case 2: // SWPB
+        result = ((value >> 8) & 0xFF) | ((value & 0xFF) << 8);
+        break;
+    case 4:
+    case 5: // RRA
+        result = (value >> 1) | (value & (1u << (bits - 1)));
+        sr &= ~(flagC | flagZ | flagN | flagV);
+        sr |= value & 1;
+        break;
+    default: // SXT
+        result = uint32_t(int32_t(int8_t(value & 0xFF))) & 0xFFFF;
+        sr &= ~(flagC | flagZ | flagN | flagV);
+        if (result == 0)
+            sr |= flagZ;
+        else
+            sr |= flagC;
+        if (result & 0x8000)
+            sr |= flagN;
+        break;
+    }
+    if (kind != 2 && kind != 6) {
+        if ((result & mask) == 0)
+            sr |= flagZ;
+        if (result & (1u << (bits - 1)))
+            sr |= flagN;
+    }
+    if (kind != 2)
+        setSR(sr);
+    if (!constant) {
+        const bool byteResult = byte && kind != 6;
+        if (operandMode == 0)
+            writeBack(n, 0, byteResult, result);
+        else if (byteResult)
+            memory_->writeByte(address, result);
+        else
+            memory_->writeWord(address, result);
+    }
+    cycles += modeCost;
+}
+
+void MSP430Monitor::callAddress(uint32_t target)
+{
+    const uint32_t sp = (readReg(1) - 4) & 0xFFFFF;
+    writeReg(1, sp);
+    memory_->writeAddressWord(sp, readReg(0) & 0xFFFFF);
+    writeReg(0, target);
+    recordJump();
+}
+
+void MSP430Monitor::executeJump(uint32_t opcode)
+{
+    const uint32_t sr = readReg(2);
+    const bool n = sr & flagN;
+    const bool v = sr & flagV;
+    bool taken;
+    switch ((opcode >> 10) & 7) {
+    case 0:
+        taken = !(sr & flagZ);
+        break;
+    case 1:
+        taken = sr & flagZ;
+        break;
+    case 2:
+        taken = !(sr & flagC);
+        break;
+    case 3:
+        taken = sr & flagC;
+        break;
+    case 4:
+        taken = n;
+        break;
+    case 5:
+        taken = n == v;
+        break;
+    case 6:
+        taken = n != v;
+        break;
+    default:
+        taken = true;
+        break;
+    }
+    if (taken) {
+        const int32_t offset = signExtend(opcode & 0x3FF, 10);
+        writeReg(0, readReg(0) + uint32_t(2 * offset));
+        recordJump();
+    }
+    cycles += 2;
+}
+
+void MSP430Monitor::executePushPop(uint32_t opcode)
+{
+    const int count = int((opcode >> 4) & 0xF) + 1;
+    const int r = int(opcode & 0xF);
+    const uint32_t kind = (opcode >> 8) & 3;
+    uint32_t sp = readReg(1);
+    switch (kind) {
+    case 0: // PUSHM.A
+        for (int i = 0; i < count; ++i) {
+            sp = (sp - 4) & 0xFFFFF;
+            memory_->writeAddressWord(sp, readReg(uint32_t(r - i) & 0x1F) & 0xFFFFF);
+        }
+        break;
+    case 1: // PUSHM.W
+        for (int i = 0; i < count; ++i) {
+            sp = (sp - 2) & 0xFFFF;
+            memory_->writeWord(sp, readReg(uint32_t(r - i) & 0x1F) & 0xFFFF);
+        }
+        break;
+    case 2: // POPM.A
+        for (int i = 0; i < count; ++i) {
+            writeReg(uint32_t(r + i), memory_->readAddressWord(sp));
+            sp = (sp + 4) & 0xFFFFF;
+        }
+        break;
+    default: // POPM.W
+        for (int i = 0; i < count; ++i) {
+            writeReg(uint32_t(r + i), memory_->readWord(sp));
+            sp = (sp + 2) & 0xFFFF;
+        }
+        break;
+    }
+    writeReg(1, sp);
+}
+
+uint32_t MSP430Monitor::add20(uint32_t s, uint32_t d, bool subtract)
+{
+    const int32_t ss = signExtend(s, 20);
+    const int32_t ds = signExtend(d, 20);
+    const int32_t r = subtract ? ds - ss : ds + ss;
+    const uint32_t ru = uint32_t(r);
+    uint32_t sr = readReg(2) & ~(flagC | flagZ | flagN | flagV);
+    if (ru & 0x80000000u)
+        sr |= flagN;
+    if (r == 0)
+        sr |= flagZ;
+    if (ru & 0x100000u)
+        sr |= flagC;
+    // Overflow by the signs of the 20-bit operands and result.
+    const bool sn = ss < 0, dn = ds < 0, rn = (ru & 0x80000u) != 0;
+    const bool v = subtract ? (sn != dn && rn != dn) : (sn == dn && rn != sn);
+    if (v)
+        sr |= flagV;
+    setSR(sr);
+    return ru & 0xFFFFF;
+}
+
+void MSP430Monitor::rotateMultiple(uint32_t opcode)
+{
+    const uint32_t count = ((opcode >> 10) & 3) + 1;
+    const uint32_t n = opcode & 0xF;
+    const uint32_t kind = (opcode >> 8) & 3;
+    const uint32_t bits = (opcode & 0x10) ? 16 : 20;
+    const uint32_t mask = (1u << bits) - 1;
+    const uint32_t top = 1u << (bits - 1);
+    uint32_t value = readReg(n) & mask;
+    const uint32_t sign = value & top;
+    uint32_t sr = readReg(2);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t oldC = sr & flagC;
+        sr &= ~flagC;
+        if (kind == 2) {
+            if (value & top)
+                sr |= flagC;
+            value = (value << 1) & mask;
+            continue;
+        }
+        if (value & 1)
+            sr |= flagC;
+        value >>= 1;
+        if (kind == 0 && oldC)
+            value |= top;
+        else if (kind == 1)
+            value |= sign;
+    }
+    writeReg(n, value);
+    sr &= ~(flagZ | flagN);
+    if (value & top)
+        sr |= flagN;
+    if (value == 0)
+        sr |= flagZ;
+    setSR(sr);
+}
+
+void MSP430Monitor::executeAddressWord(uint32_t opcode)
+{
+    const uint32_t src = (opcode >> 8) & 0xF;
+    const uint32_t dst = opcode & 0xF;
+    switch ((opcode >> 4) & 0xF) {
+    case 0:
+        writeReg(dst, memory_->readAddressWord(readReg(src) & 0xFFFFF));
+        cycles += 3;
+        break;
+    case 1: {
+        const uint32_t address = readReg(src);
+        const uint32_t value = memory_->readAddressWord(address & 0xFFFFF);
+        writeReg(src, (address + 4) & 0xFFFFF);
+        writeReg(dst, value);
+        cycles += 3;
+        break;
+    }
+    case 2:
+        writeReg(dst, memory_->readAddressWord(fetchWord() | src << 16));
+        cycles += 4;
+        break;
+    case 3: {
+        const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
+        writeReg(dst, memory_->readAddressWord((readReg(src) + offset) & 0xFFFFF));
+        cycles += 4;
+        break;
+    }
+    case 4:
+    case 5:
+        rotateMultiple(opcode);
+        break;
+    case 6:
+        memory_->writeAddressWord(fetchWord() | dst << 16, readReg(src) & 0xFFFFF);
+        cycles += 4;
+        break;
+    case 7: {
+        const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
+        memory_->writeAddressWord((readReg(dst) + offset) & 0xFFFFF, readReg(src) & 0xFFFFF);
+        cycles += 4;
+        break;
+    }
+    case 8:
+        writeReg(dst, fetchWord() | src << 16);
+        cycles += 2;
+        break;
+    case 9:
+        add20(fetchWord() | src << 16, readReg(dst), true);
+        cycles += 2;
+        break;
+    case 10:
+        writeReg(dst, add20(fetchWord() | src << 16, readReg(dst), false));
+        cycles += 2;
+        break;
+    case 11:
+        writeReg(dst, add20(fetchWord() | src << 16, readReg(dst), true));
+        cycles += 2;
+        break;
+    case 12:
+        writeReg(dst, readReg(src) & 0xFFFFF);
+        cycles += 1;
+        break;
+    case 13:
+        add20(readReg(src), readReg(dst), true);
+        cycles += 1;
+        break;
+    case 14:
+        writeReg(dst, add20(readReg(src), readReg(dst), false));
+        cycles += 1;
+        break;
+    default:
+        writeReg(dst, add20(readReg(src), readReg(dst), true));
+        cycles += 1;
+        break;
+    }
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "target/interfaces/MSP430MonitorInterface.h"
+#include "target/interfaces/MSP430Registers.h"
+#include "target/simulator/SimulatedHMonitor.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class DeviceTable;
+class MSP430Memory;
+class MSP430Registers;
+class PeripheralSimulator;
+
+// The MSP430 instruction-set simulator: the CPU with its register file, the operand
+// access, the instruction interpreter with its cycle counts, the sixteen interrupt levels
+// and the deferred reset. Breakpoints, trace, execution counts and the run loop come from
+// SimulatedHMonitor; memory and the multiplier from MSP430Memory; peripherals from a
+// PeripheralSimulator script.
+class MSP430Monitor : public SimulatedHMonitor, public MSP430MonitorInterface {
+    Q_OBJECT
+    Q_PROPERTY(int interruptPollInterval READ interruptPollInterval WRITE setInterruptPollInterval)
+
+public:
+    static constexpr int interruptLevels = 16;
+
+    explicit MSP430Monitor(QObject* parent = nullptr);
+    ~MSP430Monitor() override;
+
+    int interruptPollInterval() const { return int(pollInterval); }
+    void setInterruptPollInterval(int cycles) { pollInterval = uint32_t(cycles); }
+
+    // ---- TargetInterface
+    void connect() override;
+    void disconnect() override;
+    TargetMemoryInterface* programMemoryInterface() override;
+    TargetMemoryInterface* dataMemoryInterface() override;
+    TargetRegisterInterface* registerInterface() override;
+    bool isCompatibleProcessor(const QString& processorName) const override;
+    int interruptCount() const override { return interruptLevels; }
+    void interruptNames(int level, int& number, QString& name, QString& menuText) const override;
+
+    // ---- SimulatedHMonitor
+    void resetCore() override;
+    void serviceInterrupts() override;
+    void executeInstruction() override;
+
+    // ---- MSP430MonitorInterface
+    uint32_t ramStart() override { return ramStart_; }
+    uint32_t ramEnd() override { return ramEnd_; }
+    uint32_t mainStart() override { return mainStart_; }
+    uint32_t mainEnd() override { return mainEnd_; }
+    uint32_t infoStart() override { return infoStart_; }
+    uint32_t infoEnd() override { return infoEnd_; }
+    uint32_t infoSegmentSize() override { return infoSegmentSize_; }
+    bool isMSP430X() override;
+
+    // The memory ranges a connection uses when no device is selected from the project.
+    void setMemoryRanges(uint32_t ramLow, uint32_t ramHigh, uint32_t mainLow, uint32_t mainHigh,
+        uint32_t infoLow, uint32_t infoHigh);
+    bool hasMultiplier() const { return multiplierWanted; }
+    void setHasMultiplier(bool on) { multiplierWanted = on; }
+
+    MSP430Memory* memory() const { return memory_.get(); }
+    MSP430Registers* registers() const { return registers_.get(); }
+    // The peripheral script while one is loaded, else null.
+    PeripheralSimulator* peripheralScript() const { return peripheralScript_; }
+    bool isInterruptPending(int level) const
+    {
+        return level >= 0 && level < interruptLevels && pendingInterrupt[level];
+    }
+    uint32_t lastPollCycleCount() const { return lastPollCycle; }
+    // The stop reason the last instruction or access recorded.
+    uint32_t stopReason() const { return stopReasonKind; }
+    uint32_t stopReasonValue() const { return stopReasonDatum; }
+    void clearStopReason() { setStopReason(NoStopReason, 0); }
+
+    // Used by the memory: a fault of the current access, and whether accesses are watched
+    // by data breakpoints at all (so unwatched accesses skip the report). An instruction
+    // keeps its first fault: later ones are mostly its consequences, and an enabled
+    // built-in breakpoint must not be hidden by a disabled one that follows.
+    void recordFault(uint32_t kind, uint32_t address)
+    {
+        if (stopReasonKind == NoStopReason)
+            setStopReason(kind, address);
+    }
+    bool watchesAccesses() const { return SimulatedHMonitor::breakpointCount() != 0; }
+
+    // Returns a level from 0 to 15, or -1 for none.
+    int pollInterrupts();
+
+public slots:
+    void raiseInterrupt(int level) override;
+
+protected:
+    std::unique_ptr<SimulatedPeripherals> createPeripherals(const QString& scriptText) override;
+
+private:
+    void selectProjectDevice();
+
+    // ---- Interpreter (MSP430Execute.cpp)
+    [[gnu::always_inline]] uint32_t readReg(uint32_t n)
+    {
+        const uint32_t value = registers_->readRegister(int(n));
+        if (watching)
+            checkRegisterAccess(n, 2, value, true);
+        return value;
+    }
+    [[gnu::always_inline]] void writeReg(uint32_t n, uint32_t value)
+    {
+        registers_->writeRegister(int(n), value);
+        if (watching)
+            checkRegisterAccess(n, 2, value, false);
+    }
+    uint32_t fetchWord();
+    uint32_t sourceOperand(uint32_t n, uint32_t as, bool byte);
+    uint32_t destinationOperand(uint32_t n, uint32_t ad, bool byte, bool read);
+    void writeBack(uint32_t n, uint32_t mode, bool byte, uint32_t value);
+    void setFlags(bool byte, uint32_t src, uint32_t dst, uint32_t result, int kind);
+    void setSR(uint32_t sr) { writeReg(2, sr & 0xFFFF); }
+    uint32_t add20(uint32_t s, uint32_t d, bool subtract);
+    void executeDoubleOperand(uint32_t opcode);
+    void executeSingleOperand(uint32_t opcode);
+    void executeAddressWord(uint32_t opcode);
+    void executePushPop(uint32_t opcode);
+    void executeJump(uint32_t opcode);
+    void rotateMultiple(uint32_t opcode);
+    void callAddress(uint32_t target);
+    void unsupported(uint32_t opcode);
+
+    uint32_t ramStart_ = 0x200, ramEnd_ = 0x9FF;
+    uint32_t mainStart_ = 0x1100, mainEnd_ = 0xFFFF;
+    uint32_t infoStart_ = 0x1000, infoEnd_ = 0x10FF;
+    uint32_t infoSegmentSize_ = 0x80;
+    bool multiplierWanted = true;
+    uint32_t pollInterval = 100;
+    uint32_t lastPollCycle = 0;
+    uint32_t sourceRegister = 0, sourceMode = 0;
+    uint32_t destinationRegister = 0, destinationMode = 0;
+    uint32_t destinationAddress = 0;
+    // The memory address of the last source operand read from memory.
+    uint32_t sourceAddress = 0;
+    std::unique_ptr<MSP430Registers> registers_;
+    std::unique_ptr<MSP430Memory> memory_;
+    bool pendingInterrupt[interruptLevels] = {};
+    DeviceTable* deviceTable = nullptr;
+    int selectedRow = -1;
+    PeripheralSimulator* peripheralScript_ = nullptr;
+    // Set for the length of one instruction: whether register accesses are reported.
+    bool watching = false;
+};

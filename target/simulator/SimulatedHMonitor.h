@@ -1,0 +1,179 @@
+#pragma once
+
+#include "target/interfaces/HMonitor.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+#include <vector>
+
+// The script-simulated peripherals of a simulated target, as the monitor drives them.
+class SimulatedPeripherals {
+public:
+    virtual ~SimulatedPeripherals() = default;
+    virtual void reset() = 0;
+};
+
+// The processor-independent half of an instruction-set simulator: connection state,
+// cycle counter, peripheral script, breakpoints checked before and during each
+// instruction, trace, execution counts, built-in breakpoints for the simulator's own
+// error conditions, and the run loop. The processor comes from a subclass through
+// serviceInterrupts and executeInstruction.
+class SimulatedHMonitor : public HMonitor {
+    Q_OBJECT
+    Q_PROPERTY(QString peripheralFile READ peripheralFile WRITE setPeripheralFile)
+    Q_PROPERTY(bool enablePeripheralFile READ peripheralFileEnabled WRITE setPeripheralFileEnabled)
+    Q_PROPERTY(int traceBufferSize READ traceBufferSize WRITE setTraceBufferSize)
+
+public:
+    // Built-in breakpoints by index; also the kinds of stop reason.
+    enum BuiltinBreakpoint : uint32_t {
+        UnsupportedOpcode = 0,
+        ReadOutsideMemory = 1,
+        WriteOutsideMemory = 2,
+        UninitialisedRead = 3,
+        MiscError = 4,
+        UnalignedWordRead = 5,
+        UnalignedWordWrite = 6,
+        NoStopReason = 7,
+    };
+    // Trace kinds.
+    enum TraceKind : uint32_t { TraceInstructions = 1, TraceJumps = 2, TraceDataAccesses = 4 };
+
+    SimulatedHMonitor(QObject* parent, const char* name, bool extendedBuiltins);
+    ~SimulatedHMonitor() override;
+
+    QString peripheralFile() const { return peripheralPath; }
+    void setPeripheralFile(const QString& path) { peripheralPath = path; }
+    bool peripheralFileEnabled() const { return peripheralEnabled; }
+    void setPeripheralFileEnabled(bool on) { peripheralEnabled = on; }
+    int traceBufferSize() const { return traceLimit; }
+    void setTraceBufferSize(int size) { traceLimit = size; }
+
+    // ---- TargetInterface
+    const QPixmap* pixmap(bool open) const override;
+    void connect() override;
+    void disconnect() override;
+    bool isConnected() const override { return connected; }
+    uint32_t cycleCount() const override;
+    bool reset(bool halt) override;
+    void go() override;
+    void start(uint32_t address, bool freeRun) override;
+    void step() override;
+    bool waitForStop(int argument, int timeoutMs, int unused) override;
+
+    // ---- HMonitor
+    bool isStopped() override { return stopFlag; }
+    void stop() override { stopFlag = true; }
+    void clearProgram() override;
+    int builtinBreakpointCount() const override;
+    const char* builtinBreakpointName(int index) const override;
+    bool isBuiltinBreakpointEnabled(const char* name) const override;
+    void setBuiltinBreakpointEnabled(const char* name, bool enable) override;
+    const char* hitBuiltinBreakpointName(uint32_t* address) override;
+    int breakpointCount() const override { return int(breakpoints.size()); }
+    bool addBreakpoint(BreakpointDescription* breakpoint) override;
+    bool removeBreakpoint(const BreakpointDescription* handle) override;
+    const BreakpointDescription* hitBreakpoint() const override { return hit; }
+    bool chainingSupported() const override { return true; }
+    void setTraceEnabled(bool on) override { traceOn = on; }
+    bool traceEnabled() const override { return traceOn; }
+    void resetTrace() override { trace.clear(); }
+    void setTraceWrapOnFull(bool on) override { traceWraps = on; }
+    bool traceWrapOnFull() const override { return traceWraps; }
+    uint32_t traceSupported() const override { return 0x0B; }
+    void setTraceKinds(uint32_t kinds) override { traceKind = kinds; }
+    uint32_t traceKinds() const override { return traceKind; }
+    void firstTraceEntry() override { traceCursor = 0; }
+    bool nextTraceEntry(uint32_t* address, uint32_t* data, uint32_t* cycle) override;
+    uint32_t executionCountsSupported() const override { return 1; }
+    void setExecutionCountsEnabled(bool) override { }
+    bool executionCountsEnabled() const override { return true; }
+    void resetExecutionCounts() override;
+    void firstExecutionCount() override { countCursor = 0; }
+    bool nextExecutionCount(uint32_t* address, uint32_t* count, uint32_t* extra) override;
+
+    // ---- What the processor supplies and uses
+    // Cycle counter to 0, reset pending, peripherals reset.
+    virtual void resetCore();
+    // Called at the start of every pass of the run loop.
+    virtual void serviceInterrupts() = 0;
+    // Executes one instruction and adds its cycles.
+    virtual void executeInstruction() = 0;
+
+    void setExecutionCountRange(uint32_t base, uint32_t size);
+    // Data breakpoint checks, called for every memory and register access of an instruction.
+    void checkMemoryAccess(uint32_t address, uint32_t size, uint64_t value, bool isRead);
+    void checkRegisterAccess(uint32_t registerNumber, uint32_t size, uint64_t value, bool isRead);
+    // Records a jump of the current instruction in the trace.
+    void recordJump();
+    // The stop reason's name; for MiscError the reason's own text.
+    QString stopReasonText() const;
+
+    // The handle hitBreakpoint answers after the breakpoint that stopped the processor
+    // was removed: not null, and the handle of no breakpoint.
+    static const BreakpointDescription* removedBreakpointHandle();
+
+protected:
+    // Makes the peripherals from the peripheral script's text; none here.
+    virtual std::unique_ptr<SimulatedPeripherals> createPeripherals(const QString& scriptText);
+    SimulatedPeripherals* peripherals() const { return peripheralSimulator.get(); }
+
+    void setStopReason(uint32_t kind, uint32_t datum, const QString& text = QString())
+    {
+        stopReasonKind = kind;
+        stopReasonDatum = datum;
+        stopReasonMessage = text;
+    }
+
+    bool resetPending = false;
+    // The address of the instruction being executed.
+    uint32_t currentPC = 0;
+    uint32_t cycles = 0;
+    uint32_t stopReasonKind = NoStopReason;
+    uint32_t stopReasonDatum = 0;
+    QString stopReasonMessage;
+
+private:
+    struct TraceEntry {
+        uint32_t address;
+        uint32_t data;
+        uint32_t cycle;
+    };
+
+    void runLoop(TargetRegisterInterface& registers);
+    void checkExecution(uint32_t pc);
+    void match(BreakpointDescription* breakpoint, uint32_t address, uint64_t value);
+    // Acts on the hit breakpoint's action; true when the run must stop.
+    bool evaluateHit();
+    void record(uint32_t address, uint32_t data);
+    void loadPeripherals();
+
+    bool connected = false;
+    bool stopFlag = true;
+    const BreakpointDescription* hit = nullptr;
+    std::vector<BreakpointDescription*> breakpoints;
+    uint32_t lastAccessAddress = 0;
+    uint32_t lastAccessValue = 0;
+    std::deque<TraceEntry> trace;
+    size_t traceCursor = 0;
+    bool traceOn = false;
+    uint32_t traceKind = 0;
+    int traceLimit = 8;
+    bool traceWraps = false;
+    uint32_t countBase = 0;
+    std::vector<uint32_t> counts;
+    size_t countCursor = 0;
+    std::set<uint32_t> enabledBuiltins;
+    QString hitBuiltinText;
+    QByteArray hitBuiltinText8;
+    uint32_t hitBuiltinDatum = 0;
+    bool extendedBuiltins;
+    std::unique_ptr<SimulatedPeripherals> peripheralSimulator;
+    bool peripheralEnabled = false;
+    QString peripheralPath;
+};

@@ -1,0 +1,174 @@
+#include "tools/support/ArgParse.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool isPrefix(const char* prefix, const char* word)
+{
+    return std::strncmp(prefix, word, std::strlen(prefix)) == 0;
+}
+
+} // namespace
+
+void ArgParse::addOption(const char* word, Handler handler)
+{
+    addOption(word, NoArgument, std::move(handler));
+}
+
+void ArgParse::addOption(const char* word, Kind kind, Handler handler)
+{
+    Option option;
+    option.kind = kind;
+    option.hasHandler = true;
+    option.handler = std::move(handler);
+    options[word] = std::move(option);
+}
+
+void ArgParse::addOption(const char* word, Kind kind, const char** value, bool* flag)
+{
+    Option option;
+    option.kind = kind;
+    option.value = value;
+    option.flag = flag;
+    options[word] = std::move(option);
+}
+
+void ArgParse::deliver(const char* word, const Option& option, const char* argument)
+{
+    if (option.hasHandler) {
+        if (option.handler)
+            option.handler(word, argument);
+        return;
+    }
+    if (option.flag)
+        *option.flag = true;
+    if (option.value)
+        *option.value = argument;
+}
+
+void ArgParse::parse(int count, const char* const* words)
+{
+    for (int i = 0; i < count; ++i) {
+        const char* word = words[i];
+        if (!word)
+            continue;
+        auto exact = options.find(word);
+        if (exact == options.end()) {
+            bool matched = false;
+            for (const auto& [optionWord, option] : options) {
+                if (option.kind == JoinedArgument && isPrefix(optionWord, word)) {
+                    deliver(optionWord, option, word + std::strlen(optionWord));
+                    matched = true;
+                    break;
+                }
+            }
+            if (matched)
+                continue;
+            if (word[0] == '@')
+                parseIndirectFile(word + 1);
+            else if (word[0] == '-')
+                error() << "unrecognised option " << word << std::endl;
+            else
+                argument(word);
+            continue;
+        }
+        const char* optionWord = exact->first;
+        const Option& option = exact->second;
+        const char* argumentText = nullptr;
+        switch (option.kind) {
+        case SeparateArgument:
+            if (i + 1 >= count) {
+                error() << "expected argument for option " << word << std::endl;
+                return;
+            }
+            argumentText = words[++i];
+            break;
+        case JoinedArgument:
+            argumentText = word + std::strlen(optionWord);
+            break;
+        case NoArgument:
+            break;
+        }
+        deliver(optionWord, option, argumentText);
+    }
+}
+
+void ArgParse::parseIndirectFile(const char* path)
+{
+    if (depth >= maxIndirectDepth) {
+        error() << "too many indirect files" << std::endl;
+        return;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "r"));
+    if (!file) {
+        const int cause = errno;
+        error() << "can't open indirect file " << path << ": " << std::strerror(cause) << std::endl;
+        return;
+    }
+    ++depth;
+    // fgets reads at most size - 1 characters: a longer line arrives in pieces, and each
+    // piece is numbered and parsed as a line of its own.
+    char buffer[lineBufferSize];
+    int line = 0;
+    while (std::fgets(buffer, sizeof buffer, file.get())) {
+        ++line;
+        if (buffer[0] == '#')
+            continue;
+        std::vector<const char*> words;
+        if (tokenize(path, line, buffer, words) > 0)
+            parse(static_cast<int>(words.size()), words.data());
+    }
+    --depth;
+}
+
+int ArgParse::tokenize(
+    const char* path, int line, const char* text, std::vector<const char*>& words)
+{
+    std::vector<std::string> found;
+    const char* p = text;
+    auto atEnd = [](char c) { return c == '\0' || c == '\n'; };
+    // A bad line gives no words at all, with a message that says where it stands.
+    auto failure = [&](const char* what) {
+        if (path)
+            error() << what << " in indirect file " << path << "(" << line << ")" << std::endl;
+        else
+            error() << what << " in command line" << std::endl;
+        return 0;
+    };
+    while (true) {
+        while (*p == ' ')
+            ++p;
+        if (atEnd(*p))
+            break;
+        std::string word;
+        if (*p == '"') {
+            const char* start = ++p;
+            while (!atEnd(*p) && *p != '"')
+                ++p;
+            if (*p != '"')
+                return failure("unterminated string");
+            word.assign(start, p);
+            ++p;
+        } else {
+            const char* start = p;
+            while (!atEnd(*p) && *p != ' ')
+                ++p;
+            word.assign(start, p);
+        }
+        if (static_cast<int>(found.size()) == maxLineWords)
+            return failure("too many words");
+        found.push_back(std::move(word));
+    }
+    for (auto& word : found) {
+        heldWords.push_back(std::move(word));
+        words.push_back(heldWords.back().c_str());
+    }
+    return static_cast<int>(found.size());
+}
