@@ -119,7 +119,7 @@ void System::printTargetList()
 void System::printFileTypeList()
 {
     std::printf("File Types:\n\n");
-    for (const LoadFileFormat& f : ZelkLoadFileFactory::instance().formats())
+    for (const LoadFileFormat& f : LoaderLoadFileFactory::instance().formats())
         std::printf("  %-21s %s File\n", f.name, f.description);
     std::printf("\n");
     std::fflush(stdout);
@@ -127,7 +127,7 @@ void System::printFileTypeList()
 
 void System::forceFileType(const QString& name)
 {
-    for (const LoadFileFormat& f : ZelkLoadFileFactory::instance().formats()) {
+    for (const LoadFileFormat& f : LoaderLoadFileFactory::instance().formats()) {
         if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) {
             loader.setFileType(f.name);
             return;

@@ -1,5 +1,7 @@
 #include "core/SmallXml.h"
 
+#include "core/FileUtils.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -572,7 +574,7 @@ bool XMLDocument::save(const char* path, unsigned newIndent)
     if (!file.open(QIODevice::WriteOnly)
         || file.write(text.data(), static_cast<qint64>(text.size()))
             != static_cast<qint64>(text.size())
-        || !file.commit()) {
+        || !commitSaveFile(file)) {
         setError("couldn't write %s", path);
         return false;
     }

@@ -1,3 +1,4 @@
+#include "core/FileUtils.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallMacros.h"
 #include "installer/InstallServices.h"
@@ -86,7 +87,8 @@ void installKernelService(
         throw InstallException(failure + lastErrorText());
     QSaveFile file(fileName);
     const QByteArray bytes = kernelServiceRule(driverFile, serviceName, displayName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !commitSaveFile(file))
         throw InstallException(failure + file.errorString());
 }
 

@@ -1,3 +1,4 @@
+#include "core/FileUtils.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallServices.h"
 
@@ -71,7 +72,8 @@ bool createShellLink(const QString& target, const QString& workingDirectory,
 
     QSaveFile file(linkFile);
     const QByteArray bytes = entry.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !commitSaveFile(file))
         throw InstallException(QStringLiteral("Cannot save shortcut ") + quoted(linkFile));
     if (!QFileInfo::exists(linkFile))
         throw InstallException(

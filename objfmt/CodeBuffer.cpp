@@ -1,5 +1,6 @@
 #include "objfmt/CodeBuffer.h"
 
+#include "core/FileUtils.h"
 #include "core/HException.h"
 
 #include <QString>
@@ -45,7 +46,7 @@ void CodeBuffer::writeLine(const std::string& text)
 
 void CodeBuffer::commit()
 {
-    if (!file.commit())
+    if (!commitSaveFile(file))
         throw HException("can't write " + outputPath);
 }
 

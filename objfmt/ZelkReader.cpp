@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -208,6 +210,7 @@ struct ReadState {
     ZelkPtrType* lastPointer = nullptr;
     bool poolSwitched = false;
     ObjectPool* savedPool = nullptr;
+    bool endOfInfo = false;
     // Bytes that strings and SETBYTES may still take from the pools; a file of the writer
     // uses each pool byte once, so a file that asks for far more is refused before it can
     // exhaust memory.
@@ -634,6 +637,7 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 break;
             }
             case ZelkTag::endOfInfo:
+                state.endOfInfo = true;
                 if (stopAtEndOfInfo)
                     cursor = end;
                 break;
@@ -954,6 +958,43 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
         state.pool.clear();
         if (depth != 0)
             fail("stack not empty at EOF");
+        // The format has no end record. What marks a whole module is the end of its
+        // information, which the writer always writes, and places that earlier records
+        // promise: every label that the scope tree names before the sections place it (in
+        // an object file; the linker may drop labelled code), and in an executable the
+        // marker that ends each section the linker began with its begin marker. A file
+        // cut after a record leaves one of them missing.
+        if (state.module && !stopAtEndOfInfo) {
+            bool linked = false;
+            std::set<std::string> begun;
+            std::set<std::string> ended;
+            size_t sectionCount = 0;
+            for (const auto& entry : state.module->sections) {
+                ++sectionCount;
+                for (ZelkFragment* fragment : entry.second->fragments) {
+                    for (ZelkInsn* item : fragment->items) {
+                        linked = linked || item->address >= 0;
+                        auto* marker = dynamic_cast<ZelkMarker*>(item);
+                        const char* name
+                            = marker && marker->objectName ? marker->objectName->text : "";
+                        if (std::strncmp(name, "___begin_", 9) == 0)
+                            begun.insert(name + 9);
+                        else if (std::strncmp(name, "___end_", 7) == 0)
+                            ended.insert(name + 7);
+                    }
+                }
+            }
+            // Once the linker has bounded its sections, it has bounded every one of them.
+            bool whole = state.endOfInfo
+                && (begun.empty() || (begun.size() == sectionCount && ended == begun));
+            for (ZelkSymbol* symbol : state.module->allSymbols) {
+                auto* reference = dynamic_cast<ZelkMarkerExpr*>(symbol->value);
+                if (!linked && reference && reference->marker && !reference->marker->fragment)
+                    whole = false;
+            }
+            if (!whole)
+                throw HException("premature end of Zelk file");
+        }
     } catch (...) {
         // Nothing of a failed read stays: its nodes go with the module's pool.
         depth = 0;

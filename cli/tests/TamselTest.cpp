@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -244,6 +245,70 @@ TEST(Tamsel, TheExampleRunsOnTheSimulator)
     EXPECT_EQ(noConfig.err,
         "error: no build configuration specified (use -config)\n\nBuild configurations for "
         "\"Sum\":\n\n  Debug\n  Release\n\n");
+}
+
+// A simulated program that never stops on its own is stopped after the simulator's time
+// limit, and standard error says so; with no limit it runs until something else ends the
+// run, here its peripheral script, a second after the script was loaded.
+TEST(Tamsel, TheTimeLimitOfTheSimulatedProgramIsReportedAndCanBeSet)
+{
+    QTemporaryDir dir;
+    // A loop that writes a peripheral register; the reset vector points at it.
+    writeFile(dir.path() + "/loop.s",
+        " .code\n"
+        "main::\n"
+        "loop: inc.w r5\n"
+        " mov.b r5, &0x0021\n"
+        " jmp loop\n"
+        " .rseg INTVEC:CONST\n"
+        " .keep\n"
+        " .org 0x1E\n"
+        " .dw main\n");
+    ASSERT_EQ(runProgram("has", { "loop.s", "-o", "loop.hzo" }, dir.path()).status, 0);
+    const ProgramRun link = runProgram("ostrel",
+        { "loop.hzo", "-TCODE=f000", "-TINTVEC=ffe0", "-GCODE=RXL", "-GINTVEC=RL", "-emain", "-o",
+            "loop.hzx" },
+        dir.path());
+    ASSERT_EQ(link.status, 0) << link.err.toStdString();
+    writeFile(dir.path() + "/peripherals.js",
+        "var loaded = (new Date()).getTime();\n"
+        "function reset() { }\n"
+        "function pollForInterrupts(cycles) { return -1; }\n"
+        "function loadPeripheral(address) { return 0; }\n"
+        "function storePeripheral(address, value) {\n"
+        "  if ((new Date()).getTime() - loaded > 1000)\n"
+        "    throw new Error(\"the peripherals end the run\");\n"
+        "}\n");
+    const QStringList peripherals = { "-setprop", "Enable Peripheral File=Yes", "-setprop",
+        "Peripheral File=" + dir.path() + "/peripherals.js" };
+
+    const QRegularExpression note(
+        "^note: the simulated program was stopped after its time limit of (\\d+) ms \\((\\d+) "
+        "cycles run\\); -setprop \"Simulation Time Limit=0\" runs it until it stops\n$");
+    const struct {
+        QStringList limit;
+        int status;
+        QString limitShown;
+    } cases[] = {
+        { {}, 0, "500" },
+        { { "-setprop", "Simulation Time Limit=50" }, 0, "50" },
+        { { "-setprop", "Simulation Time Limit=0" }, 1, QString() },
+    };
+    for (const auto& c : cases) {
+        const QStringList args = QStringList { "-target", "sim", "-quiet" } + peripherals + c.limit
+            + QStringList { "loop.hzx" };
+        const ProgramRun run = runProgram("tamsel", args, dir.path());
+        EXPECT_EQ(run.status, c.status) << args.join(' ').toStdString();
+        EXPECT_EQ(run.out, "");
+        if (c.limitShown.isNull()) {
+            EXPECT_EQ(run.err, "error: the peripherals end the run\n\n");
+            continue;
+        }
+        const QRegularExpressionMatch m = note.match(run.err);
+        ASSERT_TRUE(m.hasMatch()) << run.err.toStdString();
+        EXPECT_EQ(m.captured(1), c.limitShown);
+        EXPECT_GT(m.captured(2).toULongLong(), 0u);
+    }
 }
 
 TEST(TextProgressBar, DrawsTheBarAndTheSummary)

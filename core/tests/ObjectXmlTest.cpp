@@ -1,6 +1,7 @@
 #include "core/ObjectXml.h"
 
 #include "core/HException.h"
+#include "core/tests/FileSizeLimit.h"
 
 #include <QFile>
 #include <QProcess>
@@ -239,6 +240,19 @@ TEST_F(ObjectXmlFileTest, Failures)
     const std::string parseMessage = messageOf(
         [&] { loadObjectsFile(malformed, QStringLiteral("T"), makeTestObject, nullptr, objects); });
     EXPECT_NE(parseMessage.find(" line: 3 column: "), std::string::npos) << parseMessage;
+
+    // A file that cannot be completed on the disk is refused and the old one kept.
+    {
+        FileSizeLimit full(0);
+        EXPECT_EQ(
+            messageOf([&] { saveObjectsFile(malformed, QStringLiteral("T"), { &base }, nullptr); }),
+            ("Cannot write " + malformed).toStdString());
+    }
+    {
+        QFile kept(malformed);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll().endsWith("<XmlTestBase></objects>"));
+    }
 
     // Another document type: refused from a file, accepted as a text.
     const QString other = path("other.xml");

@@ -1,5 +1,7 @@
 #include "core/SmallXml.h"
 
+#include "core/tests/FileSizeLimit.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -125,6 +127,20 @@ protected:
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
     QTemporaryDir dir;
 };
+
+TEST_F(SmallXmlFileTest, SaveThatCannotReachTheDiskKeepsTheOldFile)
+{
+    XMLDocument doc(false);
+    ASSERT_TRUE(doc.parse("<r/>"));
+    ASSERT_TRUE(doc.save(path("kept.xml").c_str(), 2));
+    bool saved = true;
+    {
+        FileSizeLimit full(0);
+        saved = doc.save(path("kept.xml").c_str(), 0);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readFile(dir.filePath("kept.xml")), "<r/>\n");
+}
 
 TEST_F(SmallXmlFileTest, SaveLayout)
 {

@@ -158,7 +158,7 @@ protected:
         const char* copy, const std::function<void(ZelkModule*)>& edit = {}, bool withCode = false)
     {
         std::string failure;
-        path = linkedFixture(fixtureSource, copy, failure);
+        path = linkedFixture(fixtureSource, copy, failure, assemblerOptions);
         if (path.empty())
             GTEST_SKIP() << failure;
         module = loadZelkModule(Path(path.c_str()));
@@ -189,6 +189,8 @@ protected:
     }
 
     static inline std::set<std::string> edited;
+    // Options for has when a copy of the fixture is built.
+    QStringList assemblerOptions;
     const char* fixtureSource;
     const char* fixtureCopy;
     std::string path;

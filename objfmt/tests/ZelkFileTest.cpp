@@ -232,7 +232,7 @@ TEST_F(ZelkFileTest, ReaderStateOfItems)
     // Two items after one SETPC share its address; the instruction takes the running stack
     // adjustment, other items keep theirs; aliases may be empty and defined later.
     ZelkBytes file("CODE");
-    file.module().string(0, 4).tag(40).tag(39);
+    file.module().tag(102).string(0, 4).tag(40).tag(39);
     file.lit(0x4400).tag(55);
     file.tag(9).lit(7).tag(33).tag(1).lit(7).tag(33);
     file.tag(10).lit(0x4303).tag(45);

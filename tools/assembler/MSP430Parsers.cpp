@@ -179,6 +179,17 @@ protected:
 
     void emit(uint32_t value, ZelkExpr* source, ZelkExpr* destination, bool call = false)
     {
+        // Operand values known now must fit the extension word that holds them: 20 bits
+        // for the MSP430X forms (an extension word, MOVA and its kin, CALLA), else a word.
+        // A jump's target is an address whose offset the link works out.
+        const bool jump = value >= 0x2000 && value <= 0x3FFF;
+        const bool wide = value > 0xFFFF || value < 0x1000 || (value >= 0x1340 && value < 0x1400);
+        if (!jump) {
+            const char* field = wide ? "20 bits" : "a word";
+            as.expressions.checkFieldValue(source, wide ? 20 : 16, field);
+            if (destination != source)
+                as.expressions.checkFieldValue(destination, wide ? 20 : 16, field);
+        }
         ZelkMSP430Insn* insn = makeMSP430Insn(value, source, destination, true);
         if (call)
             insn->callWord |= itemCallFlag;
@@ -393,6 +404,9 @@ public:
             if (s == 0 && d == 0)
                 return emit(0x00C0 | rs << 8 | rd, nullptr, nullptr);
             if (d == 0) {
+                // 0(Rn) reads as @Rn, so both load through the pointer register.
+                if (s == 2)
+                    return emit(rs << 8 | rd, nullptr, nullptr);
                 if (s == 3 && rs != 0)
                     return emit(0x0010 | rs << 8 | rd, nullptr, nullptr);
                 if (s == 3)

@@ -276,6 +276,14 @@ bool MSP430Optimizer::sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* 
         && a->byteCount() == b->byteCount() && operandsEqual(a, b);
 }
 
+bool MSP430Optimizer::hasFixedSize(ZelkInsn* item)
+{
+    // Only a jump's form depends on how far it reaches.
+    if (ZelkMSP430Insn* insn = asMsp430(item))
+        return !insn->isJump();
+    return HOptimizer::hasFixedSize(item);
+}
+
 bool MSP430Optimizer::sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b)
 {
     return a->opcode == b->opcode && (a->callWord & insnMergeable)

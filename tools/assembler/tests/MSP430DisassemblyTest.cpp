@@ -193,6 +193,8 @@ TEST(MSP430Disassembly, ExtendedInstructionsReadBack)
         { "movx.b @r4, r5", "MOVX.B @R4, R5" },
         { "mova r4, r5", "MOVA R4, R5" },
         { "mova @r4+, r5", "MOVA @R4+, R5" },
+        { "mova @r4, r5", "MOVA @R4, R5" },
+        { "mova 0(r6), r5", "MOVA @R6, R5" },
         { "mova #0x12345, r5", "MOVA #0x12345, R5" },
         { "mova &0x12345, r5", "MOVA &0x12345, R5" },
         { "mova 4(r6), r5", "MOVA 0x0004(R6), R5" },
