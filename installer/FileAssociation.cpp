@@ -2,6 +2,8 @@
 #include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
 
+#include "core/FileUtils.h"
+
 #include "platform/Process.h"
 
 #include <QDir>
@@ -126,7 +128,8 @@ void installFileType(
     xml.writeEndElement();
     xml.writeEndDocument();
     QSaveFile file(package);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
+        || !commitSaveFile(file))
         throw InstallException(failure + QStringLiteral(" : ") + file.errorString());
     runTool({ QStringLiteral("update-mime-database"), mimeFolder(allUsers) });
 }
@@ -159,7 +162,8 @@ void writeFileTypeEntry(const QString& entryFile, const QString& name, const QSt
         throw InstallException(failure);
     QSaveFile file(entryFile);
     const QByteArray bytes = entry.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !commitSaveFile(file))
         throw InstallException(failure);
 }
 
@@ -219,7 +223,8 @@ void clearDefaultApplication(const QString& entryId, const QString& typeName)
         return;
     QSaveFile file(fileName);
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !commitSaveFile(file))
         throw InstallException(QStringLiteral("Cannot write ") + fileName);
 }
 

@@ -5,6 +5,8 @@
 #include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
 
+#include "core/FileUtils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +47,8 @@ void InstallNTDriverConfigurationItem::installItem()
     const QByteArray rule = kernelServiceRule(source, service, serviceDisplayName);
     QDir().mkpath(QFileInfo(source).absolutePath());
     QSaveFile copy(source);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(rule) != rule.size() || !copy.commit())
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(rule) != rule.size()
+        || !commitSaveFile(copy))
         throw InstallException(QStringLiteral("Cannot create file ") + source);
 
     const QString installed = kernelServiceRuleFile(service);

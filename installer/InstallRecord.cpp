@@ -3,6 +3,8 @@
 #include "installer/InstallApplication.h"
 #include "installer/InstallConfigurationItem.h"
 
+#include "core/FileUtils.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QMetaEnum>
@@ -130,7 +132,7 @@ bool writeInstallRecord(InstallConfigurationItem* root, const QString& fileTempl
     QSaveFile file(InstallApplication::expandMacros(fileTemplate));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    return file.write(text) == text.size() && file.commit();
+    return file.write(text) == text.size() && commitSaveFile(file);
 }
 
 bool readInstallRecordText(InstallConfigurationItem* root, const QByteArray& text, QString* error)
