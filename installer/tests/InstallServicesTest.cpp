@@ -34,16 +34,6 @@ QString entryValue(const QString& entry, const QString& key)
     return QString();
 }
 
-std::string thrownMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const InstallException& e) {
-        return e.message().toStdString();
-    }
-    return "(nothing thrown)";
-}
-
 TEST(ShellLink, DesktopEntryOfAPathWithBlanksAndAPercentValidates)
 {
     QTemporaryDir temp(testRoot() + QStringLiteral("/links-XXXXXX"));
