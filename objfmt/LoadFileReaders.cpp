@@ -341,12 +341,18 @@ SRecordLoadFile::SRecordLoadFile(const char* path)
                 break;
             }
             case '5':
-                if (readBigEndian(cursor, 2, &sum) != (dataRecords & 0xFFFF))
+            case '6': {
+                // S5 holds the count in 16 bits; writers switch to the 24-bit S6 once
+                // a file has more data records than that.
+                const int countBytes = type - '5' + 2;
+                const uint32_t mask = (uint32_t(1) << (8 * countBytes)) - 1;
+                if (readBigEndian(cursor, countBytes, &sum) != (dataRecords & mask))
                     throw HException("incorrect data record count");
                 // The count of the records before it ends a file as well as a
                 // termination record does: many writers give no start address.
                 terminated = true;
                 break;
+            }
             case '7':
             case '8':
             case '9':

@@ -148,6 +148,7 @@ void ZelkInsn::writePlacement(ZelkWriter& writer)
 ZelkDefBytesInsn::ZelkDefBytesInsn(ZelkExpr* value, uint32_t size)
     : size(size)
 {
+    objectKind = ZelkKind::defBytes;
     operands[0] = value;
 }
 
@@ -201,6 +202,7 @@ void ZelkDefBytesInsn::encode(ZelkWriter& writer)
 
 ZelkDefAddrInsn::ZelkDefAddrInsn(ZelkExpr* value)
 {
+    objectKind = ZelkKind::defAddr;
     operands[0] = value;
 }
 
@@ -337,7 +339,7 @@ void ZelkEndLinkIf::encode(ZelkWriter& writer)
 std::string ZelkLocalInsn::listingText()
 {
     std::string text = "\tLOCAL\t" + exprText(operands[0]);
-    if (auto* reference = dynamic_cast<ZelkSymbolExpr*>(operands[0])) {
+    if (auto* reference = zelkCast<ZelkSymbolExpr>(operands[0])) {
         if (reference->symbol->value)
             text += " @ " + reference->symbol->value->text();
     }

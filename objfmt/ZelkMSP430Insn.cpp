@@ -33,6 +33,7 @@ std::string msp430RegisterName(int32_t number)
 ZelkMSP430Insn::ZelkMSP430Insn(uint32_t opcode, ZelkExpr* source, ZelkExpr* destination)
     : ZelkProcessorInsn(opcode)
 {
+    objectKind = ZelkKind::msp430Insn;
     operands[0] = source;
     operands[1] = destination;
 }

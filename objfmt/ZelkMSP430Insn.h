@@ -13,6 +13,7 @@
 class ZelkMSP430Insn : public ZelkProcessorInsn {
 public:
     ZelkMSP430Insn(uint32_t opcode, ZelkExpr* source, ZelkExpr* destination);
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::msp430Insn; }
 
     std::string listingText() override;
     std::string addressText() override;

@@ -67,12 +67,14 @@ ZelkString::ZelkString(const char* text, uint32_t length)
     : text(internString(text, length, 2))
     , length(length)
 {
+    objectKind = ZelkKind::string;
 }
 
 // ---------------------------------------------------------------------------------------
 
 ZelkSymbol::ZelkSymbol(const InternedString* name)
 {
+    objectKind = ZelkKind::symbol;
     objectName = name;
 }
 
@@ -117,9 +119,9 @@ namespace {
 // Writes the symbols that an expression refers to.
 void encodeReferencedSymbols(ZelkExpr* expression, ZelkWriter& writer)
 {
-    if (auto* reference = dynamic_cast<ZelkSymbolExpr*>(expression)) {
+    if (auto* reference = zelkCast<ZelkSymbolExpr>(expression)) {
         reference->symbol->encode(writer);
-    } else if (auto* binary = dynamic_cast<ZelkBinaryExpr*>(expression)) {
+    } else if (auto* binary = zelkCast<ZelkBinaryExpr>(expression)) {
         ZelkWriter::NestingGuard guard(writer);
         encodeReferencedSymbols(binary->left, writer);
         if (binary->right)
@@ -211,11 +213,11 @@ void ZelkFragment::mark(uint8_t v)
     markValue = v;
     ZelkLinkContext& context = currentLinkContext();
     for (ZelkInsn* item : items) {
-        if (auto* itemLocus = dynamic_cast<ZelkLocus*>(item)) {
+        if (auto* itemLocus = zelkCast<ZelkLocus>(item)) {
             context.currentMarkLocus = itemLocus;
             continue;
         }
-        if (dynamic_cast<ZelkMarker*>(item))
+        if (zelkCast<ZelkMarker>(item))
             continue;
         ZelkLocus* saved = context.currentMarkLocus;
         markReachable(item, v);
@@ -225,6 +227,7 @@ void ZelkFragment::mark(uint8_t v)
 
 ZelkSection::ZelkSection(const InternedString* name)
 {
+    objectKind = ZelkKind::section;
     objectName = name;
 }
 
@@ -386,7 +389,7 @@ void ZelkScope::encode(ZelkWriter& writer)
     writer.writeTag(ZelkTag::dup);
     writeAlias(writer);
     for (const auto& [key, object] : symbols) {
-        auto* symbol = dynamic_cast<ZelkSymbol*>(object);
+        auto* symbol = zelkCast<ZelkSymbol>(object);
         if (!symbol)
             continue; // only symbols can be entered in a scope by the format
         symbol->encode(writer);

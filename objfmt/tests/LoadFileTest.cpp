@@ -159,6 +159,25 @@ TEST_F(LoadFileSrecCat, ReadsWhatSrecCatWrites)
     }
 }
 
+// Past 65,535 data records the count record is an S6 with a 24-bit count.
+TEST_F(LoadFileSrecCat, ReadsTheCountOfAFileWithMoreRecordsThanSixteenBitsHold)
+{
+    std::mt19937 random(6);
+    std::string bytes;
+    for (int n = 0; n < 70000; ++n)
+        bytes += char(random() & 0xFF);
+    const QString name = scratch.filePath("many.bin");
+    writeFile(name.toStdString(), bytes);
+    const QString written = scratch.filePath("many.srec");
+    ASSERT_EQ(runSrecCat({ name, "-binary", "-offset", "0x1100", "-o", written, "-motorola",
+                  "-output-block-size=1" }),
+        0);
+    ASSERT_NE(readFile(written.toStdString()).find("\nS6040111707"), std::string::npos);
+    auto file = open("srec", written.toStdString());
+    EXPECT_EQ(
+        imageOf(file->sections()), srecCatImage(written.toStdString(), { "-motorola" }, scratch));
+}
+
 TEST(LoadFileReaders, ConsecutiveRecordsShareASectionAndGapsStartNewOnes)
 {
     auto hex = open("ihex", dataPath("linear.hex"));
@@ -358,6 +377,10 @@ TEST(LoadFileReaders, MalformedFilesFailWithTheLineThatIsWrong)
         { "srec", s1 + "\n\n", "no leading 'S' character : line 2" },
         { "srec", s1 + "\n" + s1b + "\n" + s1c + "\n" + sRecord('5', 2, 2, {}) + "\n",
             "incorrect data record count : line 4" },
+        { "srec", s1 + "\n" + s1b + "\n" + sRecord('6', 3, 3, {}) + "\n",
+            "incorrect data record count : line 3" },
+        { "srec", s1 + "\n" + sRecord('6', 3, 0x10001, {}) + "\n",
+            "incorrect data record count : line 2" },
         { "srec", s1 + "\nS1071102314000", "invalid ASCII encoded byte : line 2" },
         { "srec", "S10711003140000A6D\n", "invalid checksum : line 1" },
         // A count too small for the address wraps to a long record that the line
@@ -372,6 +395,7 @@ TEST(LoadFileReaders, MalformedFilesFailWithTheLineThatIsWrong)
                   s1 + "\n" + s1b + "\n" + s1c + "\n" + sRecord('5', 2, 3, {}) + "\n"
                       + sRecord('9', 2, 0x1100, {}) + "\n"),
         "");
+    EXPECT_EQ(failureOf("srec", s1 + "\n" + s1b + "\n" + sRecord('6', 3, 2, {}) + "\n"), "");
 }
 
 TEST(LoadFileReaders, MissingFilesCannotBeOpened)

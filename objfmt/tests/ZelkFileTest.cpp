@@ -570,6 +570,7 @@ TEST_F(ZelkFileTest, SavingWritesTheWholeFileOrNothing)
     writer.saveToFile(file);
     std::ifstream in(file, std::ios::binary);
     const std::vector<unsigned char> saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(saved, writer.finish());
     ZelkModule* read = readZelk(saved);
     ASSERT_NE(read, nullptr);
     EXPECT_NE(read->findSection(name("CODE")), nullptr);

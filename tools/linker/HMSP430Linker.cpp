@@ -64,7 +64,7 @@ void HLinker::writeCodeImage(CodeBuffer& buffer)
         for (ZelkFragment* fragment : section->fragments) {
             for (ZelkInsn* item : fragment->items) {
                 buffer.setAddress(static_cast<uint32_t>(item->address));
-                if (dynamic_cast<ZelkSpaceInsn*>(item))
+                if (zelkCast<ZelkSpaceInsn>(item))
                     continue;
                 const int32_t count = item->byteCount();
                 for (int32_t i = 0; i < count; ++i)

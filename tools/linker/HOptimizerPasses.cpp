@@ -19,12 +19,12 @@ namespace {
 
 ZelkProcessorInsn* asInsn(ZelkInsn* item)
 {
-    return dynamic_cast<ZelkProcessorInsn*>(item);
+    return zelkCast<ZelkProcessorInsn>(item);
 }
 
 ZelkMarker* asMarker(ZelkInsn* item)
 {
-    return dynamic_cast<ZelkMarker*>(item);
+    return zelkCast<ZelkMarker>(item);
 }
 
 // Data, space, alignment and origin items: the instruction comparisons never run across
@@ -54,7 +54,7 @@ bool sameValue(ZelkExpr* a, ZelkExpr* b)
 // An item after which nothing would sit where it did: moving such code is never safe.
 bool fixesPlace(ZelkInsn* item)
 {
-    return dynamic_cast<ZelkOriginInsn*>(item) != nullptr;
+    return zelkCast<ZelkOriginInsn>(item) != nullptr;
 }
 
 // The instruction vector of the comparing passes: the fragment's processor instructions in
@@ -113,7 +113,7 @@ std::unordered_set<ZelkInsn*> HOptimizer::jumpTableEntries(ItemList& items)
         ZelkProcessorInsn* insn = asInsn(item);
         if (!insn) {
             // Source positions do not end a table; a label or data does.
-            if (!dynamic_cast<ZelkLocus*>(item) && !dynamic_cast<ZelkFilename*>(item))
+            if (!zelkCast<ZelkLocus>(item) && !zelkCast<ZelkFilename>(item))
                 inTable = false;
             continue;
         }
@@ -139,7 +139,7 @@ int32_t HOptimizer::relaxAlignConstraints(ItemList& items)
     int32_t count = 0;
     for (auto it = items.begin(); it != items.end();) {
         ZelkInsn* item = *it;
-        if (auto* align = dynamic_cast<ZelkAlignInsn*>(item)) {
+        if (auto* align = zelkCast<ZelkAlignInsn>(item)) {
             const uint32_t a = align->alignment;
             const bool given
                 = a <= 1 || (inForce % a == 0 && inForce != 0 && (sizes == 0 || sizes % a == 0));
@@ -279,7 +279,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
             }
             blocks[k].items.push_back(*it);
             ++it;
-            if (it != items.end() && dynamic_cast<ZelkAlignInsn*>(*it))
+            if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
                 break;
         }
     }
@@ -293,7 +293,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
                 block.firstInsn = insn;
                 break;
             }
-            if (item->byteCount() != 0 || fixesPlace(item) || dynamic_cast<ZelkAlignInsn*>(item))
+            if (item->byteCount() != 0 || fixesPlace(item) || zelkCast<ZelkAlignInsn>(item))
                 break;
         }
     }
@@ -580,7 +580,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     for (auto it = items.begin(); it != items.end();) {
         blocks.emplace_back();
         const size_t k = blocks.size() - 1;
-        while (it != items.end() && (asMarker(*it) || dynamic_cast<ZelkAlignInsn*>(*it))) {
+        while (it != items.end() && (asMarker(*it) || zelkCast<ZelkAlignInsn>(*it))) {
             blocks[k].items.push_back(*it);
             if (ZelkMarker* marker = asMarker(*it))
                 blockOf[marker] = k;
@@ -589,7 +589,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         while (it != items.end() && !asMarker(*it)) {
             blocks[k].items.push_back(*it);
             ++it;
-            if (it != items.end() && dynamic_cast<ZelkAlignInsn*>(*it))
+            if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
                 break;
         }
     }
@@ -747,7 +747,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     continue;
                 }
                 const int32_t before = item->address;
-                auto* origin = dynamic_cast<ZelkOriginInsn*>(item);
+                auto* origin = zelkCast<ZelkOriginInsn>(item);
                 const auto now = static_cast<int32_t>(origin ? start + origin->origin : address);
                 if (now != before) {
                     item->setAddress(now);

@@ -85,7 +85,7 @@ void HLinker::breakInitCycles()
         state[section->name()] = 1;
         for (ZelkFragment* fragment : section->fragments) {
             for (auto it = fragment->items.begin(); it != fragment->items.end();) {
-                auto* init = dynamic_cast<ZelkInitInsn*>(*it);
+                auto* init = zelkCast<ZelkInitInsn>(*it);
                 ZelkSection* source = init ? outputModule->findSection(init->sectionName) : nullptr;
                 if (source && state[source->name()] == 1) {
                     diagnostics.error("section " + source->name()->str()
@@ -154,7 +154,7 @@ void HLinker::assignSectionAddresses(ZelkSection* section, bool noteResizes, boo
     int64_t address = record.start;
     for (ZelkFragment* fragment : section->fragments) {
         for (ZelkInsn* item : fragment->items) {
-            if (auto* origin = dynamic_cast<ZelkOriginInsn*>(item))
+            if (auto* origin = zelkCast<ZelkOriginInsn>(item))
                 item->setAddress(static_cast<int32_t>(record.start + origin->origin));
             else
                 item->setAddress(static_cast<int32_t>(address));
@@ -197,7 +197,7 @@ void HLinker::processLinkIf()
                 bool remove = false;
                 switch (state) {
                 case State::outside:
-                    if (dynamic_cast<ZelkLinkIf*>(item)) {
+                    if (zelkCast<ZelkLinkIf>(item)) {
                         ZelkValue value;
                         if (item->operands[0])
                             item->operands[0]->evaluate(value);
@@ -208,15 +208,15 @@ void HLinker::processLinkIf()
                     }
                     break;
                 case State::dropping:
-                    if (dynamic_cast<ZelkEndLinkIf*>(item)) {
+                    if (zelkCast<ZelkEndLinkIf>(item)) {
                         remove = true;
                         state = State::outside;
                     } else {
-                        remove = dynamic_cast<ZelkMarker*>(item) == nullptr;
+                        remove = zelkCast<ZelkMarker>(item) == nullptr;
                     }
                     break;
                 case State::keeping:
-                    if (dynamic_cast<ZelkEndLinkIf*>(item)) {
+                    if (zelkCast<ZelkEndLinkIf>(item)) {
                         remove = true;
                         state = State::outside;
                     }

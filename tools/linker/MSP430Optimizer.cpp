@@ -9,7 +9,7 @@ namespace {
 
 ZelkMSP430Insn* asMsp430(ZelkInsn* item)
 {
-    return dynamic_cast<ZelkMSP430Insn*>(item);
+    return zelkCast<ZelkMSP430Insn>(item);
 }
 
 ZelkExpr* plusTwo(ZelkExpr* expression)
