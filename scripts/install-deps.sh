@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libusb-1.0-0-dev
   mspdebug srecord libxml2-utils python3 msp430mcu duktape mujs
-  xvfb desktop-file-utils
+  xvfb desktop-file-utils fonts-dejavu-core
 )
 
 missing=()
