@@ -1,4 +1,7 @@
-// The kit's tests run in one application and keep their settings in a folder of their own.
+// The kit's tests run in one application with the IDE's look installed, as the program
+// starts, and keep their settings in a folder of their own.
+
+#include "ide/widgets/VindleIconFactory.h"
 
 #include <QApplication>
 #include <QFont>
@@ -14,6 +17,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    installVindleLook(QStringLiteral("/opt/orvane/bin/orvane"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
