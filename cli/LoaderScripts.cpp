@@ -189,9 +189,10 @@ bool ConsoleScriptSystem::evaluate(const QString& text, bool)
         const ESValue v = completion.value;
         if (v.type == ESTypeObject && context->errorClass
             && context->hasPrototype(context->errorClass->prototypeObject, v))
-            throw HException(context->toString(context->get(v.object, ESContext::intern("message")))
-                                 .toStdString());
-        throw HException("uncaught exception - " + context->toString(v).toStdString());
+            throw HException(
+                context->textOrThrownText(context->get(v.object, ESContext::intern("message")))
+                    .toStdString());
+        throw HException("uncaught exception - " + context->textOrThrownText(v).toStdString());
     }
     return true;
 }

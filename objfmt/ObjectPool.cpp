@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <ostream>
 #include <vector>
@@ -11,7 +12,9 @@ namespace {
 
 constexpr uint32_t chunkSize = 8192;
 
-ObjectPool* currentPool = nullptr;
+// Each thread allocates from a pool of its own choosing, so links on two threads never
+// share one.
+thread_local ObjectPool* currentPool = nullptr;
 
 } // namespace
 
@@ -55,7 +58,7 @@ void ObjectPool::releaseAll()
 ObjectPool* currentObjectPool()
 {
     if (!currentPool)
-        currentPool = new ObjectPool; // the default pool lives until the program ends
+        currentPool = new ObjectPool; // a thread's default pool lives until the program ends
     return currentPool;
 }
 
@@ -108,6 +111,8 @@ constexpr std::array<uint32_t, 256> hashTable = makeHashTable();
 // chains grow long, so a program with a hundred thousand names still finds each one at
 // once. Records are never moved: only the bucket heads are rebuilt.
 struct InternTable {
+    // Names are shared by every thread; a lookup and its insertion are one step.
+    std::mutex lock;
     std::vector<InternedString*> buckets = std::vector<InternedString*>(1024, nullptr);
     size_t count = 0;
     char* free = nullptr;
@@ -168,6 +173,7 @@ const InternedString* internString(const char* text, uint32_t length, uint32_t f
         hash = hashTable[static_cast<unsigned char>(text[i])] + 2 * hash;
 
     InternTable& table = internTable();
+    const std::lock_guard<std::mutex> guard(table.lock);
     for (InternedString* record = table.buckets[hash & (table.buckets.size() - 1)]; record;
          record = record->next) {
         if (record->hash == hash && record->length == length

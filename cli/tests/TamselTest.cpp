@@ -3,6 +3,7 @@
 #include "cli/System.h"
 #include "cli/TextProgressBar.h"
 #include "core/HException.h"
+#include "testsupport/Oracles.h"
 
 #include <QDir>
 #include <QFile>
@@ -377,8 +378,7 @@ TEST(Tamsel, ProjectResetScriptsRunInTheLoadersScriptSystem)
 // the example's code as the loader reads from ours.
 TEST(Example, MspdebugSimulatorComputesTheSameSum)
 {
-    if (QStandardPaths::findExecutable("mspdebug").isEmpty())
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_ORACLE(!QStandardPaths::findExecutable("mspdebug").isEmpty(), "mspdebug");
     QTemporaryDir dir;
     const QString examples = QStringLiteral(ORV_EXAMPLES_DIR);
     for (const char* name : { "Sum.hzp", "sum.s" })

@@ -1,4 +1,5 @@
 #include "core/SmallXml.h"
+#include "testsupport/Oracles.h"
 
 #include "core/tests/FileSizeLimit.h"
 
@@ -190,8 +191,7 @@ TEST_F(SmallXmlFileTest, ValuesSurviveSaveAndLoad)
         const std::string file = path("round.xml");
         ASSERT_TRUE(doc.save(file.c_str(), indent));
         const QString xmllint = QStandardPaths::findExecutable("xmllint");
-        if (xmllint.isEmpty())
-            GTEST_SKIP() << "xmllint not installed";
+        ORV_REQUIRE_ORACLE(!xmllint.isEmpty(), "xmllint");
         QProcess check;
         check.start(xmllint, { "--noout", QString::fromStdString(file) });
         ASSERT_TRUE(check.waitForFinished());

@@ -45,7 +45,7 @@ protected:
         std::string failure;
         path = linkedFixture("program.s", "executable", failure);
         if (path.empty())
-            GTEST_SKIP() << failure;
+            GTEST_FAIL() << failure;
         module = loadZelkModule(Path(path.c_str()));
         info = DebugInformation::forModule(QString::fromStdString(path), module);
     }

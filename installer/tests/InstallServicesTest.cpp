@@ -5,6 +5,7 @@
 #include "installer/InstallMacros.h"
 #include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
+#include "testsupport/Oracles.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,8 +68,7 @@ TEST(ShellLink, DesktopEntryOfAPathWithBlanksAndAPercentValidates)
 
     const QString validator
         = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (validator.isEmpty())
-        GTEST_SKIP() << "desktop-file-validate is not installed";
+    ORV_REQUIRE_ORACLE(!validator.isEmpty(), "desktop-file-validate");
     QProcess check;
     check.start(validator, { link });
     ASSERT_TRUE(check.waitForFinished(30000));

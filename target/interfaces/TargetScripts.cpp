@@ -354,9 +354,7 @@ TargetScriptResult runTargetScript(TargetInterface& target, const QString& text)
         const ESCompletion completion = context->evaluate(text);
         if (completion.type == ESCompletionThrow) {
             const ESValue v = completion.value;
-            const QString message = v.type == ESTypeObject
-                ? context->toString(context->get(v.object, ESContext::intern("message")))
-                : context->toString(v);
+            const QString message = context->thrownText(v);
             result.errorText = QStringLiteral("Uncaught exception: ") + message;
             return result;
         }

@@ -4,6 +4,7 @@
 #include "core/PropertyGroup.h"
 #include "core/PropertyGroupRegistry.h"
 #include "devices/DeviceTable.h"
+#include "objfmt/isa/MSP430Isa.h"
 #include "target/interfaces/MSP430DeviceTable.h"
 #include "target/interfaces/MSP430Registers.h"
 #include "target/interfaces/TargetScriptHost.h"
@@ -233,7 +234,7 @@ int MSP430Monitor::pollInterrupts()
         return -1;
     watching = watchesAccesses();
     const uint32_t sr = readReg(2);
-    if ((sr & 0x8) && peripheralScript_) {
+    if ((sr & msp430::flagGIE) && peripheralScript_) {
         const int level = peripheralScript_->pollForInterrupts(cycles - lastPollCycle);
         if (level >= 0 && level < interruptLevels)
             pendingInterrupt[level] = true;
@@ -272,7 +273,7 @@ void MSP430Monitor::serviceInterrupts()
     const uint32_t sr = readReg(2);
     memory_->writeWord(sp + 2, readReg(0) & 0xFFFF);
     memory_->writeWord(sp, sr & 0xFFFF);
-    writeReg(2, sr & ~0x8u);
+    writeReg(2, sr & ~msp430::flagGIE);
     writeReg(0, memory_->readWord(0xFFE0 + 2 * uint32_t(level)));
     currentPC = readReg(0);
     recordJump();

@@ -50,8 +50,7 @@ std::map<std::string, int64_t> publicAddresses(const std::string& path)
 // and so must the debug I/O words that the debugger looks up in the executable.
 TEST(AssembledProgram, EntryProcedureAndTheDebugWordsItUsesAreKept)
 {
-    if (!std::filesystem::exists(hasPath()))
-        GTEST_SKIP() << "the assembler is not built";
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
     ScratchDir dir;
     writeFile(dir.path("main.s"),
         " .code\n"
