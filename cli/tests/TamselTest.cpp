@@ -207,6 +207,15 @@ TEST(Tamsel, ScriptFilesDriveTheLoader)
         EXPECT_EQ(bad.status, 1) << c.script.toStdString();
         EXPECT_EQ(bad.err, c.error) << c.script.toStdString();
     }
+    // A target chosen on the command line is there for the script from its first line.
+    writeFile(dir.path() + "/given.js",
+        "Loader.ConnectTarget();\n"
+        "TargetInterface.pokeUint16(0x200, 0x1234);\n"
+        "Console.WriteLine('word ' + TargetInterface.peekUint16(0x200));\n");
+    const ProgramRun given
+        = runProgram("tamsel", { "-target", "sim", "-quiet", "-script", "given.js" }, dir.path());
+    EXPECT_EQ(given.status, 0) << given.err.toStdString();
+    EXPECT_EQ(given.out, "word 4660\n");
     const ProgramRun missing = runProgram("tamsel", { "-script", "missing.js" }, dir.path());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "error: cannot open script file \"missing.js\"\n\n");

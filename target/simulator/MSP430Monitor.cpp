@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <chrono>
+
 namespace {
 
 struct InterruptLevel {
@@ -218,8 +220,16 @@ int MSP430Monitor::pollInterrupts()
 {
     if (cycles - lastPollCycle < pollInterval)
         return -1;
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    // Polling every hundred cycles is far more often than the event loop needs: yielding
+    // at each poll spends a quarter of a tight loop in the kernel. Events are served once
+    // a few milliseconds have passed, which keeps stop, timers and windows responsive.
+    if (QCoreApplication::instance()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextYield) {
+            QCoreApplication::processEvents();
+            nextYield = std::chrono::steady_clock::now() + yieldInterval;
+        }
+    }
     if (!registers_)
         return -1;
     watching = watchesAccesses();
