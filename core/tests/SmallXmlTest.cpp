@@ -157,7 +157,8 @@ TEST_F(SmallXmlFileTest, SaveLayout)
 
 TEST_F(SmallXmlFileTest, ValuesSurviveSaveAndLoad)
 {
-    const char* const value = "say \"hi\" <b> & a &amp; \xC3\xA9";
+    // A carriage return too: the reader drops raw ones from character data.
+    const char* const value = "say \"hi\" <b> & a &amp; \xC3\xA9\r\nnext";
     XMLDocument doc(true);
     doc.doctype.reset(text("Map"));
     auto* root = doc.createElement(text("r"));
