@@ -3,6 +3,7 @@
 #include "installer/InstallItemKinds.h"
 #include "installer/InstallMacros.h"
 #include "installer/InstallServices.h"
+#include "testsupport/Oracles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,8 +35,7 @@ protected:
     {
         for (const char* tool :
             { "xdg-mime", "update-mime-database", "desktop-file-validate", "mimetype" })
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
+            ORV_REQUIRE_PROGRAM(tool);
         test = std::make_unique<TestApplication>(&root, InstallApplication::ModeTypical);
         applications = programsFolder(false);
     }

@@ -6,6 +6,7 @@
 #include "installer/InstallRecord.h"
 
 #include "core/FileUtils.h"
+#include "testsupport/Oracles.h"
 
 #include <QDir>
 
@@ -81,8 +82,7 @@ TEST(InstallRecord, TheFileIsXmlOfTypeInstall)
     const QString file = folder + QStringLiteral("/bin/IConf.xml");
     EXPECT_EQ(xmlDocumentType(file), QStringLiteral("Install"));
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty())
-        GTEST_SKIP() << "xmllint is not installed";
+    ORV_REQUIRE_ORACLE(!xmllint.isEmpty(), "xmllint");
     QProcess check;
     check.start(xmllint, { QStringLiteral("--noout"), file });
     ASSERT_TRUE(check.waitForFinished(30000));

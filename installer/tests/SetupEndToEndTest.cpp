@@ -1,4 +1,5 @@
 #include "InstallerTestSupport.h"
+#include "testsupport/Oracles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -222,10 +223,10 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     const bool plainUser = GetParam();
     if (plainUser && ::geteuid() != 0)
         GTEST_SKIP() << "this run is a plain user's already";
-    if (!toolsPresent()
-        || (plainUser && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()))
-        GTEST_SKIP() << "needs xdg-utils, shared-mime-info, desktop-file-utils, libxml2-utils, "
-                        "diffutils and setpriv";
+    ORV_REQUIRE_ORACLE(toolsPresent(),
+        "one of xdg-utils, shared-mime-info, desktop-file-utils, libxml2-utils and diffutils");
+    if (plainUser)
+        ORV_REQUIRE_PROGRAM("setpriv");
     Sandbox sandbox(plainUser);
     const QString prefix = sandbox.path(QStringLiteral("Halvex for MSP430 1.4"));
     previousEditor(sandbox);
@@ -335,8 +336,8 @@ class SmallTree : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!toolsPresent())
-            GTEST_SKIP() << "needs xdg-utils and shared-mime-info";
+        ORV_REQUIRE_ORACLE(
+            toolsPresent(), "one of xdg-utils, shared-mime-info, desktop-file-utils and diffutils");
         source = sandbox.path(QStringLiteral("source"));
         for (const QString& folder : sourceFolders)
             QDir().mkpath(source + QLatin1Char('/') + folder);

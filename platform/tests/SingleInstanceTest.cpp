@@ -1,5 +1,6 @@
 #include "platform/instance/SingleInstance.h"
 #include "platform/instance/SingleApplication.h"
+#include "testsupport/Oracles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,8 +136,8 @@ protected:
         // One that the other user may run, not a copy in root's own folders.
         python = QStandardPaths::findExecutable(
             QStringLiteral("python3"), { QStringLiteral("/usr/bin"), QStringLiteral("/bin") });
-        if (setpriv.isEmpty() || python.isEmpty())
-            GTEST_SKIP() << "needs setpriv and python3";
+        ORV_REQUIRE_ORACLE(!setpriv.isEmpty(), "setpriv");
+        ORV_REQUIRE_ORACLE(!python.isEmpty(), "python3");
         // A shared folder, as the temporary folder is when there is no runtime folder.
         saved = qgetenv("XDG_RUNTIME_DIR");
         qunsetenv("XDG_RUNTIME_DIR");
