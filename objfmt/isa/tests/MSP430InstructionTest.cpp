@@ -5,6 +5,7 @@
 
 #include "objfmt/isa/MSP430Instruction.h"
 #include "target/simulator/tests/MspdebugSim.h"
+#include "testsupport/Oracles.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -377,8 +378,7 @@ Text asTheyWrite(const Instruction& insn, Text ours)
 
 TEST(MSP430Instruction, AgreesWithMspdebugOnEveryOpcodeAndMode)
 {
-    if (!mspdebugInstalled())
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_ORACLE(mspdebugInstalled(), "mspdebug");
     int compared = 0;
     for (const Program& program : everyInstruction().list) {
         std::string error;
