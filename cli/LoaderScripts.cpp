@@ -162,16 +162,23 @@ void Console::call(
     args[0] = ESValue();
 }
 
-ConsoleScriptSystem::ConsoleScriptSystem()
-    : scriptContext(ESContext::create())
-{
-}
+ConsoleScriptSystem::ConsoleScriptSystem() = default;
 
 ConsoleScriptSystem::~ConsoleScriptSystem() = default;
 
+ESContext* ConsoleScriptSystem::context()
+{
+    if (!scriptContext) {
+        scriptContext.reset(ESContext::create());
+        if (contextDefiner)
+            contextDefiner(scriptContext.get());
+    }
+    return scriptContext.get();
+}
+
 bool ConsoleScriptSystem::evaluate(const QString& text, bool)
 {
-    ESContext* context = scriptContext.get();
+    ESContext* context = this->context();
     ESCompletion completion;
     try {
         completion = context->evaluate(text);

@@ -88,10 +88,15 @@ System::System(Diagnostics& diagnostics)
     });
     addOption("-listfiletypes", [](const char*, const char*) { printFileTypeList(); });
 
-    loader.defineScriptClass(scriptSystem.context());
-    loader.scriptContext = scriptSystem.context();
+    scriptSystem.setContextDefiner([this](ESContext* context) {
+        loader.defineScriptClass(context);
+        loader.scriptContext = context;
+        console.defineScriptClass(context);
+        // A target chosen before the first script is defined as setTarget would have.
+        if (loader.hasTarget())
+            loader.target()->defineScriptClass(context);
+    });
     setTargetScriptHost(&scriptHost);
-    console.defineScriptClass(scriptSystem.context());
 }
 
 System::~System()

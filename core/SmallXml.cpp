@@ -129,6 +129,11 @@ void appendEscaped(std::string& out, const char* text)
         case '"':
             out += "&quot;";
             break;
+        case '\r':
+            // Written as it stands, a carriage return in character data would be dropped
+            // when the text is read back.
+            out += "&#13;";
+            break;
         default:
             out += *p;
         }

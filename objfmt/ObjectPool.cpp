@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <ostream>
 #include <vector>
@@ -11,7 +12,9 @@ namespace {
 
 constexpr uint32_t chunkSize = 8192;
 
-ObjectPool* currentPool = nullptr;
+// Each thread allocates from a pool of its own choosing, so links on two threads never
+// share one.
+thread_local ObjectPool* currentPool = nullptr;
 
 } // namespace
 
@@ -55,7 +58,7 @@ void ObjectPool::releaseAll()
 ObjectPool* currentObjectPool()
 {
     if (!currentPool)
-        currentPool = new ObjectPool; // the default pool lives until the program ends
+        currentPool = new ObjectPool; // a thread's default pool lives until the program ends
     return currentPool;
 }
 
@@ -109,6 +112,8 @@ constexpr std::array<uint32_t, 256> hashTable = makeHashTable();
 // million names then finds or enters each one with about one memory access. The table
 // doubles before it is half full; records are never moved, only the slots are rebuilt.
 struct InternTable {
+    // Names are shared by every thread; a lookup and its insertion are one step.
+    std::mutex lock;
     struct Slot {
         uint32_t hash = 0;
         InternedString* record = nullptr;
@@ -178,6 +183,7 @@ const InternedString* internString(const char* text, uint32_t length, uint32_t f
         hash = hashTable[static_cast<unsigned char>(text[i])] + 2 * hash;
 
     InternTable& table = internTable();
+    const std::lock_guard<std::mutex> guard(table.lock);
     const size_t mask = table.slots.size() - 1;
     size_t at = table.home(hash);
     for (; table.slots[at].record; at = (at + 1) & mask) {

@@ -1,6 +1,7 @@
 #include "objfmt/ZelkExpr.h"
 
 #include "objfmt/ZelkInsn.h"
+#include "objfmt/ZelkLinkContext.h"
 #include "objfmt/ZelkMSP430Insn.h"
 #include "objfmt/ZelkWriter.h"
 
@@ -8,8 +9,6 @@
 #include <cstdio>
 
 namespace {
-
-int evaluationDepth = 0;
 
 std::string nameText(const InternedString* name)
 {
@@ -128,16 +127,17 @@ void ZelkSymbolExpr::evaluate(ZelkValue& result)
         result.message = "circular reference to " + nameText(symbol->name());
         return;
     }
-    if (evaluationDepth >= maxEvaluationDepth) {
+    int& depth = currentLinkContext().evaluationDepth;
+    if (depth >= maxEvaluationDepth) {
         result = ZelkValue();
         result.error = true;
         result.message = "expression nested too deeply at " + nameText(symbol->name());
         return;
     }
     busy = 1;
-    ++evaluationDepth;
+    ++depth;
     symbol->evaluate(result);
-    --evaluationDepth;
+    --depth;
     busy = 0;
 }
 
@@ -246,18 +246,19 @@ bool ZelkBinaryExpr::equals(const ZelkExpr* other) const
 
 void ZelkBinaryExpr::evaluate(ZelkValue& result)
 {
-    if (evaluationDepth >= maxEvaluationDepth) {
+    int& depth = currentLinkContext().evaluationDepth;
+    if (depth >= maxEvaluationDepth) {
         result = ZelkValue();
         result.error = true;
         result.message = "expression nested too deeply";
         return;
     }
-    ++evaluationDepth;
+    ++depth;
     left->evaluate(result);
     ZelkValue r;
     if (!result.error && right)
         right->evaluate(r);
-    --evaluationDepth;
+    --depth;
     if (result.error)
         return;
     if (r.error) {

@@ -3,47 +3,37 @@
 #include "core/HException.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
+#include "objfmt/ZelkLinkContext.h"
 #include "objfmt/ZelkType.h"
 #include "objfmt/ZelkWriter.h"
 
 #include <cstring>
 
-void (*undefinedSymbolHook)(ZelkSymbol*) = nullptr;
-ZelkSection* (*initSectionHook)(const InternedString*) = nullptr;
-ZelkLocus* currentMarkLocus = nullptr;
-int32_t listingLabelCounter = 0;
-
 namespace {
 
 constexpr int maxMarkDepth = 1000;
-int markDepth = 0;
-
-std::vector<std::pair<ZelkObject*, uint8_t>>& deferredMarks()
-{
-    static std::vector<std::pair<ZelkObject*, uint8_t>> deferred;
-    return deferred;
-}
 
 } // namespace
 
 void markReachable(ZelkObject* object, uint8_t value)
 {
-    auto& deferred = deferredMarks();
-    if (markDepth >= maxMarkDepth) {
+    ZelkLinkContext& context = currentLinkContext();
+    auto& deferred = context.deferredMarks;
+    if (context.markDepth >= maxMarkDepth) {
         deferred.emplace_back(object, value);
         return;
     }
-    ++markDepth;
+    ++context.markDepth;
     object->mark(value);
-    --markDepth;
-    if (markDepth > 0)
+    --context.markDepth;
+    if (context.markDepth > 0)
         return;
     while (!deferred.empty()) {
         const auto [next, nextValue] = deferred.back();
         deferred.pop_back();
-        ++markDepth;
+        ++context.markDepth;
         next->mark(nextValue);
-        --markDepth;
+        --context.markDepth;
     }
 }
 
@@ -93,8 +83,10 @@ void ZelkSymbol::mark(uint8_t v)
     if (markValue == v)
         return;
     markValue = v;
-    if (!value && undefinedSymbolHook)
-        undefinedSymbolHook(this);
+    if (!value) {
+        if (const auto& hook = currentLinkContext().undefinedSymbolHook)
+            hook(this);
+    }
     if (value)
         markReachable(value, v);
     if (ownerScope)
@@ -219,16 +211,17 @@ void ZelkFragment::mark(uint8_t v)
     if (markValue == v)
         return;
     markValue = v;
+    ZelkLinkContext& context = currentLinkContext();
     for (ZelkInsn* item : items) {
         if (auto* itemLocus = zelkCast<ZelkLocus>(item)) {
-            currentMarkLocus = itemLocus;
+            context.currentMarkLocus = itemLocus;
             continue;
         }
         if (zelkCast<ZelkMarker>(item))
             continue;
-        ZelkLocus* saved = currentMarkLocus;
+        ZelkLocus* saved = context.currentMarkLocus;
         markReachable(item, v);
-        currentMarkLocus = saved;
+        context.currentMarkLocus = saved;
     }
 }
 

@@ -287,8 +287,3 @@ private:
     std::vector<ZelkMarker*> entries;
     uint32_t limit;
 };
-
-extern void (*undefinedSymbolHook)(ZelkSymbol*);
-extern ZelkSection* (*initSectionHook)(const InternedString*);
-extern ZelkLocus* currentMarkLocus;
-extern int32_t listingLabelCounter;

@@ -3,6 +3,7 @@
 #include "cli/System.h"
 #include "cli/TextProgressBar.h"
 #include "core/HException.h"
+#include "testsupport/Oracles.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,6 +207,15 @@ TEST(Tamsel, ScriptFilesDriveTheLoader)
         EXPECT_EQ(bad.status, 1) << c.script.toStdString();
         EXPECT_EQ(bad.err, c.error) << c.script.toStdString();
     }
+    // A target chosen on the command line is there for the script from its first line.
+    writeFile(dir.path() + "/given.js",
+        "Loader.ConnectTarget();\n"
+        "TargetInterface.pokeUint16(0x200, 0x1234);\n"
+        "Console.WriteLine('word ' + TargetInterface.peekUint16(0x200));\n");
+    const ProgramRun given
+        = runProgram("tamsel", { "-target", "sim", "-quiet", "-script", "given.js" }, dir.path());
+    EXPECT_EQ(given.status, 0) << given.err.toStdString();
+    EXPECT_EQ(given.out, "word 4660\n");
     const ProgramRun missing = runProgram("tamsel", { "-script", "missing.js" }, dir.path());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "error: cannot open script file \"missing.js\"\n\n");
@@ -368,8 +378,7 @@ TEST(Tamsel, ProjectResetScriptsRunInTheLoadersScriptSystem)
 // the example's code as the loader reads from ours.
 TEST(Example, MspdebugSimulatorComputesTheSameSum)
 {
-    if (QStandardPaths::findExecutable("mspdebug").isEmpty())
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_ORACLE(!QStandardPaths::findExecutable("mspdebug").isEmpty(), "mspdebug");
     QTemporaryDir dir;
     const QString examples = QStringLiteral(ORV_EXAMPLES_DIR);
     for (const char* name : { "Sum.hzp", "sum.s" })

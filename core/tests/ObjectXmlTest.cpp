@@ -2,6 +2,7 @@
 
 #include "core/HException.h"
 #include "core/tests/FileSizeLimit.h"
+#include "testsupport/Oracles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -165,7 +166,9 @@ TEST_F(ObjectXmlFileTest, TreesSurviveSaveAndLoad)
     ASSERT_TRUE(saveObjectsFile(file, QStringLiteral("Targets"), { first, second }, "XmlTestBase"));
 
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (!xmllint.isEmpty()) {
+    if (xmllint.isEmpty()) {
+        testsupport::noteMissingOracle("xmllint");
+    } else {
         QProcess check;
         check.start(xmllint, { QStringLiteral("--noout"), file });
         ASSERT_TRUE(check.waitForFinished());

@@ -45,7 +45,7 @@ protected:
         std::string failure;
         path = linkedFixture("program.s", "executable", failure);
         if (path.empty())
-            GTEST_SKIP() << failure;
+            GTEST_FAIL() << failure;
         module = loadZelkModule(Path(path.c_str()));
         info = DebugInformation::forModule(QString::fromStdString(path), module);
     }
@@ -145,7 +145,7 @@ TEST(FunctionIndex, TheInnermostProcedureHoldingTheAddress)
     std::string failure;
     const std::string path = linkedFixture("procedures.s", "functions", failure);
     if (path.empty())
-        GTEST_SKIP() << failure;
+        GTEST_FAIL() << failure;
     ZelkModule* module = loadZelkModule(Path(path.c_str()));
     ASSERT_NE(module, nullptr);
     DebugInformation* info = DebugInformation::forModule(QString::fromStdString(path), module);

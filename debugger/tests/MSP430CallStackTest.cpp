@@ -7,6 +7,7 @@
 
 #include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkType.h"
+#include "testsupport/Oracles.h"
 
 #include <QTemporaryDir>
 
@@ -277,8 +278,7 @@ protected:
 
 TEST_F(CallStackBehindLabels, EachFrameHoldsTheRegistersTheProgramReturnsThereWith)
 {
-    if (!mspdebugInstalled())
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_ORACLE(mspdebugInstalled(), "mspdebug");
     // mspdebug's simulator runs the same code from the same registers to the stop and on
     // to each return point in turn.
     uint32_t start[16];

@@ -319,7 +319,7 @@ protected:
         std::string failure;
         path = linkedFixture("trace_counts.s", "trace", failure);
         if (path.empty())
-            GTEST_SKIP() << failure;
+            GTEST_FAIL() << failure;
         module = loadZelkModule(Path(path.c_str()));
         ASSERT_NE(module, nullptr);
         loadFile = std::make_unique<LinkedModuleLoadFile>(module);

@@ -160,7 +160,7 @@ protected:
         std::string failure;
         path = linkedFixture(fixtureSource, copy, failure, assemblerOptions);
         if (path.empty())
-            GTEST_SKIP() << failure;
+            GTEST_FAIL() << failure;
         module = loadZelkModule(Path(path.c_str()));
         ASSERT_NE(module, nullptr);
         const std::string key = std::string(fixtureSource) + "/" + copy;

@@ -14,6 +14,17 @@ const QPixmap& openFolderImage();
 const QPixmap& targetImage(bool connected);
 const QPixmap& simulatorImage(bool connected);
 
+// The icon of a quick link that brings none of its own, 16x16.
+const QPixmap& defaultLinkImage();
+// The close cross of a dock header, 8x7: grey for the inactive look, white for the active.
+const QPixmap& dockHeaderButtonIcon1();
+const QPixmap& dockHeaderButtonIcon2();
+// The message-box pictures of the IDE style: information 32x32, warning 31x32 and
+// critical 32x32, full colour on a transparent background.
+const QPixmap& messageBoxInformationImage();
+const QPixmap& messageBoxWarningImage();
+const QPixmap& messageBoxCriticalImage();
+
 // Makes these images the standard images that the core's and the targets' objects answer
 // (StandardImages.h). A GUI program calls it once at start.
 void installEmbeddedImages();

@@ -5,6 +5,7 @@
 #include "installer/InstallMacros.h"
 #include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
+#include "testsupport/Oracles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,16 +34,6 @@ QString entryValue(const QString& entry, const QString& key)
     return QString();
 }
 
-std::string thrownMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const InstallException& e) {
-        return e.message().toStdString();
-    }
-    return "(nothing thrown)";
-}
-
 TEST(ShellLink, DesktopEntryOfAPathWithBlanksAndAPercentValidates)
 {
     QTemporaryDir temp(testRoot() + QStringLiteral("/links-XXXXXX"));
@@ -67,8 +58,7 @@ TEST(ShellLink, DesktopEntryOfAPathWithBlanksAndAPercentValidates)
 
     const QString validator
         = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (validator.isEmpty())
-        GTEST_SKIP() << "desktop-file-validate is not installed";
+    ORV_REQUIRE_ORACLE(!validator.isEmpty(), "desktop-file-validate");
     QProcess check;
     check.start(validator, { link });
     ASSERT_TRUE(check.waitForFinished(30000));

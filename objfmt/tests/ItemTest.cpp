@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "core/HException.h"
+#include "objfmt/ZelkLinkContext.h"
 #include "objfmt/ZelkMSP430Insn.h"
 
 #include <cstring>
@@ -152,11 +153,11 @@ TEST_F(ItemTest, UnnamedMarkersAreNumberedOnFirstListing)
 {
     auto* first = new ZelkMarker;
     auto* second = new ZelkMarker;
-    const int32_t start = listingLabelCounter;
+    const int32_t start = currentLinkContext().listingLabelCounter;
     EXPECT_EQ(first->listingText(), "@" + std::to_string(start));
     EXPECT_EQ(second->listingText(), "@" + std::to_string(start + 1));
     EXPECT_EQ(first->listingText(), "@" + std::to_string(start));
-    EXPECT_EQ(listingLabelCounter, start + 2);
+    EXPECT_EQ(currentLinkContext().listingLabelCounter, start + 2);
     EXPECT_EQ((new ZelkMarkerExpr(second))->text(), "@" + std::to_string(start + 1));
 }
 
@@ -254,16 +255,16 @@ TEST_F(ItemTest, InitItemCopiesTheSectionImage)
 
 TEST_F(ItemTest, InitSectionHookResolvesTheSection)
 {
-    static ZelkSection* hooked = nullptr;
-    hooked = new ZelkSection(name("ROM"));
+    auto* hooked = new ZelkSection(name("ROM"));
     auto* fill = new ZelkFillInsn(3, 7);
     hooked->addInsn(fill);
     fill->setAddress(0);
-    initSectionHook = [](const InternedString*) { return hooked; };
+    ZelkLinkContext context;
+    ZelkLinkContextScope current(context);
+    context.initSectionHook = [hooked](const InternedString*) { return hooked; };
     auto* init = new ZelkInitInsn(name("anything"));
     EXPECT_EQ(init->byteCount(), 3);
     EXPECT_EQ(init->byteAt(2), 7);
-    initSectionHook = nullptr;
 }
 
 TEST_F(ItemTest, AnImageThatHoldsItselfEnds)

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "ZelkFileBuilder.h"
 #include "core/HException.h"
+#include "objfmt/ZelkLinkContext.h"
 
 #include <gmock/gmock.h>
 
@@ -330,8 +331,9 @@ TEST_F(ZelkFileTest, RichModuleReadsBackAsWritten)
     ASSERT_EQ(code->fragments.size(), 2u);
     std::vector<std::string> lines;
     // The two unnamed labels (the anonymous one and the scope's end) are numbered as listed.
-    const std::string firstLabel = "@" + std::to_string(listingLabelCounter);
-    const std::string secondLabel = "@" + std::to_string(listingLabelCounter + 1);
+    const int32_t firstNumber = currentLinkContext().listingLabelCounter;
+    const std::string firstLabel = "@" + std::to_string(firstNumber);
+    const std::string secondLabel = "@" + std::to_string(firstNumber + 1);
     for (ZelkFragment* fragment : code->fragments) {
         for (ZelkInsn* item : fragment->items)
             lines.push_back(item->listingLine());
@@ -446,7 +448,7 @@ TEST_F(ZelkFileTest, ASelfReferringTypeIsWrittenOnce)
 
 TEST_F(ZelkFileTest, WriterRefusesWhatItsReaderWouldReject)
 {
-    auto fresh = [this]() {
+    auto fresh = []() {
         auto* module = new ZelkModule;
         module->newSection(name("CODE"))->addInsn(new ZelkFillInsn(1, 0));
         return module;

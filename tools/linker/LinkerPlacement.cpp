@@ -10,13 +10,6 @@
 
 namespace {
 
-HLinker* placingLinker = nullptr;
-
-ZelkSection* findOutputSection(const InternedString* name)
-{
-    return placingLinker ? placingLinker->outputModule->findSection(name) : nullptr;
-}
-
 // Reads a number as "%x" does: leading blanks, an optional 0x, hexadecimal digits.
 bool readHex(const std::string& text, uint32_t& value)
 {
@@ -150,8 +143,8 @@ void HLinker::resolveAddresses(bool repeat)
 
 void HLinker::assignSectionAddresses(ZelkSection* section, bool noteResizes, bool useNeededSize)
 {
-    placingLinker = this;
-    initSectionHook = findOutputSection;
+    linkContext.initSectionHook
+        = [this](const InternedString* name) { return outputModule->findSection(name); };
     SectionRecord& record = recordFor(section->name());
     if (!record.placed) {
         diagnostics.warning("section " + (section->name() ? section->name()->str() : std::string())

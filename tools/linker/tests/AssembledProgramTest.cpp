@@ -50,8 +50,7 @@ std::map<std::string, int64_t> publicAddresses(const std::string& path)
 // and so must the debug I/O words that the debugger looks up in the executable.
 TEST(AssembledProgram, EntryProcedureAndTheDebugWordsItUsesAreKept)
 {
-    if (!std::filesystem::exists(hasPath()))
-        GTEST_SKIP() << "the assembler is not built";
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
     ScratchDir dir;
     writeFile(dir.path("main.s"),
         " .code\n"
@@ -124,8 +123,7 @@ TEST(AssembledProgram, EntryProcedureAndTheDebugWordsItUsesAreKept)
 // link to the same bytes and addresses.
 TEST(AssembledProgram, ALabelOnAProcedureLineLabelsTheProcedure)
 {
-    if (!std::filesystem::exists(hasPath()))
-        GTEST_SKIP() << "the assembler is not built";
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
     ScratchDir dir;
     const char* body = " mov #1, r5\n"
                        " call #helper\n"
@@ -171,8 +169,7 @@ TEST(AssembledProgram, ALabelOnAProcedureLineLabelsTheProcedure)
 // whole sections after the last one of an executable.
 TEST(AssembledProgram, CutFilesAreRefused)
 {
-    if (!std::filesystem::exists(hasPath()))
-        GTEST_SKIP() << "the assembler is not built";
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
     ScratchDir dir;
     writeFile(dir.path("sum.s"),
         " .code\nstart:: mov #0x0A00, sp\nnext: add r5, r4\n dec r5\n jnz next\n"

@@ -1,5 +1,6 @@
 // hex as users run it: executables linked by the real linker, load files read back by
 // srecord's tools against reference images written independently of the code buffers.
+#include "testsupport/Oracles.h"
 #include "tools/objutils/tests/ObjectFiles.h"
 
 #include "core/tests/FileSizeLimit.h"
@@ -136,8 +137,8 @@ TEST_F(HexCommandTest, NamesItsFilesByFormatAndBusWidth)
 
 TEST_F(HexCommandTest, EveryFormatReadsBackToTheExecutableBytes)
 {
-    if (!haveProgram("srec_cat") || !haveProgram("srec_cmp"))
-        GTEST_SKIP() << "srecord is not installed";
+    ORV_REQUIRE_PROGRAM("srec_cat");
+    ORV_REQUIRE_PROGRAM("srec_cmp");
     const std::string codeReference = reference("refcode", codeImage);
     const std::string eepromReference = reference("refeeprom", eepromImage);
     const std::vector<std::pair<std::string, std::string>> formats {

@@ -1,0 +1,49 @@
+#include "ide/widgets/VindleHost.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+namespace {
+
+VindleHost* installedHost = nullptr;
+
+QHash<QString, QList<QPointer<QObject>>>& guiObjects()
+{
+    static QHash<QString, QList<QPointer<QObject>>> objects;
+    return objects;
+}
+
+} // namespace
+
+VindleHost* vindleHost()
+{
+    return installedHost;
+}
+
+void setVindleHost(VindleHost* host)
+{
+    installedHost = host;
+}
+
+void registerGuiObject(QObject* object)
+{
+    if (!object)
+        return;
+    QList<QPointer<QObject>>& named = guiObjects()[object->objectName()];
+    named.removeAll(nullptr);
+    named.append(object);
+}
+
+QObject* findGuiObject(const QString& name)
+{
+    const auto found = guiObjects().constFind(name);
+    if (found == guiObjects().constEnd())
+        return nullptr;
+    for (auto it = found->crbegin(); it != found->crend(); ++it) {
+        if (*it)
+            return *it;
+    }
+    return nullptr;
+}
