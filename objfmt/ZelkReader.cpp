@@ -1011,7 +1011,7 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 for (ZelkFragment* fragment : entry.second->fragments) {
                     for (ZelkInsn* item : fragment->items) {
                         linked = linked || item->address >= 0;
-                        auto* marker = dynamic_cast<ZelkMarker*>(item);
+                        auto* marker = zelkCast<ZelkMarker>(item);
                         const char* name
                             = marker && marker->objectName ? marker->objectName->text : "";
                         if (std::strncmp(name, "___begin_", 9) == 0)
@@ -1025,7 +1025,7 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
             bool whole = state.endOfInfo
                 && (begun.empty() || (begun.size() == sectionCount && ended == begun));
             for (ZelkSymbol* symbol : state.module->allSymbols) {
-                auto* reference = dynamic_cast<ZelkMarkerExpr*>(symbol->value);
+                auto* reference = zelkCast<ZelkMarkerExpr>(symbol->value);
                 if (!linked && reference && reference->marker && !reference->marker->fragment)
                     whole = false;
             }
