@@ -1,6 +1,8 @@
-// The link-time optimizer's full schedule over one program of 50,000 instructions:
-// functions of register arithmetic, stores, branches, loops, calls and repeated tails.
-// The plain link is measured too, so that the optimizer's share shows.
+// The link-time optimizer's full schedule over programs of 5,000, 20,000 and 50,000
+// instructions: functions of register arithmetic, stores, branches, loops, calls and
+// repeated tails. The plain link is measured too, so that the optimizer's share shows, and
+// each run reports a checksum of the image it wrote, so that a change to the optimizer's
+// speed can be seen to leave its output as it was.
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkMSP430Insn.h"
@@ -11,6 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,8 +24,6 @@
 
 namespace {
 
-constexpr int programInstructions = 50000;
-
 const InternedString* name(const std::string& text)
 {
     return internStdString(text, 2);
@@ -28,8 +31,9 @@ const InternedString* name(const std::string& text)
 
 class ProgramWriter {
 public:
-    explicit ProgramWriter(ZelkModule* module)
+    ProgramWriter(ZelkModule* module, int instructions)
         : module(module)
+        , instructions(instructions)
         , code(module->newSection(name("CODE")))
     {
         code->flags = 1;
@@ -79,7 +83,7 @@ public:
         label("start", true);
         int function = 0;
         int local = 0;
-        while (count < programInstructions) {
+        while (count < instructions) {
             const std::string f = "f" + std::to_string(function);
             label(f, false);
             const int body = pick(6, 30);
@@ -138,36 +142,55 @@ public:
     }
 
     ZelkModule* module;
+    int instructions;
     ZelkSection* code;
     int count = 0;
 };
 
 class OptimizerFixture : public benchmark::Fixture {
 public:
-    void SetUp(const benchmark::State&) override
+    // The program of the given size, written once.
+    static std::string program(int instructions)
     {
-        if (!folder.empty())
-            return;
-        folder = (std::filesystem::temp_directory_path()
-            / ("optimizer-bench-" + std::to_string(::getpid())))
-                     .string();
-        std::filesystem::create_directories(folder);
+        if (folder.empty()) {
+            folder = (std::filesystem::temp_directory_path()
+                / ("optimizer-bench-" + std::to_string(::getpid())))
+                         .string();
+            std::filesystem::create_directories(folder);
+        }
+        std::string& path = programs[instructions];
+        if (!path.empty())
+            return path;
+        path = folder + "/program-" + std::to_string(instructions) + ".hzo";
         ObjectPool pool;
         ObjectPool* saved = setCurrentPool(&pool);
         auto* module = new ZelkModule;
-        ProgramWriter program(module);
-        program.write();
-        ZelkWriter writer;
-        writer.writeModule(module);
-        writer.saveToFile(folder + "/program.hzo");
+        ProgramWriter writer(module, instructions);
+        writer.write();
+        ZelkWriter out;
+        out.writeModule(module);
+        out.saveToFile(path);
         releaseModulePool(module);
         setCurrentPool(saved);
+        return path;
+    }
+
+    // The FNV-1a hash of the image the last link wrote.
+    static double imageChecksum()
+    {
+        std::ifstream in(folder + "/program.bin", std::ios::binary);
+        const std::string bytes(
+            (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        uint32_t hash = 2166136261u;
+        for (unsigned char c : bytes)
+            hash = (hash ^ c) * 16777619u;
+        return static_cast<double>(hash);
     }
 
     // Links the program with the given optimizer words; 0 when it went well.
-    int link(const std::vector<std::string>& optimizerWords)
+    int link(int instructions, const std::vector<std::string>& optimizerWords)
     {
-        std::vector<std::string> words { "ostrel", folder + "/program.hzo", "-TCODE=4000", "-Fbin",
+        std::vector<std::string> words { "ostrel", program(instructions), "-TCODE=4000", "-Fbin",
             "-o", folder + "/program.bin" };
         words.insert(words.end(), optimizerWords.begin(), optimizerWords.end());
         std::vector<const char*> argv;
@@ -179,9 +202,11 @@ public:
     }
 
     static std::string folder;
+    static std::map<int, std::string> programs;
 };
 
 std::string OptimizerFixture::folder;
+std::map<int, std::string> OptimizerFixture::programs;
 
 // Removes the program's folder when the benchmarks end.
 struct FolderCleanup {
@@ -195,22 +220,37 @@ struct FolderCleanup {
 
 BENCHMARK_DEFINE_F(OptimizerFixture, PlainLink)(benchmark::State& state)
 {
+    const int instructions = static_cast<int>(state.range(0));
+    program(instructions);
     for (auto _ : state) {
-        if (link({}) != 0)
+        if (link(instructions, {}) != 0)
             state.SkipWithError("link failed");
     }
+    state.counters["image"] = imageChecksum();
 }
 
 BENCHMARK_DEFINE_F(OptimizerFixture, FullSchedule)(benchmark::State& state)
 {
+    const int instructions = static_cast<int>(state.range(0));
+    program(instructions);
     for (auto _ : state) {
-        if (link({ "-Oxx", "-Ojc" }) != 0)
+        if (link(instructions, { "-Oxx", "-Ojc" }) != 0)
             state.SkipWithError("link failed");
     }
+    state.counters["image"] = imageChecksum();
 }
 
-BENCHMARK_REGISTER_F(OptimizerFixture, PlainLink)->Unit(benchmark::kMillisecond);
-BENCHMARK_REGISTER_F(OptimizerFixture, FullSchedule)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_REGISTER_F(OptimizerFixture, PlainLink)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(50000);
+BENCHMARK_REGISTER_F(OptimizerFixture, FullSchedule)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(50000);
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include "target/simulator/MSP430Memory.h"
 #include "target/simulator/MSP430Monitor.h"
 
+#include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -106,4 +108,15 @@ BENCHMARK(MixedProgram)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The runs happen with an application object, as in the IDE and the loader, so the cost of
+// serving the event loop during a run is part of what is measured.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

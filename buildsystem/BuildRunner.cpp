@@ -8,7 +8,11 @@
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <functional>
 
 QString StandardBuildSystem::upToDateLine(const QString& output)
 {
@@ -30,6 +34,13 @@ bool StandardBuildSystem::runBuild(
     if (kind != PrebuiltOrExternal) {
         if (buildFailed)
             return false;
+        if (builder && !cleanOnly && node->kind() == ProjectElement::Project) {
+            warnUndefinedMacros(node, configuration, builder);
+            if (outputsCollide(node, configuration, builder)) {
+                buildFailed = true;
+                return false;
+            }
+        }
         for (ProjectElement* c = node->firstChild(); c && !cancelRequested; c = c->nextSibling()) {
             if (runBuild(c, configuration, builder, flags))
                 force = true;
@@ -65,6 +76,59 @@ bool StandardBuildSystem::runBuild(
         return combineProject(node, configuration, builder, flags);
     default:
         return false;
+    }
+}
+
+bool StandardBuildSystem::outputsCollide(
+    ProjectElement* project, const QString& configuration, Builder* builder)
+{
+    QHash<QString, ProjectElement*> sources;
+    std::function<bool(ProjectElement*)> walk = [&](ProjectElement* first) {
+        for (ProjectElement* x = first; x; x = x->nextSibling()) {
+            const int kind = buildKind(x, configuration);
+            if (kind >= CFile && kind <= AssemblyFile) {
+                const QString output = outputFilePath(x, configuration, true);
+                if (ProjectElement* other = sources.value(output)) {
+                    builder->error(other->name() + QStringLiteral(" and ") + x->name()
+                        + QStringLiteral(" have the same output file ") + output);
+                    return true;
+                }
+                sources.insert(output, x);
+            }
+            if (walk(x->firstChild()))
+                return true;
+        }
+        return false;
+    };
+    return walk(project->firstChild());
+}
+
+void StandardBuildSystem::warnUndefinedMacros(
+    ProjectElement* project, const QString& configuration, Builder* builder)
+{
+    // Macros that only the files of a project, or its staging and combining steps, have.
+    static const QStringList stepMacros { QStringLiteral("InputDir"), QStringLiteral("InputExt"),
+        QStringLiteral("InputFileName"), QStringLiteral("InputName"), QStringLiteral("InputPath"),
+        QStringLiteral("RelInputPath"), QStringLiteral("StageOutputFilePath"),
+        QStringLiteral("StageVindleDirRelativeOutputFilePath"),
+        QStringLiteral("CombiningOutputFilePath"), QStringLiteral("CombiningRelInputPaths") };
+    for (const PropertyClass* pc : propertyClasses()) {
+        const QString raw = ProjectSystem::lookupProperty(project, pc, configuration);
+        if (!raw.contains(QLatin1String("$(")) || raw == pc->defaultValue())
+            continue;
+        const QString expanded = expandMacros(project, configuration, raw);
+        for (qsizetype start = expanded.indexOf(QLatin1String("$(")); start >= 0;
+             start = expanded.indexOf(QLatin1String("$("), start + 2)) {
+            const qsizetype end = expanded.indexOf(u')', start);
+            if (end < 0)
+                break;
+            const QString name = expanded.mid(start + 2, end - start - 2);
+            if (stepMacros.contains(name))
+                continue;
+            builder->note(QStringLiteral("warning: property ") + pc->name()
+                + QStringLiteral(" names the undefined macro $(") + name + u')');
+            break;
+        }
     }
 }
 
@@ -205,6 +269,10 @@ bool StandardBuildSystem::runExecutable(ProjectElement* node, const QString& con
                 builder->setCommand(words);
                 builder->run();
                 builder->endGroup(node);
+                // The link's output is still there; the next build must not take a step
+                // whose post-build command failed as done.
+                if (buildFailed)
+                    QFile::remove(fullPath);
             }
         }
     }

@@ -36,7 +36,8 @@ bool runXmlCopy(const QString& directory, const QStringList& words, QString& err
     removeFile(output);
     QSaveFile file(output);
     const QByteArray text = preprocessor.document().toByteArray(2);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
+        || !commitSaveFile(file))
         error = QStringLiteral("xmlpp can't write ") + output;
     return true;
 }

@@ -83,7 +83,14 @@ void StandardBuildSystem::makeDirectoryRecursively(const QString& directory)
 
 void StandardBuildSystem::makeFileDirectory(const QString& filePath)
 {
-    makeDirectoryRecursively(QFileInfo(filePath).absolutePath());
+    // A macro left as written names no folder anyone wants: only the folders before it
+    // are made, and the tool's own failure to write there reports the step.
+    QString directory = QFileInfo(filePath).absolutePath();
+    const qsizetype macro = directory.indexOf(QLatin1String("$("));
+    if (macro >= 0)
+        directory.truncate(directory.lastIndexOf(u'/', macro));
+    if (!directory.isEmpty())
+        makeDirectoryRecursively(directory);
 }
 
 QString StandardBuildSystem::directoryOrDot(const QString& text)

@@ -209,6 +209,13 @@ private:
     void addPlacementFiles(ProjectElement* node, const QString& configuration, QStringList& list);
     bool companionOutputsExist(ProjectElement* node, const QString& configuration,
         const QString& fullPath, Builder* builder, bool quiet);
+    // Reports the first two files of the project that compile to one output file; such a
+    // build would overwrite one object with the other.
+    bool outputsCollide(ProjectElement* project, const QString& configuration, Builder* builder);
+    // Warns once for each property of the project whose value still names a macro after
+    // expansion: a macro that no table defines, which would end up as written in paths.
+    void warnUndefinedMacros(
+        ProjectElement* project, const QString& configuration, Builder* builder);
     bool runSourceFile(ProjectElement* node, const QString& configuration, int kind,
         Builder* builder, bool force, bool quiet, bool removeOutputs, bool cleanOnly);
     bool runLibrary(ProjectElement* node, const QString& configuration, Builder* builder,

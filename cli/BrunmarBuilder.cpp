@@ -4,6 +4,7 @@
 #include "core/BuildSystem.h"
 #include "core/ProcessUtils.h"
 
+#include <QFile>
 #include <QtGlobal>
 
 #include <cctype>
@@ -45,6 +46,7 @@ void BrunmarBuilder::resetCommand()
     commandLine.clear();
     userCommand = false;
     environment.clear();
+    outputFiles.clear();
 }
 
 void BrunmarBuilder::setWorkingDirectory(const QString& text)
@@ -71,8 +73,10 @@ void BrunmarBuilder::setEnvironment(const QStringList& assignments)
 
 void BrunmarBuilder::setOutputFiles(const QStringList& files)
 {
-    for (const QString& f : files)
+    for (const QString& f : files) {
         system.makeFileDirectory(f);
+        outputFiles.append(f);
+    }
 }
 
 void BrunmarBuilder::setSideOutputFiles(const QStringList& files)
@@ -133,6 +137,9 @@ void BrunmarBuilder::run()
     }
 
     if (code != 0) {
+        // A tool that fails after writing would leave an output that looks up to date.
+        for (const QString& f : std::as_const(outputFiles))
+            QFile::remove(f);
         if (code == -1)
             print(QStringLiteral("can't execute command \"") + commandLine.first()
                 + QStringLiteral("\""));

@@ -47,4 +47,6 @@ private:
     // A command the user wrote into the solution, run by the shell as written.
     bool userCommand = false;
     QStringList environment;
+    // The files the coming command writes, removed when it fails.
+    QStringList outputFiles;
 };

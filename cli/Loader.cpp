@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cstdio>
 #include <vector>
 
 Loader::Loader()
@@ -80,11 +81,25 @@ void Loader::runTarget(const std::function<void()>& operation)
     // A simulated program that ends in a loop would run for ever in this thread. The
     // simulator yields to the event loop at every interrupt poll, so a timer there can
     // stop it without a second thread.
+    const int limitMs = simulator->simulationTimeLimit();
+    bool limitReached = false;
     QTimer limit;
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, simulator, [simulator] { simulator->stop(); });
-    limit.start(simulationTimeLimitMs);
+    QObject::connect(&limit, &QTimer::timeout, simulator, [simulator, &limitReached] {
+        limitReached = true;
+        simulator->stop();
+    });
+    if (limitMs > 0)
+        limit.start(limitMs);
     operation();
+    // A cut-off is no success of the program: say so, and how to lift it.
+    if (limitReached) {
+        std::fflush(stdout);
+        std::fprintf(stderr,
+            "note: the simulated program was stopped after its time limit of %d ms (%u cycles "
+            "run); -setprop \"Simulation Time Limit=0\" runs it until it stops\n",
+            limitMs, unsigned(simulator->cycleCount()));
+    }
 }
 
 void Loader::startTarget(uint32_t startAddress)
@@ -121,7 +136,7 @@ void Loader::setLoadFile(const QString& fileName)
     const std::string shownName = path.fileInfo().fileName().toStdString();
     if (!QFileInfo(fileName).isFile())
         throw HException("The file \"" + shownName + "\" does not exist");
-    ZelkLoadFileFactory& factory = ZelkLoadFileFactory::instance();
+    LoaderLoadFileFactory& factory = LoaderLoadFileFactory::instance();
     const QByteArray native = fileName.toLocal8Bit();
     const char* type = forcedType ? forcedType : factory.formatOf(native.constData());
     if (!type)

@@ -62,8 +62,6 @@ public:
     void startTarget(uint32_t address);
     // The context in which a newly selected target's script class is defined.
     ESContext* scriptContext = nullptr;
-    // How long a simulated processor runs before it is stopped; see runTarget.
-    int simulationTimeLimitMs = 500;
 
     // The quiet and verbose options that the relayed target signals obey.
     bool quiet = false;
@@ -86,8 +84,8 @@ private:
     void requireConnection() const;
     // Runs an operation that lets the target run. A simulator runs in this thread until
     // its program stops, and a program that ends in a loop never does: since the
-    // simulated processor cannot outlive the loader anyway, it is stopped after the time
-    // limit and the loader goes on.
+    // simulated processor cannot outlive the loader anyway, it is stopped after the
+    // simulator's time limit, which standard error reports, and the loader goes on.
     void runTarget(const std::function<void()>& operation);
 
     std::unique_ptr<TargetInterface> targetInterface;

@@ -19,25 +19,26 @@ namespace {
 const char* const executableFormat = "hzx";
 }
 
-ZelkLoadFileFactory::ZelkLoadFileFactory()
+LoaderLoadFileFactory::LoaderLoadFileFactory()
 {
     formatList.insert(formatList.begin(), { executableFormat, "*.hzx", "Halvex Executable" });
 }
 
-ZelkLoadFileFactory& ZelkLoadFileFactory::instance()
+LoaderLoadFileFactory& LoaderLoadFileFactory::instance()
 {
-    static ZelkLoadFileFactory factory;
+    static LoaderLoadFileFactory factory;
     return factory;
 }
 
-std::unique_ptr<LoadFileInterface> ZelkLoadFileFactory::create(const char* path, const char* format)
+std::unique_ptr<LoadFileInterface> LoaderLoadFileFactory::create(
+    const char* path, const char* format)
 {
     if (format && std::strcmp(format, executableFormat) == 0)
         return std::make_unique<ZelkLoadFile>(Path(path));
     return LoadFileFactory::create(path, format);
 }
 
-const char* ZelkLoadFileFactory::formatOf(const char* path)
+const char* LoaderLoadFileFactory::formatOf(const char* path)
 {
     if (path && QFileInfo(QString::fromLocal8Bit(path)).suffix() == QLatin1String("hzx"))
         return formatList.front().name;

@@ -9,10 +9,10 @@ const char* targetClassNameOfShortName(const char* shortName);
 
 // The load-file formats of the loader: the object format's executable first, then the
 // external formats.
-class ZelkLoadFileFactory : public LoadFileFactory {
+class LoaderLoadFileFactory : public LoadFileFactory {
 public:
-    ZelkLoadFileFactory();
-    static ZelkLoadFileFactory& instance();
+    LoaderLoadFileFactory();
+    static LoaderLoadFileFactory& instance();
 
     std::unique_ptr<LoadFileInterface> create(const char* path, const char* format) override;
     const char* formatOf(const char* path) override;

@@ -162,16 +162,23 @@ void Console::call(
     args[0] = ESValue();
 }
 
-ConsoleScriptSystem::ConsoleScriptSystem()
-    : scriptContext(ESContext::create())
-{
-}
+ConsoleScriptSystem::ConsoleScriptSystem() = default;
 
 ConsoleScriptSystem::~ConsoleScriptSystem() = default;
 
+ESContext* ConsoleScriptSystem::context()
+{
+    if (!scriptContext) {
+        scriptContext.reset(ESContext::create());
+        if (contextDefiner)
+            contextDefiner(scriptContext.get());
+    }
+    return scriptContext.get();
+}
+
 bool ConsoleScriptSystem::evaluate(const QString& text, bool)
 {
-    ESContext* context = scriptContext.get();
+    ESContext* context = this->context();
     ESCompletion completion;
     try {
         completion = context->evaluate(text);
@@ -182,9 +189,10 @@ bool ConsoleScriptSystem::evaluate(const QString& text, bool)
         const ESValue v = completion.value;
         if (v.type == ESTypeObject && context->errorClass
             && context->hasPrototype(context->errorClass->prototypeObject, v))
-            throw HException(context->toString(context->get(v.object, ESContext::intern("message")))
-                                 .toStdString());
-        throw HException("uncaught exception - " + context->toString(v).toStdString());
+            throw HException(
+                context->textOrThrownText(context->get(v.object, ESContext::intern("message")))
+                    .toStdString());
+        throw HException("uncaught exception - " + context->textOrThrownText(v).toStdString());
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ESContext;
@@ -62,7 +63,14 @@ public:
     bool isRunning() const { return running; }
     bool stopRequested() const { return stopRequestedFlag; }
 
-    ESContext* context() const { return scriptContext.get(); }
+    // The context is made at its first use: most runs of the loader evaluate no script,
+    // and building the engine's global objects is a good part of the program's start.
+    // The definer adds the host objects to a context just made.
+    ESContext* context();
+    void setContextDefiner(std::function<void(ESContext*)> definer)
+    {
+        contextDefiner = std::move(definer);
+    }
 
 public slots:
     void requestStop() { stopRequestedFlag = true; }
@@ -71,4 +79,5 @@ private:
     bool running = false;
     bool stopRequestedFlag = false;
     std::unique_ptr<ESContext> scriptContext;
+    std::function<void(ESContext*)> contextDefiner;
 };

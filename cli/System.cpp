@@ -88,10 +88,15 @@ System::System(Diagnostics& diagnostics)
     });
     addOption("-listfiletypes", [](const char*, const char*) { printFileTypeList(); });
 
-    loader.defineScriptClass(scriptSystem.context());
-    loader.scriptContext = scriptSystem.context();
+    scriptSystem.setContextDefiner([this](ESContext* context) {
+        loader.defineScriptClass(context);
+        loader.scriptContext = context;
+        console.defineScriptClass(context);
+        // A target chosen before the first script is defined as setTarget would have.
+        if (loader.hasTarget())
+            loader.target()->defineScriptClass(context);
+    });
     setTargetScriptHost(&scriptHost);
-    console.defineScriptClass(scriptSystem.context());
 }
 
 System::~System()
@@ -119,7 +124,7 @@ void System::printTargetList()
 void System::printFileTypeList()
 {
     std::printf("File Types:\n\n");
-    for (const LoadFileFormat& f : ZelkLoadFileFactory::instance().formats())
+    for (const LoadFileFormat& f : LoaderLoadFileFactory::instance().formats())
         std::printf("  %-21s %s File\n", f.name, f.description);
     std::printf("\n");
     std::fflush(stdout);
@@ -127,7 +132,7 @@ void System::printFileTypeList()
 
 void System::forceFileType(const QString& name)
 {
-    for (const LoadFileFormat& f : ZelkLoadFileFactory::instance().formats()) {
+    for (const LoadFileFormat& f : LoaderLoadFileFactory::instance().formats()) {
         if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) {
             loader.setFileType(f.name);
             return;

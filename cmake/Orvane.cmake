@@ -36,7 +36,8 @@ function(orv_tests name)
   endif()
   add_executable(${name} ${srcs} ${hdrs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} orv_testsupport GTest::gtest GTest::gmock
+                        GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     ORV_BUILD_DIR="${CMAKE_BINARY_DIR}"
@@ -124,4 +125,14 @@ function(orv_write_target_graph file)
   endwhile()
   list(JOIN lines "\n" text)
   file(WRITE ${file} "${text}\n")
+endfunction()
+
+# GCC 12 at -O3 reports -Wrestrict inside its own std::string code where a text is put in
+# front of a temporary string: a false positive of that compiler. Only the files named,
+# of the calling folder, are spared the warning, and only with GCC 12.
+function(orv_gcc12_restrict_false_positives)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-restrict)
+  endif()
 endfunction()

@@ -157,6 +157,8 @@ public:
     void addProperty(PropertyClass* pc);
     // The definition registered under name; null when none is.
     PropertyClass* propertyClass(const QString& name) const;
+    // Every registered definition, by name.
+    const QMap<QString, PropertyClass*>& propertyClasses() const { return propertiesByName; }
 
     // --- State of one build; the host and the builder set the flags, the engine reads
     // them between steps and clears both at the start of build.

@@ -286,6 +286,16 @@ std::uint32_t fileModificationTime(const QString& path)
     return static_cast<std::uint32_t>(local);
 }
 
+bool commitSaveFile(QSaveFile& file)
+{
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
 bool writeFileWithTime(
     const QString& path, std::size_t size, const char* data, bool readOnly, std::uint32_t time)
 {
@@ -297,7 +307,7 @@ bool writeFileWithTime(
         file.commit();
         return false;
     }
-    if (!file.commit())
+    if (!commitSaveFile(file))
         return false;
     const QByteArray name = QFile::encodeName(path);
     const timeval times[2] = { { static_cast<time_t>(time), 0 }, { static_cast<time_t>(time), 0 } };
@@ -388,7 +398,7 @@ bool compressFile(const QString& source, const QString& destination)
         out.commit();
         return false;
     }
-    return out.commit();
+    return commitSaveFile(out);
 }
 
 bool decompressFile(const QString& source, const QString& destination)
@@ -413,5 +423,5 @@ bool decompressFile(const QString& source, const QString& destination)
         out.commit();
         return false;
     }
-    return out.commit();
+    return commitSaveFile(out);
 }

@@ -1,5 +1,6 @@
 #include "core/ObjectXml.h"
 
+#include "core/FileUtils.h"
 #include "core/HException.h"
 
 #include <QDomImplementation>
@@ -183,7 +184,7 @@ bool saveObjectsFile(const QString& fileName, const QString& docType, const QObj
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("Cannot open ") + fileName + QStringLiteral(" for writing"));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !commitSaveFile(file))
         fail(QStringLiteral("Cannot write ") + fileName);
     return true;
 }

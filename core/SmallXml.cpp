@@ -1,5 +1,7 @@
 #include "core/SmallXml.h"
 
+#include "core/FileUtils.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -126,6 +128,11 @@ void appendEscaped(std::string& out, const char* text)
             break;
         case '"':
             out += "&quot;";
+            break;
+        case '\r':
+            // Written as it stands, a carriage return in character data would be dropped
+            // when the text is read back.
+            out += "&#13;";
             break;
         default:
             out += *p;
@@ -572,7 +579,7 @@ bool XMLDocument::save(const char* path, unsigned newIndent)
     if (!file.open(QIODevice::WriteOnly)
         || file.write(text.data(), static_cast<qint64>(text.size()))
             != static_cast<qint64>(text.size())
-        || !file.commit()) {
+        || !commitSaveFile(file)) {
         setError("couldn't write %s", path);
         return false;
     }

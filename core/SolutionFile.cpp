@@ -2,6 +2,8 @@
 // as attributes, linked solutions as "import" elements naming their own files.
 #include "core/SolutionFile.h"
 
+#include "core/FileUtils.h"
+
 #include "core/GlobalMacros.h"
 #include "core/MacroTable.h"
 #include "core/ProductIdentity.h"
@@ -490,7 +492,7 @@ bool ProjectSystem::saveSolution(ProjectElement* solution)
         out.cancelWriting();
         return false;
     }
-    if (!out.commit())
+    if (!commitSaveFile(out))
         return false;
 
     solution->setModified(false);

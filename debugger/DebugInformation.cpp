@@ -94,17 +94,75 @@ DebugInformation::DebugInformation(const QString& key, ZelkModule* module, OpenF
             type = static_cast<ZelkPtrType*>(type)->target;
         if (type && type->objectName)
             types[type->objectName] = type;
-        int64_t value = 0;
-        if (evaluateExpression(symbol->value, value))
-            functions.push_back(Function { uint32_t(value), symbol });
     }
+    indexFunctions();
     std::stable_sort(instructions.begin(), instructions.end(),
         [](const Instruction& a, const Instruction& b) { return a.address < b.address; });
     std::stable_sort(positions.begin(), positions.end(), [](const Position& a, const Position& b) {
         return a.file != b.file ? std::less<>()(a.file, b.file) : a.line < b.line;
     });
-    std::stable_sort(functions.begin(), functions.end(),
-        [](const Function& a, const Function& b) { return a.address < b.address; });
+}
+
+// Only functions enter the index: the assembler makes every label a symbol, and a label
+// inside a procedure (a loop head, an error exit) must not hide the procedure from the
+// call stack, which needs its saved registers.
+void DebugInformation::indexFunctions()
+{
+    constexpr uint64_t unknownEnd = 0;
+    std::map<ZelkSymbol*, size_t> bySymbol;
+    for (ZelkSymbol* symbol : zelkModule->allSymbols) {
+        int64_t value = 0;
+        if (symbol->objectType && symbol->objectType->isFunction()
+            && evaluateExpression(symbol->value, value) && !bySymbol.count(symbol)) {
+            bySymbol[symbol] = functions.size();
+            functions.push_back(Function { uint32_t(value), unknownEnd, symbol, -1 });
+        }
+    }
+    std::vector<ZelkScope*> pending { zelkModule };
+    while (!pending.empty()) {
+        ZelkScope* scope = pending.back();
+        pending.pop_back();
+        for (ZelkScope* child : scope->children)
+            pending.push_back(child);
+        int64_t start = 0;
+        int64_t end = 0;
+        if (!scope->functionSymbol || !evaluateExpression(scope->startLabel, start)
+            || !evaluateExpression(scope->endLabel, end) || start < 0 || end <= start
+            || end > (int64_t(1) << 32))
+            continue;
+        const Function extent { uint32_t(start), uint64_t(end), scope->functionSymbol, -1 };
+        auto known = bySymbol.find(scope->functionSymbol);
+        if (known != bySymbol.end()) {
+            functions[known->second] = extent;
+        } else {
+            bySymbol[scope->functionSymbol] = functions.size();
+            functions.push_back(extent);
+        }
+    }
+    // By address, and of functions that start together the outer one first.
+    std::stable_sort(functions.begin(), functions.end(), [](const Function& a, const Function& b) {
+        return a.address != b.address ? a.address < b.address : a.end > b.end;
+    });
+    for (size_t i = 0; i < functions.size(); ++i) {
+        if (functions[i].end != unknownEnd)
+            continue;
+        functions[i].end = uint64_t(1) << 32;
+        for (size_t next = i + 1; next < functions.size(); ++next) {
+            if (functions[next].address > functions[i].address) {
+                functions[i].end = functions[next].address;
+                break;
+            }
+        }
+    }
+    std::vector<int> open;
+    for (size_t i = 0; i < functions.size(); ++i) {
+        while (!open.empty()
+            && (functions[open.back()].end <= functions[i].address
+                || functions[open.back()].end < functions[i].end))
+            open.pop_back();
+        functions[i].parent = open.empty() ? -1 : open.back();
+        open.push_back(int(i));
+    }
 }
 
 DebugInformation::~DebugInformation() = default;
@@ -162,22 +220,21 @@ ZelkInsn* DebugInformation::instructionAt(uint32_t address) const
 
 ZelkSymbol* DebugInformation::functionAt(uint32_t address, bool exactOnly) const
 {
-    auto found = std::lower_bound(functions.begin(), functions.end(), address,
-        [](const Function& f, uint32_t a) { return f.address < a; });
-    ZelkSymbol* candidate = nullptr;
-    if (found != functions.end() && found->address == address && found->symbol) {
-        candidate = found->symbol;
-    } else {
-        if (exactOnly || found == functions.begin())
+    // The last function that starts at or below the address is the innermost one there;
+    // when it ends below the address, one of the functions that enclose it may hold it.
+    auto after = std::upper_bound(functions.begin(), functions.end(), address,
+        [](uint32_t a, const Function& f) { return a < f.address; });
+    if (after == functions.begin())
+        return nullptr;
+    const Function* candidate = &*(after - 1);
+    if (exactOnly)
+        return candidate->address == address ? candidate->symbol : nullptr;
+    while (candidate->end <= address) {
+        if (candidate->parent < 0)
             return nullptr;
-        const Function& before = *(found - 1);
-        if (address <= before.address)
-            return nullptr;
-        candidate = before.symbol;
+        candidate = &functions[size_t(candidate->parent)];
     }
-    if (candidate && candidate->objectType && candidate->objectType->isFunction())
-        return candidate;
-    return nullptr;
+    return candidate->symbol;
 }
 
 bool DebugInformation::lineRange(uint32_t address, uint32_t& start, uint32_t& length) const

@@ -127,12 +127,18 @@ private:
         ZelkLocus* locus;
         ItemIterator position;
     };
+    // A function and the addresses it holds, [address, end). A procedure's extent is its
+    // scope's; a function known only by its symbol holds the addresses up to the next
+    // function. parent is the index of the innermost function that holds this one, or -1.
     struct Function {
         uint32_t address;
+        uint64_t end;
         ZelkSymbol* symbol;
+        int parent;
     };
 
     const Instruction* findInstruction(uint32_t address) const;
+    void indexFunctions();
     // The first line record not below (file, line).
     std::vector<Position>::const_iterator findPosition(const InternedString* file, int line) const;
     // Bytes of the items from position on whose source position is locus.

@@ -22,9 +22,6 @@ constexpr uint32_t stackBlockSize = 256;
 constexpr uint32_t peripheralEnd = 0x200;
 constexpr int32_t unknownStackOffset = 1;
 
-// The word a CALL's opcode has, whatever its addressing mode.
-constexpr uint32_t callOpcode = 0x1280;
-
 uint32_t firstOpcodeWord(const ZelkMSP430Insn& insn)
 {
     // An MSP430X instruction carries its extension word above the opcode word.
@@ -38,7 +35,9 @@ ZelkMSP430Insn* callAt(DebugInformation& info, uint32_t address)
     if (!insn)
         return nullptr;
     const uint32_t word = firstOpcodeWord(*insn);
-    return word < 0x1800 && (word & ~0x3Fu) == callOpcode ? insn : nullptr;
+    const bool isCall
+        = msp430::isSingleOperandWord(word) && msp430::singleOperandForm(word) == msp430::formCall;
+    return isCall ? insn : nullptr;
 }
 
 } // namespace

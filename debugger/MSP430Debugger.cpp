@@ -3,6 +3,7 @@
 #include "debugger/DebugInformation.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkObject.h"
+#include "objfmt/isa/MSP430Isa.h"
 #include "target/interfaces/MSP430MonitorInterface.h"
 #include "target/interfaces/MSP430Registers.h"
 #include "target/interfaces/TargetInterface.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // The general interrupt enable bit of the status register.
-constexpr uint32_t interruptEnableBit = 0x0008;
+constexpr uint32_t interruptEnableBit = msp430::flagGIE;
 constexpr int statusRegister = 2;
 
 // The routine that the debug I/O library stops in while it waits for the debugger.

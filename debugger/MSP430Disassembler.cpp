@@ -1,4 +1,5 @@
 #include "debugger/MSP430Debugger.h"
+#include "objfmt/isa/MSP430Instruction.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,32 +27,6 @@ std::string wordText(uint16_t word)
     return format("%02x%02x", word & 0xFFu, unsigned(word) >> 8);
 }
 
-struct WholeWord {
-    uint16_t word;
-    const char* text;
-};
-
-constexpr WholeWord wholeWords[] = {
-    { 0x4130, "RET" },
-    { 0xC312, "CLRC" },
-    { 0xD312, "SETC" },
-    { 0xC222, "CLRN" },
-    { 0xD222, "SETN" },
-    { 0xC322, "CLRZ" },
-    { 0xD322, "SETZ" },
-    { 0xC232, "DINT" },
-    { 0xD232, "EINT" },
-    { 0x4303, "NOP" },
-};
-
-const char* const twoOperandNames[16] = { nullptr, nullptr, nullptr, nullptr, "MOV", "ADD", "ADDC",
-    "SUBC", "SUB", "CMP", "DADD", "BIT", "BIC", "BIS", "XOR", "AND" };
-
-const char* const singleOperandNames[13] = { "RRC.W", "RRC.B", "SWPB", "????????", "RRA.W", "RRA.B",
-    "SXT", "????????", "PUSH.W", "PUSH.B", "CALL", "????????", "RETI" };
-
-const char* const jumpNames[8] = { "JNZ", "JZ", "JNC", "JC", "JN", "JGE", "JL", "JMP" };
-
 // Reads the instruction's words in order and collects the opcode column.
 class InstructionReader {
 public:
@@ -77,39 +52,34 @@ public:
         return word;
     }
 
-    // The operand text of addressing mode and register; value receives the extension
-    // word, 0 when the operand has none.
-    std::string operand(unsigned mode, unsigned reg, uint32_t& value)
+    // The operand text of a source or single operand; value receives its word, 0 when it has
+    // none. Registers are numbered here, except PC and SP in register mode.
+    std::string operand(const msp430::Operand& o, uint32_t& value)
     {
         value = 0;
-        if (reg == 3) {
-            static const char* const constants[4] = { "#0", "#1", "#2", "#-1" };
-            return constants[mode];
-        }
-        if (reg == 2 && mode == 2)
-            return "#4";
-        if (reg == 2 && mode == 3)
-            return "#8";
-        switch (mode) {
-        case 0:
-            if (reg == 0)
+        switch (o.mode) {
+        case msp430::Mode::Constant:
+            return "#" + std::to_string(o.constant);
+        case msp430::Mode::Register:
+            if (o.reg == msp430::pcRegister)
                 return "PC";
-            if (reg == 1)
+            if (o.reg == msp430::spRegister)
                 return "SP";
-            return format("R%d", reg);
-        case 1:
+            return format("R%d", o.reg);
+        case msp430::Mode::Absolute:
             value = extension();
-            if (reg == 2)
-                return format("&0x%04x", value);
-            return format("0x%04x(R%d)", value, reg);
-        case 2:
-            return format("@R%d", reg);
+            return format("&0x%04x", value);
+        case msp430::Mode::Indexed:
+        case msp430::Mode::Symbolic:
+            value = extension();
+            return format("0x%04x(R%d)", value, o.reg);
+        case msp430::Mode::Indirect:
+            return format("@R%d", o.reg);
+        case msp430::Mode::Immediate:
+            value = extension();
+            return format("#0x%04x", value);
         default:
-            if (reg == 0) {
-                value = extension();
-                return format("#0x%04x", value);
-            }
-            return format("@R%d+", reg);
+            return format("@R%d+", o.reg);
         }
     }
 
@@ -130,68 +100,60 @@ const char* MSP430Debugger::disassembleInstruction(
     hasTarget = false;
     InstructionReader reader(*this, address, length);
     const uint16_t w = reader.opcode();
+    // Only the MSP430's own formats are shown; MSP430X words show their opcode word alone.
+    const msp430::Instruction insn = msp430::decode(w, address);
     std::string text;
 
-    bool decoded = false;
-    for (const WholeWord& form : wholeWords) {
-        if (w == form.word) {
-            text = form.text;
-            decoded = true;
-            break;
-        }
-    }
-    if (!decoded && (w & 0xFFF0) == 0x4130) {
+    // RETA and RETI are not among the whole words shown: RETI comes with the single-operand
+    // instructions.
+    if (const char* name = msp430::wordName(w); name && msp430::isDoubleOperandWord(w)) {
+        text = name;
+    } else if ((w & 0xFFF0) == msp430::popWordBase) {
         text = format("POP.W R%d", w & 0xFu);
-        decoded = true;
-    } else if (!decoded && (w & 0xFFF0) == 0x4170) {
+    } else if ((w & 0xFFF0) == msp430::popByteBase) {
         text = format("POP.B R%d", w & 0xFu);
-        decoded = true;
-    }
-    if (!decoded) {
-        if (w >= 0x4000) {
-            text = std::string(twoOperandNames[w >> 12]) + '.' + ((w & 0x40) ? 'B' : 'W') + ' ';
-            uint32_t value = 0;
-            text += reader.operand((w >> 4) & 3u, (w >> 8) & 0xFu, value);
-            const unsigned destination = w & 0xFu;
-            if (w & 0x80) {
-                const uint16_t x = reader.extension();
-                if (destination == 2)
-                    text += format(", &0x%04x", x);
-                else if (destination == 0)
-                    text += format(", 0x%04x(PC)", x);
-                else if (destination == 1)
-                    text += format(", 0x%04x(SP)", x);
-                else
-                    text += format(", 0x%04x(R%d)", x, destination);
-            } else if (destination == 0) {
-                text += ", PC";
-            } else if (destination == 1) {
-                text += ", SP";
-            } else {
-                text += format(", R%d", destination);
-            }
-        } else if (w >= 0x1000 && w <= 0x13FF) {
-            const unsigned index = w >> 6;
-            if (index >= 77) {
-                std::strcpy(lineBuffer, " ????????");
-                return lineBuffer;
-            }
-            text = std::string(singleOperandNames[index - 64]) + ' ';
-            if (index != 76) {
-                uint32_t value = 0;
-                text += reader.operand((w >> 4) & 3u, w & 0xFu, value);
-                target = value;
-                if (index == 74)
-                    hasTarget = true;
-            }
-        } else if (w >= 0x2000 && w <= 0x3FFF) {
-            int offset = w & 0x3FF;
-            if (offset & 0x200)
-                offset -= 0x400;
-            target = address + 2 + uint32_t(2 * offset);
-            text = std::string(jumpNames[(w >> 10) & 7u]) + format(" 0x%04x", target);
-            hasTarget = true;
+    } else if (insn.format == msp430::Format::DoubleOperand) {
+        text = std::string(msp430::doubleOperandName(insn.operation)) + '.'
+            + (insn.size == msp430::OperandSize::Byte ? 'B' : 'W') + ' ';
+        uint32_t value = 0;
+        text += reader.operand(insn.source, value);
+        const unsigned destination = insn.destination.reg;
+        if (insn.destination.hasWord) {
+            const uint16_t x = reader.extension();
+            if (destination == msp430::srRegister)
+                text += format(", &0x%04x", x);
+            else if (destination == msp430::pcRegister)
+                text += format(", 0x%04x(PC)", x);
+            else if (destination == msp430::spRegister)
+                text += format(", 0x%04x(SP)", x);
+            else
+                text += format(", 0x%04x(R%d)", x, destination);
+        } else if (destination == msp430::pcRegister) {
+            text += ", PC";
+        } else if (destination == msp430::spRegister) {
+            text += ", SP";
+        } else {
+            text += format(", R%d", destination);
         }
+    } else if (insn.format == msp430::Format::SingleOperand) {
+        // CALLA and the form after it are MSP430X instructions: a bare mark, no code words.
+        if (insn.operation >= msp430::formCalla) {
+            std::strcpy(lineBuffer, " ????????");
+            return lineBuffer;
+        }
+        const char* name = msp430::singleOperandFormName(insn.operation);
+        text = std::string(name ? name : "????????") + ' ';
+        if (insn.operation != msp430::formReti) {
+            uint32_t value = 0;
+            text += reader.operand(insn.source, value);
+            target = value;
+            if (insn.operation == msp430::formCall)
+                hasTarget = true;
+        }
+    } else if (insn.format == msp430::Format::Jump) {
+        target = insn.source.value;
+        text = std::string(msp430::jumpName(insn.operation)) + format(" 0x%04x", target);
+        hasTarget = true;
     }
 
     // Column 0 a blank, the code words from column 1, the text from column 27.

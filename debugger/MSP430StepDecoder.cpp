@@ -1,19 +1,14 @@
 #include "debugger/MSP430Debugger.h"
+#include "objfmt/isa/MSP430Isa.h"
 #include "target/interfaces/TargetRegisterInterface.h"
 
 namespace {
 
 constexpr int maximumSimulatedInstructions = 100;
-constexpr int pcRegister = 0;
-constexpr int spRegister = 1;
-constexpr int srRegister = 2;
-constexpr int constantRegister = 3;
 
-// Status register flags.
-constexpr uint32_t carryFlag = 0x0001;
-constexpr uint32_t zeroFlag = 0x0002;
-constexpr uint32_t negativeFlag = 0x0004;
-constexpr uint32_t overflowFlag = 0x0100;
+using msp430::pcRegister;
+using msp430::spRegister;
+using msp430::srRegister;
 
 // The fields of an instruction word.
 struct InstructionWord {
@@ -21,43 +16,46 @@ struct InstructionWord {
         : word(word)
     {
     }
-    bool isFormatI() const { return word >= 0x4000; }
-    bool isJump() const { return word >= 0x2000 && word < 0x4000; }
-    bool isPush() const { return word >= 0x1200 && word <= 0x127F; }
-    bool isCall() const { return word >= 0x1280 && word <= 0x12FF; }
-    bool isReti() const { return word >= 0x1300 && word <= 0x137F; }
-    uint32_t operation() const { return word >> 12; }
+    bool isFormatI() const { return msp430::isDoubleOperandWord(word); }
+    bool isJump() const { return msp430::isJumpWord(word); }
+    bool isPush() const { return singleOperation(msp430::singlePush); }
+    bool isCall() const { return singleOperation(msp430::singleCall); }
+    // With RETI go the register forms of CALLA, which share its operation bits.
+    bool isReti() const { return singleOperation(msp430::singleReti); }
+    uint32_t operation() const { return msp430::operationField(word); }
     // The source of format I; the one operand of the single-operand instructions.
-    uint32_t sourceRegister() const { return isFormatI() ? (word >> 8) & 0xF : word & 0xF; }
-    uint32_t sourceMode() const { return (word >> 4) & 3; }
-    uint32_t destinationRegister() const { return word & 0xF; }
-    uint32_t destinationMode() const { return (word >> 7) & 1; }
-    bool isByte() const { return (word >> 6) & 1; }
+    uint32_t sourceRegister() const
+    {
+        return isFormatI() ? msp430::sourceRegister(word) : msp430::destinationRegister(word);
+    }
+    uint32_t sourceMode() const { return msp430::sourceMode(word); }
+    uint32_t destinationRegister() const { return msp430::destinationRegister(word); }
+    uint32_t destinationMode() const { return msp430::destinationMode(word); }
+    bool isByte() const { return msp430::isByteOperation(word); }
     // Whether the source (or single) operand has an extension word; an immediate counts
     // where the instruction can take one.
     bool sourceExtension(bool immediateCounts) const
     {
-        const uint32_t as = sourceMode();
-        const uint32_t r = sourceRegister();
-        return (as == 1 && r != constantRegister)
-            || (immediateCounts && as == 3 && r == pcRegister);
+        return msp430::sourceHasWord(sourceRegister(), sourceMode())
+            && (immediateCounts || sourceMode() != 3);
     }
+    // As the simulator reads it, x(R3) as a destination has no index word.
     bool destinationExtension() const
     {
-        return destinationMode() == 1 && destinationRegister() != constantRegister;
+        return destinationMode() == 1 && destinationRegister() != msp430::cgRegister;
     }
     bool isImmediate() const { return sourceMode() == 3 && sourceRegister() == pcRegister; }
-    uint32_t jumpCondition() const { return (word >> 10) & 7; }
+    uint32_t jumpCondition() const { return msp430::jumpCondition(word); }
     // Where a jump at address goes.
-    uint32_t jumpTarget(uint32_t address) const
-    {
-        int32_t offset = word & 0x3FF;
-        if (offset & 0x200)
-            offset -= 0x400;
-        return address + 2 + uint32_t(2 * offset);
-    }
+    uint32_t jumpTarget(uint32_t address) const { return msp430::jumpTarget(word, address); }
 
     uint16_t word;
+
+private:
+    bool singleOperation(unsigned operation) const
+    {
+        return msp430::isSingleOperandWord(word) && msp430::singleOperation(word) == operation;
+    }
 };
 
 uint32_t bcdToBinary(uint32_t value)
@@ -95,12 +93,8 @@ uint32_t operandValue(ZelkDebugger& debugger, TargetRegisterInterface& registers
     };
 
     // The constant generators give their values without a register or memory read.
-    if (r == constantRegister) {
-        static constexpr uint32_t constants[4] = { 0, 1, 2, 0xFFFF };
-        return constants[as];
-    }
-    if (r == srRegister && as >= 2)
-        return as == 2 ? 4 : 8;
+    if (msp430::isConstantGenerator(r, as))
+        return uint32_t(msp430::generatedConstant(r, as)) & 0xFFFF;
 
     uint32_t address = 0;
     switch (as) {
@@ -194,42 +188,42 @@ uint32_t MSP430Debugger::nextInstructionAddress(
             if (!known)
                 return address;
             const uint32_t v = operandValue(*this, *known, word, false, next);
-            const uint32_t carry = known->value(srRegister) & carryFlag;
+            const uint32_t carry = known->value(srRegister) & msp430::flagC;
             const uint32_t mask = insn.isByte() ? 0xFF : 0xFFFF;
             uint32_t result = next;
             switch (insn.operation()) {
-            case 0x4: // MOV
+            case msp430::opMov:
                 result = v;
                 break;
-            case 0x5: // ADD
+            case msp430::opAdd:
                 result = next + v;
                 break;
-            case 0x6: // ADDC
+            case msp430::opAddc:
                 result = next + v + carry;
                 break;
-            case 0x7: // SUBC
+            case msp430::opSubc:
                 result = next + (~v & mask) + carry;
                 break;
-            case 0x8: // SUB
+            case msp430::opSub:
                 result = next + (~v & mask) + 1;
                 break;
-            case 0xA: // DADD
+            case msp430::opDadd:
                 result = binaryToBcd(bcdToBinary(v & 0xFFFF) + bcdToBinary(next & 0xFFFF) + carry);
                 break;
-            case 0xB: // BIT
-            case 0x9: // CMP
+            case msp430::opBit:
+            case msp430::opCmp:
                 result = next;
                 break;
-            case 0xC: // BIC
+            case msp430::opBic:
                 result = next & ~v & 0xFFFF;
                 break;
-            case 0xD: // BIS
+            case msp430::opBis:
                 result = next | v;
                 break;
-            case 0xE: // XOR
+            case msp430::opXor:
                 result = next ^ v;
                 break;
-            case 0xF: // AND
+            case msp430::opAnd:
                 result = next & v;
                 break;
             }
@@ -264,41 +258,13 @@ uint32_t MSP430Debugger::nextInstructionAddress(
 
         const uint32_t target = insn.jumpTarget(address);
         const uint32_t condition = insn.jumpCondition();
-        if (condition == 7) {
+        if (condition == msp430::conditionAlways) {
             address = target;
             continue;
         }
         if (!known)
             return address;
-        const uint32_t sr = known->value(srRegister);
-        const bool c = sr & carryFlag;
-        const bool z = sr & zeroFlag;
-        const bool n = sr & negativeFlag;
-        const bool v = sr & overflowFlag;
-        bool jumps = false;
-        switch (condition) {
-        case 0:
-            jumps = !z;
-            break;
-        case 1:
-            jumps = z;
-            break;
-        case 2:
-            jumps = !c;
-            break;
-        case 3:
-            jumps = c;
-            break;
-        case 4:
-            jumps = n;
-            break;
-        case 5:
-            jumps = n == v;
-            break;
-        default:
-            jumps = n != v;
-            break;
-        }
+        const bool jumps = msp430::conditionHolds(condition, known->value(srRegister));
         address = jumps ? target : next;
     }
     return address;

@@ -2,17 +2,37 @@
 
 #include "installer/InstallCheckMessageBox.h"
 #include "installer/InstallConfigurationItem.h"
+#include "installer/InstallConfigurationLists.h"
+#include "installer/InstallCustomSetupDialog.h"
+#include "installer/InstallDialogs.h"
 #include "installer/InstallExceptions.h"
+#include "installer/InstallItemKinds.h"
 #include "installer/InstallMacros.h"
+#include "installer/InstallPages.h"
+#include "installer/InstallProgressDialog.h"
+#include "installer/InstallRecord.h"
+#include "installer/InstallUtils.h"
 #include "installer/InstallWizard.h"
 #include "installer/InstallWizardDialog.h"
+#include "installer/uninstaller/UninstallerMarker.h"
+
+#include "core/FileUtils.h"
+#include "core/Path.h"
+
+#include "platform/PrivateDirectory.h"
+#include "platform/ReplaceProcess.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace {
 
 InstallApplication* theApplication = nullptr;
+InstallApplication::RunHook theRunHook;
 
 bool isInstallMode(InstallApplication::Mode mode)
 {
@@ -26,6 +46,7 @@ InstallApplication::InstallApplication(
     : frame(wizard)
     , root(configuration)
 {
+    installShutdownFlag() = false;
     setMode(ModeTypical);
     if (argc > 0 && argv[0]
         && QFileInfo(QString::fromLocal8Bit(argv[0]))
@@ -57,8 +78,121 @@ InstallApplication::InstallApplication(
 InstallApplication::~InstallApplication()
 {
     delete frame;
+    frame = nullptr;
     if (theApplication == this)
         theApplication = nullptr;
+    if (outcome == 2)
+        startUninstaller();
+}
+
+void InstallApplication::setRunHook(RunHook hook)
+{
+    theRunHook = std::move(hook);
+}
+
+void InstallApplication::run()
+{
+    frame->show();
+    // The administrator test passes: an installation into the user's own folders needs no
+    // root, and what needs it (the device rule) says so when it cannot be done.
+    try {
+        start();
+        if (theRunHook)
+            theRunHook(*this);
+        if (!installShutdownFlag())
+            QCoreApplication::exec();
+    } catch (const InstallException& e) {
+        messageBox(QStringLiteral("Installation Error"),
+            e.message() + QStringLiteral(".<p>Click OK to terminate installation"), InstallButtonOk,
+            InstallButtonOk);
+    } catch (const InstallShutdownException&) {
+    }
+}
+
+bool InstallApplication::shutdownRequested() const
+{
+    return installShutdownFlag();
+}
+
+void InstallApplication::addNotice(const QString& text)
+{
+    if (!remarks.contains(text))
+        remarks << text;
+}
+
+void installNotice(const QString& text)
+{
+    if (InstallApplication* application = InstallApplication::instance())
+        application->addNotice(text);
+}
+
+QString allUsersNotice()
+{
+    return QStringLiteral("The menu entries and the file type are for this user only: only root "
+                          "can install them for all users.");
+}
+
+bool InstallApplication::writeConfiguration()
+{
+    return root && writeInstallRecord(root, QStringLiteral("$(InstallerDir)/IConf.xml"));
+}
+
+bool InstallApplication::isExpectedUninstaller(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    QByteArray name(uninstallerMarkerName);
+    name.append(QByteArray(int(sizeof(UninstallerMarker::name)) - name.size(), '\0'));
+    const qsizetype at = bytes.indexOf(name);
+    if (at < 0 || at + qsizetype(sizeof(UninstallerMarker)) > bytes.size())
+        return false;
+    const auto number = [&bytes](qsizetype offset) {
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + offset);
+        return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+    };
+    return number(at + 32) == uninstallerMarkerMajor && number(at + 36) == uninstallerMarkerMinor;
+}
+
+void InstallApplication::startUninstaller()
+{
+    const auto fail = [](const QString& why) {
+        std::fprintf(stderr, "setup: the uninstaller is not started: %s\n", qPrintable(why));
+    };
+    const QString installed = expandMacros(QStringLiteral("$(InstallerDir)/KVxUnInstall"));
+    if (!QFileInfo(installed).isFile()) {
+        fail(installed + QStringLiteral(" is missing"));
+        return;
+    }
+    // Nothing runs from the shared temporary folder itself: the copy lives in a folder
+    // only this user can enter, and it is the installed program, byte for byte.
+    const std::string folder = platform::makePrivateDirectory(
+        QFile::encodeName(expandMacros(QStringLiteral("$(TmpDir)"))).toStdString(),
+        handOverFolderPrefix);
+    if (folder.empty()) {
+        fail(QStringLiteral("no private folder in ") + expandMacros(QStringLiteral("$(TmpDir)")));
+        return;
+    }
+    const QString folderPath = QFile::decodeName(folder.c_str());
+    const QString copy = folderPath + QStringLiteral("/KVxUnInstall");
+    const auto discard = [&] {
+        QFile::remove(copy);
+        QDir().rmdir(folderPath);
+    };
+    if (!copyFile(installed, copy) || QFileInfo(copy).size() != QFileInfo(installed).size()
+        || !filesEqual(installed, copy) || !isExpectedUninstaller(copy)) {
+        discard();
+        fail(installed + QStringLiteral(" is not the expected uninstaller"));
+        return;
+    }
+    std::vector<std::string> arguments { QFile::encodeName(copy).toStdString() };
+    for (const QString& own : installerFiles)
+        arguments.push_back(QFile::encodeName(nativePath(expandMacros(own))).toStdString());
+    const std::string error
+        = platform::replaceProcess(QFile::encodeName(copy).toStdString(), arguments, folder);
+    discard();
+    fail(QString::fromStdString(error));
 }
 
 InstallApplication* InstallApplication::instance()
@@ -101,7 +235,8 @@ void InstallApplication::setMode(InstallApplication::Mode mode)
 
 void InstallApplication::quit()
 {
-    throw InstallShutdownException();
+    installShutdownFlag() = true;
+    QCoreApplication::exit(0);
 }
 
 void InstallApplication::onHelpClicked(InstallWizardDialog*) { }
@@ -122,8 +257,10 @@ void InstallApplication::onNextClicked(InstallWizardDialog*) { }
 void InstallApplication::onCancelClicked(InstallWizardDialog*)
 {
     const int kind = pageKind();
-    if (kind == 2)
+    if (kind == 2) {
         quit();
+        return;
+    }
     QString title;
     QString text;
     switch (currentMode) {
@@ -170,13 +307,21 @@ void InstallApplication::onAboutToShow(InstallWizardDialog* dialog)
 void InstallApplication::showProgress(int state)
 {
     progressMode = state;
+    if (auto* page = qobject_cast<InstallProgressDialog*>(frame->dialog(PageProgress))) {
+        page->setMode(state);
+        page->show();
+    }
     frame->showDialog(PageProgress);
     QCoreApplication::processEvents();
+    installEventPoint();
 }
 
 namespace {
 
-void showResult(InstallWizard* frame, int id, const QString& title, const QString& message)
+// The remarks stand between the message and the last line; they are texts of their own,
+// not templates, since they may quote paths.
+void showResult(InstallWizard* frame, int id, const QString& title, const QString& message,
+    const QStringList& notices)
 {
     auto* page = qobject_cast<InstallTextDialog*>(frame->dialog(id));
     if (!page) {
@@ -184,8 +329,10 @@ void showResult(InstallWizard* frame, int id, const QString& title, const QStrin
         return;
     }
     page->setTitle(title, QString());
-    page->setText(InstallApplication::expandMacros(
-        message + QStringLiteral("<p>Click Finish to terminate the installer.")));
+    QString text = InstallApplication::expandMacros(message);
+    for (const QString& notice : notices)
+        text += QStringLiteral("<p>") + notice;
+    page->setText(text + QStringLiteral("<p>Click Finish to terminate the installer."));
     frame->showDialog(page);
 }
 
@@ -208,7 +355,7 @@ void InstallApplication::showComplete(const QString& message)
         title = QStringLiteral("Installation Complete");
         break;
     }
-    showResult(frame, PageComplete, title, message);
+    showResult(frame, PageComplete, title, message, remarks);
 }
 
 void InstallApplication::showFailed(const QString& message)
@@ -228,12 +375,26 @@ void InstallApplication::showFailed(const QString& message)
         title = QStringLiteral("Installation Failed");
         break;
     }
-    showResult(frame, PageFailed, title, message);
+    showResult(frame, PageFailed, title, message, remarks);
 }
 
 bool InstallApplication::installAll()
 {
     showProgress(0);
+    // Written at once and expanded, so the record of the installation is there before any
+    // component is.
+    if (auto* list = dynamic_cast<InstallStandardInstallerConfigurationList*>(root)) {
+        InstallSettingKeyConfigurationItem* settings = list->installerSettings();
+        settings->setValue(QStringLiteral("DestDir"), QStringLiteral("$(DestDir)"));
+        settings->setValue(QStringLiteral("SrcDir"), QStringLiteral("$(SrcDir)"));
+        settings->setValue(
+            QStringLiteral("ProgramFolderDir"), QStringLiteral("$(ProgramFolderDir)"));
+        InstallSettingKeyConfigurationItem* uninstall = list->uninstallSettings();
+        uninstall->setValue(
+            QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)"));
+        uninstall->setValue(QStringLiteral("UninstallString"),
+            QStringLiteral("\"$(InstallerDir)/Uninstall\" -remove"));
+    }
     const bool done = root->install();
     if (done)
         showComplete(QStringLiteral("$(Product) $(Version) has now been installed."));
@@ -255,29 +416,17 @@ bool InstallApplication::removeAll()
 
 namespace {
 
-// The number of rows a check-box page lists and whether the licence was accepted; pages
-// that do not tell list nothing and accept nothing.
-bool tells(InstallWizardDialog* page, const char* signature)
-{
-    return page && page->metaObject()->indexOfMethod(signature) >= 0;
-}
-
+// The number of rows a check-box page lists, and whether the licence was accepted.
 int listedEntries(InstallWizardDialog* page)
 {
-    int count = 0;
-    if (!tells(page, "itemCount()")
-        || !QMetaObject::invokeMethod(page, "itemCount", Q_RETURN_ARG(int, count)))
-        return 0;
-    return count;
+    auto* list = qobject_cast<InstallCheckBoxDialog*>(page);
+    return list ? list->itemCount() : 0;
 }
 
 bool agreementAccepted(InstallWizardDialog* page)
 {
-    bool accepted = false;
-    if (!tells(page, "accepted()")
-        || !QMetaObject::invokeMethod(page, "accepted", Q_RETURN_ARG(bool, accepted)))
-        return false;
-    return accepted;
+    auto* license = qobject_cast<InstallLicenseAgreementDialog*>(page);
+    return license && license->accepted();
 }
 
 QString cancelledText(InstallApplication::Mode mode)
@@ -303,10 +452,7 @@ InstallStandardInstallerApplication::InstallStandardInstallerApplication(int arg
     const QString program
         = argc > 0 && argv[0] ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QString();
     installerFiles << QStringLiteral("$(InstallerDir)/") + program
-                   << QStringLiteral("$(InstallerDir)/$(QtDllName)")
-                   << QStringLiteral("$(InstallerDir)/KVxUnInstall.exe")
-                   << QStringLiteral("$(InstallerDir)/msvcr71.dll")
-                   << QStringLiteral("$(InstallerDir)/msvcp71.dll");
+                   << QStringLiteral("$(InstallerDir)/KVxUnInstall");
 
     using D = InstallWizardDialog;
     const auto text
@@ -321,30 +467,13 @@ InstallStandardInstallerApplication::InstallStandardInstallerApplication(int arg
                                          "$(Product). To continue, click Next."),
                           D::BackDisabled, nextLabel),
         PageWelcome);
-    wizard->addDialog(new D(this, QStringLiteral("Choose Destination Location"),
-                          QStringLiteral("Select folder where Setup will install files."), 0),
-        PageDestination);
-    wizard->addDialog(new D(this, QStringLiteral("Select Program Folder"),
-                          QStringLiteral("Please select a program folder."), 0),
-        PageProgramFolder);
-    wizard->addDialog(
-        new D(this, QStringLiteral("Associate Files"),
-            QStringLiteral("Select the file types you want to associate with $(Product)."), 0),
-        PageAssociateFiles);
-    wizard->addDialog(
-        new D(this, QStringLiteral("Update Environment Variables"),
-            QStringLiteral("Select the environment variables that you want to update."), 0),
-        PageEnvironmentVariables);
-    wizard->addDialog(new D(this, QStringLiteral("Additional Components"),
-                          QStringLiteral("Select the additional components to install."), 0),
-        PageOptional);
-    wizard->addDialog(new D(this, QStringLiteral("Choose Configuration"),
-                          QStringLiteral("Select the type of installation to carry out."), 0),
-        PageConfiguration);
-    wizard->addDialog(
-        new D(this, QStringLiteral("Custom Setup"),
-            QStringLiteral("Select the program features that you want to install"), 0),
-        PageCustomSetup);
+    wizard->addDialog(new InstallChooseDestinationDialog(this), PageDestination);
+    wizard->addDialog(new InstallProgramFolderDialog(this), PageProgramFolder);
+    wizard->addDialog(new InstallAssociateFilesDialog(this), PageAssociateFiles);
+    wizard->addDialog(new InstallEnvironmentVariablesDialog(this), PageEnvironmentVariables);
+    wizard->addDialog(new InstallOptionalDialog(this), PageOptional);
+    wizard->addDialog(new InstallConfigurationDialog(this), PageConfiguration);
+    wizard->addDialog(new InstallCustomSetupDialog(this), PageCustomSetup);
     wizard->addDialog(text(QStringLiteral("Start Installation"),
                           QStringLiteral("To start installation of $(Product), click Install."), 0,
                           QStringLiteral("&Install")),
@@ -363,23 +492,16 @@ InstallStandardInstallerApplication::InstallStandardInstallerApplication(int arg
                                          "click Repair."),
                           0, QStringLiteral("&Repair")),
         PageStartRepair);
-    wizard->addDialog(
-        new D(this, QStringLiteral("Installing"), QString(), D::BackDisabled | D::NextDisabled),
-        PageProgress);
+    wizard->addDialog(new InstallProgressDialog(this), PageProgress);
     wizard->addDialog(text(QStringLiteral("Installation Complete"), QString(),
                           D::BackDisabled | D::CancelDisabled, QStringLiteral("&Finish")),
         PageComplete);
     wizard->addDialog(text(QStringLiteral("Installation Failed"), QString(),
                           D::BackDisabled | D::CancelDisabled, QStringLiteral("&Finish")),
         PageFailed);
-    wizard->addDialog(
-        new D(this, QStringLiteral("Help"), QString(), D::HelpDisabled | D::NextDisabled),
-        PageHelp);
+    wizard->addDialog(new InstallHelpDialog(this), PageHelp);
     if (!licenseText.isEmpty())
-        wizard->addDialog(
-            new D(this, QStringLiteral("License Agreement"),
-                QStringLiteral("Please read the following License Agreement."), D::NextDisabled),
-            PageLicense);
+        wizard->addDialog(new InstallLicenseAgreementDialog(this, licenseText), PageLicense);
 }
 
 int InstallStandardInstallerApplication::adjustPage(int id, Mode)
@@ -392,46 +514,92 @@ void InstallStandardInstallerApplication::onHelpClicked(InstallWizardDialog*)
     wizard()->showDialog(PageHelp);
 }
 
+InstallStandardInstallerApplication::Operation InstallStandardInstallerApplication::operationFor(
+    int id) const
+{
+    if (isInstallMode(mode()))
+        return id == PageStartInstallation ? Operation::Install : Operation::None;
+    if (id == PageStartModify && mode() == ModeModify)
+        return Operation::Modify;
+    if (id == PageStartRepair && mode() == ModeRepair)
+        return Operation::Repair;
+    if (id == PageStartRemoval && mode() == ModeRemove)
+        return Operation::Remove;
+    return Operation::None;
+}
+
 void InstallStandardInstallerApplication::onNextClicked(InstallWizardDialog* dialog)
 {
+    // A Next that arrives while an operation lets events run is not another step.
+    if (busy)
+        return;
     const int id = adjustPage(wizard()->dialogId(dialog), mode());
+    const Operation operation = operationFor(id);
+    // Installing, modifying and repairing leave a record of what they did, also when
+    // they end early.
+    const bool records = operation == Operation::Install || operation == Operation::Modify
+        || operation == Operation::Repair;
+    busy = true;
     try {
-        if (isInstallMode(mode())) {
-            nextInInstallModes(id);
-            return;
-        }
-        switch (id) {
-        case PageCustomSetup:
-            if (mode() == ModeModify)
-                wizard()->showDialog(PageStartModify);
+        switch (operation) {
+        case Operation::Install:
+            installAll();
             break;
-        case PageStartModify:
-            if (mode() == ModeModify)
-                modify();
+        case Operation::Modify:
+            modify();
             break;
-        case PageStartRepair:
-            if (mode() == ModeRepair)
-                repair();
+        case Operation::Repair:
+            repair();
             break;
-        case PageStartRemoval:
-            if (mode() == ModeRemove)
-                removeAll();
+        case Operation::Remove:
+            removeAll();
             break;
-        case PageComplete:
-            outcome = mode() == ModeRemove ? 2 : 1;
-            quit();
-            break;
-        case PageFailed:
-            outcome = 0;
-            quit();
-            break;
-        default:
+        case Operation::None:
+            if (isInstallMode(mode()))
+                nextInInstallModes(id);
+            else
+                nextInMaintenanceModes(id);
             break;
         }
+        busy = false;
+        if (records)
+            writeConfiguration();
     } catch (const InstallException& e) {
+        busy = false;
         showFailed(e.message());
+        if (records)
+            writeConfiguration();
     } catch (const InstallUserCancelException&) {
+        busy = false;
         showFailed(cancelledText(mode()));
+        if (records)
+            writeConfiguration();
+    } catch (const InstallShutdownException&) {
+        // The installer is ending; the event loop ends as soon as this handler returns.
+        busy = false;
+        if (records)
+            writeConfiguration();
+        QCoreApplication::exit(0);
+    }
+}
+
+void InstallStandardInstallerApplication::nextInMaintenanceModes(int id)
+{
+    switch (id) {
+    case PageCustomSetup:
+        if (mode() == ModeModify)
+            wizard()->showDialog(PageStartModify);
+        break;
+    case PageComplete:
+        outcome = mode() == ModeRemove ? 2 : 1;
+        quit();
+        break;
+    case PageFailed:
+        outcome = 0;
+        quit();
+        break;
+    default:
+        break;
     }
 }
 
@@ -488,9 +656,6 @@ void InstallStandardInstallerApplication::nextInInstallModes(int id)
     case PageEnvironmentVariables:
         wizard()->showDialog(PageStartInstallation);
         return;
-    case PageStartInstallation:
-        installAll();
-        return;
     case PageComplete:
         outcome = 1;
         quit();
@@ -521,4 +686,50 @@ void InstallStandardInstallerApplication::repair()
 {
     if (removeAll())
         installAll();
+}
+
+void InstallStandardInstallerApplication::start()
+{
+    if (isInstallMode(mode())) {
+        wizard()->showDialog(PageWelcome);
+        return;
+    }
+    auto* list = dynamic_cast<InstallStandardInstallerConfigurationList*>(configuration());
+    const auto recorded = [list](const char* name) {
+        return list ? list->installerSettings()->value(QString::fromLatin1(name), QString())
+                    : QString();
+    };
+    QString folder = recorded("DestDir");
+    if (folder.isEmpty())
+        folder = chooseExistingDirectory(wizard(),
+            expandMacros(QStringLiteral("Please locate $(Product) folder.\n")),
+            expandMacros(QStringLiteral("$(DestDir)")));
+    if (folder.isEmpty())
+        throw InstallException(QStringLiteral("$(Product) folder not located"));
+    InstallMacroTable& macros = InstallMacroTable::instance();
+    macros.value(QStringLiteral("DestDir")) = folder;
+    macros.value(QStringLiteral("SrcDir")) = recorded("SrcDir");
+    macros.value(QStringLiteral("ProgramFolderDir")) = recorded("ProgramFolderDir");
+
+    const QString record = QStringLiteral("$(InstallerDir)/IConf.xml");
+    if (QFileInfo::exists(expandMacros(record))) {
+        QString error;
+        // A record that does not match the tree is applied as far as it goes; one that
+        // cannot be read at all is reported, and the check alone finds what is there.
+        if (!readInstallRecord(configuration(), record, &error) && !error.isEmpty())
+            addNotice(QStringLiteral("The installation record ")
+                + nativePath(expandMacros(record)).toHtmlEscaped()
+                + QStringLiteral(" could not be read (") + error.toHtmlEscaped()
+                + QStringLiteral("); what is installed was found by checking the installation."));
+    }
+    showProgress(4);
+    if (!configuration()->checkInstalled())
+        throw InstallException(QStringLiteral("Cannot check installation configuration"));
+    setMode(ModeRemove);
+    wizard()->showDialog(PageStartRemoval);
+}
+
+void OrvaneInstallerApplication::onCancelClicked(InstallWizardDialog* dialog)
+{
+    InstallStandardInstallerApplication::onCancelClicked(dialog);
 }

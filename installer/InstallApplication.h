@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class InstallConfigurationList;
 class InstallWizard;
 class InstallWizardDialog;
@@ -30,6 +32,12 @@ enum InstallPageId {
     PageLicense = 18,
 };
 
+// A remark for the result page, such as a step the user must take by hand; rich text.
+// Kept by the running application (none without one), each text once.
+void installNotice(const QString& text);
+// The remark of entries that are for all users but could only be made for this one.
+QString allUsersNotice();
+
 // The installer's spine: it owns the wizard, holds the mode that decides what each item
 // does, keeps the history of the pages shown and handles the wizard's buttons. While it
 // exists it is the process's one instance, which items and pages ask for the mode.
@@ -52,7 +60,17 @@ public:
     // maintenance mode.
     InstallApplication(
         int argc, char** argv, InstallWizard* wizard, InstallConfigurationList* configuration);
+    // After a completed removal (status 2) the process becomes the uninstaller, which
+    // removes the installer's own files.
     ~InstallApplication() override;
+
+    // Shows the wizard, calls start() and runs the event loop until the installer ends. A
+    // failure that reaches it is shown as "Installation Error".
+    void run();
+    // Called by run() once start() is done and before the event loop runs; an outside
+    // driver (a test's) takes the wizard from there.
+    using RunHook = std::function<void(InstallApplication& application)>;
+    static void setRunHook(RunHook hook);
 
     // None before one is made and after it is destroyed.
     static InstallApplication* instance();
@@ -67,6 +85,22 @@ public:
     const QList<InstallWizardDialog*>& history() const { return shown; }
     // What the progress page shows: 0 installing, 1 removing, 4 checking.
     int progressState() const { return progressMode; }
+    // quit() was called: the installer is ending.
+    bool shutdownRequested() const;
+    // The templates of the files the running installer is made of.
+    const QStringList& ownFiles() const { return installerFiles; }
+    void addNotice(const QString& text);
+    const QStringList& notices() const { return remarks; }
+
+    // Writes the whole tree to "$(InstallerDir)/IConf.xml".
+    bool writeConfiguration();
+
+    // Copies the installed uninstaller into a new private folder, checks the copy and
+    // replaces this process by it, with the installer's own files as arguments. Returns
+    // only when that could not be done.
+    void startUninstaller();
+    // The file carries the marker record of the uninstaller this installer expects.
+    static bool isExpectedUninstaller(const QString& path);
 
     virtual void start();
     // 1 on the progress page, 2 on the completion or failure page, else 0.
@@ -83,7 +117,8 @@ public:
     bool removeAll();
 
 public slots:
-    // Ends the installer by throwing InstallShutdownException.
+    // Ends the installer: the event loop ends, and an operation that runs unwinds at its
+    // next event point.
     virtual void quit();
     virtual void onHelpClicked(InstallWizardDialog* dialog);
     virtual void onBackClicked(InstallWizardDialog* dialog);
@@ -99,6 +134,7 @@ signals:
 protected:
     int visiblePageId() const;
     int outcome = 1;
+    QStringList installerFiles;
 
 private:
     InstallWizard* frame;
@@ -107,6 +143,7 @@ private:
     // Not a mode until the constructor sets the first one, which is then announced.
     Mode currentMode = Mode(-1);
     int progressMode = 0;
+    QStringList remarks;
 };
 
 // The standard installer: its own files, the page set and the Next navigation of every
@@ -118,20 +155,39 @@ public:
     InstallStandardInstallerApplication(int argc, char** argv, InstallWizard* wizard,
         InstallConfigurationList* configuration, const QString& licenseText);
 
-    // The templates of the files the running installer is made of.
-    const QStringList& ownFiles() const { return installerFiles; }
-
     // Maps the visible page's id before the Next decision.
     virtual int adjustPage(int id, Mode mode);
+
+    // Install modes show the welcome page. Every maintenance start finds the installation
+    // (its settings, else a folder the user picks), reads its record, checks it and shows
+    // the removal page.
+    void start() override;
 
 public slots:
     void onHelpClicked(InstallWizardDialog* dialog) override;
     void onNextClicked(InstallWizardDialog* dialog) override;
 
 private:
+    enum class Operation { None, Install, Modify, Repair, Remove };
+    Operation operationFor(int id) const;
     void nextInInstallModes(int id);
+    void nextInMaintenanceModes(int id);
     void modify();
     void repair();
 
-    QStringList installerFiles;
+    bool busy = false;
 };
+
+// The product's installer.
+class OrvaneInstallerApplication : public InstallStandardInstallerApplication {
+    Q_OBJECT
+public:
+    using InstallStandardInstallerApplication::InstallStandardInstallerApplication;
+
+public slots:
+    void onCancelClicked(InstallWizardDialog* dialog) override;
+};
+
+// The program: one instance per user, the macros, the wizard, the product's tree, and the
+// hand-over after a removal. Returns 0.
+int installerMain(int argc, char** argv);

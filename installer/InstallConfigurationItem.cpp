@@ -131,6 +131,7 @@ bool InstallConfigurationItem::install()
         InstallConfigurationList* list = root();
         if (list)
             emit list->starting(this);
+        installEventPoint();
         try {
             installItem();
             state = fullyInstalled;
@@ -146,6 +147,7 @@ bool InstallConfigurationItem::install()
         }
         if (list)
             emit list->finished(this);
+        installEventPoint();
     }
     for (InstallConfigurationItem* child : childList)
         if (!child->install())
@@ -167,6 +169,7 @@ bool InstallConfigurationItem::uninstall()
     InstallConfigurationList* list = root();
     if (list)
         emit list->starting(this);
+    installEventPoint();
     try {
         removeItem();
         state = notInstalled;
@@ -184,6 +187,7 @@ bool InstallConfigurationItem::uninstall()
     }
     if (list)
         emit list->finished(this);
+    installEventPoint();
     return true;
 }
 
@@ -193,9 +197,11 @@ bool InstallConfigurationItem::checkInstalled()
     for (qsizetype i = childList.size() - 1; i >= 0; --i) {
         if (list)
             emit list->starting(this);
+        installEventPoint();
         const bool checked = childList[i]->checkInstalled();
         if (list)
             emit list->finished(this);
+        installEventPoint();
         if (!checked) {
             if (list)
                 emit list->skipped(countItems() - 1);

@@ -22,3 +22,19 @@ class InstallUserCancelException { };
 
 // Ends the installer; whatever runs unwinds without a message.
 class InstallShutdownException { };
+
+// The installer's end, once asked for (InstallApplication::quit). An operation running at
+// that moment is inside the event processing of its progress page; it unwinds with
+// InstallShutdownException at its next event point, never across the event loop.
+inline bool& installShutdownFlag()
+{
+    static bool requested = false;
+    return requested;
+}
+
+// Called by the operations right after each step that lets pending events run.
+inline void installEventPoint()
+{
+    if (installShutdownFlag())
+        throw InstallShutdownException();
+}

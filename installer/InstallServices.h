@@ -21,12 +21,21 @@ QString stagedPath(const QString& systemPath);
 // a command line is. Returns true or throws.
 bool createShellLink(const QString& target, const QString& workingDirectory,
     const QString& arguments, const QString& linkFile, const QString& description);
+// A string value of a desktop entry, escaped.
+QString desktopEntryValue(const QString& text);
+// One word of an Exec line: always in double quotes, so blanks and the reserved
+// characters need no further thought; inside them '"', '`', '$' and '\' take a backslash,
+// and '%', which starts a field code, is doubled. The line as a whole is then a value.
+QString desktopExecArgument(const QString& word);
 
 // The FET drivers' devices (the parallel port's ppdev nodes and the USB adapters) are made
 // the user's through a udev rule of the service's name in the folder of the macro
 // UdevRulesDir. The rule records the driver file, which serviceBinaryPath answers; the
 // service runs while its rule is in place. udev applies a new rule by itself to devices
 // that appear afterwards, so starting it needs nothing more.
+// The rule's text.
+QByteArray kernelServiceRule(
+    const QString& driverFile, const QString& serviceName, const QString& displayName);
 void installKernelService(const QString& driverFile, const QString& serviceName,
     const QString& displayName, bool startNow);
 // Deletes the rule; a service without one is removed already.
@@ -45,3 +54,33 @@ QString programsFolder(bool allUsers);
 QString startMenuFolder(bool allUsers);
 // Where programs are installed: the user's data folder, or "/opt" for root.
 QString programFilesDirectory();
+
+// File types and the applications that open them (shared-mime-info and xdg-utils; the
+// programs run as argument vectors). The MIME folder is the user's ($XDG_DATA_HOME/mime)
+// or, for all users when running as root, the local system's below /usr/local.
+QString mimeFolder(bool allUsers);
+// The type an association name stands for: "application/x-" and the name in lower case,
+// every run of characters other than letters, digits and '.' one '-'.
+QString fileTypeName(const QString& associationName);
+// The type's package file in the MIME folder.
+QString fileTypePackage(bool allUsers, const QString& typeName);
+// Writes the package (a glob for the extension, the comment) and makes the database
+// current with update-mime-database.
+void installFileType(
+    bool allUsers, const QString& typeName, const QString& extension, const QString& comment);
+void removeFileType(bool allUsers, const QString& typeName);
+// An application entry that opens files of the type and appears in no menu. The command
+// is a list of words, the word "%1" standing for the file.
+void writeFileTypeEntry(const QString& entryFile, const QString& name, const QStringList& command,
+    const QString& icon, const QString& typeName);
+// The application that opens files of the type now (xdg-mime query default); empty when
+// none does or it cannot be asked.
+QString defaultApplication(const QString& typeName);
+// Makes the entry the user's default for the type (xdg-mime default).
+void setDefaultApplication(const QString& entryId, const QString& typeName);
+// The first entry of the user's default for the type as the user's mimeapps.list records it.
+QString configuredDefaultApplication(const QString& typeName);
+// Takes the entry out of the user's default for the type.
+void clearDefaultApplication(const QString& entryId, const QString& typeName);
+// An application entry of this name exists in the applications folders.
+bool applicationEntryExists(const QString& entryId);

@@ -1,3 +1,4 @@
+#include "core/FileUtils.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallMacros.h"
 #include "installer/InstallServices.h"
@@ -62,8 +63,8 @@ QString kernelServiceRuleFile(const QString& serviceName)
     return rulesDirectory() + QLatin1Char('/') + ruleFileName(serviceName);
 }
 
-void installKernelService(
-    const QString& driverFile, const QString& serviceName, const QString& displayName, bool)
+QByteArray kernelServiceRule(
+    const QString& driverFile, const QString& serviceName, const QString& displayName)
 {
     const QString vendor = QStringLiteral("%1").arg(jorvixVendorId, 4, 16, QLatin1Char('0'));
     QString rule;
@@ -74,14 +75,20 @@ void installKernelService(
         << "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"" << vendor
         << "\", TAG+=\"uaccess\"\n";
     out.flush();
+    return rule.toUtf8();
+}
 
+void installKernelService(
+    const QString& driverFile, const QString& serviceName, const QString& displayName, bool)
+{
     const QString fileName = kernelServiceRuleFile(serviceName);
     const QString failure = QStringLiteral("Cannot create ") + serviceName + QStringLiteral(" : ");
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
         throw InstallException(failure + lastErrorText());
     QSaveFile file(fileName);
-    const QByteArray bytes = rule.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const QByteArray bytes = kernelServiceRule(driverFile, serviceName, displayName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !commitSaveFile(file))
         throw InstallException(failure + file.errorString());
 }
 

@@ -1,3 +1,4 @@
+#include "core/FileUtils.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallServices.h"
 
@@ -13,8 +14,9 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// Escapes of every string value of an entry, applied after an Exec argument's quoting.
-QString escapedValue(const QString& text)
+} // namespace
+
+QString desktopEntryValue(const QString& text)
 {
     QString out;
     for (const QChar c : text) {
@@ -38,10 +40,7 @@ QString escapedValue(const QString& text)
     return out;
 }
 
-// One word of an Exec line: always in double quotes, so blanks and the reserved
-// characters need no further thought; inside them '"', '`', '$' and '\' take a backslash,
-// and '%', which starts a field code, is doubled.
-QString execArgument(const QString& word)
+QString desktopExecArgument(const QString& word)
 {
     QString out = QStringLiteral("\"");
     for (const QChar c : word) {
@@ -54,28 +53,27 @@ QString execArgument(const QString& word)
     return out + QLatin1Char('"');
 }
 
-} // namespace
-
 bool createShellLink(const QString& target, const QString& workingDirectory,
     const QString& arguments, const QString& linkFile, const QString& description)
 {
-    QStringList words { execArgument(target) };
+    QStringList words { desktopExecArgument(target) };
     for (const QString& argument : QProcess::splitCommand(arguments))
-        words << execArgument(argument);
+        words << desktopExecArgument(argument);
 
     QString entry = QStringLiteral("[Desktop Entry]\nType=Application\n");
-    entry += QStringLiteral("Name=") + escapedValue(QFileInfo(linkFile).completeBaseName())
+    entry += QStringLiteral("Name=") + desktopEntryValue(QFileInfo(linkFile).completeBaseName())
         + QLatin1Char('\n');
     if (!description.isEmpty())
-        entry += QStringLiteral("Comment=") + escapedValue(description) + QLatin1Char('\n');
-    entry
-        += QStringLiteral("Exec=") + escapedValue(words.join(QLatin1Char(' '))) + QLatin1Char('\n');
+        entry += QStringLiteral("Comment=") + desktopEntryValue(description) + QLatin1Char('\n');
+    entry += QStringLiteral("Exec=") + desktopEntryValue(words.join(QLatin1Char(' ')))
+        + QLatin1Char('\n');
     if (!workingDirectory.isEmpty())
-        entry += QStringLiteral("Path=") + escapedValue(workingDirectory) + QLatin1Char('\n');
+        entry += QStringLiteral("Path=") + desktopEntryValue(workingDirectory) + QLatin1Char('\n');
 
     QSaveFile file(linkFile);
     const QByteArray bytes = entry.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !commitSaveFile(file))
         throw InstallException(QStringLiteral("Cannot save shortcut ") + quoted(linkFile));
     if (!QFileInfo::exists(linkFile))
         throw InstallException(

@@ -1,5 +1,6 @@
 #include "objfmt/CodeBuffer.h"
 
+#include "core/FileUtils.h"
 #include "core/HException.h"
 
 #include <QString>
@@ -18,6 +19,14 @@ std::string hex(uint32_t value, int width)
     for (int i = width - 1; i >= 0; --i, value >>= 4)
         text[size_t(i)] = hexDigits[value & 15];
     return text;
+}
+
+// Appends the byte as two upper-case hex digits, without a temporary string: the text
+// formats do this for every byte of the image.
+void appendHexByte(std::string& text, uint8_t byte)
+{
+    const char digits[2] = { hexDigits[byte >> 4], hexDigits[byte & 15] };
+    text.append(digits, 2);
 }
 
 } // namespace
@@ -39,13 +48,16 @@ void CodeBuffer::write(const char* bytes, size_t length)
 
 void CodeBuffer::writeLine(const std::string& text)
 {
-    write(text.data(), text.size());
-    write("\r\n", 2);
+    // One write for the line and its end: each write is a call into the file's buffer.
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text).append("\r\n", 2);
+    write(line.data(), line.size());
 }
 
 void CodeBuffer::commit()
 {
-    if (!file.commit())
+    if (!commitSaveFile(file))
         throw HException("can't write " + outputPath);
 }
 
@@ -85,8 +97,10 @@ void LineCodeBuffer::flushLine()
 void HexBuffer::writeRecord(uint32_t start, const uint8_t* bytes, unsigned count)
 {
     std::string text = hex(start, 8);
-    for (unsigned i = 0; i < count; ++i)
-        text += " " + hex(bytes[i], 2);
+    for (unsigned i = 0; i < count; ++i) {
+        text += ' ';
+        appendHexByte(text, bytes[i]);
+    }
     writeLine(text);
 }
 
@@ -96,7 +110,7 @@ void IntelHexBuffer::writeIntelRecord(
     std::string text = ":";
     uint32_t sum = 0;
     auto put = [&](uint8_t byte) {
-        text += hex(byte, 2);
+        appendHexByte(text, byte);
         sum += byte;
     };
     put(uint8_t(count));
@@ -139,7 +153,7 @@ void SRecordBuffer::writeSRecord(
     std::string text = { 'S', type };
     uint32_t sum = 0;
     auto put = [&](uint8_t byte) {
-        text += hex(byte, 2);
+        appendHexByte(text, byte);
         sum += byte;
     };
     put(uint8_t(count + addressBytes + 1));
@@ -176,7 +190,7 @@ void TIHexBuffer::writeRecord(uint32_t start, const uint8_t* bytes, unsigned cou
     for (unsigned i = 0; i < count; ++i) {
         if (i)
             text += ' ';
-        text += hex(bytes[i], 2);
+        appendHexByte(text, bytes[i]);
     }
     writeLine(text);
     nextExpected = start + count;
@@ -195,7 +209,7 @@ void TekHexBuffer::writeTekRecord(int type, uint32_t address, const uint8_t* byt
     std::string body = hex(uint32_t(6 + digits + 2 * count), 2) + hex(uint32_t(type), 1);
     std::string rest = hex(uint32_t(digits), 1) + hex(address, digits);
     for (unsigned i = 0; i < count; ++i)
-        rest += hex(bytes[i], 2);
+        appendHexByte(rest, bytes[i]);
     unsigned sum = 0;
     for (const std::string* part : { &body, &rest }) {
         for (char c : *part)

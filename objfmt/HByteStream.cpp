@@ -2,6 +2,7 @@
 
 #include "core/HException.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,17 +26,17 @@ HByteStream::~HByteStream()
     capacityEnd = nullptr;
 }
 
-void HByteStream::putByte(unsigned char byte)
+// A full buffer grows by its increment, and at least by its own size, so that a
+// stream of many megabytes is copied a few times in all instead of once per increment.
+size_t HByteStream::grownCapacity(size_t extra) const
 {
-    if (dataEnd == capacityEnd)
-        grow(capacity() + increment);
-    *dataEnd++ = byte;
+    return std::max(capacity() + increment, 2 * capacity()) + extra;
 }
 
 void HByteStream::putBytes(const void* bytes, uint32_t count)
 {
     if (static_cast<size_t>(capacityEnd - dataEnd) <= count)
-        grow(capacity() + increment + count);
+        grow(grownCapacity(count));
     if (count)
         std::memcpy(dataEnd, bytes, count);
     dataEnd += count;

@@ -12,7 +12,12 @@ public:
     HByteStream(const HByteStream&) = delete;
     HByteStream& operator=(const HByteStream&) = delete;
 
-    void putByte(unsigned char byte);
+    void putByte(unsigned char byte)
+    {
+        if (dataEnd == capacityEnd)
+            grow(grownCapacity(0));
+        *dataEnd++ = byte;
+    }
     void putBytes(const void* bytes, uint32_t count);
     void grow(size_t newCapacity);
 
@@ -25,6 +30,7 @@ public:
 
 protected:
     HByteStream() = default;
+    size_t grownCapacity(size_t extra) const;
 
     uint32_t increment = 0;
     unsigned char* buffer = nullptr;

@@ -5,6 +5,10 @@
 
 #include "core/HException.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
 #include <sys/stat.h>
 
 LoadFileLineReader::LoadFileLineReader(const char* path)
@@ -62,6 +66,7 @@ bool LoadFileLineReader::readLine(std::string& line, size_t maxChars)
         if (c == '\n')
             break;
     }
+    atLineStart = line.empty() || line.back() == '\n';
     return !line.empty();
 }
 
@@ -115,14 +120,59 @@ uint8_t readAsciiHexByte(LineCursor& cursor, uint8_t* sum)
     return byte;
 }
 
+std::string hexAddress(uint64_t address)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(address));
+    return text;
+}
+
+void SectionGrower::checkFree(uint32_t address, uint64_t end) const
+{
+    // The section that starts last below the end is the only earlier one that can reach
+    // into the range, as earlier sections do not overlap one another.
+    auto after = earlier.lower_bound(static_cast<uint32_t>(std::min<uint64_t>(end, UINT32_MAX)));
+    if (end > UINT32_MAX)
+        after = earlier.end();
+    if (after != earlier.begin()) {
+        const auto before = std::prev(after);
+        if (before->second > address)
+            throw HException("overlapping data at address "
+                + hexAddress(std::max<uint64_t>(address, before->first)));
+    }
+}
+
 uint8_t* SectionGrower::store(uint32_t address, uint32_t n)
 {
-    if (!current || uint64_t(current->address()) + current->size() != address) {
+    const uint64_t end = uint64_t(address) + n;
+    if (end > uint64_t(UINT32_MAX) + 1)
+        throw HException("data at address " + hexAddress(address) + " runs past 0xFFFFFFFF");
+    const bool continues = current && uint64_t(current->address()) + current->size() == address;
+    if (n != 0) {
+        // Two records for one address would leave which of them is loaded to chance.
+        checkFree(address, end);
+        if (current && !continues) {
+            const uint64_t currentEnd = uint64_t(current->address()) + current->size();
+            if (address < currentEnd && end > current->address())
+                throw HException("overlapping data at address "
+                    + hexAddress(std::max<uint64_t>(address, current->address())));
+        }
+    }
+    if (!continues) {
+        if (current && current->size() != 0)
+            earlier[current->address()] = uint64_t(current->address()) + current->size();
         auto section = std::make_unique<ExpandingLoadFileSection>("", address);
         current = section.get();
         sections.addSection(std::move(section));
     }
+    stored += n;
     return current->extend(n);
+}
+
+void SectionGrower::requireData() const
+{
+    if (stored == 0)
+        throw HException("no data in load file");
 }
 
 IntelHexLoadFile::IntelHexLoadFile(const char* path)
@@ -133,7 +183,8 @@ IntelHexLoadFile::IntelHexLoadFile(const char* path)
         uint32_t linearBase = 0;
         std::string line;
         for (;;) {
-            ++lineNumber;
+            if (reader.startsLine())
+                ++lineNumber;
             if (!reader.readLine(line, 529))
                 throw HException("invalid end of file in hex file");
             LineCursor cursor(line);
@@ -168,8 +219,10 @@ IntelHexLoadFile::IntelHexLoadFile(const char* path)
             const uint8_t checksum = readAsciiHexByte(cursor);
             if (checksum != uint8_t(256 - sum))
                 throw HException("invalid checksum");
-            if (type == 0x01)
+            if (type == 0x01) {
+                grower.requireData();
                 return;
+            }
         }
     });
 }
@@ -180,9 +233,13 @@ HexLoadFile::HexLoadFile(const char* path)
         SectionGrower grower(sectionLists);
         std::string line;
         for (;;) {
-            ++lineNumber;
-            if (!reader.readLine(line, 63))
+            if (reader.startsLine())
+                if (reader.startsLine())
+                    ++lineNumber;
+            if (!reader.readLine(line, 63)) {
+                grower.requireData();
                 return;
+            }
             if (line.size() < 8)
                 throw HException("invalid address");
             const uint32_t count = uint32_t(line.size() - 8) / 3;
@@ -205,23 +262,37 @@ TIHexLoadFile::TIHexLoadFile(const char* path)
         uint32_t address = 0;
         std::string line;
         for (;;) {
-            ++lineNumber;
+            if (reader.startsLine())
+                ++lineNumber;
             if (!reader.readLine(line, 63))
                 throw HException("unexpected end of file");
             LineCursor cursor(line);
             if (line[0] == '@') {
                 cursor.skip();
+                // Any number of digits up to eight: writers drop leading zeros (@100).
                 address = 0;
-                while (static_cast<unsigned char>(cursor.peek()) > ' ')
-                    address = (address << 8) | readAsciiHexByte(cursor);
+                int digits = 0;
+                while (static_cast<unsigned char>(cursor.peek()) > ' ') {
+                    const int digit = hexDigit(cursor.take());
+                    if (digit < 0 || ++digits > 8)
+                        throw HException("invalid address");
+                    address = address << 4 | uint32_t(digit);
+                }
+                if (digits == 0)
+                    throw HException("invalid address");
             } else if (line[0] == 'q') {
+                grower.requireData();
                 return;
             } else {
                 const uint32_t count = uint32_t(line.size() + 1) / 3;
                 uint8_t* bytes = grower.store(address, count);
                 for (uint32_t i = 0; i < count; ++i) {
                     bytes[i] = readAsciiHexByte(cursor);
-                    cursor.skip();
+                    // Between bytes only blanks: another character would be a byte lost.
+                    const char separator = cursor.take();
+                    if (separator != ' ' && separator != '\t' && separator != '\n'
+                        && separator != '\r' && separator != '\0')
+                        throw HException("invalid seperator");
                 }
                 address += count;
             }
@@ -234,11 +305,18 @@ SRecordLoadFile::SRecordLoadFile(const char* path)
     readLines(path, [this](LoadFileLineReader& reader, int& lineNumber) {
         SectionGrower grower(sectionLists);
         uint32_t dataRecords = 0;
+        bool terminated = false;
         std::string line;
         for (;;) {
-            ++lineNumber;
-            if (!reader.readLine(line, 529))
+            if (reader.startsLine())
+                ++lineNumber;
+            if (!reader.readLine(line, 529)) {
+                // Only an end record shows that no record was lost at the end.
+                if (!terminated)
+                    throw HException("no termination record");
+                grower.requireData();
                 return;
+            }
             LineCursor cursor(line);
             if (cursor.take() != 'S')
                 throw HException("no leading 'S' character");
@@ -263,14 +341,24 @@ SRecordLoadFile::SRecordLoadFile(const char* path)
                 break;
             }
             case '5':
-                if (readBigEndian(cursor, 2, &sum) != (dataRecords & 0xFFFF))
+            case '6': {
+                // S5 holds the count in 16 bits; writers switch to the 24-bit S6 once
+                // a file has more data records than that.
+                const int countBytes = type - '5' + 2;
+                const uint32_t mask = (uint32_t(1) << (8 * countBytes)) - 1;
+                if (readBigEndian(cursor, countBytes, &sum) != (dataRecords & mask))
                     throw HException("incorrect data record count");
+                // The count of the records before it ends a file as well as a
+                // termination record does: many writers give no start address.
+                terminated = true;
                 break;
+            }
             case '7':
             case '8':
             case '9':
                 start = readBigEndian(cursor, '9' - type + 2, &sum);
                 startGiven = true;
+                terminated = true;
                 break;
             default:
                 break;

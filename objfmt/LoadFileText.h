@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 
 // Reads a file line by line. A line is what one bounded read returns: the characters
@@ -25,6 +26,10 @@ public:
     // False at the end of the file, when no character was left. Throws HException
     // "cannot read " + path on a read error.
     bool readLine(std::string& line, size_t maxChars);
+    // Whether the next readLine begins a line of the file (or finds its end), rather
+    // than going on with one longer than maxChars: only such reads count for line
+    // numbers, so a long line is one line in messages.
+    bool startsLine() { return atLineStart || peek() == EOF; }
 
 private:
     int next();
@@ -36,6 +41,7 @@ private:
     unsigned char buffer[65536];
     size_t position = 0;
     size_t count = 0;
+    bool atLineStart = true;
 };
 
 // A cursor over one line that reads as '\0' past the line's end and never moves
@@ -73,10 +79,18 @@ public:
     {
     }
 
-    // Room for n bytes at address, valid until the next call.
+    // Room for n bytes at address, valid until the next call. Throws HException when the
+    // bytes would overlap bytes stored before or run past the 32-bit address space.
     uint8_t* store(uint32_t address, uint32_t n);
+    // Throws HException "no data in load file" when no byte was stored.
+    void requireData() const;
 
 private:
+    void checkFree(uint32_t address, uint64_t end) const;
+
     LoadFileSections& sections;
     ExpandingLoadFileSection* current = nullptr;
+    // Start and end of every section before the current one.
+    std::map<uint32_t, uint64_t> earlier;
+    uint64_t stored = 0;
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <ostream>
 #include <vector>
@@ -11,7 +12,9 @@ namespace {
 
 constexpr uint32_t chunkSize = 8192;
 
-ObjectPool* currentPool = nullptr;
+// Each thread allocates from a pool of its own choosing, so links on two threads never
+// share one.
+thread_local ObjectPool* currentPool = nullptr;
 
 } // namespace
 
@@ -55,7 +58,7 @@ void ObjectPool::releaseAll()
 ObjectPool* currentObjectPool()
 {
     if (!currentPool)
-        currentPool = new ObjectPool; // the default pool lives until the program ends
+        currentPool = new ObjectPool; // a thread's default pool lives until the program ends
     return currentPool;
 }
 
@@ -104,29 +107,41 @@ constexpr std::array<uint32_t, 256> makeHashTable()
 
 constexpr std::array<uint32_t, 256> hashTable = makeHashTable();
 
-// The table starts with 1024 buckets, chosen by the hash's low bits, and doubles when the
-// chains grow long, so a program with a hundred thousand names still finds each one at
-// once. Records are never moved: only the bucket heads are rebuilt.
+// An open-addressed table that keeps each record's hash beside its pointer, so that a
+// probe touches one slot and only an equal hash leads to the record: a program with a
+// million names then finds or enters each one with about one memory access. The table
+// doubles before it is half full; records are never moved, only the slots are rebuilt.
 struct InternTable {
-    std::vector<InternedString*> buckets = std::vector<InternedString*>(1024, nullptr);
+    // Names are shared by every thread; a lookup and its insertion are one step.
+    std::mutex lock;
+    struct Slot {
+        uint32_t hash = 0;
+        InternedString* record = nullptr;
+    };
+    std::vector<Slot> slots = std::vector<Slot>(2048);
+    unsigned shift = 32 - 11;
     size_t count = 0;
     char* free = nullptr;
     char* end = nullptr;
 
+    // The hash's low bits follow the last few characters only, so the slot is taken from
+    // all of its bits.
+    size_t home(uint32_t hash) const { return static_cast<uint32_t>(hash * 0x9E3779B1u) >> shift; }
+
     void grow()
     {
-        std::vector<InternedString*> larger(buckets.size() * 2, nullptr);
+        std::vector<Slot> larger(slots.size() * 2);
+        --shift;
         const size_t mask = larger.size() - 1;
-        for (InternedString* head : buckets) {
-            while (head) {
-                InternedString* next = head->next;
-                InternedString*& bucket = larger[head->hash & mask];
-                head->next = bucket;
-                bucket = head;
-                head = next;
-            }
+        for (const Slot& slot : slots) {
+            if (!slot.record)
+                continue;
+            size_t at = home(slot.hash);
+            while (larger[at].record)
+                at = (at + 1) & mask;
+            larger[at] = slot;
         }
-        buckets.swap(larger);
+        slots.swap(larger);
     }
 };
 
@@ -168,11 +183,14 @@ const InternedString* internString(const char* text, uint32_t length, uint32_t f
         hash = hashTable[static_cast<unsigned char>(text[i])] + 2 * hash;
 
     InternTable& table = internTable();
-    for (InternedString* record = table.buckets[hash & (table.buckets.size() - 1)]; record;
-         record = record->next) {
-        if (record->hash == hash && record->length == length
-            && std::memcmp(record->text, text, length) == 0)
-            return record;
+    const std::lock_guard<std::mutex> guard(table.lock);
+    const size_t mask = table.slots.size() - 1;
+    size_t at = table.home(hash);
+    for (; table.slots[at].record; at = (at + 1) & mask) {
+        const InternTable::Slot& slot = table.slots[at];
+        if (slot.hash == hash && slot.record->length == length
+            && std::memcmp(slot.record->text, text, length) == 0)
+            return slot.record;
     }
     if (static_cast<size_t>(length) + 1 >= static_cast<size_t>(table.end - table.free)) {
         const size_t blockSize = static_cast<size_t>(length) + 4096;
@@ -183,11 +201,11 @@ const InternedString* internString(const char* text, uint32_t length, uint32_t f
     std::memcpy(stored, text, length);
     stored[length] = '\0';
     table.free += length + 1;
-    if (++table.count > 2 * table.buckets.size())
+    auto* record = new InternedString { hash, stored, length, nullptr };
+    table.slots[at] = { hash, record };
+    if (++table.count * 2 > table.slots.size())
         table.grow();
-    InternedString*& bucket = table.buckets[hash & (table.buckets.size() - 1)];
-    bucket = new InternedString { hash, stored, length, bucket };
-    return bucket;
+    return record;
 }
 
 const InternedString* internCString(const char* text, uint32_t flags)

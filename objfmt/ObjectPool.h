@@ -35,8 +35,8 @@ private:
     uint32_t capacity = 0;
 };
 
-// Allocates from the current pool; when none is current a default pool (never released)
-// is made current first.
+// Allocates from the current pool of the calling thread; when none is current a default
+// pool (never released) is made current first.
 void* poolAllocate(uint32_t size);
 // Makes the pool current and returns the one that was current before (possibly null).
 ObjectPool* setCurrentPool(ObjectPool* pool);

@@ -1,6 +1,7 @@
 #include "objfmt/ZelkExpr.h"
 
 #include "objfmt/ZelkInsn.h"
+#include "objfmt/ZelkLinkContext.h"
 #include "objfmt/ZelkMSP430Insn.h"
 #include "objfmt/ZelkWriter.h"
 
@@ -8,8 +9,6 @@
 #include <cstdio>
 
 namespace {
-
-int evaluationDepth = 0;
 
 std::string nameText(const InternedString* name)
 {
@@ -79,7 +78,7 @@ ZelkConstExpr* newConstExpr(int64_t value)
 
 bool ZelkConstExpr::equals(const ZelkExpr* other) const
 {
-    auto* constant = dynamic_cast<const ZelkConstExpr*>(other);
+    auto* constant = zelkCast<ZelkConstExpr>(other);
     return constant && constant->value == value;
 }
 
@@ -116,7 +115,7 @@ void ZelkSymbolExpr::mark(uint8_t v)
 
 bool ZelkSymbolExpr::equals(const ZelkExpr* other) const
 {
-    auto* reference = dynamic_cast<const ZelkSymbolExpr*>(other);
+    auto* reference = zelkCast<ZelkSymbolExpr>(other);
     return reference && reference->symbol == symbol;
 }
 
@@ -128,16 +127,17 @@ void ZelkSymbolExpr::evaluate(ZelkValue& result)
         result.message = "circular reference to " + nameText(symbol->name());
         return;
     }
-    if (evaluationDepth >= maxEvaluationDepth) {
+    int& depth = currentLinkContext().evaluationDepth;
+    if (depth >= maxEvaluationDepth) {
         result = ZelkValue();
         result.error = true;
         result.message = "expression nested too deeply at " + nameText(symbol->name());
         return;
     }
     busy = 1;
-    ++evaluationDepth;
+    ++depth;
     symbol->evaluate(result);
-    --evaluationDepth;
+    --depth;
     busy = 0;
 }
 
@@ -165,7 +165,7 @@ void ZelkMarkerExpr::mark(uint8_t v)
 
 bool ZelkMarkerExpr::equals(const ZelkExpr* other) const
 {
-    auto* reference = dynamic_cast<const ZelkMarkerExpr*>(other);
+    auto* reference = zelkCast<ZelkMarkerExpr>(other);
     return reference && reference->marker == marker;
 }
 
@@ -221,6 +221,7 @@ ZelkBinaryExpr::ZelkBinaryExpr(uint32_t op, ZelkExpr* left, ZelkExpr* right)
     , right(right)
     , treeDepth(1 + std::max(left ? left->depth() : 0, right ? right->depth() : 0))
 {
+    objectKind = ZelkKind::binaryExpr;
 }
 
 void ZelkBinaryExpr::mark(uint8_t v)
@@ -235,7 +236,7 @@ void ZelkBinaryExpr::mark(uint8_t v)
 
 bool ZelkBinaryExpr::equals(const ZelkExpr* other) const
 {
-    auto* binary = dynamic_cast<const ZelkBinaryExpr*>(other);
+    auto* binary = zelkCast<ZelkBinaryExpr>(other);
     if (!binary || binary->op != op || !left->equals(binary->left))
         return false;
     if (!right || !binary->right)
@@ -245,18 +246,19 @@ bool ZelkBinaryExpr::equals(const ZelkExpr* other) const
 
 void ZelkBinaryExpr::evaluate(ZelkValue& result)
 {
-    if (evaluationDepth >= maxEvaluationDepth) {
+    int& depth = currentLinkContext().evaluationDepth;
+    if (depth >= maxEvaluationDepth) {
         result = ZelkValue();
         result.error = true;
         result.message = "expression nested too deeply";
         return;
     }
-    ++evaluationDepth;
+    ++depth;
     left->evaluate(result);
     ZelkValue r;
     if (!result.error && right)
         right->evaluate(r);
-    --evaluationDepth;
+    --depth;
     if (result.error)
         return;
     if (r.error) {
@@ -383,7 +385,7 @@ std::string ZelkBinaryExpr::text()
     if (op == opRange)
         return "[" + left->text() + ", " + (right ? right->text() : std::string()) + "]";
     if (op == opWordAddress) {
-        if (dynamic_cast<ZelkSymbolExpr*>(left) || dynamic_cast<ZelkConstExpr*>(left))
+        if (zelkCast<ZelkSymbolExpr>(left) || zelkCast<ZelkConstExpr>(left))
             return "W:" + left->text();
         return "W:(" + left->text() + ")";
     }
@@ -417,8 +419,8 @@ ZelkExpr* makeBinaryExpr(uint32_t op, ZelkExpr* left, ZelkExpr* right)
     }
     if (op != opAdd || !right)
         return node;
-    if (auto* c1 = dynamic_cast<ZelkConstExpr*>(left)) {
-        auto* sum = dynamic_cast<ZelkBinaryExpr*>(right);
+    if (auto* c1 = zelkCast<ZelkConstExpr>(left)) {
+        auto* sum = zelkCast<ZelkBinaryExpr>(right);
         if (sum && sum->op == opAdd && sum->right && sum->right->isConstant()) {
             const auto* c2 = static_cast<ZelkConstExpr*>(sum->right);
             return new ZelkBinaryExpr(opAdd, sum->left,
@@ -426,8 +428,8 @@ ZelkExpr* makeBinaryExpr(uint32_t op, ZelkExpr* left, ZelkExpr* right)
                     static_cast<uint64_t>(c1->value) + static_cast<uint64_t>(c2->value))));
         }
     }
-    if (auto* c2 = dynamic_cast<ZelkConstExpr*>(right)) {
-        auto* sum = dynamic_cast<ZelkBinaryExpr*>(left);
+    if (auto* c2 = zelkCast<ZelkConstExpr>(right)) {
+        auto* sum = zelkCast<ZelkBinaryExpr>(left);
         if (sum && sum->op == opAdd && sum->right && sum->right->isConstant()) {
             const auto* c1 = static_cast<ZelkConstExpr*>(sum->right);
             return new ZelkBinaryExpr(opAdd, sum->left,

@@ -55,9 +55,11 @@ public:
 
 class ZelkConstExpr : public ZelkExpr {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::constExpr; }
     explicit ZelkConstExpr(int64_t value)
         : value(value)
     {
+        objectKind = ZelkKind::constExpr;
     }
     void mark(uint8_t v) override { markValue = v; }
     bool isConstant() const override { return true; }
@@ -71,9 +73,11 @@ public:
 
 class ZelkSymbolExpr : public ZelkExpr {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::symbolExpr; }
     explicit ZelkSymbolExpr(ZelkSymbol* symbol)
         : symbol(symbol)
     {
+        objectKind = ZelkKind::symbolExpr;
     }
     void mark(uint8_t v) override;
     bool equals(const ZelkExpr* other) const override;
@@ -87,9 +91,11 @@ public:
 
 class ZelkMarkerExpr : public ZelkExpr {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::markerExpr; }
     explicit ZelkMarkerExpr(ZelkMarker* marker)
         : marker(marker)
     {
+        objectKind = ZelkKind::markerExpr;
     }
     void mark(uint8_t v) override;
     bool equals(const ZelkExpr* other) const override;
@@ -102,9 +108,11 @@ public:
 
 class ZelkRegisterExpr : public ZelkExpr {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::registerExpr; }
     explicit ZelkRegisterExpr(int32_t registerNumber)
         : registerNumber(registerNumber)
     {
+        objectKind = ZelkKind::registerExpr;
     }
     void mark(uint8_t v) override { markValue = v; }
     bool equals(const ZelkExpr*) const override { return false; }
@@ -119,6 +127,7 @@ class ZelkBinaryExpr : public ZelkExpr {
 public:
     // The right operand may be absent: a word address built from one operand.
     ZelkBinaryExpr(uint32_t op, ZelkExpr* left, ZelkExpr* right);
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::binaryExpr; }
     void mark(uint8_t v) override;
     bool equals(const ZelkExpr* other) const override;
     void evaluate(ZelkValue& result) override;

@@ -2,8 +2,10 @@
 
 #include "core/HException.h"
 #include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkLinkContext.h"
 #include "objfmt/ZelkWriter.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -146,6 +148,7 @@ void ZelkInsn::writePlacement(ZelkWriter& writer)
 ZelkDefBytesInsn::ZelkDefBytesInsn(ZelkExpr* value, uint32_t size)
     : size(size)
 {
+    objectKind = ZelkKind::defBytes;
     operands[0] = value;
 }
 
@@ -199,6 +202,7 @@ void ZelkDefBytesInsn::encode(ZelkWriter& writer)
 
 ZelkDefAddrInsn::ZelkDefAddrInsn(ZelkExpr* value)
 {
+    objectKind = ZelkKind::defAddr;
     operands[0] = value;
 }
 
@@ -335,7 +339,7 @@ void ZelkEndLinkIf::encode(ZelkWriter& writer)
 std::string ZelkLocalInsn::listingText()
 {
     std::string text = "\tLOCAL\t" + exprText(operands[0]);
-    if (auto* reference = dynamic_cast<ZelkSymbolExpr*>(operands[0])) {
+    if (auto* reference = zelkCast<ZelkSymbolExpr>(operands[0])) {
         if (reference->symbol->value)
             text += " @ " + reference->symbol->value->text();
     }
@@ -357,8 +361,8 @@ std::string ZelkInitInsn::listingText()
 
 void ZelkInitInsn::resolveSection()
 {
-    if (initSectionHook)
-        section = initSectionHook(sectionName);
+    if (const auto& hook = currentLinkContext().initSectionHook)
+        section = hook(sectionName);
     else if (module)
         section = module->findSection(sectionName);
 }
@@ -367,17 +371,21 @@ namespace {
 
 // Nesting of .INIT items measuring their sections, and the number of the outermost
 // measuring: within one, each section is measured once however many images hold it, so
-// sections that initialise from one another many times over cost no more than once.
-int initNesting = 0;
-uint64_t initPass = 0;
+// sections that initialise from one another many times over cost no more than once. The
+// numbers are unique in the process, so a section never takes a size measured in another
+// context's pass for its own.
+std::atomic<uint64_t> lastInitPass { 0 };
 
 struct InitNesting {
     InitNesting()
+        : context(currentLinkContext())
     {
-        if (initNesting++ == 0)
-            ++initPass;
+        if (context.initNesting++ == 0)
+            context.initPass = ++lastInitPass;
     }
-    ~InitNesting() { --initNesting; }
+    ~InitNesting() { --context.initNesting; }
+    uint64_t pass() const { return context.initPass; }
+    ZelkLinkContext& context;
     InitNesting(const InitNesting&) = delete;
     InitNesting& operator=(const InitNesting&) = delete;
 };
@@ -428,7 +436,7 @@ uint32_t ZelkInitInsn::checkedSectionSize()
     // that image reads as empty, which ends the cycle.
     if (section->measuringForInit)
         return 0;
-    if (section->initMeasuringPass != initPass) {
+    if (section->initMeasuringPass != nesting.pass()) {
         FlagGuard measuring(section->measuringForInit);
         section->computeExtent();
         const uint64_t bytes = unwrappedSize(section);
@@ -438,7 +446,7 @@ uint32_t ZelkInitInsn::checkedSectionSize()
                 + " bytes exceed the target's address space of "
                 + std::to_string(zelkAddressSpaceBytes) + " bytes");
         section->initMeasuredSize = section->size();
-        section->initMeasuringPass = initPass;
+        section->initMeasuringPass = nesting.pass();
     }
     return section->initMeasuredSize;
 }
@@ -490,7 +498,7 @@ std::string ZelkMarker::listingText()
     if (objectName)
         return objectName->str();
     if (listingNumber == -1)
-        listingNumber = listingLabelCounter++;
+        listingNumber = currentLinkContext().listingLabelCounter++;
     return "@" + std::to_string(listingNumber);
 }
 

@@ -58,6 +58,7 @@ protected:
 
 class ZelkDefBytesInsn : public ZelkInsn {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::defBytes; }
     ZelkDefBytesInsn(ZelkExpr* value, uint32_t size);
     std::string listingText() override;
     int32_t byteCount() override { return static_cast<int32_t>(size); }
@@ -68,6 +69,7 @@ public:
 
 class ZelkDefAddrInsn : public ZelkInsn {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::defAddr; }
     explicit ZelkDefAddrInsn(ZelkExpr* value);
     std::string listingText() override;
     int32_t byteCount() override { return 2; }
@@ -77,9 +79,11 @@ public:
 
 class ZelkAlignInsn : public ZelkInsn {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::align; }
     explicit ZelkAlignInsn(uint32_t alignment)
         : alignment(alignment)
     {
+        objectKind = ZelkKind::align;
     }
     std::string listingText() override;
     int32_t byteCount() override;
@@ -91,9 +95,11 @@ public:
 
 class ZelkOriginInsn : public ZelkInsn {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::origin; }
     explicit ZelkOriginInsn(uint32_t origin)
         : origin(origin)
     {
+        objectKind = ZelkKind::origin;
     }
     std::string listingText() override;
     int32_t byteCount() override { return 0; }
@@ -105,10 +111,12 @@ public:
 
 class ZelkFillInsn : public ZelkInsn {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::fill; }
     ZelkFillInsn(uint32_t count, uint32_t value)
         : count(count)
         , value(value)
     {
+        objectKind = ZelkKind::fill;
     }
     std::string listingText() override;
     int32_t byteCount() override { return static_cast<int32_t>(count); }
@@ -121,9 +129,11 @@ public:
 
 class ZelkSpaceInsn : public ZelkInsn {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::space; }
     explicit ZelkSpaceInsn(ZelkExpr* size)
         : size(size)
     {
+        objectKind = ZelkKind::space;
     }
     void mark(uint8_t v) override;
     std::string listingText() override;
@@ -136,7 +146,12 @@ public:
 
 class ZelkLinkIf : public ZelkInsn {
 public:
-    explicit ZelkLinkIf(ZelkExpr* condition) { operands[0] = condition; }
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::linkIf; }
+    explicit ZelkLinkIf(ZelkExpr* condition)
+    {
+        objectKind = ZelkKind::linkIf;
+        operands[0] = condition;
+    }
     std::string listingText() override;
     int32_t byteCount() override { return 0; }
     void computeBytes() override { }
@@ -145,6 +160,8 @@ public:
 
 class ZelkEndLinkIf : public ZelkInsn {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::endLinkIf; }
+    ZelkEndLinkIf() { objectKind = ZelkKind::endLinkIf; }
     std::string listingText() override { return "\tENDLINKIF"; }
     int32_t byteCount() override { return 0; }
     void computeBytes() override { }
@@ -153,7 +170,12 @@ public:
 
 class ZelkLocalInsn : public ZelkInsn {
 public:
-    explicit ZelkLocalInsn(ZelkExpr* expression) { operands[0] = expression; }
+    explicit ZelkLocalInsn(ZelkExpr* expression)
+    {
+        objectKind = ZelkKind::localInsn;
+        operands[0] = expression;
+    }
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::localInsn; }
     std::string listingText() override;
     int32_t byteCount() override { return 0; }
     void computeBytes() override { }
@@ -163,9 +185,11 @@ public:
 // A copy of another section's image, for initialised data.
 class ZelkInitInsn : public ZelkInsn {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::init; }
     explicit ZelkInitInsn(const InternedString* sectionName)
         : sectionName(sectionName)
     {
+        objectKind = ZelkKind::init;
     }
     std::string listingText() override;
     int32_t byteCount() override;
@@ -189,6 +213,11 @@ private:
 // A label: the position in its fragment that marker expressions refer to.
 class ZelkMarker : public ZelkInsn {
 public:
+    static bool hasKind(ZelkKind k)
+    {
+        return k == ZelkKind::marker || k == ZelkKind::filename || k == ZelkKind::locus;
+    }
+    ZelkMarker() { objectKind = ZelkKind::marker; }
     std::string listingText() override;
     int32_t byteCount() override { return 0; }
     void computeBytes() override { }
@@ -206,7 +235,9 @@ public:
     explicit ZelkFilename(const InternedString* fileName)
         : fileName(fileName)
     {
+        objectKind = ZelkKind::filename;
     }
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::filename; }
     std::string listingText() override { return std::string(); }
     void encode(ZelkWriter& writer) override;
     const InternedString* fileName;
@@ -219,7 +250,9 @@ public:
         , kind(kind)
         , file(file)
     {
+        objectKind = ZelkKind::locus;
     }
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::locus; }
     std::string listingText() override { return std::string(); }
     void encode(ZelkWriter& writer) override;
     int32_t line;
@@ -230,6 +263,8 @@ public:
 // The linker's item that clears the pending locus of a reader.
 class ZelkResetLocusInsn : public ZelkInsn {
 public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::resetLocus; }
+    ZelkResetLocusInsn() { objectKind = ZelkKind::resetLocus; }
     std::string listingText() override { return std::string(); }
     int32_t byteCount() override { return 0; }
     void computeBytes() override { }
@@ -238,9 +273,14 @@ public:
 
 class ZelkProcessorInsn : public ZelkInsn {
 public:
+    static bool hasKind(ZelkKind k)
+    {
+        return k == ZelkKind::processorInsn || k == ZelkKind::msp430Insn;
+    }
     explicit ZelkProcessorInsn(uint32_t opcode)
         : opcode(opcode)
     {
+        objectKind = ZelkKind::processorInsn;
     }
     uint32_t opcode;
 };

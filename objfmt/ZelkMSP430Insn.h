@@ -1,8 +1,10 @@
 #pragma once
 
 #include "objfmt/ZelkInsn.h"
+#include "objfmt/isa/MSP430Isa.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // An MSP430 or MSP430X instruction. The opcode's low 16 bits are the instruction word; the
@@ -11,6 +13,7 @@
 class ZelkMSP430Insn : public ZelkProcessorInsn {
 public:
     ZelkMSP430Insn(uint32_t opcode, ZelkExpr* source, ZelkExpr* destination);
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::msp430Insn; }
 
     std::string listingText() override;
     std::string addressText() override;
@@ -21,16 +24,21 @@ public:
     void encode(ZelkWriter& writer) override;
 
     bool isJump() const;
-    bool opcodeBelowExtensionRange() const { return (opcode & 0xFFFF) <= 0x17FF; }
-    bool hasExtensionWord() const { return opcode >= 0x18000000; }
+    bool opcodeBelowExtensionRange() const { return (opcode & 0xFFFF) < msp430::extensionBase; }
+    bool hasExtensionWord() const { return opcode >= msp430::extensionBase << 16; }
 
     ZelkExpr*& sourceOperand() { return operands[0]; }
     ZelkExpr*& destinationOperand() { return operands[1]; }
 
 private:
+    // The high half of a conditional jump, and of a JN, that relax made long.
+    static constexpr uint32_t longJumpMark = 0x10000;
+    static constexpr uint32_t longJnMark = 0x20000;
+
+    // The text of an operand's expression, if it has one.
+    std::optional<std::string> operandText(int slot) const;
     // The jump distance in words and whether a short jump reaches it.
     bool jumpInReach(int64_t& distance);
-    uint32_t position() const;
     void appendWord(uint32_t value);
 };
 

@@ -3,47 +3,37 @@
 #include "core/HException.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
+#include "objfmt/ZelkLinkContext.h"
 #include "objfmt/ZelkType.h"
 #include "objfmt/ZelkWriter.h"
 
 #include <cstring>
 
-void (*undefinedSymbolHook)(ZelkSymbol*) = nullptr;
-ZelkSection* (*initSectionHook)(const InternedString*) = nullptr;
-ZelkLocus* currentMarkLocus = nullptr;
-int32_t listingLabelCounter = 0;
-
 namespace {
 
 constexpr int maxMarkDepth = 1000;
-int markDepth = 0;
-
-std::vector<std::pair<ZelkObject*, uint8_t>>& deferredMarks()
-{
-    static std::vector<std::pair<ZelkObject*, uint8_t>> deferred;
-    return deferred;
-}
 
 } // namespace
 
 void markReachable(ZelkObject* object, uint8_t value)
 {
-    auto& deferred = deferredMarks();
-    if (markDepth >= maxMarkDepth) {
+    ZelkLinkContext& context = currentLinkContext();
+    auto& deferred = context.deferredMarks;
+    if (context.markDepth >= maxMarkDepth) {
         deferred.emplace_back(object, value);
         return;
     }
-    ++markDepth;
+    ++context.markDepth;
     object->mark(value);
-    --markDepth;
-    if (markDepth > 0)
+    --context.markDepth;
+    if (context.markDepth > 0)
         return;
     while (!deferred.empty()) {
         const auto [next, nextValue] = deferred.back();
         deferred.pop_back();
-        ++markDepth;
+        ++context.markDepth;
         next->mark(nextValue);
-        --markDepth;
+        --context.markDepth;
     }
 }
 
@@ -77,12 +67,14 @@ ZelkString::ZelkString(const char* text, uint32_t length)
     : text(internString(text, length, 2))
     , length(length)
 {
+    objectKind = ZelkKind::string;
 }
 
 // ---------------------------------------------------------------------------------------
 
 ZelkSymbol::ZelkSymbol(const InternedString* name)
 {
+    objectKind = ZelkKind::symbol;
     objectName = name;
 }
 
@@ -91,8 +83,10 @@ void ZelkSymbol::mark(uint8_t v)
     if (markValue == v)
         return;
     markValue = v;
-    if (!value && undefinedSymbolHook)
-        undefinedSymbolHook(this);
+    if (!value) {
+        if (const auto& hook = currentLinkContext().undefinedSymbolHook)
+            hook(this);
+    }
     if (value)
         markReachable(value, v);
     if (ownerScope)
@@ -125,9 +119,9 @@ namespace {
 // Writes the symbols that an expression refers to.
 void encodeReferencedSymbols(ZelkExpr* expression, ZelkWriter& writer)
 {
-    if (auto* reference = dynamic_cast<ZelkSymbolExpr*>(expression)) {
+    if (auto* reference = zelkCast<ZelkSymbolExpr>(expression)) {
         reference->symbol->encode(writer);
-    } else if (auto* binary = dynamic_cast<ZelkBinaryExpr*>(expression)) {
+    } else if (auto* binary = zelkCast<ZelkBinaryExpr>(expression)) {
         ZelkWriter::NestingGuard guard(writer);
         encodeReferencedSymbols(binary->left, writer);
         if (binary->right)
@@ -217,21 +211,23 @@ void ZelkFragment::mark(uint8_t v)
     if (markValue == v)
         return;
     markValue = v;
+    ZelkLinkContext& context = currentLinkContext();
     for (ZelkInsn* item : items) {
-        if (auto* itemLocus = dynamic_cast<ZelkLocus*>(item)) {
-            currentMarkLocus = itemLocus;
+        if (auto* itemLocus = zelkCast<ZelkLocus>(item)) {
+            context.currentMarkLocus = itemLocus;
             continue;
         }
-        if (dynamic_cast<ZelkMarker*>(item))
+        if (zelkCast<ZelkMarker>(item))
             continue;
-        ZelkLocus* saved = currentMarkLocus;
+        ZelkLocus* saved = context.currentMarkLocus;
         markReachable(item, v);
-        currentMarkLocus = saved;
+        context.currentMarkLocus = saved;
     }
 }
 
 ZelkSection::ZelkSection(const InternedString* name)
 {
+    objectKind = ZelkKind::section;
     objectName = name;
 }
 
@@ -393,7 +389,7 @@ void ZelkScope::encode(ZelkWriter& writer)
     writer.writeTag(ZelkTag::dup);
     writeAlias(writer);
     for (const auto& [key, object] : symbols) {
-        auto* symbol = dynamic_cast<ZelkSymbol*>(object);
+        auto* symbol = zelkCast<ZelkSymbol>(object);
         if (!symbol)
             continue; // only symbols can be entered in a scope by the format
         symbol->encode(writer);

@@ -26,6 +26,37 @@ enum : uint32_t {
     scopeKindBlock = 76,
 };
 
+// The class of a model node, for the type tests of the linker's and writer's walks: a
+// test of the tag is one compare where a dynamic_cast walks the class hierarchy. Classes
+// that set no kind of their own (those of the tools and tests) are `other`.
+enum class ZelkKind : uint8_t {
+    other,
+    defBytes,
+    defAddr,
+    align,
+    origin,
+    fill,
+    space,
+    linkIf,
+    endLinkIf,
+    localInsn,
+    init,
+    marker,
+    filename,
+    locus,
+    resetLocus,
+    processorInsn,
+    msp430Insn,
+    constExpr,
+    symbolExpr,
+    markerExpr,
+    registerExpr,
+    binaryExpr,
+    string,
+    symbol,
+    section,
+};
+
 // The common base of every node of the object model.
 class ZelkObject : public PoolObject {
 public:
@@ -42,6 +73,10 @@ public:
     uint32_t aliasNumber = 0;
     bool written = false;
     uint8_t markValue = 0;
+    ZelkKind objectKind = ZelkKind::other;
+    // The writer that has written this object's definition (0: none); each writer has
+    // its own number, so a definition from an earlier file does not count.
+    uint32_t definedByWriter = 0;
     ZelkType* objectType = nullptr;
     const InternedString* objectName = nullptr;
     ZelkScope* ownerScope = nullptr;
@@ -49,11 +84,23 @@ public:
     ZelkModule* module = nullptr;
 };
 
+// The object as a T when its kind is one of T's, else null: dynamic_cast<T*> for the
+// classes that carry a kind.
+template <class T> T* zelkCast(ZelkObject* object)
+{
+    return object && T::hasKind(object->objectKind) ? static_cast<T*>(object) : nullptr;
+}
+template <class T> const T* zelkCast(const ZelkObject* object)
+{
+    return object && T::hasKind(object->objectKind) ? static_cast<const T*>(object) : nullptr;
+}
+
 // A string operand: names given to records, interned as they are.
 class ZelkString : public ZelkObject {
 public:
     explicit ZelkString(const char* text);
     ZelkString(const char* text, uint32_t length);
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::string; }
     void mark(uint8_t value) override { markValue = value; }
 
     const InternedString* text;
@@ -63,6 +110,7 @@ public:
 class ZelkSymbol : public ZelkObject {
 public:
     explicit ZelkSymbol(const InternedString* name);
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::symbol; }
     void mark(uint8_t value) override;
 
     // Sets the value; a symbol without a type takes the expression's type.
@@ -93,6 +141,7 @@ public:
 class ZelkSection : public ZelkObject {
 public:
     explicit ZelkSection(const InternedString* name);
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::section; }
     ~ZelkSection() override { fragments.clear(); }
     void mark(uint8_t value) override;
 
@@ -238,8 +287,3 @@ private:
     std::vector<ZelkMarker*> entries;
     uint32_t limit;
 };
-
-extern void (*undefinedSymbolHook)(ZelkSymbol*);
-extern ZelkSection* (*initSectionHook)(const InternedString*);
-extern ZelkLocus* currentMarkLocus;
-extern int32_t listingLabelCounter;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -208,6 +210,7 @@ struct ReadState {
     ZelkPtrType* lastPointer = nullptr;
     bool poolSwitched = false;
     ObjectPool* savedPool = nullptr;
+    bool endOfInfo = false;
     // Bytes that strings and SETBYTES may still take from the pools; a file of the writer
     // uses each pool byte once, so a file that asks for far more is refused before it can
     // exhaust memory.
@@ -238,13 +241,13 @@ void traceStack(ZelkObject* const* stack, uint32_t depth)
     std::cout << '\t';
     for (uint32_t i = 0; i < depth; ++i) {
         ZelkObject* entry = stack[i];
-        if (auto* constant = dynamic_cast<ZelkConstExpr*>(entry)) {
+        if (auto* constant = zelkCast<ZelkConstExpr>(entry)) {
             std::cout << "n:" << static_cast<int32_t>(static_cast<uint32_t>(constant->value))
                       << ' ';
-        } else if (auto* string = dynamic_cast<ZelkString*>(entry)) {
+        } else if (auto* string = zelkCast<ZelkString>(entry)) {
             std::cout << "str:";
             printPooledString(std::cout, string->text) << ' ';
-        } else if (auto* symbol = dynamic_cast<ZelkSymbol*>(entry)) {
+        } else if (auto* symbol = zelkCast<ZelkSymbol>(entry)) {
             std::cout << "sym:";
             if (symbol->objectName)
                 printPooledString(std::cout, symbol->objectName);
@@ -255,7 +258,7 @@ void traceStack(ZelkObject* const* stack, uint32_t depth)
             std::cout << "typ ";
         } else if (dynamic_cast<ZelkScope*>(entry)) {
             std::cout << "scp ";
-        } else if (dynamic_cast<ZelkMarker*>(entry)) {
+        } else if (zelkCast<ZelkMarker>(entry)) {
             std::cout << "mkr ";
         } else {
             std::cout << "unk ";
@@ -312,7 +315,7 @@ ZelkObject* ZelkReader::pop()
 
 ZelkSymbol* ZelkReader::popSymbol()
 {
-    auto* symbol = dynamic_cast<ZelkSymbol*>(pop());
+    auto* symbol = zelkCast<ZelkSymbol>(pop());
     if (!symbol)
         throw HException("operand type error: symbol expected");
     return symbol;
@@ -328,7 +331,7 @@ ZelkType* ZelkReader::popType()
 
 ZelkSection* ZelkReader::popSection()
 {
-    auto* section = dynamic_cast<ZelkSection*>(pop());
+    auto* section = zelkCast<ZelkSection>(pop());
     if (!section)
         fail("operand type error (section expected)");
     return section;
@@ -336,7 +339,7 @@ ZelkSection* ZelkReader::popSection()
 
 ZelkString* ZelkReader::popString()
 {
-    auto* string = dynamic_cast<ZelkString*>(pop());
+    auto* string = zelkCast<ZelkString>(pop());
     if (!string)
         fail("operand type error (string expected)");
     return string;
@@ -366,7 +369,7 @@ ZelkExpr* ZelkReader::popExpression(bool allowNull)
 
 int64_t ZelkReader::popConstant()
 {
-    auto* constant = dynamic_cast<ZelkConstExpr*>(pop());
+    auto* constant = zelkCast<ZelkConstExpr>(pop());
     if (!constant)
         fail("operand type error (constant expression expected)");
     return constant->value;
@@ -582,7 +585,7 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
             }
             case ZelkTag::symbolLocus: {
                 const auto line = static_cast<int32_t>(low32(popConstant()));
-                auto* file = dynamic_cast<ZelkFilename*>(pop());
+                auto* file = zelkCast<ZelkFilename>(pop());
                 if (!file)
                     fail("operand type error (file expected)");
                 ZelkSymbol* symbol = popSymbol();
@@ -634,6 +637,7 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 break;
             }
             case ZelkTag::endOfInfo:
+                state.endOfInfo = true;
                 if (stopAtEndOfInfo)
                     cursor = end;
                 break;
@@ -656,8 +660,8 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                     push(module);
                 } else {
                     auto* scope = new ZelkScope(parent,
-                        dynamic_cast<ZelkMarkerExpr*>(startLabel) ? startLabel : nullptr,
-                        dynamic_cast<ZelkMarkerExpr*>(endLabel) ? endLabel : nullptr);
+                        zelkCast<ZelkMarkerExpr>(startLabel) ? startLabel : nullptr,
+                        zelkCast<ZelkMarkerExpr>(endLabel) ? endLabel : nullptr);
                     scope->scopeKind = tag;
                     push(scope);
                 }
@@ -709,7 +713,7 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 break;
             case ZelkTag::locus: {
                 const auto line = static_cast<int32_t>(low32(popConstant()));
-                auto* file = dynamic_cast<ZelkFilename*>(pop());
+                auto* file = zelkCast<ZelkFilename>(pop());
                 if (!file)
                     fail("operand type error (file expected)");
                 ZelkSection* section = state.needSection();
@@ -723,7 +727,7 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
             case ZelkTag::markerDef: {
                 const uint32_t number = low32(popConstant());
                 ZelkObject* name = pop();
-                auto* string = dynamic_cast<ZelkString*>(name);
+                auto* string = zelkCast<ZelkString>(name);
                 if (name && !string)
                     fail("operand type error (string expected)");
                 state.needSection();
@@ -954,6 +958,43 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
         state.pool.clear();
         if (depth != 0)
             fail("stack not empty at EOF");
+        // The format has no end record. What marks a whole module is the end of its
+        // information, which the writer always writes, and places that earlier records
+        // promise: every label that the scope tree names before the sections place it (in
+        // an object file; the linker may drop labelled code), and in an executable the
+        // marker that ends each section the linker began with its begin marker. A file
+        // cut after a record leaves one of them missing.
+        if (state.module && !stopAtEndOfInfo) {
+            bool linked = false;
+            std::set<std::string> begun;
+            std::set<std::string> ended;
+            size_t sectionCount = 0;
+            for (const auto& entry : state.module->sections) {
+                ++sectionCount;
+                for (ZelkFragment* fragment : entry.second->fragments) {
+                    for (ZelkInsn* item : fragment->items) {
+                        linked = linked || item->address >= 0;
+                        auto* marker = dynamic_cast<ZelkMarker*>(item);
+                        const char* name
+                            = marker && marker->objectName ? marker->objectName->text : "";
+                        if (std::strncmp(name, "___begin_", 9) == 0)
+                            begun.insert(name + 9);
+                        else if (std::strncmp(name, "___end_", 7) == 0)
+                            ended.insert(name + 7);
+                    }
+                }
+            }
+            // Once the linker has bounded its sections, it has bounded every one of them.
+            bool whole = state.endOfInfo
+                && (begun.empty() || (begun.size() == sectionCount && ended == begun));
+            for (ZelkSymbol* symbol : state.module->allSymbols) {
+                auto* reference = dynamic_cast<ZelkMarkerExpr*>(symbol->value);
+                if (!linked && reference && reference->marker && !reference->marker->fragment)
+                    whole = false;
+            }
+            if (!whole)
+                throw HException("premature end of Zelk file");
+        }
     } catch (...) {
         // Nothing of a failed read stays: its nodes go with the module's pool.
         depth = 0;
@@ -966,7 +1007,7 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
 
     if (state.module) {
         for (ZelkSymbol* symbol : state.module->allSymbols) {
-            if (auto* reference = dynamic_cast<ZelkMarkerExpr*>(symbol->value)) {
+            if (auto* reference = zelkCast<ZelkMarkerExpr>(symbol->value)) {
                 reference->marker->objectName = symbol->objectName;
                 reference->marker->definingSymbol = symbol;
             }

@@ -2,6 +2,7 @@
 
 #include "core/HException.h"
 #include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkLinkContext.h"
 #include "objfmt/ZelkWriter.h"
 
 #include <algorithm>
@@ -9,12 +10,6 @@
 
 namespace {
 
-// The state of the type texts being computed right now, innermost last. A type met again
-// while its own text is being computed prints as "{...}"; a text that met such a type from
-// outside itself depends on where it was asked and is not kept.
-uint32_t textDepth = 0;
-uint32_t lowestHit = UINT32_MAX;
-uint32_t activeStructs = 0;
 constexpr uint32_t maxTextDepth = 200;
 
 std::string typeName(ZelkType* type)
@@ -41,6 +36,13 @@ const InternedString* ZelkType::name()
 {
     if (objectName)
         return objectName;
+    // The state of the type texts being computed right now, innermost last. A type met again
+    // while its own text is being computed prints as "{...}"; a text that met such a type
+    // from outside itself depends on where it was asked and is not kept.
+    ZelkLinkContext& context = currentLinkContext();
+    uint32_t& textDepth = context.typeTextDepth;
+    uint32_t& lowestHit = context.typeTextLowestHit;
+    uint32_t& activeStructs = context.typeTextActiveStructs;
     if (busy && (isStruc() || activeStructs <= busyStructCount)) {
         // No structure lies between this type and its own reference: stop here.
         lowestHit = std::min(lowestHit, busyDepth);

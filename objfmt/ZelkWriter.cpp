@@ -5,6 +5,7 @@
 #include "objfmt/ZelkObject.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -132,9 +133,23 @@ void putLiteral(HByteStream& stream, uint64_t value)
 
 } // namespace
 
+namespace {
+
+std::atomic<uint32_t> lastWriterNumber { 0 };
+
+// What precedes the pool in a file: its length and STRINGPOOL.
+void putPoolHead(HByteStream& head, size_t poolSize)
+{
+    putLiteral(head, poolSize);
+    head.putByte(ZelkTag::stringPool);
+}
+
+} // namespace
+
 ZelkWriter::ZelkWriter()
     : records(65536, 65536)
     , stringPool(16384, 16384)
+    , writerNumber(++lastWriterNumber)
 {
 }
 
@@ -215,14 +230,14 @@ void ZelkWriter::writeDefinition(ZelkObject* object)
 {
     writeLiteral(aliasFor(object));
     writeTag(ZelkTag::mkAlias);
-    defined.insert(object);
+    object->definedByWriter = writerNumber;
 }
 
 void ZelkWriter::writeReference(ZelkObject* object)
 {
     // Objects that refer to one another without a pointer or structure between them have
     // no order that the reader could follow.
-    if (!defined.count(object))
+    if (object->definedByWriter != writerNumber)
         throw HException("can't write object file: object referred to before its definition");
     writeLiteral(aliasFor(object));
     writeTag(ZelkTag::alias);
@@ -266,13 +281,17 @@ void ZelkWriter::writeFragment(ZelkFragment* fragment)
         item->encode(*this);
 }
 
-std::vector<unsigned char> ZelkWriter::finish()
+void ZelkWriter::checkFinished() const
 {
     if (stackDepth != 0)
         throw HException("can't write object file: records leave operands behind");
+}
+
+std::vector<unsigned char> ZelkWriter::finish()
+{
+    checkFinished();
     HByteStream head(16, 16);
-    putLiteral(head, stringPool.size());
-    head.putByte(ZelkTag::stringPool);
+    putPoolHead(head, stringPool.size());
     std::vector<unsigned char> file;
     file.reserve(head.size() + stringPool.size() + records.size());
     file.insert(file.end(), head.begin(), head.end());
@@ -283,12 +302,17 @@ std::vector<unsigned char> ZelkWriter::finish()
 
 void ZelkWriter::saveToFile(const std::string& fileName)
 {
-    const std::vector<unsigned char> file = finish();
+    // The three parts go out as they are, without joining them in memory first.
+    checkFinished();
+    HByteStream head(16, 16);
+    putPoolHead(head, stringPool.size());
     const std::string temporary = fileName + ".tmp" + std::to_string(getpid());
     FILE* out = std::fopen(temporary.c_str(), "wb");
     if (!out)
         throw HException("can't create file " + fileName);
-    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    bool written = true;
+    for (const HByteStream* part : { &head, &stringPool, &records })
+        written = written && std::fwrite(part->begin(), 1, part->size(), out) == part->size();
     const bool closed = std::fclose(out) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
         std::remove(temporary.c_str());

@@ -144,8 +144,11 @@ public:
     int32_t runningStackAdjustment = 0;
 
 private:
-    // Objects whose definition has been written; a reference to any other is refused.
-    std::unordered_set<const ZelkObject*> defined;
+    // Marks the objects whose definition this writer has written; a reference to any
+    // other is refused.
+    uint32_t writerNumber;
+    // Refuses a file whose records leave operands on the reader's stack.
+    void checkFinished() const;
     uint32_t stackDepth = 0;
     uint32_t nesting = 0;
 };

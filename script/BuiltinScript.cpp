@@ -25,6 +25,7 @@ void BuiltinScript::defineMethods(ESContext* context, int argc, const char* cons
     for (int i = 0; i < argc; ++i)
         values.push_back(ESContext::stringValue(QString::fromLocal8Bit(argv[i])));
     arguments = context->newArray(argc, values.data());
+    heldArguments.reset(context, ESValue::fromObject(arguments));
     context->putProperty(object, 0, ESContext::intern("Arguments"), ESValue::fromObject(arguments));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "script/ESClass.h"
+#include "script/ESContext.h"
 
 #include <QString>
 
@@ -24,4 +25,7 @@ public:
 
 private:
     Output output;
+    // Keeps the arguments array while this object points to it, even when a script
+    // removes it from the Script object.
+    ESHeldValue heldArguments;
 };

@@ -3,6 +3,7 @@
 #include "script/ESContext.h"
 #include "script/ESNativeError.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -22,21 +23,34 @@ enum ArrayId {
 
 // The property name of an element index. Indexes above the 32-bit range arise only when
 // push appends past a length of 2^32 - 1; they are named by their decimal text.
-ESAtom* elementAtom(double index)
+ESAtom* elementAtom(ESContext* context, double index)
 {
     if (index >= 0 && index <= 4294967295.0)
-        return ESContext::indexAtom(uint32_t(index));
-    return ESContext::intern(QString::number(index, 'f', 0));
+        return context->indexName(uint32_t(index));
+    return context->internText(QString::number(index, 'f', 0));
 }
 
 ESValue getElement(ESContext* context, ESObject* object, double index)
 {
-    return context->get(object, elementAtom(index));
+    if (index >= 0 && index < 2147483647.0)
+        return context->getIndex(object, uint32_t(index));
+    return context->get(object, elementAtom(context, index));
 }
 
 void putElement(ESContext* context, ESObject* object, double index, const ESValue& value)
 {
-    context->put(object, elementAtom(index), value);
+    if (index >= 0 && index < 2147483647.0)
+        context->putIndex(object, uint32_t(index), value);
+    else
+        context->put(object, elementAtom(context, index), value);
+}
+
+void deleteElement(ESContext* context, ESObject* object, double index)
+{
+    if (index >= 0 && index < 2147483647.0)
+        context->deleteIndex(object, uint32_t(index));
+    else
+        object->deleteOwn(elementAtom(context, index));
 }
 
 uint32_t lengthOf(ESContext* context, ESObject* object)
@@ -77,20 +91,33 @@ int64_t relativePosition(int32_t position, uint32_t length)
     return p < int64_t(length) ? p : int64_t(length);
 }
 
-// The sort order: a script compare function, or the texts compared by code unit.
+// The sort order over the values being sorted: a script compare function, or the texts
+// compared by code unit. The texts of primitive values are made once; an object's text
+// is asked for at every comparison, since its toString may answer differently.
 class SortOrder {
 public:
-    SortOrder(ESContext* c, ESObject* a, ESObject* f)
+    SortOrder(ESContext* c, ESObject* a, ESObject* f, const std::vector<ESValue>& v)
         : context(c)
         , array(a)
         , compare(f)
-    {
-    }
-
-    // True when b belongs before a, that is when a is greater.
-    bool moves(const ESValue& a, const ESValue& b)
+        , values(v)
     {
         if (!compare) {
+            texts.resize(values.size());
+            for (size_t i = 0; i < values.size(); ++i)
+                if (values[i].type != ESTypeObject && values[i].type != ESTypeUndefined)
+                    texts[i] = context->toString(values[i], 10);
+        }
+    }
+
+    // True when value j belongs before value i, that is when value i is greater.
+    bool moves(uint32_t i, uint32_t j)
+    {
+        const ESValue& a = values[i];
+        const ESValue& b = values[j];
+        if (!compare) {
+            if (a.type != ESTypeObject && b.type != ESTypeObject)
+                return texts[i] > texts[j];
             const QString x = context->toString(a, 10);
             const QString y = context->toString(b, 10);
             return x > y;
@@ -106,7 +133,96 @@ private:
     ESContext* context;
     ESObject* array;
     ESObject* compare;
+    const std::vector<ESValue>& values;
+    std::vector<QString> texts;
 };
+
+// A stable merge sort of positions: a value moves before an earlier one only when the
+// order says the earlier one is greater, so equal values keep their order.
+void sortPositions(std::vector<uint32_t>& positions, SortOrder& order)
+{
+    const size_t n = positions.size();
+    constexpr size_t run = 8;
+    for (size_t start = 0; start < n; start += run) {
+        const size_t end = std::min(n, start + run);
+        for (size_t i = start + 1; i < end; ++i) {
+            const uint32_t p = positions[i];
+            size_t j = i;
+            while (j > start && order.moves(positions[j - 1], p)) {
+                positions[j] = positions[j - 1];
+                --j;
+            }
+            positions[j] = p;
+        }
+    }
+    std::vector<uint32_t> merged(n);
+    for (size_t width = run; width < n; width *= 2) {
+        for (size_t left = 0; left < n; left += 2 * width) {
+            const size_t middle = std::min(n, left + width);
+            const size_t right = std::min(n, left + 2 * width);
+            size_t i = left;
+            size_t j = middle;
+            size_t k = left;
+            while (i < middle && j < right)
+                merged[k++]
+                    = order.moves(positions[i], positions[j]) ? positions[j++] : positions[i++];
+            while (i < middle)
+                merged[k++] = positions[i++];
+            while (j < right)
+                merged[k++] = positions[j++];
+        }
+        positions.swap(merged);
+    }
+}
+
+// The array index a property name stands for (canonical decimal, 0 to 4294967294), or -1.
+int64_t arrayIndexOf(const ESAtom* atom)
+{
+    if (atom->elementIndex >= 0)
+        return atom->elementIndex;
+    const QString& t = atom->text;
+    if (t.size() != 10 || t[0] == u'0')
+        return -1;
+    int64_t value = 0;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value <= 4294967294ll ? value : -1;
+}
+
+// The indexes below length at which the object or a prototype has an element, in order;
+// every index below length when a class along the chain has rules of its own.
+std::vector<uint32_t> elementIndexes(ESObject* object, uint32_t length)
+{
+    std::vector<uint32_t> indexes;
+    bool ordinary = true;
+    for (ESObject* o = object; o && ordinary; o = o->prototype)
+        ordinary = !o->cls || o->cls->ordinaryElements;
+    if (!ordinary) {
+        indexes.resize(length);
+        for (uint32_t i = 0; i < length; ++i)
+            indexes[i] = i;
+        return indexes;
+    }
+    for (ESObject* o = object; o; o = o->prototype) {
+        const uint32_t inVector = uint32_t(std::min<size_t>(o->elements.size(), length));
+        for (uint32_t i = 0; i < inVector; ++i)
+            if (o->elements[i].type != ESTypeNone)
+                indexes.push_back(i);
+        for (const ESSlot& s : o->properties) {
+            if (!s.atom)
+                continue;
+            const int64_t i = arrayIndexOf(s.atom);
+            if (i >= 0 && i < int64_t(length))
+                indexes.push_back(uint32_t(i));
+        }
+    }
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    return indexes;
+}
 
 } // namespace
 
@@ -119,24 +235,29 @@ void ESNativeArray::put(ESContext* context, ESObject* object, ESAtom* atom, cons
             context, object, esAtomLength, ESValue::fromNumber(double(context->toInteger(stored))));
         return;
     }
-    if (!atom)
-        return;
     // Only the canonical decimal text of an index raises the length: "05", "+5" and "5.0"
     // are ordinary names.
-    bool ok = false;
-    const int n = atom->text.toInt(&ok, 10);
-    if (!ok || n < 0 || n >= 2147483647 || ESContext::indexAtom(int32_t(n)) != atom)
-        return;
-    const uint32_t length = context->toInteger(ESClass::get(context, object, esAtomLength));
-    if (length <= uint32_t(n))
-        ESClass::put(context, object, esAtomLength, ESValue::fromNumber(double(n) + 1));
+    if (atom && atom->elementIndex >= 0)
+        raiseLength(context, object, uint32_t(atom->elementIndex));
+}
+
+void ESNativeArray::raiseLength(ESContext* context, ESObject* object, uint32_t index)
+{
+    const ESSlot* own = object->slotFor(esAtomLength);
+    const ESValue stored = own ? own->value : ESClass::get(context, object, esAtomLength);
+    const uint32_t length = stored.type == ESTypeNumber && stored.number >= 0
+            && stored.number <= 4294967295.0 && stored.number == double(uint32_t(stored.number))
+        ? uint32_t(stored.number)
+        : context->toInteger(stored);
+    if (length <= index)
+        ESClass::put(context, object, esAtomLength, ESValue::fromNumber(double(index) + 1));
 }
 
 void ESNativeArray::setElement(
     ESContext* context, ESObject* object, double index, const ESValue& value)
 {
     if (value.type == ESTypeUndefined)
-        object->deleteOwn(elementAtom(index));
+        deleteElement(context, object, index);
     else
         putElement(context, object, index, value);
 }
@@ -151,6 +272,7 @@ QString ESNativeArray::joinElements(ESContext* context, ESObject* object, const 
         const ESValue element = getElement(context, object, i);
         if (element.type != ESTypeNull)
             text += context->toString(element, 10);
+        context->checkStringLength(text.size());
     }
     return text;
 }
@@ -197,7 +319,7 @@ void ESNativeArray::call(
     case IdToLocaleString:
         if (!context->isArray(self))
             context->throwTypeError(QStringLiteral("Array.prototype.toString requires an array"));
-        args[0] = ESContext::stringValue(joinElements(context, self, QStringLiteral(",")));
+        args[0] = context->newString(joinElements(context, self, QStringLiteral(",")));
         return;
     case IdConcat: {
         ESObject* result = newEmptyArray(context);
@@ -230,7 +352,7 @@ void ESNativeArray::call(
             return;
         }
         const ESValue last = getElement(context, self, length - 1);
-        context->deleteIndex(self, length - 1);
+        deleteElement(context, self, length - 1);
         putLength(context, self, length - 1);
         args[0] = last;
         return;
@@ -267,7 +389,7 @@ void ESNativeArray::call(
         const ESValue first = getElement(context, self, 0);
         for (uint32_t i = 1; i < length; ++i)
             putElement(context, self, i - 1, getElement(context, self, i));
-        context->deleteIndex(self, length - 1);
+        deleteElement(context, self, length - 1);
         putLength(context, self, length - 1);
         args[0] = first;
         return;
@@ -282,9 +404,13 @@ void ESNativeArray::call(
         ESObject* result = newEmptyArray(context);
         // Absent elements stay holes: the result index advances past them.
         for (int64_t k = start; k < end; ++k) {
-            ESAtom* name = elementAtom(double(k));
-            if (self->hasProperty(name))
-                putElement(context, result, double(k - start), context->get(self, name));
+            const uint32_t index = uint32_t(k);
+            bool present = false;
+            for (ESObject* o = self; o && !present; o = o->prototype)
+                present = index < 2147483647u ? context->ownElement(o, index) != nullptr
+                                              : o->findSlot(context->indexName(index));
+            if (present)
+                putElement(context, result, double(k - start), getElement(context, self, k));
         }
         args[0] = ESValue::fromObject(result);
         return;
@@ -298,29 +424,45 @@ void ESNativeArray::call(
                     QStringLiteral("Array.prototype.sort argument is not a function"));
             compare = args[0].object;
         }
-        SortOrder order(context, self, compare);
-        const int64_t length = lengthOf(context, self);
-        // A Shell sort whose insertion steps run from the end, so that undefined values
-        // (and absent elements) sink to the end, where their positions are deleted.
-        for (int64_t gap = (length + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
-            for (int64_t i = length - gap - 1; i >= 0; --i) {
-                const ESValue a = getElement(context, self, double(i));
-                int64_t hole = i;
-                int64_t lastWritten = -1;
-                for (int64_t j = i + gap; j < length; j += gap) {
-                    const ESValue b = getElement(context, self, double(j));
-                    if (b.type == ESTypeUndefined)
-                        break;
-                    if (a.type != ESTypeUndefined && !order.moves(a, b))
-                        break;
-                    putElement(context, self, double(hole), b);
-                    lastWritten = j;
-                    hole = j;
-                }
-                if (lastWritten >= 0)
-                    setElement(context, self, double(lastWritten), a);
-            }
+        const uint32_t length = lengthOf(context, self);
+        if (length < 2) {
+            args[0] = ESValue::fromObject(self);
+            return;
         }
+        // The values are read once and sorted by position; undefined values (absent
+        // elements read as undefined) go to the end. Only the places whose value changed
+        // are written, an undefined one by deleting the element there, so an error from
+        // the compare function leaves the array as it was. Places that hold no element
+        // on the object or its prototypes read as undefined and stay as they are, so
+        // only the others are read.
+        std::vector<uint32_t> indexes = elementIndexes(self, length);
+        std::vector<ESValue> values(indexes.size());
+        ESVectorRoot root(context, &values);
+        std::vector<uint32_t> positions;
+        for (size_t k = 0; k < indexes.size(); ++k) {
+            values[k] = getElement(context, self, indexes[k]);
+            if (values[k].type != ESTypeUndefined)
+                positions.push_back(uint32_t(k));
+        }
+        SortOrder order(context, self, compare, values);
+        sortPositions(positions, order);
+        // The defined values fill places 0 to n - 1, wherever they came from.
+        std::vector<ESValue> sorted(positions.size());
+        ESVectorRoot sortedRoot(context, &sorted);
+        for (size_t k = 0; k < positions.size(); ++k)
+            sorted[k] = values[positions[k]];
+        size_t next = 0; // the first index read at or after place i
+        for (uint32_t i = 0; i < sorted.size(); ++i) {
+            while (next < indexes.size() && indexes[next] < i)
+                ++next;
+            const bool same
+                = next < indexes.size() && indexes[next] == i && positions[i] == uint32_t(next);
+            if (!same)
+                putElement(context, self, i, sorted[i]);
+        }
+        for (size_t k = 0; k < indexes.size(); ++k)
+            if (indexes[k] >= sorted.size() && values[k].type != ESTypeUndefined)
+                deleteElement(context, self, indexes[k]);
         args[0] = ESValue::fromObject(self);
         return;
     }

@@ -4,22 +4,29 @@
 
 ESValue ESClass::get(ESContext*, ESObject* object, ESAtom* atom)
 {
+    if (!atom)
+        return esUndefinedValue;
     for (ESObject* o = object; o; o = o->prototype)
-        if (ESSlot* s = o->slotFor(atom))
-            return s->value;
+        if (ESValue* v = o->ownValue(atom))
+            return *v;
     return esUndefinedValue;
 }
 
-void ESClass::put(ESContext*, ESObject* object, ESAtom* atom, const ESValue& value)
+void ESClass::put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value)
 {
     if (!atom)
         return;
+    if (atom->elementIndex >= 0 && (object->denseElements || !object->elements.empty())) {
+        context->putOwnElement(object, uint32_t(atom->elementIndex), value);
+        return;
+    }
     if (ESSlot* s = object->slotFor(atom)) {
         if (!(s->attributes & ESReadOnly))
             s->value = value;
         return;
     }
     object->appendSlot(atom, 0, value);
+    context->noteAllocation(sizeof(ESSlot));
 }
 
 bool ESClass::query2(ESContext*, ESObject*, ESAtom*)

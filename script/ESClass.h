@@ -34,6 +34,9 @@ public:
     virtual ESObject* construct(ESContext* context, ESObject* constructor, int argc, ESValue* args);
 
     const char* className;
+    // The class reads and writes elements by the ordinary rules of get and put (its
+    // overrides, if any, concern other names), so the engine may reach elements by number.
+    bool ordinaryElements = false;
 };
 
 // A method description, built on the stack and consumed at once by defineBuiltin.
@@ -63,5 +66,6 @@ public:
     ESActivation()
         : ESClass("activation")
     {
+        ordinaryElements = true;
     }
 };

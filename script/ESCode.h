@@ -151,6 +151,8 @@ struct ESCode {
     std::vector<ESAtom*> atoms;
     std::unordered_map<const ESAtom*, int> atomIndex;
     std::vector<ESCode*> functions;
+    // The collection in which the block was last found in use.
+    uint32_t mark = 0;
 
     ESCode() { code.reserve(200); }
     int addNumber(double value);

@@ -322,11 +322,9 @@ ESCompiler::NameKind ESCompiler::resolveName(ESAtom* atom, int& index)
         }
     }
     std::vector<ESSlot>& globals = context->globalObject->properties;
-    for (size_t g = 0; g < globals.size(); ++g) {
-        if (globals[g].atom == atom) {
-            index = int(g);
-            return NameGlobal;
-        }
+    if (const ESSlot* slot = context->globalObject->slotFor(atom)) {
+        index = int(slot - globals.data());
+        return NameGlobal;
     }
     context->globalObject->appendSlot(atom, 0, ESValue());
     index = int(globals.size()) - 1;

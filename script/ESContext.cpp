@@ -12,12 +12,9 @@
 #include "script/ESNativeObject.h"
 #include "script/ESNumber.h"
 #include "script/ESString.h"
+#include "script/ESText.h"
 
 #include <memory>
-
-namespace {
-constexpr int objectBatchSize = 4096;
-}
 
 ESContext::ESContext() { }
 
@@ -27,13 +24,26 @@ ESContext::~ESContext()
     for (ESClass* c : ownedClasses)
         delete c;
     ownedClasses.clear();
-    for (ESObject* o = allObjects; o; o = o->allNext) {
-        if (o->constructRecord != o->callRecord)
-            delete o->constructRecord;
-        delete o->callRecord;
-        o->callRecord = o->constructRecord = nullptr;
-    }
+    for (auto& batch : batches)
+        for (int i = 0; i < objectBatchSize; ++i)
+            if (batch[i].inUse)
+                releaseObject(&batch[i]);
     // The objects themselves, with their slot storage, go with their batches.
+    batches.clear();
+    codeBlocks.clear();
+    if (!atomsReleased())
+        for (ESAtom* a : ownedAtoms)
+            if (a->owner == this)
+                freeAtom(a);
+    ownedAtoms.clear();
+    // Holders that outlive the context keep nothing.
+    while (heldValues) {
+        ESHeldValue* h = heldValues;
+        heldValues = h->next;
+        h->owner = nullptr;
+        h->held = ESValue();
+        h->previous = h->next = nullptr;
+    }
 }
 
 bool ESContext::keepRunning()
@@ -113,6 +123,8 @@ void ESContext::initialise(ESObject* givenGlobal)
             = newObject(nullptr, globalClass, stringValue(QStringLiteral("[object global]")));
     globalObject = givenGlobal;
     thisObject = givenGlobal;
+    // Compiled code addresses global variables by slot position.
+    globalObject->fixedSlots = true;
 
     objectPrototype = newObject(nullptr, objectClass);
     functionPrototype = newObject(objectPrototype, functionClass);
@@ -160,17 +172,33 @@ ESObject* ESContext::newObject(ESObject* prototype, ESClass* cls)
             ESObject* o = &batch[i];
             o->freeNext = freeList;
             freeList = o;
-            o->allNext = allObjects;
-            allObjects = o;
         }
         batches.push_back(std::move(batch));
     }
     ESObject* o = freeList;
     freeList = o->freeNext;
     o->freeNext = nullptr;
+    o->inUse = true;
+    o->marked = false;
     o->prototype = prototype;
     o->cls = cls;
+    // Arrays keep their elements in a vector while they are dense; activations and catch
+    // scopes are addressed by slot position.
+    o->denseElements = cls && cls == static_cast<ESClass*>(arrayClass);
+    o->fixedSlots = cls && cls == static_cast<ESClass*>(activationClass);
+    ++usedObjects;
+    noteAllocation(sizeof(ESObject));
     return o;
+}
+
+void ESContext::releaseObject(ESObject* o)
+{
+    if (o->constructRecord != o->callRecord)
+        delete o->constructRecord;
+    delete o->callRecord;
+    o->clear();
+    o->inUse = false;
+    o->marked = false;
 }
 
 ESObject* ESContext::newObject(ESObject* prototype, ESClass* cls, const ESValue& value)
@@ -182,8 +210,68 @@ ESObject* ESContext::newObject(ESObject* prototype, ESClass* cls, const ESValue&
 
 ESValue ESContext::newTextValue(const QString& text)
 {
-    texts.push_back(std::make_unique<QString>(text));
-    return ESValue::fromText(texts.back().get());
+    auto cell = std::make_unique<ESTextCell>();
+    cell->text = text;
+    noteAllocation(sizeof(ESTextCell) + 32 + size_t(text.size()) * 2);
+    textCells.push_back(std::move(cell));
+    return ESValue::fromText(&textCells.back()->text);
+}
+
+ESValue ESContext::newTextCell(ESTextBuffer* buffer, qsizetype length)
+{
+    auto cell = std::make_unique<ESTextCell>();
+    cell->buffer = buffer;
+    cell->length = length;
+    cell->materialised = false;
+    noteAllocation(sizeof(ESTextCell) + 32);
+    textCells.push_back(std::move(cell));
+    return ESValue::fromText(&textCells.back()->text);
+}
+
+ESValue ESContext::concatenate(const ESValue& left, const ESValue& right)
+{
+    const QString r = toString(right);
+    if (left.type == ESTypeString && left.string) {
+        ESTextCell* cell = ESTextCell::of(left.string);
+        ESTextBuffer* b = cell->buffer;
+        // Only the longest string of a buffer may extend it: the others' characters
+        // are followed by ones of a longer string already.
+        if (b && b->text.size() == cell->size()) {
+            checkStringLength(cell->size() + r.size());
+            const qsizetype needed = b->text.size() + r.size();
+            if (b->text.capacity() < needed) {
+                const qsizetype before = b->text.capacity();
+                b->text.reserve(std::max(needed, before + before / 2));
+                noteAllocation(size_t(b->text.capacity() - before) * 2);
+            }
+            b->text.append(r);
+            return newTextCell(b, b->text.size());
+        }
+    }
+    const QString l = toString(left);
+    checkStringLength(l.size() + r.size());
+    if (l.size() + r.size() < longStringLength)
+        return ESValue::fromAtom(internText(l + r));
+    auto buffer = std::make_unique<ESTextBuffer>();
+    buffer->text.reserve(2 * (l.size() + r.size()));
+    buffer->text.append(l);
+    buffer->text.append(r);
+    ESTextBuffer* b = buffer.get();
+    noteAllocation(sizeof(ESTextBuffer) + size_t(b->text.capacity()) * 2);
+    textBuffers.push_back(std::move(buffer));
+    return newTextCell(b, b->text.size());
+}
+
+void ESContext::checkStringLength(qsizetype length)
+{
+    if (length > maxStringLength)
+        throwRuntimeError(rangeErrorClass->constructorObject, QStringLiteral("string too long"));
+}
+
+ESValue ESContext::newString(const QString& text)
+{
+    checkStringLength(text.size());
+    return ESValue::fromAtom(internText(text));
 }
 
 ESValue ESContext::get(ESObject* object, ESAtom* atom)
@@ -211,14 +299,88 @@ bool ESContext::hasPrototype(ESObject* prototypeObject, const ESValue& value)
     return false;
 }
 
+ESValue* ESContext::ownElement(ESObject* object, uint32_t index)
+{
+    if (object->indexSlots > 0)
+        if (ESAtom* name = existingIndexName(index))
+            if (ESSlot* s = object->slotFor(name))
+                return &s->value;
+    return object->vectorElement(index);
+}
+
 ESValue ESContext::getIndex(ESObject* object, uint32_t index)
 {
-    return get(object, indexAtom(index));
+    if (!object->cls || !object->cls->ordinaryElements || index >= 2147483647u)
+        return get(object, indexName(index));
+    for (ESObject* o = object; o; o = o->prototype)
+        if (ESValue* v = ownElement(o, index))
+            return *v;
+    return esUndefinedValue;
+}
+
+void ESContext::putIndex(ESObject* object, uint32_t index, const ESValue& value)
+{
+    if (!object->cls || !object->cls->ordinaryElements || index >= 2147483647u) {
+        put(object, indexName(index), value);
+        return;
+    }
+    putOwnElement(object, index, value);
+    if (object->cls == arrayClass)
+        arrayClass->raiseLength(this, object, index);
+}
+
+void ESContext::putOwnElement(ESObject* object, uint32_t index, const ESValue& value)
+{
+    if (object->indexSlots > 0) {
+        if (ESAtom* name = existingIndexName(index)) {
+            if (ESSlot* s = object->slotFor(name)) {
+                if (!(s->attributes & ESReadOnly))
+                    s->value = value;
+                return;
+            }
+        }
+    }
+    std::vector<ESValue>& elements = object->elements;
+    const size_t size = elements.size();
+    if (index < size) {
+        elements[index] = value;
+        return;
+    }
+    // The vector grows at its end and across small gaps; an element far beyond it is a
+    // named slot, so that a sparse array takes the room of its elements only.
+    if (object->denseElements
+        && (index == size || (object->indexSlots == 0 && index - size <= 16 + size / 8))) {
+        const size_t before = elements.capacity();
+        elements.resize(index, ESValue(ESTypeNone, 0.0));
+        elements.push_back(value);
+        if (elements.capacity() != before)
+            noteAllocation((elements.capacity() - before) * sizeof(ESValue));
+        // Named elements that now continue the vector move into it.
+        while (object->indexSlots > 0) {
+            ESAtom* name = existingIndexName(uint32_t(elements.size()));
+            ESSlot* s = name ? object->slotFor(name) : nullptr;
+            if (!s || s->attributes != 0)
+                break;
+            const ESValue moved = s->value;
+            object->deleteOwn(name);
+            elements.push_back(moved);
+        }
+        return;
+    }
+    object->appendSlot(indexName(index), 0, value);
+    noteAllocation(sizeof(ESSlot));
 }
 
 bool ESContext::deleteIndex(ESObject* object, uint32_t index)
 {
-    return object->deleteOwn(indexAtom(index));
+    if (index >= 2147483647u)
+        return object->deleteOwn(indexName(index));
+    // Without an atom of the index no slot can carry it as a name.
+    if (object->indexSlots > 0)
+        if (ESAtom* name = existingIndexName(index))
+            return object->deleteOwn(name);
+    object->removeVectorElement(index);
+    return true;
 }
 
 ESValue ESContext::lookupVariable(ESAtom* atom)
@@ -275,10 +437,24 @@ ESObject* ESContext::makeArgumentsObject(int argc, const ESValue* args)
     ESObject* a = newObject(objectPrototype, objectClass);
     a->properties.reserve(size_t(argc) + 1);
     for (int i = 0; i < argc; ++i)
-        a->appendSlot(indexAtom(uint32_t(i)), 0, args[i]);
+        a->appendSlot(indexName(uint32_t(i)), 0, args[i]);
     a->appendSlot(esAtomLength, ESDontEnum, ESValue::fromNumber(argc));
+    noteAllocation(sizeof(ESSlot) * (size_t(argc) + 1));
     return a;
 }
+
+// Keeps a call's function and this object, and the caller's this object and scope chain,
+// reachable while the call runs.
+struct ESCallFrame {
+    ESCallFrame(ESContext* c, ESObject* function, ESObject* thisObject)
+        : context(c)
+    {
+        context->frames.push_back(
+            ESContext::Frame { function, thisObject, context->thisObject, context->scopeChain });
+    }
+    ~ESCallFrame() { context->frames.pop_back(); }
+    ESContext* context;
+};
 
 void ESContext::callFunction(ESObject* function, ESObject* thisObj, int argc)
 {
@@ -296,6 +472,7 @@ void ESContext::callFunction(ESObject* function, ESObject* thisObj, int argc)
     }
     const int base = depth - argc;
     ESValue* args = &stack[base];
+    ESCallFrame frame(this, function, thisObj);
 
     if (function->builtinId >= 0) {
         // The result goes into args[0], which must be a stack entry even without arguments.
@@ -331,6 +508,7 @@ void ESContext::callFunction(ESObject* function, ESObject* thisObj, int argc)
     if (code->needsActivation) {
         ESObject* activation = newObject(nullptr, activationClass);
         activation->properties.resize(size_t(argc) + size_t(locals));
+        noteAllocation(activation->properties.size() * sizeof(ESSlot));
         const int params = int(record->parameterCount);
         const int templateSize = int(code->variables.size());
         for (int i = 0; i < params && i < templateSize; ++i)
@@ -341,6 +519,7 @@ void ESContext::callFunction(ESObject* function, ESObject* thisObj, int argc)
             activation->properties[argc + l] = code->variables[params + l];
         for (int i = 0; i < argc; ++i)
             activation->properties[i].value = args[i];
+        activation->slotsChanged();
         ESObject* node = newObject(record->scope, nullptr, ESValue::fromObject(activation));
         scopeChain = node;
     } else {
@@ -416,7 +595,8 @@ ESObject* ESContext::constructObject(int argc, const ESValue* args)
 
 void ESContext::throwRuntimeError(ESObject* errorConstructor, const QString& text)
 {
-    ESValue message = stringValue(QStringLiteral("line %1: %2").arg(currentLine).arg(text));
+    ESValue message
+        = ESValue::fromAtom(internText(QStringLiteral("line %1: %2").arg(currentLine).arg(text)));
     ESObject* error = construct(errorConstructor, 1, &message);
     throw ESException(ESValue::fromObject(error));
 }
@@ -439,7 +619,8 @@ void ESContext::throwSyntaxError(const QString& text)
 ESValue ESContext::runCode(ESCode* code)
 {
     const int savedDepth = depth;
-    const ESValue savedAccumulator = accumulator;
+    ESValue savedAccumulator = accumulator;
+    ESLocalRoots roots(this, &savedAccumulator);
     run(code);
     ESValue result = accumulator;
     depth = savedDepth;
@@ -454,8 +635,12 @@ ESCompletion ESContext::evaluate(const QString& text)
     ESObject* savedThis = thisObject;
     ESValue* savedBase = argumentBase;
     const int savedCount = argumentCount;
-    const ESValue savedAccumulator = accumulator;
+    ESValue savedAccumulator = accumulator;
     const size_t savedHandlers = handlers.size();
+    // What a failed run restores must survive the collections of the run.
+    ESValue savedScopeValue = ESValue::fromObject(savedScope);
+    ESValue savedThisValue = ESValue::fromObject(savedThis);
+    ESLocalRoots roots(this, &savedAccumulator, &savedScopeValue, &savedThisValue);
     auto restore = [&] {
         depth = savedDepth;
         scopeChain = savedScope;
@@ -489,6 +674,7 @@ ESObject* ESContext::defineBuiltin(
 {
     auto* record = new ESFunctionRecord;
     record->parameterCount = uint32_t(spec.argumentCount < 0 ? 0 : spec.argumentCount);
+    noteAllocation(sizeof(ESFunctionRecord));
     ESObject* f = newObject(prototype, cls, ESValue::fromAtom(spec.qualifiedName));
     f->callRecord = record;
     f->builtinId = spec.builtinId;
@@ -525,9 +711,18 @@ void ESContext::putProperty(
     // constants stay out of for-in, while scripts can still overwrite and delete them.
     const bool existed = object->findSlot(atom);
     put(object, atom, value);
-    if (!existed && (attributes & ESDontEnum))
-        if (ESSlot* s = object->slotFor(atom))
-            s->attributes |= ESDontEnum;
+    if (existed || !(attributes & ESDontEnum) || !atom)
+        return;
+    if (ESSlot* s = object->slotFor(atom)) {
+        s->attributes |= ESDontEnum;
+    } else if (atom->elementIndex >= 0) {
+        // An element that went into the vector becomes a named slot, which has attributes.
+        if (ESValue* v = object->vectorElement(uint32_t(atom->elementIndex))) {
+            const ESValue stored = *v;
+            object->appendSlot(atom, ESDontEnum, stored);
+            noteAllocation(sizeof(ESSlot));
+        }
+    }
 }
 
 void ESContext::putProperty(ESObject* object, ESAtom* atom, const ESValue& value)
@@ -544,8 +739,12 @@ ESObject* ESContext::newArray(int n, const ESValue* values)
 {
     ESObject* a = newObject(arrayPrototype, arrayClass);
     put(a, esAtomLength, ESValue::fromNumber(n));
-    for (int i = 0; i < n; ++i)
-        put(a, indexAtom(uint32_t(i)), values[i]);
+    // Storing each element in turn in a new array fills the vector in order and leaves
+    // the length as it is.
+    if (n > 0) {
+        a->elements.assign(values, values + n);
+        noteAllocation(size_t(n) * sizeof(ESValue));
+    }
     return a;
 }
 
@@ -566,10 +765,13 @@ template <typename T> T* wordsFromArray(ESContext* context, const ESValue& value
     count = int(context->toInteger(context->get(a, esAtomLength)));
     if (count < 0)
         count = 0;
-    T* buffer = new T[size_t(count) > 0 ? size_t(count) : 1];
+    // An element's valueOf may run script, which may collect or throw.
+    std::unique_ptr<T[]> buffer(new T[size_t(count) > 0 ? size_t(count) : 1]);
+    ESValue held = value;
+    ESLocalRoots roots(context, &held);
     for (int i = 0; i < count; ++i)
         buffer[i] = T(context->toInteger(context->getIndex(a, uint32_t(i))));
-    return buffer;
+    return buffer.release();
 }
 } // namespace
 

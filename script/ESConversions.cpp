@@ -8,6 +8,7 @@
 #include "script/ESNativeBoolean.h"
 #include "script/ESNumber.h"
 #include "script/ESString.h"
+#include "script/ESText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -89,7 +90,7 @@ bool ESContext::toBoolean(const ESValue& v)
     case ESTypeNumber:
         return !(v.number == 0.0 || esIsNaN(v.number));
     case ESTypeString:
-        return v.string && !v.string->isEmpty();
+        return textLength(v) != 0;
     case ESTypeAtom:
         return !v.atom->text.isEmpty();
     case ESTypeObject:
@@ -220,7 +221,7 @@ QString ESContext::toString(const ESValue& v, int radix)
         return QString::fromLatin1(formatUnsigned(uint64_t(n), radix));
     }
     case ESTypeString:
-        return v.string ? *v.string : QString();
+        return valueText(v);
     case ESTypeAtom:
         return v.atom->text;
     case ESTypeObject: {
@@ -235,9 +236,33 @@ QString ESContext::toString(const ESValue& v, int radix)
 
 QString ESContext::thrownText(const ESValue& thrown)
 {
-    if (thrown.type == ESTypeObject)
-        return toString(get(thrown.object, intern("message")));
-    return toString(thrown);
+    static ESAtom* const messageAtom = intern("message");
+    // Making the text may throw again (a message whose toString throws); each exception
+    // gives way to the one it raised, a few times, then to a text made without script.
+    ESValue value = thrown;
+    ESLocalRoots roots(this, &value);
+    for (int attempts = 0;; ++attempts) {
+        const ESValue text = value.type == ESTypeObject ? get(value.object, messageAtom) : value;
+        if (attempts == 8 && text.type == ESTypeObject)
+            return QStringLiteral("[object %1]")
+                .arg(QLatin1String(text.object->cls ? text.object->cls->className : "null"));
+        try {
+            return toString(text);
+        } catch (const ESException& e) {
+            value = e.value;
+        }
+    }
+}
+
+QString ESContext::textOrThrownText(const ESValue& value)
+{
+    ESValue held = value;
+    ESLocalRoots roots(this, &held);
+    try {
+        return toString(held);
+    } catch (const ESException& e) {
+        return thrownText(e.value);
+    }
 }
 
 void ESContext::toPrimitive(ESValue& v, int hint)
@@ -295,8 +320,8 @@ void ESContext::toObject(ESValue& v)
         return;
     case ESTypeString:
     case ESTypeAtom:
-        v = ESValue::fromObject(
-            newObject(stringPrototype, stringClass, ESValue::fromAtom(atomOf(v))));
+        // A long string made by concatenation stays as it is, rather than being interned.
+        v = ESValue::fromObject(newObject(stringPrototype, stringClass, v));
         return;
     case ESTypeObject:
         return;
@@ -342,11 +367,11 @@ ESAtom* ESContext::toAtom(const ESValue& v)
     if (v.type == ESTypeAtom)
         return v.atom;
     if (v.type == ESTypeString)
-        return intern(v.string ? *v.string : QString());
+        return internText(valueText(v));
     if (v.type == ESTypeNumber && v.number >= 0.0 && v.number < 100.0
         && v.number == double(int(v.number)))
         return indexAtom(uint32_t(v.number));
-    return intern(toString(v, 10));
+    return internText(toString(v, 10));
 }
 
 bool ESContext::strictEquals(const ESValue& a, const ESValue& b)
@@ -366,7 +391,7 @@ bool ESContext::strictEquals(const ESValue& a, const ESValue& b)
     case ESTypeString:
         if (a.type == ESTypeAtom && b.type == ESTypeAtom)
             return a.atom == b.atom;
-        return valueText(a) == valueText(b);
+        return textView(a) == textView(b);
     case ESTypeObject:
         return a.object == b.object;
     default:
@@ -386,7 +411,7 @@ ESAtom* ESContext::atomOf(const ESValue& v)
 {
     if (v.type == ESTypeAtom)
         return v.atom;
-    return intern(v.type == ESTypeString && v.string ? *v.string : QString());
+    return intern(valueText(v));
 }
 
 QString ESContext::valueText(const ESValue& v)
@@ -394,8 +419,26 @@ QString ESContext::valueText(const ESValue& v)
     if (v.type == ESTypeAtom)
         return v.atom->text;
     if (v.type == ESTypeString && v.string)
-        return *v.string;
+        return ESTextCell::of(v.string)->materialise();
     return QString();
+}
+
+qsizetype ESContext::textLength(const ESValue& v)
+{
+    if (v.type == ESTypeAtom)
+        return v.atom->text.size();
+    if (v.type == ESTypeString && v.string)
+        return ESTextCell::of(v.string)->size();
+    return 0;
+}
+
+QStringView ESContext::textView(const ESValue& v)
+{
+    if (v.type == ESTypeAtom)
+        return v.atom->text;
+    if (v.type == ESTypeString && v.string)
+        return ESTextCell::of(v.string)->view();
+    return QStringView();
 }
 
 bool ESContext::isStringObject(const ESObject* o) const

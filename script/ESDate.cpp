@@ -289,7 +289,7 @@ void ESNativeDate::call(
     const bool valid = dt.isValid();
     auto number = [&](double x) { args[0] = ESValue::fromNumber(valid ? x : esNaN); };
     auto text = [&](const QString& s) {
-        args[0] = ESContext::stringValue(valid ? s : QStringLiteral("Invalid Date"));
+        args[0] = context->newString(valid ? s : QStringLiteral("Invalid Date"));
     };
     auto store = [&](double newTime) {
         const ESValue value = ESValue::fromNumber(timeClip(newTime));

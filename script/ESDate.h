@@ -10,6 +10,7 @@ public:
     ESNativeDate()
         : ESClass("Date")
     {
+        ordinaryElements = true;
     }
 
     void call(ESContext* context, ESObject* function, ESObject* thisObject, int argc,

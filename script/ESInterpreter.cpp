@@ -10,8 +10,9 @@
 #include "script/ESString.h"
 #include "script/ESNativeObject.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,17 @@ struct HandlerGuard {
 
 } // namespace
 
+// Keeps a code block, and so the functions it can make, while it runs.
+struct ESRunningCode {
+    ESRunningCode(ESContext* c, const ESCode* code)
+        : context(c)
+    {
+        context->runningCodes.push_back(code);
+    }
+    ~ESRunningCode() { context->runningCodes.pop_back(); }
+    ESContext* context;
+};
+
 void ESContext::run(ESCode* code)
 {
     const uint8_t* bytes = code->code.data();
@@ -59,28 +71,34 @@ void ESContext::run(ESCode* code)
     ESValue* const entryBase = argumentBase;
     const int entryCount = argumentCount;
     HandlerGuard guard { handlers, handlers.size() };
+    ESRunningCode running(this, code);
     int pc = 0;
 
-    auto operand = [&]() -> int {
+    // The helpers of every instruction are inlined into the loop.
+    auto operand = [&]() __attribute__((always_inline))->int
+    {
         if (pc + 2 > size)
             fatal("bad instruction");
         const int v = (bytes[pc] << 8) | bytes[pc + 1];
         pc += 2;
         return v;
     };
-    auto atomOperand = [&]() -> ESAtom* {
+    auto atomOperand = [&]() __attribute__((always_inline))->ESAtom*
+    {
         const int index = operand();
         if (index >= atomCount)
             fatal("bad instruction");
         return atoms[index];
     };
-    auto pushValue = [&](const ESValue& v) {
+    auto pushValue = [&](const ESValue& v) __attribute__((always_inline))
+    {
         if (depth >= stackSize)
             fatal("virtual machine stack too small");
         stack[depth++] = accumulator;
         accumulator = v;
     };
-    auto popValue = [&]() -> ESValue {
+    auto popValue = [&]() __attribute__((always_inline))->ESValue
+    {
         if (depth <= 0)
             fatal("virtual machine stack underflow");
         ESValue top = accumulator;
@@ -88,7 +106,8 @@ void ESContext::run(ESCode* code)
         return top;
     };
     // The left operand of a binary operator goes to the second register.
-    auto popLeft = [&]() {
+    auto popLeft = [&]() __attribute__((always_inline))
+    {
         if (depth <= 0)
             fatal("virtual machine stack underflow");
         second = stack[--depth];
@@ -121,9 +140,8 @@ void ESContext::run(ESCode* code)
         return a->properties[size_t(i)].value;
     };
     // Reading a property of a primitive goes through a wrapper that lives only for the
-    // read, so that loops over a string's length do not fill the object store (objects
-    // are only freed with their context). Calls still get a wrapper of the store as
-    // their this object, since a method may keep it.
+    // read, so that loops over a string's length make no garbage. Calls still get a
+    // wrapper of the store as their this object, since a method may keep it.
     auto propertyGet = [&](ESValue base, ESAtom* atom) -> ESValue {
         if (base.type == ESTypeObject)
             return get(base.object, atom);
@@ -133,7 +151,7 @@ void ESContext::run(ESCode* code)
         case ESTypeAtom:
             wrapper.prototype = stringPrototype;
             wrapper.cls = stringClass;
-            wrapper.value = ESValue::fromAtom(atomOf(base));
+            wrapper.value = base;
             break;
         case ESTypeNumber:
             wrapper.prototype = numberPrototype;
@@ -151,9 +169,40 @@ void ESContext::run(ESCode* code)
         }
         return get(&wrapper, atom);
     };
-    auto increment = [&](ESValue& v, double delta) {
-        toNumberIfNeeded(v);
-        v.number += delta;
+    // valueOf of an object may run script that moves the slot (a new global variable
+    // grows the global object), so the place is looked up again after the conversion.
+    // A property key: an element number, or an atom (kept in a value, so that it can be
+    // made reachable while script runs).
+    struct Key {
+        ESValue name;
+        uint32_t element = 0;
+        bool byNumber = false;
+    };
+    auto keyOf = [&](const ESValue& v) {
+        Key k;
+        k.byNumber = isElementKey(v, k.element);
+        if (!k.byNumber)
+            k.name = ESValue::fromAtom(toAtom(v));
+        return k;
+    };
+    auto getKey = [&](ESObject* o, const Key& k) {
+        return k.byNumber ? getIndex(o, k.element) : get(o, k.name.atom);
+    };
+    auto putKey = [&](ESObject* o, const Key& k, const ESValue& v) {
+        if (k.byNumber)
+            putIndex(o, k.element, v);
+        else
+            put(o, k.name.atom, v);
+    };
+    auto increment = [&](auto place, double delta) {
+        if (place().type == ESTypeNumber) {
+            place().number += delta;
+            return;
+        }
+        ESValue v = place();
+        ESLocalRoots roots(this, &v);
+        toNumber(v);
+        place() = ESValue::fromNumber(v.number + delta);
     };
     auto callWith = [&](const ESValue& f, ESObject* self, int argc) {
         if (f.type != ESTypeObject || !f.object->callRecord)
@@ -168,11 +217,14 @@ void ESContext::run(ESCode* code)
         stack[depth++] = accumulator;
     };
     auto lessThan = [&](ESValue x, ESValue y, bool orEqual) -> bool {
+        if (x.type == ESTypeNumber && y.type == ESTypeNumber)
+            return orEqual ? x.number <= y.number : x.number < y.number;
+        ESLocalRoots roots(this, &x, &y);
         toPrimitive(x, ESTypeNumber);
         toPrimitive(y, ESTypeNumber);
         if (esIsString(x) && esIsString(y)) {
-            const QString a = valueText(x);
-            const QString b = valueText(y);
+            const QStringView a = textView(x);
+            const QStringView b = textView(y);
             return orEqual ? a <= b : a < b;
         }
         const double a = toNumberValue(x);
@@ -182,6 +234,9 @@ void ESContext::run(ESCode* code)
         return orEqual ? a <= b : a < b;
     };
     auto looseEquals = [&](ESValue x, ESValue y) -> bool {
+        if (x.type == y.type && x.type != ESTypeObject)
+            return strictEquals(x, y);
+        ESLocalRoots roots(this, &x, &y);
         for (;;) {
             const uint32_t tx = x.type == ESTypeAtom ? ESTypeString : x.type;
             const uint32_t ty = y.type == ESTypeAtom ? ESTypeString : y.type;
@@ -208,10 +263,15 @@ void ESContext::run(ESCode* code)
         case OpAdd: {
             if (left.type == ESTypeNumber && right.type == ESTypeNumber)
                 return ESValue::fromNumber(left.number + right.number);
-            toPrimitive(left, ESTypeNone);
-            toPrimitive(right, ESTypeNone);
+            if (left.type == ESTypeObject || right.type == ESTypeObject) {
+                // The right operand's conversion may run script after the left one's,
+                // whose result then exists only here.
+                ESLocalRoots roots(this, &left, &right);
+                toPrimitive(left, ESTypeNone);
+                toPrimitive(right, ESTypeNone);
+            }
             if (esIsString(left) || esIsString(right))
-                return stringValue(toString(left) + toString(right));
+                return concatenate(left, right);
             return ESValue::fromNumber(toNumberValue(left) + toNumberValue(right));
         }
         case OpSub:
@@ -251,6 +311,8 @@ void ESContext::run(ESCode* code)
     for (;;) {
         try {
             while (keepRunning()) {
+                if (collectionPending)
+                    collectGarbage();
                 if (pc < 0 || pc >= size)
                     fatal("bad instruction");
                 currentLine = lines[pc];
@@ -341,18 +403,27 @@ void ESContext::run(ESCode* code)
                 }
                 case OpEnum: {
                     toObjectIfNeeded(accumulator);
-                    std::set<uint32_t> names;
-                    for (ESObject* o = accumulator.object; o; o = o->prototype)
+                    std::vector<ESAtom*> names;
+                    for (ESObject* o = accumulator.object; o; o = o->prototype) {
                         for (const ESSlot& s : o->properties)
                             if (s.atom && !(s.attributes & ESDontEnum))
-                                names.insert(s.atom->index);
+                                names.push_back(s.atom);
+                        for (uint32_t i = 0; i < o->elements.size(); ++i)
+                            if (o->elements[i].type != ESTypeNone)
+                                names.push_back(indexName(i));
+                    }
+                    // In the order in which the names were first interned, each once.
+                    std::sort(names.begin(), names.end(),
+                        [](const ESAtom* a, const ESAtom* b) { return a->order < b->order; });
+                    names.erase(std::unique(names.begin(), names.end()), names.end());
                     ESObject* e = newObject(objectPrototype, objectClass);
-                    e->properties.reserve(names.size() + 2);
                     e->appendSlot(esAtomIndex, 0, ESValue::fromNumber(0));
                     e->appendSlot(esAtomLength, 0, ESValue::fromNumber(double(names.size())));
-                    uint32_t k = 0;
-                    for (uint32_t index : names)
-                        e->appendSlot(indexAtom(k++), 0, ESValue::fromAtom(atomAt(index)));
+                    e->denseElements = true;
+                    e->elements.reserve(names.size());
+                    for (ESAtom* name : names)
+                        e->elements.push_back(ESValue::fromAtom(name));
+                    noteAllocation(names.size() * sizeof(ESValue) + 2 * sizeof(ESSlot));
                     accumulator = ESValue::fromObject(e);
                     break;
                 }
@@ -365,13 +436,7 @@ void ESContext::run(ESCode* code)
                     const double count = toNumberValue(get(e, esAtomLength));
                     if (index < count) {
                         put(e, esAtomIndex, ESValue::fromNumber(index + 1));
-                        const uint32_t i = uint32_t(index);
-                        ESAtom* key = indexAtom(i);
-                        const size_t at = size_t(i) + 2;
-                        if (at < e->properties.size() && e->properties[at].atom == key)
-                            accumulator = e->properties[at].value;
-                        else
-                            accumulator = get(e, key);
+                        accumulator = getIndex(e, uint32_t(index));
                         pc = target;
                     } else {
                         popValue();
@@ -384,6 +449,7 @@ void ESContext::run(ESCode* code)
                         fatal("bad instruction");
                     ESCode* f = code->functions[size_t(index)];
                     auto* record = new ESFunctionRecord;
+                    noteAllocation(sizeof(ESFunctionRecord));
                     record->parameterCount = uint32_t(f->parameterCount);
                     record->localCount = uint32_t(f->localCount);
                     record->code = f;
@@ -487,10 +553,14 @@ void ESContext::run(ESCode* code)
                 }
                 case OpCallX: {
                     const int argc = operand();
-                    ESAtom* key = toAtom(popValue());
+                    const ESValue keyValue = popValue();
+                    uint32_t element = 0;
+                    const bool byNumber = isElementKey(keyValue, element);
+                    ESAtom* key = byNumber ? nullptr : toAtom(keyValue);
                     ESValue receiver = popValue();
                     toObjectIfNeeded(receiver);
-                    const ESValue f = get(receiver.object, key);
+                    const ESValue f
+                        = byNumber ? getIndex(receiver.object, element) : get(receiver.object, key);
                     flush();
                     callWith(f, receiver.object, argc);
                     break;
@@ -524,8 +594,12 @@ void ESContext::run(ESCode* code)
                     pushValue(activationSlot(argumentCount + operand()));
                     break;
                 case OpGetX: {
-                    ESAtom* key = toAtom(popValue());
-                    accumulator = propertyGet(accumulator, key);
+                    const ESValue keyValue = popValue();
+                    uint32_t element = 0;
+                    if (accumulator.type == ESTypeObject && isElementKey(keyValue, element))
+                        accumulator = getIndex(accumulator.object, element);
+                    else
+                        accumulator = propertyGet(accumulator, toAtom(keyValue));
                     break;
                 }
                 case OpPutW: {
@@ -570,8 +644,15 @@ void ESContext::run(ESCode* code)
                     ESValue key = popValue();
                     ESValue object = popValue();
                     ESValue v = popValue();
+                    ESLocalRoots roots(this, &key, &object, &v);
                     toObjectIfNeeded(object);
-                    put(object.object, toAtom(key), v);
+                    uint32_t element = 0;
+                    if (isElementKey(key, element)) {
+                        putIndex(object.object, element, v);
+                    } else {
+                        ESAtom* name = toAtom(key);
+                        put(object.object, name, v);
+                    }
                     break;
                 }
                 case OpAdd:
@@ -599,40 +680,56 @@ void ESContext::run(ESCode* code)
                 case OpShlX:
                 case OpShrX:
                 case OpUShrX: {
-                    ESAtom* key = toAtom(popValue());
+                    Key key = keyOf(popValue());
                     ESValue object = popValue();
+                    ESLocalRoots roots(this, &key.name, &object);
                     toObjectIfNeeded(object);
-                    const ESValue current = get(object.object, key);
+                    const ESValue current = getKey(object.object, key);
                     const ESValue result = arithmetic(op - 1, current, accumulator);
-                    put(object.object, key, result);
+                    putKey(object.object, key, result);
                     accumulator = result;
                     break;
                 }
                 case OpIncG:
-                case OpDecG:
-                    increment(globalSlot(operand()).value, op == OpIncG ? 1 : -1);
+                case OpDecG: {
+                    const int g = operand();
+                    increment(
+                        [&]() -> ESValue& { return globalSlot(g).value; }, op == OpIncG ? 1 : -1);
                     break;
+                }
                 case OpIncA:
-                case OpDecA:
-                    increment(argumentAt(operand()), op == OpIncA ? 1 : -1);
+                case OpDecA: {
+                    const int i = operand();
+                    increment([&]() -> ESValue& { return argumentAt(i); }, op == OpIncA ? 1 : -1);
                     break;
+                }
                 case OpIncL:
-                case OpDecL:
-                    increment(localAt(operand()), op == OpIncL ? 1 : -1);
+                case OpDecL: {
+                    const int l = operand();
+                    increment([&]() -> ESValue& { return localAt(l); }, op == OpIncL ? 1 : -1);
                     break;
+                }
                 case OpIncM:
-                case OpDecAM:
-                    increment(activationSlot(operand()), op == OpIncM ? 1 : -1);
+                case OpDecAM: {
+                    const int i = operand();
+                    increment(
+                        [&]() -> ESValue& { return activationSlot(i); }, op == OpIncM ? 1 : -1);
                     break;
+                }
                 case OpIncLM:
-                case OpDecLM:
-                    increment(activationSlot(argumentCount + operand()), op == OpIncLM ? 1 : -1);
+                case OpDecLM: {
+                    const int l = operand();
+                    increment([&]() -> ESValue& { return activationSlot(argumentCount + l); },
+                        op == OpIncLM ? 1 : -1);
                     break;
+                }
                 case OpPreIncX:
                 case OpPostIncX:
                 case OpPreDecX:
                 case OpPostDecX: {
-                    ESAtom* name = toAtom(accumulator);
+                    ESValue nameValue = ESValue::fromAtom(toAtom(accumulator));
+                    ESLocalRoots roots(this, &nameValue);
+                    ESAtom* name = nameValue.atom;
                     const double delta = (op == OpPreIncX || op == OpPostIncX) ? 1 : -1;
                     const double value = toNumberValue(lookupVariable(name)) + delta;
                     assignVariable(name, ESValue::fromNumber(value));
@@ -644,12 +741,13 @@ void ESContext::run(ESCode* code)
                 case OpPostIncP:
                 case OpPreDecP:
                 case OpPostDecP: {
-                    ESAtom* key = toAtom(popValue());
+                    Key key = keyOf(popValue());
                     ESValue object = accumulator;
+                    ESLocalRoots roots(this, &key.name, &object);
                     toObjectIfNeeded(object);
-                    const double old = toNumberValue(get(object.object, key));
+                    const double old = toNumberValue(getKey(object.object, key));
                     const double delta = (op == OpPreIncP || op == OpPostIncP) ? 1 : -1;
-                    put(object.object, key, ESValue::fromNumber(old + delta));
+                    putKey(object.object, key, ESValue::fromNumber(old + delta));
                     const bool prefix = op == OpPreIncP || op == OpPreDecP;
                     accumulator = ESValue::fromNumber(prefix ? old + delta : old);
                     break;
@@ -658,10 +756,14 @@ void ESContext::run(ESCode* code)
                     pushValue(booleanValue(deleteVariable(atomOperand())));
                     break;
                 case OpDeleteX: {
-                    ESAtom* key = intern(toString(popValue()));
+                    const ESValue keyValue = popValue();
+                    uint32_t element = 0;
+                    const bool byNumber = isElementKey(keyValue, element);
+                    ESAtom* key = byNumber ? nullptr : internText(toString(keyValue));
                     ESValue object = accumulator;
                     toObjectIfNeeded(object);
-                    accumulator = booleanValue(object.object->deleteOwn(key));
+                    accumulator = booleanValue(byNumber ? deleteIndex(object.object, element)
+                                                        : object.object->deleteOwn(key));
                     break;
                 }
                 case OpLt:

@@ -9,6 +9,7 @@ public:
     ESNativeBoolean()
         : ESClass("Boolean")
     {
+        ordinaryElements = true;
     }
 
     void defineMethods(ESContext* context);

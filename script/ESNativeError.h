@@ -9,6 +9,7 @@ public:
     ESNativeError()
         : ESClass("Error")
     {
+        ordinaryElements = true;
     }
 
     void call(ESContext* context, ESObject* function, ESObject* thisObject, int argc,

@@ -9,6 +9,7 @@ public:
     ESNativeFunction()
         : ESClass("Function")
     {
+        ordinaryElements = true;
     }
 
     void defineMethods(ESContext* context);

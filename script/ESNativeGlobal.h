@@ -12,6 +12,7 @@ public:
     ESNativeGlobal()
         : ESClass("global")
     {
+        ordinaryElements = true;
     }
 
     void defineClass(ESContext* context);

@@ -43,7 +43,7 @@ void ESNativeObject::call(
     case IdToString:
     case IdToLocaleString: {
         const char* name = self && self->cls ? self->cls->className : "null";
-        args[0] = ESContext::stringValue(QStringLiteral("[object %1]").arg(QLatin1String(name)));
+        args[0] = context->newString(QStringLiteral("[object %1]").arg(QLatin1String(name)));
         return;
     }
     case IdValueOf:

@@ -8,6 +8,7 @@ public:
     ESNativeObject()
         : ESClass("Object")
     {
+        ordinaryElements = true;
     }
 
     void defineMethods(ESContext* context);

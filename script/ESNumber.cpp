@@ -115,7 +115,7 @@ void ESNativeNumber::call(
         int radix = int32_t(context->toInteger(args[0]));
         if (radix == 0)
             radix = 10;
-        args[0] = ESContext::stringValue(context->toString(self->value, radix));
+        args[0] = context->newString(context->toString(self->value, radix));
         return;
     }
     case IdToFixed: {
@@ -127,12 +127,12 @@ void ESNativeNumber::call(
         // The class of the this object is not tested: anything converts to a number.
         const double value = context->toNumberValue(self ? self->value : ESValue());
         if (!esIsFinite(value)) {
-            args[0] = ESContext::stringValue(context->toString(ESValue::fromNumber(value)));
+            args[0] = context->newString(context->toString(ESValue::fromNumber(value)));
             return;
         }
         // A NaN count is an absent precision: six digits.
         const int precision = esIsNaN(digits) ? -1 : int(digits);
-        args[0] = ESContext::stringValue(QString::asprintf("%40.*f", precision, value).trimmed());
+        args[0] = context->newString(QString::asprintf("%40.*f", precision, value).trimmed());
         return;
     }
     case IdValueOf:

@@ -9,6 +9,7 @@ public:
     ESNativeNumber()
         : ESClass("Number")
     {
+        ordinaryElements = true;
     }
 
     void call(ESContext* context, ESObject* function, ESObject* thisObject, int argc,
@@ -25,6 +26,7 @@ public:
     ESNativeMath()
         : ESClass("Math")
     {
+        ordinaryElements = true;
     }
 
     void call(ESContext* context, ESObject* function, ESObject* thisObject, int argc,

@@ -75,7 +75,7 @@ qsizetype boundedPosition(int32_t position, qsizetype length)
 ESValue ESNativeString::get(ESContext* context, ESObject* object, ESAtom* atom)
 {
     if (atom == esAtomLength && !object->callRecord)
-        return ESValue::fromNumber(double(ESContext::valueText(object->value).size()));
+        return ESValue::fromNumber(double(ESContext::textLength(object->value)));
     return ESClass::get(context, object, atom);
 }
 
@@ -124,14 +124,14 @@ void ESNativeString::call(
     const int id = function->builtinId;
     switch (id) {
     case IdConstructor:
-        args[0] = ESContext::stringValue(context->toString(args[0], 10));
+        args[0] = context->newString(context->toString(args[0], 10));
         return;
     case IdFromCharCode: {
         QString text;
         text.reserve(argc);
         for (int i = 0; i < argc; ++i)
             text += QChar(context->toUint16(args[i]));
-        args[0] = ESContext::stringValue(text);
+        args[0] = context->newString(text);
         return;
     }
     case IdToString:
@@ -163,16 +163,19 @@ void ESNativeString::call(
         const double p = context->toIntegerValue(args[0]);
         const bool inside = p >= 0 && p < double(length);
         if (id == IdCharAt)
-            args[0] = ESContext::stringValue(inside ? QString(text[qsizetype(p)]) : QString());
+            args[0] = context->newString(inside ? QString(text[qsizetype(p)]) : QString());
         else
             args[0] = ESValue::fromNumber(inside ? double(text[qsizetype(p)].unicode()) : esNaN);
         return;
     }
     case IdConcat: {
         QString result = text;
-        for (int i = 0; i < argc; ++i)
-            result += context->toString(args[i], 10);
-        args[0] = ESContext::stringValue(result);
+        for (int i = 0; i < argc; ++i) {
+            const QString next = context->toString(args[i], 10);
+            context->checkStringLength(result.size() + next.size());
+            result += next;
+        }
+        args[0] = context->newString(result);
         return;
     }
     case IdIndexOf:
@@ -220,16 +223,16 @@ void ESNativeString::call(
             if (start > end)
                 std::swap(start, end);
         }
-        args[0] = ESContext::stringValue(text.mid(start, end - start));
+        args[0] = context->newString(text.mid(start, end - start));
         return;
     }
     case IdToLowerCase:
     case IdToLocaleLowerCase:
-        args[0] = ESContext::stringValue(text.toLower());
+        args[0] = context->newString(text.toLower());
         return;
     case IdToUpperCase:
     case IdToLocaleUpperCase:
-        args[0] = ESContext::stringValue(text.toUpper());
+        args[0] = context->newString(text.toUpper());
         return;
     default:
         context->throwError(QStringLiteral("bad signature in builtin call"));
@@ -243,5 +246,5 @@ ESObject* ESNativeString::construct(
         context->throwError(QStringLiteral("bad signature in builtin construct"));
     const ESValue value = ESContext::argument(argc, args, 0);
     return context->newObject(
-        context->stringPrototype, this, ESContext::stringValue(context->toString(value, 10)));
+        context->stringPrototype, this, context->newString(context->toString(value, 10)));
 }

@@ -10,6 +10,7 @@ public:
     ESNativeString()
         : ESClass("String")
     {
+        ordinaryElements = true;
     }
 
     ESValue get(ESContext* context, ESObject* object, ESAtom* atom) override;

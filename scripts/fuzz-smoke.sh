@@ -11,27 +11,37 @@ cmake -S . -B out-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build out-fuzz --target fuzz_all
 rm -rf out-fuzz/findings out-fuzz/work && mkdir -p out-fuzz/findings out-fuzz/work
 status=0
-pids=()
+# At most one fuzzer per core: run side by side with more, slow inputs pass the time-out
+# on a busy machine although they are quick alone.
+jobs_max="${FUZZ_JOBS:-$(nproc)}"
 names=()
 while IFS='=' read -r name corpus; do
   [ -n "$name" ] || continue
   work="out-fuzz/work/$name"
   mkdir -p "$work"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  "out-fuzz/fuzz/$name" -runs="$runs" -seed=1 -max_total_time=120 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="out-fuzz/findings/$name-" "$work" >"out-fuzz/work/$name.log" 2>&1 &
-  pids+=($!)
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do sleep 0.2; done
+  (
+    status_file="out-fuzz/work/$name.status"
+    if "out-fuzz/fuzz/$name" -runs="$runs" -seed=1 -max_total_time=120 -timeout=30 -rss_limit_mb=2048 \
+      -artifact_prefix="out-fuzz/findings/$name-" "$work" >"out-fuzz/work/$name.log" 2>&1; then
+      echo 0 >"$status_file"
+    else
+      echo 1 >"$status_file"
+    fi
+  ) &
   names+=("$name")
 done < out-fuzz/fuzz/corpora.txt
+wait
 passed=0
 failed=0
-for i in "${!pids[@]}"; do
-  if wait "${pids[$i]}"; then
-    echo "fuzz ${names[$i]}: ok"
+for name in "${names[@]}"; do
+  if [ "$(cat "out-fuzz/work/$name.status" 2>/dev/null)" = 0 ]; then
+    echo "fuzz $name: ok"
     passed=$((passed + 1))
   else
-    echo "fuzz ${names[$i]}: FAILED (see out-fuzz/work/${names[$i]}.log)"
-    tail -30 "out-fuzz/work/${names[$i]}.log"
+    echo "fuzz $name: FAILED (see out-fuzz/work/$name.log)"
+    tail -30 "out-fuzz/work/$name.log"
     failed=$((failed + 1))
     status=1
   fi

@@ -8,10 +8,10 @@ packages=(
   qt6-base-dev qt6-5compat-dev qt6-serialport-dev
   zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libusb-1.0-0-dev
   mspdebug srecord libxml2-utils python3 msp430mcu duktape mujs
-  xvfb desktop-file-utils fonts-dejavu-core
+  xvfb desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl fonts-dejavu-core
 )
 
 missing=()

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures, builds everything and runs every test.
+# Installs what is missing, checks the format of the changed lines, configures, builds
+# everything and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 cmake -S . -B out -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build out
 # Every include against the target graph CMake just wrote (also a test, so ctest alone checks it).
 python3 scripts/check-layering.py out/layering/targets.txt
 # Short, repeatable fuzz runs of every parser of outside files (clang and libFuzzer).
 bash scripts/fuzz-smoke.sh
-ctest --test-dir out --output-on-failure -j"$(nproc)"
+# Every independent checker is installed above, so a test that finds one missing fails.
+ORV_REQUIRE_ORACLES=1 ctest --test-dir out --output-on-failure -j"$(nproc)"

@@ -1,5 +1,7 @@
 #include "ToolChainFixture.h"
 
+#include "core/tests/FileSizeLimit.h"
+
 #include <QDate>
 #include <QProcess>
 
@@ -91,6 +93,19 @@ TEST_F(BuiltinTest, XmlCopyPreprocesses)
     lint.start("xmllint", { "--noout", dir() + "/out.xml" });
     ASSERT_TRUE(lint.waitForFinished());
     EXPECT_EQ(lint.exitCode(), 0);
+}
+
+TEST_F(BuiltinTest, XmlCopyThatCannotReachTheDiskFails)
+{
+    writeFile(dir() + "/in.xml", "<root/>");
+    writeFile(dir() + "/out.xml", "previous");
+    QString error;
+    {
+        FileSizeLimit full(0);
+        error = run({ "xmlcp", "in.xml", "out.xml", "" });
+    }
+    EXPECT_EQ(error, "xmlpp can't write " + dir() + "/out.xml");
+    EXPECT_FALSE(QFileInfo::exists(dir() + "/out.xml"));
 }
 
 TEST_F(BuiltinTest, RegisterHeaderOfTheExampleRegister)

@@ -212,3 +212,76 @@ TEST(Brunmar, MacroOptionChangesTheStoredGlobalMacros)
     EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(stored().contains("Board=")) << stored().toStdString();
 }
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+TEST(Brunmar, AFailedPostBuildCommandIsNotUpToDateNextTime)
+{
+    QTemporaryDir dir;
+    copyExample(dir.path());
+    QFile project(dir.path() + "/Sum.hzp");
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    QByteArray text = project.readAll();
+    project.close();
+    text.replace("project_type=\"Executable\"",
+        "project_type=\"Executable\" linker_post_build_command=\"false\"");
+    writeText(dir.path() + "/Sum.hzp", text);
+    for (int run = 0; run < 2; ++run) {
+        const ProgramRun build
+            = runProgram("brunmar", { "-config", "Debug", "Sum.hzp" }, dir.path(), dir.path());
+        EXPECT_EQ(build.status, 1) << run << build.out.toStdString();
+        EXPECT_FALSE(build.out.contains("up to date")) << build.out.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.path() + "/Debug/Sum.hzx"));
+    }
+}
+
+TEST(Brunmar, TwoSourcesWithOneObjectFileStopTheBuild)
+{
+    QTemporaryDir dir;
+    copyExample(dir.path());
+    ASSERT_TRUE(QFile::copy(dir.path() + "/sum.s", dir.path() + "/sum.v1.s"));
+    ASSERT_TRUE(QFile::copy(dir.path() + "/sum.s", dir.path() + "/sum.v2.s"));
+    writeText(dir.path() + "/Sum.hzp",
+        "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Sum\" version=\"1\">\n"
+        "  <configuration Name=\"Debug\"/>\n  <project Name=\"Sum\">\n"
+        "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Executable\"/>\n"
+        "    <file Name=\"sum.v1.s\" file_name=\"sum.v1.s\"/>\n"
+        "    <file Name=\"sum.v2.s\" file_name=\"sum.v2.s\"/>\n  </project>\n</solution>\n");
+    const ProgramRun build
+        = runProgram("brunmar", { "-config", "Debug", "Sum.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(build.status, 1);
+    EXPECT_TRUE(build.out.contains(
+        "sum.v1.s and sum.v2.s have the same output file " + dir.path() + "/Debug/sum.hzo\n"))
+        << build.out.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.path() + "/Debug/sum.hzo"));
+}
+
+TEST(Brunmar, AnUndefinedMacroWarnsOnceAndMakesNoFolder)
+{
+    QTemporaryDir dir;
+    copyExample(dir.path());
+    QFile project(dir.path() + "/Sum.hzp");
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    QByteArray text = project.readAll();
+    project.close();
+    text.replace("project_type=\"Executable\"",
+        "project_type=\"Executable\" build_intermediate_directory=\"$(NoSuchMacro)/obj\"");
+    writeText(dir.path() + "/Sum.hzp", text);
+    const ProgramRun build
+        = runProgram("brunmar", { "-config", "Debug", "Sum.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(build.status, 1);
+    const QString warning = "warning: property build_intermediate_directory names the undefined "
+                            "macro $(NoSuchMacro)\n";
+    EXPECT_EQ(build.out.count(warning), 1) << build.out.toStdString();
+    EXPECT_EQ(build.out.count("warning:"), 1) << build.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/$(NoSuchMacro)"));
+}

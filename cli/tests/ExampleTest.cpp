@@ -47,10 +47,5 @@ TEST(Example, SolutionFileIsTheWritersOwn)
     QTemporaryDir dir;
     const QByteArray written = writeExampleSolution(dir.path());
     ASSERT_FALSE(written.isEmpty());
-    if (qEnvironmentVariableIsSet("ORV_WRITE_EXAMPLE")) {
-        QFile out(examples + QStringLiteral("/Sum.hzp"));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(written);
-    }
     EXPECT_EQ(readAll(examples + QStringLiteral("/Sum.hzp")).toStdString(), written.toStdString());
 }

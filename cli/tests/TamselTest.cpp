@@ -3,10 +3,12 @@
 #include "cli/System.h"
 #include "cli/TextProgressBar.h"
 #include "core/HException.h"
+#include "testsupport/Oracles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -205,6 +207,15 @@ TEST(Tamsel, ScriptFilesDriveTheLoader)
         EXPECT_EQ(bad.status, 1) << c.script.toStdString();
         EXPECT_EQ(bad.err, c.error) << c.script.toStdString();
     }
+    // A target chosen on the command line is there for the script from its first line.
+    writeFile(dir.path() + "/given.js",
+        "Loader.ConnectTarget();\n"
+        "TargetInterface.pokeUint16(0x200, 0x1234);\n"
+        "Console.WriteLine('word ' + TargetInterface.peekUint16(0x200));\n");
+    const ProgramRun given
+        = runProgram("tamsel", { "-target", "sim", "-quiet", "-script", "given.js" }, dir.path());
+    EXPECT_EQ(given.status, 0) << given.err.toStdString();
+    EXPECT_EQ(given.out, "word 4660\n");
     const ProgramRun missing = runProgram("tamsel", { "-script", "missing.js" }, dir.path());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "error: cannot open script file \"missing.js\"\n\n");
@@ -244,6 +255,70 @@ TEST(Tamsel, TheExampleRunsOnTheSimulator)
     EXPECT_EQ(noConfig.err,
         "error: no build configuration specified (use -config)\n\nBuild configurations for "
         "\"Sum\":\n\n  Debug\n  Release\n\n");
+}
+
+// A simulated program that never stops on its own is stopped after the simulator's time
+// limit, and standard error says so; with no limit it runs until something else ends the
+// run, here its peripheral script, a second after the script was loaded.
+TEST(Tamsel, TheTimeLimitOfTheSimulatedProgramIsReportedAndCanBeSet)
+{
+    QTemporaryDir dir;
+    // A loop that writes a peripheral register; the reset vector points at it.
+    writeFile(dir.path() + "/loop.s",
+        " .code\n"
+        "main::\n"
+        "loop: inc.w r5\n"
+        " mov.b r5, &0x0021\n"
+        " jmp loop\n"
+        " .rseg INTVEC:CONST\n"
+        " .keep\n"
+        " .org 0x1E\n"
+        " .dw main\n");
+    ASSERT_EQ(runProgram("has", { "loop.s", "-o", "loop.hzo" }, dir.path()).status, 0);
+    const ProgramRun link = runProgram("ostrel",
+        { "loop.hzo", "-TCODE=f000", "-TINTVEC=ffe0", "-GCODE=RXL", "-GINTVEC=RL", "-emain", "-o",
+            "loop.hzx" },
+        dir.path());
+    ASSERT_EQ(link.status, 0) << link.err.toStdString();
+    writeFile(dir.path() + "/peripherals.js",
+        "var loaded = (new Date()).getTime();\n"
+        "function reset() { }\n"
+        "function pollForInterrupts(cycles) { return -1; }\n"
+        "function loadPeripheral(address) { return 0; }\n"
+        "function storePeripheral(address, value) {\n"
+        "  if ((new Date()).getTime() - loaded > 1000)\n"
+        "    throw new Error(\"the peripherals end the run\");\n"
+        "}\n");
+    const QStringList peripherals = { "-setprop", "Enable Peripheral File=Yes", "-setprop",
+        "Peripheral File=" + dir.path() + "/peripherals.js" };
+
+    const QRegularExpression note(
+        "^note: the simulated program was stopped after its time limit of (\\d+) ms \\((\\d+) "
+        "cycles run\\); -setprop \"Simulation Time Limit=0\" runs it until it stops\n$");
+    const struct {
+        QStringList limit;
+        int status;
+        QString limitShown;
+    } cases[] = {
+        { {}, 0, "500" },
+        { { "-setprop", "Simulation Time Limit=50" }, 0, "50" },
+        { { "-setprop", "Simulation Time Limit=0" }, 1, QString() },
+    };
+    for (const auto& c : cases) {
+        const QStringList args = QStringList { "-target", "sim", "-quiet" } + peripherals + c.limit
+            + QStringList { "loop.hzx" };
+        const ProgramRun run = runProgram("tamsel", args, dir.path());
+        EXPECT_EQ(run.status, c.status) << args.join(' ').toStdString();
+        EXPECT_EQ(run.out, "");
+        if (c.limitShown.isNull()) {
+            EXPECT_EQ(run.err, "error: the peripherals end the run\n\n");
+            continue;
+        }
+        const QRegularExpressionMatch m = note.match(run.err);
+        ASSERT_TRUE(m.hasMatch()) << run.err.toStdString();
+        EXPECT_EQ(m.captured(1), c.limitShown);
+        EXPECT_GT(m.captured(2).toULongLong(), 0u);
+    }
 }
 
 TEST(TextProgressBar, DrawsTheBarAndTheSummary)
@@ -303,8 +378,7 @@ TEST(Tamsel, ProjectResetScriptsRunInTheLoadersScriptSystem)
 // the example's code as the loader reads from ours.
 TEST(Example, MspdebugSimulatorComputesTheSameSum)
 {
-    if (QStandardPaths::findExecutable("mspdebug").isEmpty())
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_ORACLE(!QStandardPaths::findExecutable("mspdebug").isEmpty(), "mspdebug");
     QTemporaryDir dir;
     const QString examples = QStringLiteral(ORV_EXAMPLES_DIR);
     for (const char* name : { "Sum.hzp", "sum.s" })

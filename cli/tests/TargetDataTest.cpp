@@ -1,3 +1,5 @@
+#include "testsupport/Oracles.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QMap>
@@ -19,8 +21,7 @@ QString readText(const QString& path)
 TEST(TargetData, MemoryMapMatchesTheDeviceData)
 {
     const QString memory = readText("/usr/msp430/lib/ldscripts/msp430f449/memory.x");
-    if (memory.isEmpty())
-        GTEST_SKIP() << "msp430mcu is not installed";
+    ORV_REQUIRE_ORACLE(!memory.isEmpty(), "msp430mcu");
     struct Extent {
         uint32_t start = 0;
         uint32_t size = 0;

@@ -11,6 +11,15 @@
 // "Automatic" stands for no colour at all: the invalid QColor.
 QColor colorFromName(const QString& name);
 QString colorName(const QColor& color);
+// The names the editors' stored settings use for the same conversion.
+inline QColor colorFromString(const QString& text)
+{
+    return colorFromName(text);
+}
+inline QString colorToString(const QColor& color)
+{
+    return colorName(color);
+}
 
 // The text shortened with "..." to fit the width in pixels; null when the width is below 1.
 QString elideText(const QString& text, const QFontMetrics& metrics, int width);

@@ -1,6 +1,7 @@
 #include "core/FileUtils.h"
 
 #include "core/ProcessUtils.h"
+#include "core/tests/FileSizeLimit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -416,4 +418,36 @@ TEST(CompressedFile, BadInputCreatesNoDestination)
     ASSERT_TRUE(writeBytes(dir.filePath("good"), good));
     EXPECT_TRUE(decompressFile(dir.filePath("good"), dir.filePath("good.out")));
     EXPECT_EQ(readBytes(dir.filePath("good.out")), "hello, world");
+}
+
+// A write that fails only when the buffered bytes are flushed, as a small write on a full
+// disk does, is a failure too, and the file that was there stays as it was.
+TEST(FileUtils, AWriteThatFailsAtTheFlushKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source");
+    ASSERT_TRUE(writeBytes(source, "source"));
+    ASSERT_TRUE(compressFile(source, dir.filePath("packed")));
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> write;
+    } cases[] = {
+        { "writeFileWithTime",
+            [](const QString& to) { return writeFileWithTime(to, 1, "x", false, 1); } },
+        { "compressFile", [&](const QString& to) { return compressFile(source, to); } },
+        { "decompressFile",
+            [&](const QString& to) { return decompressFile(dir.filePath("packed"), to); } },
+    };
+    for (const auto& c : cases) {
+        const QString target = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeBytes(target, "previous"));
+        bool written = true;
+        {
+            FileSizeLimit full(0);
+            written = c.write(target);
+        }
+        EXPECT_FALSE(written) << c.name;
+        EXPECT_EQ(readBytes(target), "previous") << c.name;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
 }

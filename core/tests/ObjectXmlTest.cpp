@@ -1,6 +1,8 @@
 #include "core/ObjectXml.h"
 
 #include "core/HException.h"
+#include "core/tests/FileSizeLimit.h"
+#include "testsupport/Oracles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -164,7 +166,9 @@ TEST_F(ObjectXmlFileTest, TreesSurviveSaveAndLoad)
     ASSERT_TRUE(saveObjectsFile(file, QStringLiteral("Targets"), { first, second }, "XmlTestBase"));
 
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (!xmllint.isEmpty()) {
+    if (xmllint.isEmpty()) {
+        testsupport::noteMissingOracle("xmllint");
+    } else {
         QProcess check;
         check.start(xmllint, { QStringLiteral("--noout"), file });
         ASSERT_TRUE(check.waitForFinished());
@@ -239,6 +243,19 @@ TEST_F(ObjectXmlFileTest, Failures)
     const std::string parseMessage = messageOf(
         [&] { loadObjectsFile(malformed, QStringLiteral("T"), makeTestObject, nullptr, objects); });
     EXPECT_NE(parseMessage.find(" line: 3 column: "), std::string::npos) << parseMessage;
+
+    // A file that cannot be completed on the disk is refused and the old one kept.
+    {
+        FileSizeLimit full(0);
+        EXPECT_EQ(
+            messageOf([&] { saveObjectsFile(malformed, QStringLiteral("T"), { &base }, nullptr); }),
+            ("Cannot write " + malformed).toStdString());
+    }
+    {
+        QFile kept(malformed);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll().endsWith("<XmlTestBase></objects>"));
+    }
 
     // Another document type: refused from a file, accepted as a text.
     const QString other = path("other.xml");

@@ -98,7 +98,9 @@ TEST(Path, EmptinessAndCopies)
     second.setPath("/two/file.c");
     EXPECT_EQ(first.toString(), "/one/file.c");
     EXPECT_EQ(second.toString(), "/two/file.c");
-    first = first;
+    // Assigned to itself through a second name; compilers flag the plain form.
+    const Path& same = first;
+    first = same;
     EXPECT_EQ(first.toString(), "/one/file.c");
     second = first;
     EXPECT_EQ(second, first);

@@ -1,4 +1,7 @@
 #include "core/SmallXml.h"
+#include "testsupport/Oracles.h"
+
+#include "core/tests/FileSizeLimit.h"
 
 #include <QFile>
 #include <QProcess>
@@ -126,6 +129,20 @@ protected:
     QTemporaryDir dir;
 };
 
+TEST_F(SmallXmlFileTest, SaveThatCannotReachTheDiskKeepsTheOldFile)
+{
+    XMLDocument doc(false);
+    ASSERT_TRUE(doc.parse("<r/>"));
+    ASSERT_TRUE(doc.save(path("kept.xml").c_str(), 2));
+    bool saved = true;
+    {
+        FileSizeLimit full(0);
+        saved = doc.save(path("kept.xml").c_str(), 0);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readFile(dir.filePath("kept.xml")), "<r/>\n");
+}
+
 TEST_F(SmallXmlFileTest, SaveLayout)
 {
     XMLDocument doc(false);
@@ -140,7 +157,8 @@ TEST_F(SmallXmlFileTest, SaveLayout)
 
 TEST_F(SmallXmlFileTest, ValuesSurviveSaveAndLoad)
 {
-    const char* const value = "say \"hi\" <b> & a &amp; \xC3\xA9";
+    // A carriage return too: the reader drops raw ones from character data.
+    const char* const value = "say \"hi\" <b> & a &amp; \xC3\xA9\r\nnext";
     XMLDocument doc(true);
     doc.doctype.reset(text("Map"));
     auto* root = doc.createElement(text("r"));
@@ -174,8 +192,7 @@ TEST_F(SmallXmlFileTest, ValuesSurviveSaveAndLoad)
         const std::string file = path("round.xml");
         ASSERT_TRUE(doc.save(file.c_str(), indent));
         const QString xmllint = QStandardPaths::findExecutable("xmllint");
-        if (xmllint.isEmpty())
-            GTEST_SKIP() << "xmllint not installed";
+        ORV_REQUIRE_ORACLE(!xmllint.isEmpty(), "xmllint");
         QProcess check;
         check.start(xmllint, { "--noout", QString::fromStdString(file) });
         ASSERT_TRUE(check.waitForFinished());

@@ -4,6 +4,7 @@
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "core/SolutionFile.h"
+#include "core/tests/FileSizeLimit.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -112,6 +113,15 @@ TEST_F(SolutionFileTest, OwnOutputReadsBackToTheSameBytes)
     EXPECT_FALSE(system.isSolutionModified());
     ASSERT_TRUE(system.saveSolution(system.root()));
     EXPECT_EQ(read("app.hzp"), first);
+
+    // A save that cannot reach the disk fails and keeps the saved solution.
+    ProjectSystem::setElementProperty(again, "emoji", "Common", QStringLiteral("changed"));
+    {
+        FileSizeLimit full(0);
+        EXPECT_FALSE(system.saveSolution(system.root()));
+    }
+    EXPECT_EQ(read("app.hzp"), first);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "app.hzp" });
 }
 
 TEST_F(SolutionFileTest, ForeignLayoutKeepsElementsOrderAndValues)

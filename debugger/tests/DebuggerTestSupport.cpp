@@ -120,7 +120,8 @@ int TestDebugger::pollTimerInterval() const
 
 // ---- Tools
 
-std::string buildExecutable(const QString& dir, const char* sourceName, std::string& failure)
+std::string buildExecutable(const QString& dir, const char* sourceName, std::string& failure,
+    const QStringList& assemblerOptions)
 {
     const QString bin = QStringLiteral(ORV_BIN_DIR);
     const QString has = bin + QStringLiteral("/has");
@@ -142,7 +143,9 @@ std::string buildExecutable(const QString& dir, const char* sourceName, std::str
             + ": " + process.readAllStandardError().toStdString();
         return false;
     };
-    if (!run(has, { QStringLiteral("-g"), source, QStringLiteral("-o"), object }))
+    if (!run(has,
+            QStringList { QStringLiteral("-g") } + assemblerOptions
+                + QStringList { source, QStringLiteral("-o"), object }))
         return std::string();
     if (!run(ostrel,
             { QStringLiteral("-g"), object, QStringLiteral("-TCODE=f000"),
@@ -152,7 +155,8 @@ std::string buildExecutable(const QString& dir, const char* sourceName, std::str
     return executable.toStdString();
 }
 
-std::string linkedFixture(const char* sourceName, const char* copyName, std::string& failure)
+std::string linkedFixture(const char* sourceName, const char* copyName, std::string& failure,
+    const QStringList& assemblerOptions)
 {
     struct Built {
         std::unique_ptr<QTemporaryDir> dir;
@@ -163,7 +167,8 @@ std::string linkedFixture(const char* sourceName, const char* copyName, std::str
     Built& entry = built[std::string(sourceName) + "/" + copyName];
     if (!entry.dir) {
         entry.dir = std::make_unique<QTemporaryDir>();
-        entry.path = buildExecutable(entry.dir->path(), sourceName, entry.failure);
+        entry.path
+            = buildExecutable(entry.dir->path(), sourceName, entry.failure, assemblerOptions);
     }
     failure = entry.failure;
     return entry.path;

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -74,15 +75,18 @@ public:
     int pollTimerInterval() const;
 };
 
-// Assembles and links a fixture of tests/data into dir; the executable's path, or an
-// empty string (with the tools' output in failure) when the tools are missing or fail.
-std::string buildExecutable(const QString& dir, const char* sourceName, std::string& failure);
+// Assembles and links a fixture of tests/data into dir, with further assembler options
+// (such as -D definitions) when given; the executable's path, or an empty string (with
+// the tools' output in failure) when the tools are missing or fail.
+std::string buildExecutable(const QString& dir, const char* sourceName, std::string& failure,
+    const QStringList& assemblerOptions = {});
 
 // The executable of a tests/data source, assembled and linked once per copy name into a
 // directory that lasts as long as the tests. Tests that edit the module through the
 // object model use a copy of their own, since the module cache hands every reader of one
-// file the same module.
-std::string linkedFixture(const char* sourceName, const char* copyName, std::string& failure);
+// file the same module; so does a copy assembled with other options.
+std::string linkedFixture(const char* sourceName, const char* copyName, std::string& failure,
+    const QStringList& assemblerOptions = {});
 
 // A linked executable as the debugger is handed it. Without code only its module matters;
 // with code its CODE section is also a load-file section, so that a step decodes from the

@@ -1,4 +1,5 @@
 #include "DebuggerTestSupport.h"
+#include "testsupport/Oracles.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,8 +223,7 @@ TEST_F(Disassembly, WordsOutsideTheCacheComeFromTheTarget)
 TEST_F(Disassembly, AgreesWithMspdebug)
 {
     const QString mspdebug = QStandardPaths::findExecutable(QStringLiteral("mspdebug"));
-    if (mspdebug.isEmpty())
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_ORACLE(!mspdebug.isEmpty(), "mspdebug");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 

@@ -10,6 +10,7 @@
 #include "objfmt/ZelkModuleCache.h"
 #include "objfmt/ZelkObject.h"
 #include "objfmt/ZelkType.h"
+#include "objfmt/tests/ExecutableFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ protected:
         std::string failure;
         path = linkedFixture("program.s", "executable", failure);
         if (path.empty())
-            GTEST_SKIP() << failure;
+            GTEST_FAIL() << failure;
         module = loadZelkModule(Path(path.c_str()));
         info = DebugInformation::forModule(QString::fromStdString(path), module);
     }
@@ -53,6 +54,8 @@ protected:
     ZelkModule* module = nullptr;
     DebugInformation* info = nullptr;
 };
+
+class FunctionIndexModel : public ExecutableFixture { };
 
 } // namespace
 
@@ -115,10 +118,11 @@ TEST_F(Executable, FunctionsAndScopesByAddress)
     EXPECT_EQ(info->functionAt(0xF008, true), nullptr);
     EXPECT_EQ(name(info->functionAt(0xF00E, true)), "helper");
     EXPECT_EQ(name(info->functionAt(0xF012, false)), "helper");
-    // Above the highest symbol the highest one counts, as it is a function.
-    EXPECT_EQ(name(info->functionAt(0xFF00, false)), "helper");
-    // The label loop is the nearest symbol below 0xF00D and is no function.
-    EXPECT_EQ(info->functionAt(0xF00D, false), nullptr);
+    // The label loop inside main does not hide the procedure, nor does it stand for one.
+    EXPECT_EQ(name(info->functionAt(0xF00D, false)), "main");
+    EXPECT_EQ(info->functionAt(0xF00C, true), nullptr);
+    // Past the end of the last procedure no function holds the address.
+    EXPECT_EQ(info->functionAt(0xFF00, false), nullptr);
 
     ZelkScope* mainScope = info->innermostScope(0xF006);
     ASSERT_NE(mainScope, nullptr);
@@ -132,6 +136,61 @@ TEST_F(Executable, FunctionsAndScopesByAddress)
     EXPECT_EQ(name(info->labelBefore(0xF010)), "helper");
     ASSERT_NE(info->sectionAt(0xF000), nullptr);
     EXPECT_EQ(info->sectionAt(0xF000)->objectName->str(), "CODE");
+}
+
+// procedures.s: the function of an address is the innermost procedure whose extent holds
+// it, whatever labels stand in between.
+TEST(FunctionIndex, TheInnermostProcedureHoldingTheAddress)
+{
+    std::string failure;
+    const std::string path = linkedFixture("procedures.s", "functions", failure);
+    if (path.empty())
+        GTEST_SKIP() << failure;
+    ZelkModule* module = loadZelkModule(Path(path.c_str()));
+    ASSERT_NE(module, nullptr);
+    DebugInformation* info = DebugInformation::forModule(QString::fromStdString(path), module);
+    const struct {
+        uint32_t address;
+        const char* function;
+        const char* exactly;
+    } cases[] = {
+        { 0xEFFE, "(none)", "(none)" },
+        { 0xF000, "main", "main" },
+        { 0xF002, "main", "(none)" }, // the label head
+        { 0xF004, "main", "(none)" },
+        { 0xF006, "inner", "inner" }, // nested in main
+        { 0xF008, "inner", "(none)" }, // the label inside
+        { 0xF00A, "main", "(none)" }, // after the inner procedure's end
+        { 0xF00C, "(none)", "(none)" }, // the label loose, outside every procedure
+        { 0xF00E, "last", "last" },
+        { 0xF010, "(none)", "(none)" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(name(info->functionAt(c.address, false)), c.function) << std::hex << c.address;
+        EXPECT_EQ(name(info->functionAt(c.address, true)), c.exactly) << std::hex << c.address;
+    }
+}
+
+// A function that its symbol's type alone makes one, with no procedure around it, holds
+// the addresses up to the next function; the highest such function every one above it.
+TEST_F(FunctionIndexModel, AFunctionKnownOnlyByItsSymbolReachesTheNextFunction)
+{
+    ZelkSection* code = section("CODE", codeSection);
+    ZelkMarker* first = label(code, 0xF000);
+    bytes(code, 0xF000, std::vector<uint8_t>(4, 0x03));
+    ZelkMarker* inside = label(code, 0xF004);
+    bytes(code, 0xF004, std::vector<uint8_t>(4, 0x03));
+    ZelkMarker* second = label(code, 0xF008);
+    bytes(code, 0xF008, std::vector<uint8_t>(4, 0x03));
+    module->addSymbol(symbol("f", new ZelkMarkerExpr(first), new ZelkFunctionType, module));
+    module->addSymbol(symbol("label", new ZelkMarkerExpr(inside), nullptr, module));
+    module->addSymbol(symbol("g", new ZelkMarkerExpr(second), new ZelkFunctionType, module));
+    DebugInformation info(QStringLiteral("model"), module, nullptr);
+    const std::pair<uint32_t, const char*> cases[] = { { 0xEFFE, "(none)" }, { 0xF000, "f" },
+        { 0xF006, "f" }, { 0xF008, "g" }, { 0xFF00, "g" } };
+    for (const auto& [address, function] : cases)
+        EXPECT_EQ(name(info.functionAt(address, false)), function) << std::hex << address;
+    EXPECT_EQ(info.functionAt(0xF004, true), nullptr);
 }
 
 TEST_F(Executable, SymbolLookups)

@@ -7,6 +7,7 @@
 #include "debugger/SymbolInformation.h"
 #include "debugger/ZelkObjectFileInterface.h"
 #include "objfmt/ZelkLoadFile.h"
+#include "testsupport/Oracles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,8 +38,9 @@ TEST(LinkedExecutable, LoadFileListingAndSymbolsOfARealProgram)
     const QString has = binDir + "/has";
     const QString ostrel = binDir + "/ostrel";
     const QString srecCat = QStandardPaths::findExecutable("srec_cat");
-    if (!QFileInfo::exists(has) || !QFileInfo::exists(ostrel) || srecCat.isEmpty())
-        GTEST_SKIP() << "needs has and ostrel in " << binDir.toStdString() << " and srec_cat";
+    ASSERT_TRUE(QFileInfo::exists(has) && QFileInfo::exists(ostrel))
+        << "has and ostrel are not built in " << binDir.toStdString();
+    ORV_REQUIRE_ORACLE(!srecCat.isEmpty(), "srec_cat");
 
     QTemporaryDir dir;
     const QString source = dir.path() + "/main.s";

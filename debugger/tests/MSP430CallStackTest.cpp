@@ -1,12 +1,14 @@
-// The call stack rebuilt from stack memory, on callstack_levels.s built with has and
-// ostrel and run on the simulator. has records no stack offsets and no saved registers;
-// the tests that need them give the linked module's instructions and function types the
-// values a compiler would, through the object model.
+// The call stack rebuilt from stack memory, on callstack_levels.s and callstack_labels.s
+// built with has and ostrel and run on the simulator. has records no stack offsets and no
+// saved registers; the tests that need them give the linked module's instructions and
+// function types the values a compiler would, through the object model.
 
 #include "SimulatorProgram.h"
 
 #include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkType.h"
+
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -35,9 +37,7 @@ protected:
         ASSERT_EQ(live().value(1), spAtStop);
     }
 
-    // Places inside the procedures, found from the procedures' addresses: they carry no
-    // labels, since a label would be the nearest symbol before the address and hide the
-    // procedure from the function look-up.
+    // Places inside the procedures, found from the procedures' addresses.
     void SetUp() override
     {
         SimulatorProgram::SetUp();
@@ -216,6 +216,108 @@ TEST_F(CallStack, TheScanEndsAfterAHundredWordsOrAtTheTopOfTheStack)
             EXPECT_EQ(debugger.frame(1)->registers->value(1), c.slot + 2) << c.what;
         }
     }
+}
+
+// callstack_labels.s: the procedures hold labels. has records no saved registers, so the
+// procedures' function types get the records a compiler would write for their entry code.
+class CallStackBehindLabels : public SimulatorProgram {
+protected:
+    CallStackBehindLabels()
+        : SimulatorProgram("callstack_labels.s", "labels")
+    {
+    }
+
+    void SetUp() override
+    {
+        load(fixtureCopy, recordSavedRegisters);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        stop = address("l2_stop");
+        returnPoints = { address("l1_back"), address("m_back") };
+    }
+
+    static void recordSavedRegisters(ZelkModule* module)
+    {
+        const struct {
+            const char* name;
+            int32_t mask;
+            int32_t offset;
+        } records[] = {
+            // level1 pushes R12, R11, R10: R10 lies six bytes below its return address.
+            { "level1", (1 << 10) | (1 << 11) | (1 << 12), -6 },
+            { "level2", (1 << 11) | (1 << 12), -4 },
+        };
+        for (const auto& r : records) {
+            auto found = module->publics.find(internCString(r.name, 2));
+            ASSERT_NE(found, module->publics.end()) << r.name;
+            auto* type = dynamic_cast<ZelkFunctionType*>(found->second->objectType);
+            ASSERT_NE(type, nullptr) << r.name;
+            type->numbers[0] = r.mask;
+            type->numbers[1] = r.offset;
+        }
+    }
+
+    // The registers of each frame after the program ran from main to the stop.
+    std::vector<std::vector<uint32_t>> framesAtStop()
+    {
+        runToBreakpoint(simulator, debugger, address("main"), stop);
+        std::vector<std::vector<uint32_t>> frames;
+        for (int i = 0; i < debugger.frameCount(); ++i) {
+            std::vector<uint32_t> registers(16, 0);
+            for (int r = 0; r < 16; ++r)
+                registers[size_t(r)] = r == 3 ? 0 : debugger.frame(i)->registers->value(r);
+            frames.push_back(registers);
+        }
+        return frames;
+    }
+
+    uint32_t stop = 0;
+    std::vector<uint32_t> returnPoints;
+};
+
+TEST_F(CallStackBehindLabels, EachFrameHoldsTheRegistersTheProgramReturnsThereWith)
+{
+    if (!mspdebugInstalled())
+        GTEST_SKIP() << "mspdebug is not installed";
+    // mspdebug's simulator runs the same code from the same registers to the stop and on
+    // to each return point in turn.
+    uint32_t start[16];
+    for (int r = 0; r < 16; ++r)
+        start[r] = live().value(r);
+    start[0] = address("main");
+    ZelkSection* code = debugger.debugInformation()->sectionAt(address("main"));
+    ASSERT_NE(code, nullptr);
+    code->computeExtent();
+    std::string image;
+    appendTargetHex(
+        image, *simulator.programMemoryInterface(), uint32_t(code->lowestAddress), code->size());
+    image += intelHexEnd();
+    QTemporaryDir dir;
+    const QString hexPath = dir.path() + QStringLiteral("/code.hex");
+    std::string error;
+    ASSERT_TRUE(writeHexFile(hexPath, image, error)) << error;
+    std::vector<uint32_t> stops { stop };
+    stops.insert(stops.end(), returnPoints.begin(), returnPoints.end());
+    const std::vector<std::vector<uint32_t>> theirs
+        = mspdebugRegistersAtStops(hexPath, start, stops, error);
+    ASSERT_EQ(theirs.size(), 3u) << error;
+
+    const std::vector<std::vector<uint32_t>> frames = framesAtStop();
+    ASSERT_EQ(frames.size(), 3u);
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (size_t r = 0; r < 16; ++r)
+            EXPECT_EQ(frames[i][r], theirs[i][r]) << "frame " << i << " R" << r;
+}
+
+TEST_F(CallStackBehindLabels, UnwindsAsWithTheLabelsRemoved)
+{
+    const std::vector<std::vector<uint32_t>> withLabels = framesAtStop();
+    ASSERT_EQ(withLabels.size(), 3u);
+    // The same code without its labels; the stop's address is the same.
+    assemblerOptions = QStringList { QStringLiteral("-DNO_LABELS") };
+    load("no labels", recordSavedRegisters);
+    ASSERT_EQ(debugger.debugInformation()->findGlobalSymbol("l2_stop"), nullptr);
+    EXPECT_EQ(framesAtStop(), withLabels);
 }
 
 // A register set of another processor.

@@ -2,6 +2,7 @@
 // into the simulator; one-instruction steps are checked against mspdebug's simulator.
 
 #include "SimulatorProgram.h"
+#include "testsupport/Oracles.h"
 
 #include <QTemporaryDir>
 
@@ -150,8 +151,7 @@ TEST_F(StepDecoder, AProgramCounterOutsideTheRangeIsTheResult)
 
 TEST_F(StepDecoder, OneInstructionStepIntoAgreesWithMspdebug)
 {
-    if (!mspdebugInstalled())
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_ORACLE(mspdebugInstalled(), "mspdebug");
 
     // The same memory for both: the program's code and the RAM words.
     const uint32_t codeLow = address("plain");

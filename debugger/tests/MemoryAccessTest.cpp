@@ -319,7 +319,7 @@ protected:
         std::string failure;
         path = linkedFixture("trace_counts.s", "trace", failure);
         if (path.empty())
-            GTEST_SKIP() << failure;
+            GTEST_FAIL() << failure;
         module = loadZelkModule(Path(path.c_str()));
         ASSERT_NE(module, nullptr);
         loadFile = std::make_unique<LinkedModuleLoadFile>(module);
@@ -348,14 +348,15 @@ TEST_F(ProgramTrace, ExecutionCountsAreLocatedToSourceLines)
     };
     // The count at 0x0A00 lies outside the memory map and is left out. The RET at 0xE000
     // has no source line and is shown in a disassembly block. Each count is asked for in
-    // source mode, as a window asks for each row.
+    // source mode, as a window asks for each row. The label again inside main does not
+    // hide the procedure.
     const Count expected[] = {
         { 0xE000, 1, SymbolicDebuggerInterface::disassemblyMode, -1, "" },
         { 0xF000, 1, SymbolicDebuggerInterface::sourceMode, 6, "main" },
-        { 0xF004, 3, SymbolicDebuggerInterface::sourceMode, 7, "again" },
-        { 0xF006, 3, SymbolicDebuggerInterface::sourceMode, 8, "again" },
-        { 0xF008, 1, SymbolicDebuggerInterface::sourceMode, 9, "again" },
-        { 0xF00C, 1, SymbolicDebuggerInterface::sourceMode, 10, "again" },
+        { 0xF004, 3, SymbolicDebuggerInterface::sourceMode, 7, "main" },
+        { 0xF006, 3, SymbolicDebuggerInterface::sourceMode, 8, "main" },
+        { 0xF008, 1, SymbolicDebuggerInterface::sourceMode, 9, "main" },
+        { 0xF00C, 1, SymbolicDebuggerInterface::sourceMode, 10, "main" },
     };
     debugger.firstExecutionCount();
     size_t n = 0;
@@ -440,23 +441,23 @@ TEST_F(ProgramTrace, TraceEntriesShowTheirInstructionOrTheirDataAccess)
     const QString jnz = QStringLiteral("00F006\tFE23\t\tJNZ\tagain\t ; = F004");
     const QString call = QStringLiteral("00F008\tB01200E0\tCALL\t#0xe000");
     const QString store1234 = QStringLiteral("00F00C\tB24034120002\tMOV.W\t#0x1234, &counter");
-    const QString again = QStringLiteral("again");
+    const QString main = QStringLiteral("main");
     const struct {
         int line;
         uint32_t address;
         QString function;
         QString text;
     } expected[] = {
-        { 6, 0xF000, QStringLiteral("main"), mov3 },
-        { 7, 0xF004, again, sub },
-        { 8, 0xF006, again, jnz },
-        { 7, 0xF004, again, sub },
-        { 8, 0xF006, again, jnz },
-        { 7, 0xF004, again, sub },
-        { 8, 0xF006, again, jnz },
-        { 9, 0xF008, again, call },
+        { 6, 0xF000, main, mov3 },
+        { 7, 0xF004, main, sub },
+        { 8, 0xF006, main, jnz },
+        { 7, 0xF004, main, sub },
+        { 8, 0xF006, main, jnz },
+        { 7, 0xF004, main, sub },
+        { 8, 0xF006, main, jnz },
+        { 9, 0xF008, main, call },
         { 0, 0, QString(), QStringLiteral("address:0xe000 data:0x0") },
-        { 10, 0xF00C, again, store1234 },
+        { 10, 0xF00C, main, store1234 },
         { 0, 0, QString(), QStringLiteral("address:0x200 data:0x1234") },
     };
     ASSERT_EQ(entries.size(), std::size(expected));

@@ -158,9 +158,9 @@ protected:
         const char* copy, const std::function<void(ZelkModule*)>& edit = {}, bool withCode = false)
     {
         std::string failure;
-        path = linkedFixture(fixtureSource, copy, failure);
+        path = linkedFixture(fixtureSource, copy, failure, assemblerOptions);
         if (path.empty())
-            GTEST_SKIP() << failure;
+            GTEST_FAIL() << failure;
         module = loadZelkModule(Path(path.c_str()));
         ASSERT_NE(module, nullptr);
         const std::string key = std::string(fixtureSource) + "/" + copy;
@@ -189,6 +189,8 @@ protected:
     }
 
     static inline std::set<std::string> edited;
+    // Options for has when a copy of the fixture is built.
+    QStringList assemblerOptions;
     const char* fixtureSource;
     const char* fixtureCopy;
     std::string path;

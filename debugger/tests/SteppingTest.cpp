@@ -5,6 +5,7 @@
 #include "SimulatorProgram.h"
 
 #include "debugger/ZelkBreakpoint.h"
+#include "testsupport/Oracles.h"
 
 #include <QTemporaryDir>
 
@@ -242,8 +243,7 @@ TEST_F(SteppingLoopLine, StepOntoAUsersBreakpointLeavesItWhereItWas)
 
 TEST_F(SteppingNested, OneInstructionStepIntoAgreesWithMspdebug)
 {
-    if (!mspdebugInstalled())
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_ORACLE(mspdebugInstalled(), "mspdebug");
     ASSERT_TRUE(startAtMain(11));
     QTemporaryDir dir;
     const QString hexPath = dir.path() + QStringLiteral("/state.hex");

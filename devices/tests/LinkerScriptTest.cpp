@@ -3,6 +3,7 @@
 // ("MSP430F41x") and rows named after silicon revisions have no script of their own.
 
 #include "PartlynLibrary.h"
+#include "testsupport/Oracles.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,7 @@ unsigned last(const Region& r)
 
 TEST(LinkerScripts, SingleDeviceRowsAgreeWithTheDevicesLinkerScripts)
 {
-    if (!std::filesystem::is_directory(scriptRoot))
-        GTEST_SKIP() << "the msp430mcu package is not installed";
+    ORV_REQUIRE_ORACLE(std::filesystem::is_directory(scriptRoot), "msp430mcu");
     PartlynLibrary library;
     ASSERT_NE(library.table, nullptr) << library.error;
     DeviceTable& t = *library.table;

@@ -1,9 +1,11 @@
 #include "InstallerTestSupport.h"
 
+#include "core/tests/FileSizeLimit.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallMacros.h"
 #include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
+#include "testsupport/Oracles.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,16 +34,6 @@ QString entryValue(const QString& entry, const QString& key)
     return QString();
 }
 
-std::string thrownMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const InstallException& e) {
-        return e.message().toStdString();
-    }
-    return "(nothing thrown)";
-}
-
 TEST(ShellLink, DesktopEntryOfAPathWithBlanksAndAPercentValidates)
 {
     QTemporaryDir temp(testRoot() + QStringLiteral("/links-XXXXXX"));
@@ -66,8 +58,7 @@ TEST(ShellLink, DesktopEntryOfAPathWithBlanksAndAPercentValidates)
 
     const QString validator
         = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (validator.isEmpty())
-        GTEST_SKIP() << "desktop-file-validate is not installed";
+    ORV_REQUIRE_ORACLE(!validator.isEmpty(), "desktop-file-validate");
     QProcess check;
     check.start(validator, { link });
     ASSERT_TRUE(check.waitForFinished(30000));
@@ -91,6 +82,25 @@ TEST(ShellLink, UnwritableEntryFailsWithoutReportingSuccess)
     }),
         "Cannot save shortcut \"" + link.toStdString() + "\"");
     EXPECT_FALSE(QFile::exists(link));
+}
+
+// A shortcut that cannot reach a full disk is no shortcut: the earlier one stays.
+TEST(ShellLink, AFailedWriteKeepsTheEarlierEntry)
+{
+    QTemporaryDir temp(testRoot() + QStringLiteral("/links-XXXXXX"));
+    const QString link = temp.path() + QStringLiteral("/Orvane.desktop");
+    ASSERT_TRUE(
+        createShellLink(QStringLiteral("/opt/orvane"), QString(), QString(), link, QString()));
+    const QString before = readText(link);
+    std::string message;
+    {
+        FileSizeLimit full(0);
+        message = thrownMessage([&] {
+            createShellLink(QStringLiteral("/opt/other"), QString(), QString(), link, QString());
+        });
+    }
+    EXPECT_EQ(message, "Cannot save shortcut \"" + link.toStdString() + "\"");
+    EXPECT_EQ(readText(link), before);
 }
 
 class KernelService : public testing::Test {
@@ -135,6 +145,20 @@ TEST_F(KernelService, RuleGivesTheUserTheAdaptersAndIsRemovedAgain)
     EXPECT_FALSE(isServiceRunning(name));
     // Removing what is not there succeeds silently.
     removeKernelService(name);
+}
+
+TEST_F(KernelService, ARuleThatCannotReachTheDiskFails)
+{
+    std::string message;
+    {
+        FileSizeLimit full(0);
+        message = thrownMessage([&] {
+            installKernelService(
+                driver, name, QStringLiteral("MSP430 FET Debug Interface 1.1"), true);
+        });
+    }
+    EXPECT_EQ(message.rfind("Cannot create " + name.toStdString() + " : ", 0), 0u) << message;
+    EXPECT_FALSE(QFile::exists(kernelServiceRuleFile(name)));
 }
 
 TEST_F(KernelService, AFileInTheFoldersPlaceFailsTheRule)

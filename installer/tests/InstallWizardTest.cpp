@@ -107,8 +107,8 @@ TEST(InstallWizardNavigation, RemovalRunsFromTheStartRemovalPage)
         QStringLiteral("Halvex for MSP430 1.4 had now been uninstalled.<p>Click Finish to "
                        "terminate the installer."));
     // Finish ends the installer, having recorded the removal.
-    EXPECT_THROW(
-        application.onNextClicked(application.wizard()->visibleDialog()), InstallShutdownException);
+    application.onNextClicked(application.wizard()->visibleDialog());
+    EXPECT_TRUE(application.shutdownRequested());
     EXPECT_EQ(application.status(), 2);
 }
 
@@ -212,10 +212,14 @@ TEST(InstallWizardFrame, CloseBoxAsksAndLeavesTheWindowOpen)
         "installation?<p>Click Yes to terminate or No to continue.");
 
     // Yes ends the installer; on the result pages there is no question.
+    EXPECT_FALSE(application.shutdownRequested());
     DialogAnswers yes(pressButton(QStringLiteral("&Yes")));
-    EXPECT_THROW(application.onCancelClicked(), InstallShutdownException);
+    application.onCancelClicked();
+    EXPECT_TRUE(application.shutdownRequested());
+    installShutdownFlag() = false;
     application.wizard()->showDialog(PageFailed);
-    EXPECT_THROW(application.onCancelClicked(), InstallShutdownException);
+    application.onCancelClicked();
+    EXPECT_TRUE(application.shutdownRequested());
     EXPECT_EQ(yes.count, 1);
 }
 

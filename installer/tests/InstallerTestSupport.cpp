@@ -4,11 +4,21 @@
 #include "installer/InstallMacros.h"
 #include "installer/InstallWizard.h"
 
+#include "installer/InstallExceptions.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <utime.h>
 
 namespace {
 
@@ -93,4 +103,71 @@ TestApplication::TestApplication(
     application = std::make_unique<InstallStandardInstallerApplication>(
         1, argv, new ClassicInstallWizard, tree, license);
     application->setMode(mode);
+}
+
+QString makeTestFolder(const QString& name)
+{
+    static int count = 0;
+    const QString path = testRoot() + QStringLiteral("/") + name + QString::number(++count);
+    QDir().mkpath(path);
+    return path;
+}
+
+void writeFile(const QString& path, const QByteArray& content, qint64 time)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(content);
+    file.close();
+    if (time >= 0) {
+        const utimbuf times { time_t(time), time_t(time) };
+        ::utime(QFile::encodeName(path).constData(), &times);
+    }
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string thrownMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const InstallException& e) {
+        return e.message().toStdString();
+    }
+    return "(nothing thrown)";
+}
+
+Questions::Questions(std::vector<QString> answerList)
+    : answers(std::move(answerList))
+{
+    testApplication();
+    setInstallDialogHook([this](QDialog& dialog) {
+        const auto* heading = dialog.findChild<QLabel*>(QStringLiteral("heading"));
+        const auto* message = dialog.findChild<QLabel*>(QStringLiteral("message"));
+        headings.push_back(heading ? heading->text() : dialog.windowTitle());
+        texts.push_back(message ? message->text() : QString());
+        const QString answer
+            = answers.empty() ? QString() : answers[std::min(headings.size(), answers.size()) - 1];
+        QTimer::singleShot(0, &dialog, [&dialog, answer] {
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                if (answer.isEmpty() ? button->isDefault() : button->text() == answer) {
+                    button->click();
+                    return;
+                }
+            dialog.done(0);
+        });
+        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(-1); });
+        return dialog.exec();
+    });
+}
+
+Questions::~Questions()
+{
+    setInstallDialogHook(nullptr);
 }

@@ -39,6 +39,28 @@ public:
 // The action that presses the button labelled with the text.
 std::function<void(QDialog&)> pressButton(const QString& text);
 
+// A new folder inside the test folder.
+QString makeTestFolder(const QString& name);
+// Writes the file, with its folders; with a time (seconds since the epoch) it is given
+// that modification time.
+void writeFile(const QString& path, const QByteArray& content, qint64 time = -1);
+QByteArray readFile(const QString& path);
+// The message of the InstallException the action throws, or "(nothing thrown)".
+std::string thrownMessage(const std::function<void()>& action);
+// Every question asked while the object lives: its heading, and the buttons pressed
+// in turn (the last one again when they run out); a box with no answer left takes its
+// default button.
+class Questions {
+public:
+    explicit Questions(std::vector<QString> answers = {});
+    ~Questions();
+    std::vector<QString> headings;
+    std::vector<QString> texts;
+
+private:
+    std::vector<QString> answers;
+};
+
 // An application over a fresh wizard and the tree, in the mode.
 struct TestApplication {
     TestApplication(InstallConfigurationList* tree, InstallApplication::Mode mode,

@@ -109,11 +109,20 @@ int LibraryArchive::fail(const char* format, const std::string& path)
 
 int LibraryArchive::write(const std::string& path)
 {
+    std::FILE* handle = std::fopen(path.c_str(), "w+b");
+    if (!handle) {
+        archivePath = path;
+        file.reset();
+        return fail("FATAL: can't create %s.\n", path);
+    }
+    return write(handle, path);
+}
+
+int LibraryArchive::write(std::FILE* handle, const std::string& path)
+{
     archivePath = path;
     failure.clear();
-    file.reset(std::fopen(path.c_str(), "w+b"));
-    if (!file)
-        return fail("FATAL: can't create %s.\n", path);
+    file.reset(handle);
 
     unsigned char header[headerSize];
     putWord(header, magicWord);

@@ -63,6 +63,9 @@ public:
     // Writes the whole archive to path, which it creates or cuts to zero length, and
     // keeps the file open until close(). Ok, or WriteFailed with message() set.
     int write(const std::string& path);
+    // The same into a file opened for writing, which the archive then owns; path names
+    // the archive in messages.
+    int write(std::FILE* handle, const std::string& path);
 
     void close();
     // close(), then deletes the file named by path() and forgets the path.

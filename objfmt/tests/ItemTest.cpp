@@ -1,8 +1,12 @@
 #include "ModelFixture.h"
 #include "core/HException.h"
+#include "objfmt/ZelkLinkContext.h"
+#include "objfmt/ZelkMSP430Insn.h"
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 class ItemTest : public ModelTest {
@@ -149,11 +153,11 @@ TEST_F(ItemTest, UnnamedMarkersAreNumberedOnFirstListing)
 {
     auto* first = new ZelkMarker;
     auto* second = new ZelkMarker;
-    const int32_t start = listingLabelCounter;
+    const int32_t start = currentLinkContext().listingLabelCounter;
     EXPECT_EQ(first->listingText(), "@" + std::to_string(start));
     EXPECT_EQ(second->listingText(), "@" + std::to_string(start + 1));
     EXPECT_EQ(first->listingText(), "@" + std::to_string(start));
-    EXPECT_EQ(listingLabelCounter, start + 2);
+    EXPECT_EQ(currentLinkContext().listingLabelCounter, start + 2);
     EXPECT_EQ((new ZelkMarkerExpr(second))->text(), "@" + std::to_string(start + 1));
 }
 
@@ -251,16 +255,16 @@ TEST_F(ItemTest, InitItemCopiesTheSectionImage)
 
 TEST_F(ItemTest, InitSectionHookResolvesTheSection)
 {
-    static ZelkSection* hooked = nullptr;
-    hooked = new ZelkSection(name("ROM"));
+    auto* hooked = new ZelkSection(name("ROM"));
     auto* fill = new ZelkFillInsn(3, 7);
     hooked->addInsn(fill);
     fill->setAddress(0);
-    initSectionHook = [](const InternedString*) { return hooked; };
+    ZelkLinkContext context;
+    ZelkLinkContextScope current(context);
+    context.initSectionHook = [hooked](const InternedString*) { return hooked; };
     auto* init = new ZelkInitInsn(name("anything"));
     EXPECT_EQ(init->byteCount(), 3);
     EXPECT_EQ(init->byteAt(2), 7);
-    initSectionHook = nullptr;
 }
 
 TEST_F(ItemTest, AnImageThatHoldsItselfEnds)
@@ -403,4 +407,91 @@ TEST_F(ItemTest, ARefusedImageCanBeMadeOnceTheSectionShrinks)
     EXPECT_EQ(init->byteCount(), 3);
     EXPECT_EQ(init->byteAt(2), 7);
     releaseModulePool(module);
+}
+
+namespace {
+
+// Item classes of a tool's own: one takes the kind of the class it derives from, the
+// other carries none.
+class ToolMarker : public ZelkMarker { };
+
+class KindlessItem : public ZelkInsn {
+public:
+    std::string listingText() override { return std::string(); }
+    int32_t byteCount() override { return 0; }
+    void computeBytes() override { }
+    void encode(ZelkWriter&) override { }
+};
+
+template <class T> void expectCastsAgree(const std::vector<ZelkObject*>& objects)
+{
+    for (ZelkObject* object : objects) {
+        SCOPED_TRACE(
+            std::string(object ? typeid(*object).name() : "null") + " as " + typeid(T).name());
+        EXPECT_EQ(zelkCast<T>(object), dynamic_cast<T*>(object));
+        EXPECT_EQ(
+            zelkCast<T>(static_cast<const ZelkObject*>(object)), dynamic_cast<const T*>(object));
+    }
+}
+
+} // namespace
+
+// The kind tag answers every type test as dynamic_cast does, for each class of the
+// model, its derived classes and a class that sets no kind.
+TEST_F(ItemTest, KindTestsAgreeWithTheClassHierarchy)
+{
+    ZelkMarker* label = new ZelkMarker;
+    auto* file = new ZelkFilename(name("f.s"));
+    const std::vector<ZelkObject*> objects = {
+        new ZelkDefBytesInsn(constant(1), 1),
+        new ZelkDefAddrInsn(constant(2)),
+        new ZelkAlignInsn(2),
+        new ZelkOriginInsn(4),
+        new ZelkFillInsn(3, 7),
+        new ZelkSpaceInsn(constant(2)),
+        new ZelkLinkIf(constant(1)),
+        new ZelkEndLinkIf,
+        new ZelkLocalInsn(constant(1)),
+        new ZelkInitInsn(name("DATA")),
+        label,
+        file,
+        new ZelkLocus(3, file, locusKindItem),
+        new ZelkResetLocusInsn,
+        new ZelkMSP430Insn(0x4303, nullptr, nullptr),
+        new ToolMarker,
+        new KindlessItem,
+        constant(5),
+        new ZelkSymbolExpr(symbol("s")),
+        new ZelkMarkerExpr(label),
+        new ZelkRegisterExpr(4),
+        new ZelkBinaryExpr(opAdd, constant(1), constant(2)),
+        new ZelkString("text"),
+        symbol("t"),
+        section,
+        nullptr,
+    };
+    expectCastsAgree<ZelkDefBytesInsn>(objects);
+    expectCastsAgree<ZelkDefAddrInsn>(objects);
+    expectCastsAgree<ZelkAlignInsn>(objects);
+    expectCastsAgree<ZelkOriginInsn>(objects);
+    expectCastsAgree<ZelkFillInsn>(objects);
+    expectCastsAgree<ZelkSpaceInsn>(objects);
+    expectCastsAgree<ZelkLinkIf>(objects);
+    expectCastsAgree<ZelkEndLinkIf>(objects);
+    expectCastsAgree<ZelkLocalInsn>(objects);
+    expectCastsAgree<ZelkInitInsn>(objects);
+    expectCastsAgree<ZelkMarker>(objects);
+    expectCastsAgree<ZelkFilename>(objects);
+    expectCastsAgree<ZelkLocus>(objects);
+    expectCastsAgree<ZelkResetLocusInsn>(objects);
+    expectCastsAgree<ZelkProcessorInsn>(objects);
+    expectCastsAgree<ZelkMSP430Insn>(objects);
+    expectCastsAgree<ZelkConstExpr>(objects);
+    expectCastsAgree<ZelkSymbolExpr>(objects);
+    expectCastsAgree<ZelkMarkerExpr>(objects);
+    expectCastsAgree<ZelkRegisterExpr>(objects);
+    expectCastsAgree<ZelkBinaryExpr>(objects);
+    expectCastsAgree<ZelkString>(objects);
+    expectCastsAgree<ZelkSymbol>(objects);
+    expectCastsAgree<ZelkSection>(objects);
 }

@@ -159,6 +159,25 @@ TEST_F(LoadFileSrecCat, ReadsWhatSrecCatWrites)
     }
 }
 
+// Past 65,535 data records the count record is an S6 with a 24-bit count.
+TEST_F(LoadFileSrecCat, ReadsTheCountOfAFileWithMoreRecordsThanSixteenBitsHold)
+{
+    std::mt19937 random(6);
+    std::string bytes;
+    for (int n = 0; n < 70000; ++n)
+        bytes += char(random() & 0xFF);
+    const QString name = scratch.filePath("many.bin");
+    writeFile(name.toStdString(), bytes);
+    const QString written = scratch.filePath("many.srec");
+    ASSERT_EQ(runSrecCat({ name, "-binary", "-offset", "0x1100", "-o", written, "-motorola",
+                  "-output-block-size=1" }),
+        0);
+    ASSERT_NE(readFile(written.toStdString()).find("\nS6040111707"), std::string::npos);
+    auto file = open("srec", written.toStdString());
+    EXPECT_EQ(
+        imageOf(file->sections()), srecCatImage(written.toStdString(), { "-motorola" }, scratch));
+}
+
 TEST(LoadFileReaders, ConsecutiveRecordsShareASectionAndGapsStartNewOnes)
 {
     auto hex = open("ihex", dataPath("linear.hex"));
@@ -190,14 +209,14 @@ TEST(LoadFileReaders, ConsecutiveRecordsShareASectionAndGapsStartNewOnes)
     EXPECT_FALSE(ti->hasStartAddress());
 }
 
-// A hex listing whose lines overlap and come back to an older run: each line that
-// does not continue the most recent section starts a section of its own.
-TEST(LoadFileReaders, HexListingKeepsOverlapsAsSections)
+// A hex listing whose lines break off and come back to the end of an older run: each line
+// that does not continue the most recent section starts a section of its own.
+TEST(LoadFileReaders, HexListingStartsASectionWhereARunBreaks)
 {
-    auto file = open("hex", dataPath("overlap.lst"));
+    auto file = open("hex", dataPath("gaps.lst"));
     LoadFileSections& sections = file->sections();
     EXPECT_EQ(layoutOf(sections),
-        (std::vector<Expected> { { 0x1100, 8 }, { 0x2000, 2 }, { 0x1102, 3 }, { 0x1108, 1 } }));
+        (std::vector<Expected> { { 0x1100, 8 }, { 0x2000, 2 }, { 0x1108, 1 } }));
     const LoadFileSectionInterface* first = sections.list()[0];
     EXPECT_EQ(Bytes(first->data(), first->data() + 8),
         (Bytes { 0x31, 0x40, 0x00, 0x0A, 0xB0, 0x12, 0x00, 0x00 }));
@@ -210,9 +229,42 @@ TEST(LoadFileReaders, HexListingKeepsOverlapsAsSections)
     EXPECT_EQ(whole->address(), 0x1100u);
     EXPECT_EQ(whole->size(), 0xF02u);
     EXPECT_EQ(Bytes(whole->data(), whole->data() + 10),
-        (Bytes { 0x31, 0x40, 0x11, 0x22, 0x33, 0x12, 0x00, 0x00, 0x44, 0xFF }));
+        (Bytes { 0x31, 0x40, 0x00, 0x0A, 0xB0, 0x12, 0x00, 0x00, 0x44, 0xFF }));
     EXPECT_EQ(whole->data()[0xF00], 0xAA);
     EXPECT_EQ(whole->data()[0xF01], 0xBB);
+}
+
+// Two records for one address would leave which of them is loaded to chance: the reader
+// refuses them and names the first address they share.
+TEST(LoadFileReaders, OverlappingRecordsAreRefusedNamingTheAddress)
+{
+    EXPECT_EQ(failureOf("hex", readFile(dataPath("overlap.lst"))),
+        "overlapping data at address 0x1102 : line 4");
+    const std::string s1 = sRecord('1', 2, 0x1100, { 1, 2, 3, 4 });
+    struct Case {
+        const char* format;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        { "srec", s1 + "\n" + sRecord('1', 2, 0x1103, { 5 }) + "\n" + sRecord('9', 2, 0, {}),
+            "overlapping data at address 0x1103 : line 2" },
+        { "srec", s1 + "\n" + sRecord('1', 2, 0x10FF, { 5, 6 }) + "\n" + sRecord('9', 2, 0, {}),
+            "overlapping data at address 0x1100 : line 2" },
+        { "tihex", "@1100\n01 02 03\n@1000\n04\n@1102\n05\nq\n",
+            "overlapping data at address 0x1102 : line 6" },
+        { "ihex",
+            intelRecord(0, 0x1100, { 1, 2 }) + "\n" + intelRecord(0, 0x1101, { 3 })
+                + "\n:00000001FF\n",
+            "overlapping data at address 0x1101 : line 2" },
+        { "hex", "FFFFFFFF 01 02\n", "data at address 0xFFFFFFFF runs past 0xFFFFFFFF : line 1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format + std::string(": ") + c.text);
+        EXPECT_EQ(failureOf(c.format, c.text), c.message);
+    }
+    // Back to the end of an older run is no overlap.
+    EXPECT_EQ(failureOf("tihex", "@1100\n01 02\n@1000\n04\n@1102\n05\nq\n"), "");
 }
 
 TEST(LoadFileReaders, IntelSegmentAndLinearBasesAdd)
@@ -233,26 +285,50 @@ TEST(LoadFileReaders, TiTextAddresses)
 {
     QTemporaryDir scratch;
     const std::string path = scratch.filePath("t.txt").toStdString();
-    writeFile(path, "01 02\n@F000\n31 40\n@0000F002\nAA\nq\n");
+    writeFile(path, "01 02\n@F000\n31 40\n@0000F002\nAA\n@100\n01\t02\n@10000\n03\nq\n");
     auto file = open("tihex", path);
-    EXPECT_EQ(layoutOf(file->sections()), (std::vector<Expected> { { 0x0, 2 }, { 0xF000, 3 } }));
+    // Writers drop leading zeros, so an address may have an odd number of digits.
+    EXPECT_EQ(layoutOf(file->sections()),
+        (std::vector<Expected> { { 0x0, 2 }, { 0xF000, 3 }, { 0x100, 2 }, { 0x10000, 1 } }));
     EXPECT_EQ(file->sections().list()[1]->data()[2], 0xAA);
 }
 
 TEST(LoadFileReaders, LinesAfterTheIntelEndRecordAreNotRead)
 {
     EXPECT_EQ(failureOf("ihex", intelRecord(0, 0x1100, { 1, 2 }) + "\n:00000001FF\nrubbish\n"), "");
-    EXPECT_EQ(failureOf("ihex", ":00000001FF"), "");
 }
 
-TEST(LoadFileReaders, SRecordFilesNeedNoTerminationRecord)
+// A file that ends before its end record may have lost records at its end, and a file
+// with no data would load nothing while seeming to succeed.
+TEST(LoadFileReaders, SRecordFilesNeedAnEndRecordAndFilesData)
 {
+    const std::string data = sRecord('1', 2, 0x1100, { 1, 2, 3 }) + "\n";
+    EXPECT_EQ(failureOf("srec", data), "no termination record : line 2");
+    EXPECT_EQ(failureOf("srec", data + sRecord('5', 2, 1, {}) + "\n"), "");
     QTemporaryDir scratch;
     const std::string path = scratch.filePath("t.s19").toStdString();
-    writeFile(path, sRecord('1', 2, 0x1100, { 1, 2, 3 }) + "\n");
+    writeFile(path, data + sRecord('9', 2, 0x1100, {}) + "\n");
     auto file = open("srec", path);
-    EXPECT_FALSE(file->hasStartAddress());
+    EXPECT_TRUE(file->hasStartAddress());
     EXPECT_EQ(layoutOf(file->sections()), (std::vector<Expected> { { 0x1100, 3 } }));
+
+    const std::pair<const char*, std::string> empty[] = {
+        { "srec", "" },
+        { "srec", sRecord('9', 2, 0x1100, {}) + "\n" },
+        { "hex", "" },
+        { "tihex", "@1100\nq\n" },
+        { "ihex", ":00000001FF" },
+    };
+    for (const auto& [format, text] : empty) {
+        SCOPED_TRACE(format + std::string(": ") + text);
+        const std::string message = failureOf(format, text);
+        EXPECT_EQ(
+            message.rfind(std::string(format) == "srec" && text.empty() ? "no termination record"
+                                                                        : "no data in load file",
+                0),
+            0u)
+            << message;
+    }
 }
 
 TEST(LoadFileReaders, MalformedFilesFailWithTheLineThatIsWrong)
@@ -260,6 +336,8 @@ TEST(LoadFileReaders, MalformedFilesFailWithTheLineThatIsWrong)
     const std::string data1 = intelRecord(0, 0x1100, { 0x31, 0x40 });
     const std::string data2 = intelRecord(0, 0x1102, { 0x00, 0x0A });
     const std::string s1 = sRecord('1', 2, 0x1100, { 0x31, 0x40 });
+    const std::string s1b = sRecord('1', 2, 0x1102, { 0x31, 0x40 });
+    const std::string s1c = sRecord('1', 2, 0x1104, { 0x31, 0x40 });
     std::string badChecksum = data1;
     badChecksum.back() = badChecksum.back() == '0' ? '1' : '0';
     const std::string longListing = "00001100" + [] {
@@ -285,16 +363,25 @@ TEST(LoadFileReaders, MalformedFilesFailWithTheLineThatIsWrong)
         { "hex", "00001100 31 40\n\n", "invalid address : line 2" },
         { "hex", "00001100,31\n", "invalid seperator : line 1" },
         { "hex", "0000110X 31\n", "invalid ASCII encoded byte : line 1" },
-        // The 64-character line buffer cuts the line after 63 characters; its rest
-        // is a line of its own that is too short for an address.
-        { "hex", longListing, "invalid address : line 2" },
+        // The 64-character line buffer cuts the line after 63 characters; its rest is
+        // read as a piece too short for an address, but it is still line 1.
+        { "hex", longListing, "invalid address : line 1" },
         { "tihex", "@1100\n31 40\n", "unexpected end of file : line 3" },
-        { "tihex", "@1F000\n31 40\nq\n", "invalid ASCII encoded byte : line 1" },
+        { "tihex", "@1100X\n31 40\nq\n", "invalid address : line 1" },
+        { "tihex", "@\n31 40\nq\n", "invalid address : line 1" },
+        { "tihex", "@123456789\n31 40\nq\n", "invalid address : line 1" },
         { "tihex", "@1100\n31 4G\nq\n", "invalid ASCII encoded byte : line 2" },
+        // Any separator but blanks would be a byte dropped without a word.
+        { "tihex", "@1100\n31,40\nq\n", "invalid seperator : line 2" },
+        { "tihex", "@1100\n31 40x\nq\n", "invalid seperator : line 2" },
         { "srec", s1 + "\n\n", "no leading 'S' character : line 2" },
-        { "srec", s1 + "\n" + s1 + "\n" + s1 + "\n" + sRecord('5', 2, 2, {}) + "\n",
+        { "srec", s1 + "\n" + s1b + "\n" + s1c + "\n" + sRecord('5', 2, 2, {}) + "\n",
             "incorrect data record count : line 4" },
-        { "srec", s1 + "\nS1071100314000", "invalid ASCII encoded byte : line 2" },
+        { "srec", s1 + "\n" + s1b + "\n" + sRecord('6', 3, 3, {}) + "\n",
+            "incorrect data record count : line 3" },
+        { "srec", s1 + "\n" + sRecord('6', 3, 0x10001, {}) + "\n",
+            "incorrect data record count : line 2" },
+        { "srec", s1 + "\nS1071102314000", "invalid ASCII encoded byte : line 2" },
         { "srec", "S10711003140000A6D\n", "invalid checksum : line 1" },
         // A count too small for the address wraps to a long record that the line
         // cannot hold.
@@ -305,9 +392,10 @@ TEST(LoadFileReaders, MalformedFilesFailWithTheLineThatIsWrong)
         EXPECT_EQ(failureOf(c.format, c.text), c.message);
     }
     EXPECT_EQ(failureOf("srec",
-                  s1 + "\n" + s1 + "\n" + s1 + "\n" + sRecord('5', 2, 3, {}) + "\n"
+                  s1 + "\n" + s1b + "\n" + s1c + "\n" + sRecord('5', 2, 3, {}) + "\n"
                       + sRecord('9', 2, 0x1100, {}) + "\n"),
         "");
+    EXPECT_EQ(failureOf("srec", s1 + "\n" + s1b + "\n" + sRecord('6', 3, 2, {}) + "\n"), "");
 }
 
 TEST(LoadFileReaders, MissingFilesCannotBeOpened)
@@ -394,7 +482,7 @@ TEST(LoadFileModel, FarApartSectionsAreNotMadeContiguous)
 {
     QTemporaryDir scratch;
     const std::string path = scratch.filePath("t.lst").toStdString();
-    writeFile(path, "00000000 01\nFFFFFFFF 02 03\n");
+    writeFile(path, "00000000 01\nFFFFFF00 02 03\n");
     auto file = open("hex", path);
     EXPECT_THROW(file->makeContiguous(0), HException);
     EXPECT_EQ(file->sections().list().size(), 2u);
@@ -402,7 +490,7 @@ TEST(LoadFileModel, FarApartSectionsAreNotMadeContiguous)
 
 TEST(LoadFileModel, SortOrdersBothListsByAddress)
 {
-    auto file = open("hex", dataPath("overlap.lst"));
+    auto file = open("hex", dataPath("gaps.lst"));
     StandardLoadFileSection high("eeprom", 0x1080, 0, nullptr);
     StandardLoadFileSection low("eeprom", 0x1000, 0, nullptr);
     file->sections().addSection2(&high);
@@ -411,7 +499,7 @@ TEST(LoadFileModel, SortOrdersBothListsByAddress)
     std::vector<uint32_t> addresses;
     for (const LoadFileSectionInterface* s : file->sections().list())
         addresses.push_back(s->address());
-    EXPECT_EQ(addresses, (std::vector<uint32_t> { 0x1100, 0x1102, 0x1108, 0x2000 }));
+    EXPECT_EQ(addresses, (std::vector<uint32_t> { 0x1100, 0x1108, 0x2000 }));
     EXPECT_EQ(file->sections().list2()[0], &low);
     EXPECT_EQ(file->sections().totalSize2(), 0u);
 }
@@ -486,6 +574,6 @@ TEST(LoadFileFactory, CreatesTheReaderOfAnExactFormatName)
     EXPECT_NE(dynamic_cast<IntelHexLoadFile*>(factory.create(hex.c_str(), "ihex").get()), nullptr);
     const std::string txt = dataPath("gaps.txt");
     EXPECT_NE(dynamic_cast<TIHexLoadFile*>(factory.create(txt.c_str(), "tihex").get()), nullptr);
-    const std::string lst = dataPath("overlap.lst");
+    const std::string lst = dataPath("gaps.lst");
     EXPECT_NE(dynamic_cast<HexLoadFile*>(factory.create(lst.c_str(), "hex").get()), nullptr);
 }

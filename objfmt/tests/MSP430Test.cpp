@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "core/HException.h"
 #include "objfmt/ZelkMSP430Insn.h"
+#include "testsupport/Oracles.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -213,8 +214,7 @@ protected:
 TEST_F(MSP430Test, MachineCodeAgreesWithMspdebug)
 {
     const QString program = QStandardPaths::findExecutable("mspdebug");
-    if (program.isEmpty())
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_ORACLE(!program.isEmpty(), "mspdebug");
 
     constexpr uint32_t base = 0x8000;
     std::vector<unsigned char> image;

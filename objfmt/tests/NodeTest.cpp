@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "core/HException.h"
+#include "objfmt/ZelkLinkContext.h"
 #include "objfmt/ZelkType.h"
 
 #include <vector>
@@ -100,9 +101,10 @@ TEST_F(NodeTest, MarkerTableMakesOnlyTheNamedEntry)
 
 TEST_F(NodeTest, MarkingCallsTheUndefinedSymbolHookOncePerPass)
 {
-    static int calls = 0;
-    calls = 0;
-    undefinedSymbolHook = [](ZelkSymbol*) { ++calls; };
+    int calls = 0;
+    ZelkLinkContext context;
+    ZelkLinkContextScope current(context);
+    context.undefinedSymbolHook = [&calls](ZelkSymbol*) { ++calls; };
     ZelkSymbol* undefined = symbol("u");
     ZelkSymbol* user = symbol("user");
     user->setValue(makeBinaryExpr(opAdd, ref(undefined), ref(undefined)));
@@ -112,7 +114,6 @@ TEST_F(NodeTest, MarkingCallsTheUndefinedSymbolHookOncePerPass)
     EXPECT_EQ(calls, 1);
     user->mark(2);
     EXPECT_EQ(calls, 2);
-    undefinedSymbolHook = nullptr;
 }
 
 TEST_F(NodeTest, MarkingAnItemKeepsItsFragment)

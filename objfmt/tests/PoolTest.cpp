@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 TEST(ObjectPool, EmptyAllocationAddsAChunkWithoutUsingIt)
 {
@@ -88,6 +91,23 @@ TEST(InternedString, EqualTextsShareOneRecord)
     EXPECT_EQ(empty->length, 0u);
     EXPECT_EQ(internString("xyz", 0, 2), empty);
     EXPECT_STREQ(abc->text, "abc");
+}
+
+// Past the table's first growths every name still finds its own record, and no two
+// names share one.
+TEST(InternedString, ManyNamesKeepTheirOwnRecords)
+{
+    std::vector<const InternedString*> records;
+    for (int i = 0; i < 200000; ++i)
+        records.push_back(internStdString("many_" + std::to_string(i), 2));
+    std::vector<const InternedString*> sorted = records;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    for (int i = 0; i < 200000; i += 997) {
+        const std::string text = "many_" + std::to_string(i);
+        ASSERT_EQ(internStdString(text, 2), records[size_t(i)]);
+        EXPECT_EQ(records[size_t(i)]->str(), text);
+    }
 }
 
 TEST(InternedString, FoldingFlags)
@@ -193,6 +213,25 @@ TEST(HByteStream, PutBytesGrowsWhenTheEndWouldReachTheCapacity)
     EXPECT_EQ(stream.positionOffset(), 3u);
     stream.putBytes("i", 1);
     EXPECT_EQ(stream.capacity(), 22u);
+}
+
+// A large stream grows by its own size, not by its small increment, so that appending
+// megabytes copies the held bytes only a few times.
+TEST(HByteStream, ALargeStreamAtLeastDoublesWhenFull)
+{
+    HByteStream stream(16, 4096);
+    for (unsigned i = 0; i < 4096; ++i)
+        stream.putByte(static_cast<unsigned char>(i));
+    stream.putByte(0xAB);
+    EXPECT_EQ(stream.capacity(), 8192u);
+    std::string block(10000, 'x');
+    stream.putBytes(block.data(), static_cast<uint32_t>(block.size()));
+    EXPECT_EQ(stream.capacity(), 2u * 8192u + 10000u);
+    ASSERT_EQ(stream.size(), 4097u + 10000u);
+    for (unsigned i = 0; i < 4096; ++i)
+        ASSERT_EQ(stream.begin()[i], static_cast<unsigned char>(i));
+    EXPECT_EQ(stream.begin()[4096], 0xAB);
+    EXPECT_EQ(stream.begin()[4097 + 9999], 'x');
 }
 
 class FileStreamTest : public ::testing::Test {

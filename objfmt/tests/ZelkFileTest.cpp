@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "ZelkFileBuilder.h"
 #include "core/HException.h"
+#include "objfmt/ZelkLinkContext.h"
 
 #include <gmock/gmock.h>
 
@@ -232,7 +233,7 @@ TEST_F(ZelkFileTest, ReaderStateOfItems)
     // Two items after one SETPC share its address; the instruction takes the running stack
     // adjustment, other items keep theirs; aliases may be empty and defined later.
     ZelkBytes file("CODE");
-    file.module().string(0, 4).tag(40).tag(39);
+    file.module().tag(102).string(0, 4).tag(40).tag(39);
     file.lit(0x4400).tag(55);
     file.tag(9).lit(7).tag(33).tag(1).lit(7).tag(33);
     file.tag(10).lit(0x4303).tag(45);
@@ -302,8 +303,9 @@ TEST_F(ZelkFileTest, RichModuleReadsBackAsWritten)
     ASSERT_EQ(code->fragments.size(), 2u);
     std::vector<std::string> lines;
     // The two unnamed labels (the anonymous one and the scope's end) are numbered as listed.
-    const std::string firstLabel = "@" + std::to_string(listingLabelCounter);
-    const std::string secondLabel = "@" + std::to_string(listingLabelCounter + 1);
+    const int32_t firstNumber = currentLinkContext().listingLabelCounter;
+    const std::string firstLabel = "@" + std::to_string(firstNumber);
+    const std::string secondLabel = "@" + std::to_string(firstNumber + 1);
     for (ZelkFragment* fragment : code->fragments) {
         for (ZelkInsn* item : fragment->items)
             lines.push_back(item->listingLine());
@@ -418,7 +420,7 @@ TEST_F(ZelkFileTest, ASelfReferringTypeIsWrittenOnce)
 
 TEST_F(ZelkFileTest, WriterRefusesWhatItsReaderWouldReject)
 {
-    auto fresh = [this]() {
+    auto fresh = []() {
         auto* module = new ZelkModule;
         module->newSection(name("CODE"))->addInsn(new ZelkFillInsn(1, 0));
         return module;
@@ -568,6 +570,7 @@ TEST_F(ZelkFileTest, SavingWritesTheWholeFileOrNothing)
     writer.saveToFile(file);
     std::ifstream in(file, std::ios::binary);
     const std::vector<unsigned char> saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(saved, writer.finish());
     ZelkModule* read = readZelk(saved);
     ASSERT_NE(read, nullptr);
     EXPECT_NE(read->findSection(name("CODE")), nullptr);

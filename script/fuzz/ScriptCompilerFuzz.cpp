@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the script engine: the lexer, parser and code generator read
-// it, and what compiles runs under an instruction budget (so endless loops end).
+// it, and what compiles runs under an instruction budget (so endless loops end) with
+// frequent collections.
 #include "script/BuiltinScript.h"
 #include "script/ESContext.h"
 
@@ -7,9 +8,16 @@
 #include <cstdint>
 
 namespace {
+// Collects every few instructions, so that the sanitizers see the collector free and
+// keep what the inputs make.
 class BudgetContext : public ESContext {
 public:
-    bool keepRunning() override { return ++steps < 20000; }
+    bool keepRunning() override
+    {
+        if (++steps % 256 == 0)
+            collectionPending = true;
+        return steps < 20000;
+    }
     int steps = 0;
 };
 } // namespace

@@ -231,6 +231,121 @@ TEST(Array, SortErrors)
     expectEachPrints(cases);
 }
 
+TEST(Array, GoesSparseAndBackToDense)
+{
+    // Each step leaves the elements, the length and the answers of hasOwnProperty as if
+    // every element were a property of its own name, whether the array keeps its
+    // elements in order or apart.
+    const ScriptCase cases[] = {
+        { "var a = []; for (var i = 0; i < 200; i++) a.push(i); a[100000] = 'far';"
+          "a.length + ' ' + a[199] + a[100000] + ' ' + a.hasOwnProperty(100000) + "
+          "a.hasOwnProperty(99999) + ' ' + typeof a[200]",
+            "100001 199far truefalse undefined" },
+        // Filling the gap brings the far element back in line.
+        { "var a = [0]; a[300] = 'end'; for (var i = 1; i < 300; i++) a[i] = i;"
+          "var s = 0; for (var j = 0; j < 300; j++) s += a[j]; s + ' ' + a[300] + ' ' + a.length",
+            "44850 end 301" },
+        // Filled from the end down, then read in order.
+        { "var a = []; for (var i = 999; i >= 0; i--) a[i] = i * 2; var ok = true;"
+          "for (var j = 0; j < 1000; j++) ok = ok && a[j] == j * 2; ok + ' ' + a.length",
+            "true 1000" },
+        { "var a = [1, 2, 3, 4, 5]; delete a[1]; delete a[4]; a.hasOwnProperty(1) + ' ' + "
+          "a.hasOwnProperty(4) + ' ' + a.length + ' ' + a + ' ' + a.pop() + a.length",
+            "false false 5 1,undefined,3,4,undefined undefined4" },
+        { "var a = []; a[5] = 'x'; a[2] = 'y'; a.length + ' ' + a + ' ' + a.hasOwnProperty(3)",
+            "6 undefined,undefined,y,undefined,undefined,x false" },
+        // The same element by number and by name.
+        { "var a = []; a['7'] = 'n'; a[7] += '!'; a['07'] = 'o'; a[7] + ' ' + a.length + ' ' + "
+          "a['07']",
+            "n! 8 o" },
+        { "var a = [1, 2, 3]; a.length = 1; a[5] = 6; a.length + ' ' + a[2] + ' ' + a[5]",
+            "6 3 6" },
+        // Indexes from 2147483647 on are ordinary names.
+        { "var a = []; a[4294967294] = 'top'; a[2147483647] = 'mid'; a.length + ' ' + "
+          "a[4294967294] + a[2147483647]",
+            "0 topmid" },
+    };
+    expectEachPrints(cases);
+
+    // for-in names the elements wherever they are kept: indexes below 100 first, then the
+    // names in the order in which they were first interned (the literal indexes and the
+    // name while the script was compiled).
+    ScriptHarness h;
+    EXPECT_EQ(h.valueOf(QStringLiteral("var a = [5, 6]; a[150] = 7; a[120] = 8; a.extra = 1; "
+                                       "a[2] = 9; var s = ''; for (var k in a) s += k + ','; s")),
+        QStringLiteral("0,1,2,length,150,120,extra,"));
+    // The same array kept the other way: the order follows the names, not the storage.
+    EXPECT_EQ(h.valueOf(QStringLiteral("var b = []; b[150] = 1; b[120] = 1; b.extra = 1; "
+                                       "for (var i = 0; i < 3; i++) b[i] = 1; "
+                                       "var s = ''; for (var k in b) s += k + ','; s")),
+        QStringLiteral("0,1,2,length,150,120,extra,"));
+
+    const QString script
+        = QStringLiteral("var a = []; for (var i = 0; i < 300; i++) a.push(i * 3);\n"
+                         "a[5000] = 'far'; delete a[100]; a[100] = 'back';\n"
+                         "print(a.length + ' ' + a[100] + ' ' + a[299] + ' ' + a[5000] + ' ' + "
+                         "a.hasOwnProperty(4999));\n"
+                         "for (var j = 300; j < 5000; j++) a[j] = j; var s = 0;\n"
+                         "for (var k = 0; k < 5001; k++) s += typeof a[k] == 'number' ? a[k] : 0;\n"
+                         "print(s + ' ' + a.pop() + ' ' + a.pop() + ' ' + a.length);\n");
+    const ESCompletion c = h.run(script);
+    ASSERT_EQ(c.type, ESCompletionNormal) << h.messageOf(c.value).toStdString();
+    const QString ours = h.echoedText();
+    EXPECT_EQ(ours.toStdString(), "5001 back 897 far false\n12586900 far 4999 4999\n");
+    expectOtherEnginesPrint(script, ours);
+}
+
+TEST(Array, SortEdgeCasesAgreeWithOtherEngines)
+{
+    // Orders that the standard fixes (no two values compare equal), holes and undefined
+    // values at the end, array-likes and long arrays.
+    const QString script = QStringLiteral(
+        "function show(a, n) { var t = []; for (var i = 0; i < n; i++) "
+        "t.push(a.hasOwnProperty(i) ? String(a[i]) : '-'); return t.toString() + ' ' + a.length; "
+        "}\n"
+        "var gaps = [3]; gaps[2] = 1; gaps[4] = 2; print(show(gaps.sort(), 5));\n"
+        "print(show([10, 9, 100, -1, 0.5, Infinity, -Infinity].sort(), 7));\n"
+        "print(show(['pear', 'Apple', 'fig', 'apple', 'b'].sort(function (a, b) {"
+        " return a < b ? -1 : a > b ? 1 : 0; }), 5));\n"
+        "print(show([5, 1, 4].sort(function (a, b) { return b - a; }), 3));\n"
+        "var o = [{ toString: function () { return 'm'; } }, 'z', 'a'].sort();\n"
+        "print(o[0] + o[1] + o[2]);\n"
+        "var like = { length: 4, 0: 'd', 2: 'b', 3: 'c' }; like.sort = Array.prototype.sort;"
+        " like.sort(); print(show(like, 4));\n"
+        "var sparse = []; sparse[3000] = 1; sparse[5] = 3; sparse[70] = 2; sparse.sort();"
+        " print(show(sparse, 4) + ' ' + sparse.hasOwnProperty(3000));\n"
+        "var holes = []; holes.length = 3; holes.sort(); print(show(holes, 3));\n"
+        "var big = [], seed = 11; for (var i = 0; i < 3000; i++) {"
+        " seed = (seed * 69069 + 1) % 4294967296; big.push(seed % 100000 * 10000 + i); }\n"
+        "big.sort(function (a, b) { return a - b; });\n"
+        "var text = []; for (var j = 0; j < 3000; j += 97) text.push(big[j]); "
+        "print(text.toString());\n"
+        "var words = []; for (var w = 0; w < 500; w++) words.push('w' + ((w * 7919) % 500));"
+        " words.sort(); print(words.slice(0, 12).toString() + ' ' + words[499]);\n");
+    ScriptHarness h;
+    const ESCompletion c = h.run(script);
+    ASSERT_EQ(c.type, ESCompletionNormal) << h.messageOf(c.value).toStdString();
+    const QString ours = h.echoedText();
+    EXPECT_TRUE(ours.startsWith(QStringLiteral("1,2,3,-,- 5\n"))) << ours.toStdString();
+    expectOtherEnginesPrint(script, ours);
+
+    // An undefined value goes to the end, where its place is deleted; one already in its
+    // place at the end stays.
+    const ScriptCase cases[] = {
+        { "var a = [3, undefined, 1, 2].sort(); a + ' ' + a.hasOwnProperty(3) + ' ' + a.length",
+            "1,2,3,undefined false 4" },
+        { "var a = [2, 1, undefined].sort(); a + ' ' + a.hasOwnProperty(2)", "1,2,undefined true" },
+        { "var a = [undefined, undefined]; a.sort(); a.hasOwnProperty(0) + ' ' + "
+          "a.hasOwnProperty(1)",
+            "true true" },
+        // Elements of the prototype are read, and stored on the array.
+        { "Array.prototype[1] = 0; var a = [5]; a.length = 3; a[2] = 4; a.sort(); "
+          "delete Array.prototype[1]; a + ' ' + a.hasOwnProperty(1)",
+            "0,4,5 true" },
+    };
+    expectEachPrints(cases);
+}
+
 // Scripts whose results the standard fixes the same way: the output must agree with
 // Duktape and MuJS where they are installed.
 TEST(Array, AgreesWithOtherEngines)

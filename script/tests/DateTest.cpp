@@ -1,11 +1,11 @@
 // Dates: the time value counted from Julian day 0, the constructor, the getters, the
 // setters and the texts.
 #include "ScriptHarness.h"
+#include "testsupport/Oracles.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -21,14 +21,11 @@ double numberOf(ScriptHarness& h, const QString& script)
     return c.value.number;
 }
 
-// Runs python3 over a program and answers its output lines; empty without python3.
+// Runs python3 over a program and answers its output lines; empty when it fails.
 QStringList python(const QString& program)
 {
-    const QString python3 = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python3.isEmpty())
-        return {};
     QProcess process;
-    process.start(python3, { QStringLiteral("-c"), program });
+    process.start(QStringLiteral("python3"), { QStringLiteral("-c"), program });
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput())
@@ -62,6 +59,7 @@ TEST(Date, KnownDayNumbers)
 // ways, against python's calendar.
 TEST(Date, DayNumbersAgreeWithPython)
 {
+    ORV_REQUIRE_PROGRAM("python3");
     const QStringList lines = python(QStringLiteral(
         "import datetime, random\n"
         "random.seed(14)\n"
@@ -73,8 +71,7 @@ TEST(Date, DayNumbersAgreeWithPython)
         "days += [datetime.date.fromordinal(random.randint(1, 3652059)) for i in range(400)]\n"
         "for d in days:\n"
         "    print(d.year, d.month, d.day, d.toordinal() + 1721425, d.isoweekday())\n"));
-    if (lines.isEmpty())
-        GTEST_SKIP() << "python3 is not available";
+    ASSERT_FALSE(lines.isEmpty()) << "python3 printed nothing";
     ScriptHarness h;
     for (const QString& line : lines) {
         const QStringList f = line.split(QLatin1Char(' '));
@@ -107,6 +104,7 @@ TEST(Date, DayNumbersAgreeWithPython)
 
 TEST(Date, TextsAgreeWithPython)
 {
+    ORV_REQUIRE_PROGRAM("python3");
     const QStringList lines = python(QStringLiteral(
         "import datetime, random\n"
         "random.seed(7)\n"
@@ -117,8 +115,7 @@ TEST(Date, TextsAgreeWithPython)
         "59))\n"
         "    print(d.toordinal() + 1721425, (d.hour * 3600 + d.minute * 60 + d.second) * 1000,\n"
         "          d.strftime('%a %b ') + str(d.day) + d.strftime(' %H:%M:%S %Y'))\n"));
-    if (lines.isEmpty())
-        GTEST_SKIP() << "python3 is not available";
+    ASSERT_FALSE(lines.isEmpty()) << "python3 printed nothing";
     ScriptHarness h;
     for (const QString& line : lines) {
         const QStringList f = line.split(QLatin1Char(' '));

@@ -75,6 +75,73 @@ TEST(Engine, AtomsAreInternedOnce)
     EXPECT_EQ(h.context->toAtom(ESValue::fromNumber(5.5))->text, QStringLiteral("5.5"));
 }
 
+TEST(Engine, ForInFollowsFirstInterningThroughDeletesAndReAdds)
+{
+    // An object with many properties (found through its hash of names) lists them in the
+    // order in which the names were first interned, not in the order of insertion: a
+    // deleted and re-added name takes its old place, also after collections and after
+    // the deleted slots were dropped; a name first interned later comes last.
+    ScriptHarness h;
+    ESContext* c = h.context.get();
+    ASSERT_EQ(h.run(QStringLiteral("var names = [];"
+                                   "for (var i = 0; i < 300; i++) names[i] = 'fi' + (i * 7) % 300;"
+                                   "var o = {}; for (var i = 299; i >= 0; i--) o[names[i]] = i;"
+                                   "for (var i = 0; i < 300; i += 3) delete o[names[i]];"))
+                  .type,
+        ESCompletionNormal);
+    c->collectGarbage();
+    ASSERT_EQ(h.run(QStringLiteral("for (var i = 0; i < 300; i += 6) o[names[i]] = 'again';"
+                                   "o.lateComer = 1;"))
+                  .type,
+        ESCompletionNormal);
+    c->collectGarbage();
+    QStringList expected;
+    for (int i = 0; i < 300; ++i)
+        if (i % 3 != 0 || i % 6 == 0)
+            expected << QStringLiteral("fi%1").arg(i * 7 % 300);
+    expected << QStringLiteral("lateComer");
+    EXPECT_EQ(h.valueOf(QStringLiteral("var s = []; for (var k in o) s.push(k); s.toString()"))
+                  .toStdString(),
+        expected.join(QLatin1Char(',')).toStdString());
+    EXPECT_EQ(
+        h.valueOf(QStringLiteral("o[names[6]] + ' ' + o[names[7]] + ' ' + o[names[3]] + ' ' + "
+                                 "o.hasOwnProperty(names[3])")),
+        QStringLiteral("again 7 undefined false"));
+}
+
+TEST(Engine, PropertiesComingAndGoingAgreeWithOtherEngines)
+{
+    // Many stores, deletes and reads of names and of element indexes in a random order:
+    // objects find their slots through a hash and drop deleted ones, arrays move between
+    // their element vector and named slots, and every answer must stay what another
+    // engine gives.
+    const QString script = QStringLiteral(
+        "var seed = 5; function next(n) { seed = (seed * 1103515245 + 12345) % 2147483648;"
+        " return seed % n; }\n"
+        "function churn(o, key, steps) { var log = 0;\n"
+        "  for (var step = 0; step < steps; step++) { var k = key(), op = next(3);\n"
+        "    if (op == 0) o[k] = step; else if (op == 1) delete o[k];\n"
+        "    else log = (log * 31 + (o.hasOwnProperty(k) ? o[k] : -1)) % 1000003; }\n"
+        "  return log; }\n"
+        "function census(o, key, n) { var count = 0, sum = 0;\n"
+        "  for (var i = 0; i < n; i++) if (o.hasOwnProperty(key(i))) { count++; sum += o[key(i)]; "
+        "}\n"
+        "  return count + ' ' + sum; }\n"
+        "var o = {}; print(churn(o, function () { return 'p' + next(400); }, 8000) + ' ' +"
+        " census(o, function (i) { return 'p' + i; }, 400));\n"
+        "var a = []; print(churn(a, function () { return next(10) == 0 ? 100000 + next(50) :"
+        " next(600); }, 8000) + ' ' + census(a, function (i) { return i < 600 ? i : 99400 + i; },"
+        " 650) + ' ' + a.length);\n"
+        "var b = []; for (var i = 0; i < 2000; i++) b.push(i); for (var i = 0; i < 2000; i += 2)"
+        " delete b[i]; for (var i = 1999; i >= 0; i -= 4) b[i] = -i;\n"
+        "print(census(b, function (i) { return i; }, 2000) + ' ' + b.length + ' ' + b.pop() +"
+        " ' ' + b.length);\n");
+    ScriptHarness h;
+    const ESCompletion c = h.run(script);
+    ASSERT_EQ(c.type, ESCompletionNormal) << h.messageOf(c.value).toStdString();
+    expectOtherEnginesPrint(script, h.echoedText());
+}
+
 TEST(Engine, Conversions)
 {
     ScriptHarness h;

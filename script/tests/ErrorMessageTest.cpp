@@ -59,6 +59,31 @@ TEST(ErrorMessages, CompileAndRuntimeErrors)
     }
 }
 
+TEST(ErrorMessages, TextOfAThrownValueWhoseTextThrows)
+{
+    // Making the text of a thrown value runs script, which may throw in turn: the text is
+    // then that exception's, and a chain that keeps throwing ends without script.
+    const struct {
+        const char* script;
+        const char* text;
+    } cases[] = {
+        { "throw { message: { toString: function () { throw new Error('inner'); } } };", "inner" },
+        { "throw { message: { toString: function () { throw 'plain'; } } };", "plain" },
+        { "var m = { toString: function () { throw { message: m }; } }; throw { message: m };",
+            "[object Object]" },
+        { "throw { message: { toString: function () { return 'fine'; } } };", "fine" },
+    };
+    ScriptHarness h;
+    for (const auto& c : cases) {
+        const ESCompletion r = h.run(QString::fromLatin1(c.script));
+        ASSERT_EQ(r.type, ESCompletionThrow) << c.script;
+        EXPECT_EQ(h.context->thrownText(r.value).toStdString(), std::string(c.text)) << c.script;
+    }
+    const ESCompletion r
+        = h.run(QStringLiteral("({ toString: function () { throw 'no text'; } })"));
+    EXPECT_EQ(h.context->textOrThrownText(r.value), QStringLiteral("no text"));
+}
+
 TEST(ErrorMessages, ContextIsUsableAfterAnError)
 {
     ScriptHarness h;

@@ -31,6 +31,14 @@ TEST(EsRun, ReportsAnUncaughtThrowWithItsMessage)
     EXPECT_EQ(r.err, QStringLiteral("Uncaught exception: value 3 out of range\n"));
 }
 
+TEST(EsRun, AThrownValueWhoseTextThrowsReportsThatException)
+{
+    const Result r = esrun({ QStringLiteral(ORV_TEST_DATA "/scripts/throwing-message.js") });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, QStringLiteral("before\n"));
+    EXPECT_EQ(r.err, QStringLiteral("Uncaught exception: no message for you\n"));
+}
+
 TEST(EsRun, MissingFileIsAnError)
 {
     const Result r = esrun({ QStringLiteral(ORV_TEST_DATA "/scripts/absent.js") });

@@ -1,6 +1,7 @@
 // Scripts whose printed output must match an independent ECMAScript engine: the expected
 // files were produced by Duktape, and when `duk` is installed the test asks it again.
 #include "ScriptHarness.h"
+#include "testsupport/Oracles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -35,8 +36,7 @@ TEST_P(Oracle, OutputMatchesTheReferenceEngine)
     EXPECT_EQ(ours.toStdString(), expected.toStdString());
 
     const QString duk = QStandardPaths::findExecutable(QStringLiteral("duk"));
-    if (duk.isEmpty())
-        GTEST_SKIP() << "duk is not installed; compared with the stored output only";
+    ORV_REQUIRE_ORACLE(!duk.isEmpty(), "duk");
     QProcess process;
     process.start(duk, { base + QStringLiteral(".js") });
     ASSERT_TRUE(process.waitForFinished(20000));

@@ -2,6 +2,7 @@
 
 #include "script/BuiltinScript.h"
 #include "script/ESContext.h"
+#include "testsupport/Oracles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -88,7 +89,8 @@ template <std::size_t N> void expectEachPrints(ScriptHarness& h, const ScriptCas
 }
 
 // Runs the script in the other ECMAScript engines that are installed (duk, mujs) and expects
-// each to print exactly what ours printed; skips the test when neither is installed.
+// each to print exactly what ours printed. Without either the test is skipped; one that is
+// missing fails it when every checker is required.
 inline void expectOtherEnginesPrint(const QString& script, const QString& ours)
 {
     QTemporaryDir dir;
@@ -101,8 +103,10 @@ inline void expectOtherEnginesPrint(const QString& script, const QString& ours)
     int engines = 0;
     for (const char* name : { "duk", "mujs" }) {
         const QString program = QStandardPaths::findExecutable(QLatin1String(name));
-        if (program.isEmpty())
+        if (program.isEmpty()) {
+            testsupport::noteMissingOracle(name);
             continue;
+        }
         ++engines;
         QProcess process;
         process.start(program, { path });
@@ -111,6 +115,5 @@ inline void expectOtherEnginesPrint(const QString& script, const QString& ours)
             QString::fromUtf8(process.readAllStandardOutput()).toStdString(), ours.toStdString())
             << name;
     }
-    if (engines == 0)
-        GTEST_SKIP() << "neither duk nor mujs is installed";
+    ORV_REQUIRE_ORACLE(engines > 0, "neither duk nor mujs");
 }

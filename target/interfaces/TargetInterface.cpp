@@ -441,8 +441,8 @@ void TargetInterface::checkLoadSectionFits(LoadFileInterface* file)
                 || !memory->ranges().findRange(section->address(), uint32_t(last))) {
                 char text[96];
                 std::snprintf(text, sizeof text,
-                    "The 0x%08X - 0x%08X load section does not fit the target description.",
-                    unsigned(section->address()), unsigned(last));
+                    "The 0x%08X - 0x%08llX load section does not fit the target description.",
+                    unsigned(section->address()), static_cast<unsigned long long>(last));
                 throw HException(text);
             }
         }

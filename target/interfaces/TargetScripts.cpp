@@ -151,6 +151,18 @@ void TargetInterface::call(
             throw HException("The target " + objectName().toStdString() + " has no data memory.");
         return *m;
     };
+    // An address outside the target's memory would read as whatever the target gives
+    // there, or write nowhere, without a word.
+    auto inside = [&](const ESValue& value, uint64_t bytes) -> uint32_t {
+        const uint32_t address = context->toInteger(value);
+        TargetMemoryInterface& m = memory();
+        if (bytes != 0 && m.ranges().count() != 0
+            && (uint64_t(address) + bytes - 1 > 0xFFFFFFFFu
+                || !m.isValidRange(address, uint32_t(bytes))))
+            context->throwError(QStringLiteral("address 0x%1 is outside the target's memory")
+                                    .arg(QString::number(address, 16).toUpper()));
+        return address;
+    };
 
     switch (id) {
     case ResetMethod:
@@ -160,32 +172,32 @@ void TargetInterface::call(
         go();
         break;
     case PeekByte:
-        result = ESValue::fromNumber(memory().readUint8(context->toInteger(a0)));
+        result = ESValue::fromNumber(memory().readUint8(inside(a0, 1)));
         break;
     case PokeByte: {
-        const uint32_t address = context->toInteger(a0);
+        const uint32_t address = inside(a0, 1);
         memory().writeUint8(address, uint8_t(context->toInteger(a1)));
         break;
     }
     case PeekUint16:
-        result = ESValue::fromNumber(memory().readUint16(context->toInteger(a0)));
+        result = ESValue::fromNumber(memory().readUint16(inside(a0, 2)));
         break;
     case PokeUint16: {
-        const uint32_t address = context->toInteger(a0);
+        const uint32_t address = inside(a0, 2);
         memory().writeUint16(address, uint16_t(context->toInteger(a1)));
         break;
     }
     case PeekUint32:
-        result = ESValue::fromNumber(double(memory().readUint32(context->toInteger(a0))));
+        result = ESValue::fromNumber(double(memory().readUint32(inside(a0, 4))));
         break;
     case PokeUint32: {
-        const uint32_t address = context->toInteger(a0);
+        const uint32_t address = inside(a0, 4);
         memory().writeUint32(address, context->toInteger(a1));
         break;
     }
     case PeekBytes: {
-        const uint32_t address = context->toInteger(a0);
         const uint32_t count = checkedCount(context, a1);
+        const uint32_t address = inside(a0, count);
         std::vector<uint8_t> bytes(count);
         if (count)
             memory().readBytes(address, count, bytes.data());
@@ -201,8 +213,8 @@ void TargetInterface::call(
         break;
     }
     case PeekMultUint16: {
-        const uint32_t address = context->toInteger(a0);
         const uint32_t count = checkedCount(context, a1);
+        const uint32_t address = inside(a0, uint64_t(count) * 2);
         std::vector<uint16_t> words(count);
         if (count)
             memory().readUint16s(address, count, words.data());
@@ -218,8 +230,8 @@ void TargetInterface::call(
         break;
     }
     case PeekMultUint32: {
-        const uint32_t address = context->toInteger(a0);
         const uint32_t count = checkedCount(context, a1);
+        const uint32_t address = inside(a0, uint64_t(count) * 4);
         std::vector<uint32_t> words(count);
         if (count)
             memory().readUint32s(address, count, words.data());
@@ -342,9 +354,7 @@ TargetScriptResult runTargetScript(TargetInterface& target, const QString& text)
         const ESCompletion completion = context->evaluate(text);
         if (completion.type == ESCompletionThrow) {
             const ESValue v = completion.value;
-            const QString message = v.type == ESTypeObject
-                ? context->toString(context->get(v.object, ESContext::intern("message")))
-                : context->toString(v);
+            const QString message = context->thrownText(v);
             result.errorText = QStringLiteral("Uncaught exception: ") + message;
             return result;
         }

@@ -2,16 +2,17 @@
 // their cycle counts. Everything here runs once per simulated instruction, so it stays
 // free of allocation and of virtual calls.
 
+#include "objfmt/isa/MSP430Isa.h"
 #include "target/interfaces/MSP430Registers.h"
 #include "target/simulator/MSP430Memory.h"
 #include "target/simulator/MSP430Monitor.h"
 
 namespace {
 
-constexpr uint32_t flagC = 0x001;
-constexpr uint32_t flagZ = 0x002;
-constexpr uint32_t flagN = 0x004;
-constexpr uint32_t flagV = 0x100;
+using msp430::flagC;
+using msp430::flagN;
+using msp430::flagV;
+using msp430::flagZ;
 
 inline int32_t signExtend(uint32_t value, uint32_t bits)
 {
@@ -49,14 +50,9 @@ uint32_t MSP430Monitor::sourceOperand(uint32_t n, uint32_t as, bool byte)
     sourceMode = as;
     // The constant generators. They are the operand width's value, so that #-1 carries
     // like 0xFFFF (or 0xFF) does on the processor.
-    if (n == 3) {
+    if (msp430::isConstantGenerator(n, as)) {
         sourceMode = 0;
-        static const uint32_t constants[4] = { 0, 1, 2, 0xFFFFFFFFu };
-        return constants[as] & (byte ? 0xFFu : 0xFFFFu);
-    }
-    if (n == 2 && as >= 2) {
-        sourceMode = 0;
-        return as == 2 ? 4 : 8;
+        return uint32_t(msp430::generatedConstant(n, as)) & (byte ? 0xFFu : 0xFFFFu);
     }
     uint32_t address;
     switch (as) {
@@ -93,7 +89,8 @@ uint32_t MSP430Monitor::destinationOperand(uint32_t n, uint32_t ad, bool byte, b
 {
     destinationRegister = n;
     destinationMode = ad;
-    if (n == 3)
+    // R3 takes no index word as a destination, as mspdebug's simulator reads it too.
+    if (n == msp430::cgRegister)
         return ad;
     if (ad == 0) {
         const uint32_t value = readReg(n);
@@ -179,15 +176,15 @@ void MSP430Monitor::executeInstruction()
     stopReasonKind = NoStopReason;
     stopReasonDatum = 0;
     const uint32_t opcode = fetchWord();
-    if (opcode >= 0x4000)
+    if (opcode >= msp430::firstDoubleOperandWord)
         executeDoubleOperand(opcode);
-    else if (opcode >= 0x2000)
+    else if (opcode >= msp430::firstJumpWord)
         executeJump(opcode);
-    else if (opcode >= 0x1800)
+    else if (opcode >= msp430::firstExtensionWord)
         return; // an MSP430X extension word: consumed, no effect
-    else if (opcode >= 0x1400)
+    else if (opcode >= msp430::firstPushPopWord)
         executePushPop(opcode);
-    else if (opcode >= 0x1000)
+    else if (opcode >= msp430::firstSingleOperandWord)
         executeSingleOperand(opcode);
     else
         executeAddressWord(opcode);
@@ -195,49 +192,49 @@ void MSP430Monitor::executeInstruction()
 
 void MSP430Monitor::executeDoubleOperand(uint32_t opcode)
 {
-    const uint32_t srcReg = (opcode >> 8) & 0xF;
-    const uint32_t ad = (opcode >> 7) & 1;
-    const bool byte = (opcode >> 6) & 1;
-    const uint32_t as = (opcode >> 4) & 3;
-    const uint32_t dstReg = opcode & 0xF;
-    const uint32_t op = opcode >> 12;
+    const uint32_t srcReg = msp430::sourceRegister(opcode);
+    const uint32_t ad = msp430::destinationMode(opcode);
+    const bool byte = msp430::isByteOperation(opcode);
+    const uint32_t as = msp430::sourceMode(opcode);
+    const uint32_t dstReg = msp430::destinationRegister(opcode);
+    const uint32_t op = msp430::operationField(opcode);
     const uint32_t mask = byte ? 0xFFu : 0xFFFFu;
 
     // Operands are taken at the operation's width: registers may hold 20-bit values.
     const uint32_t src = sourceOperand(srcReg, as, byte) & mask;
     // A move does not read its destination, so that read breakpoints and peripheral
     // reads see only the accesses the processor makes.
-    const uint32_t dst = destinationOperand(dstReg, ad, byte, op != 4) & mask;
+    const uint32_t dst = destinationOperand(dstReg, ad, byte, op != msp430::opMov) & mask;
     const uint32_t carry = readReg(2) & flagC;
 
     uint32_t result = 0;
     bool write = true;
     switch (op) {
-    case 4:
+    case msp430::opMov:
         result = src;
         break;
-    case 5:
+    case msp430::opAdd:
         result = dst + src;
         setFlags(byte, src, dst, result, 0);
         break;
-    case 6:
+    case msp430::opAddc:
         result = dst + src + carry;
         setFlags(byte, src, dst, result, 0);
         break;
-    case 7:
+    case msp430::opSubc:
         result = (mask & ~src) + dst + carry;
         setFlags(byte, src, dst, result, 1);
         break;
-    case 8:
+    case msp430::opSub:
         result = (mask & ~src) + dst + 1;
         setFlags(byte, src, dst, result, 1);
         break;
-    case 9:
+    case msp430::opCmp:
         result = (mask & ~src) + dst + 1;
         setFlags(byte, src, dst, result, 1);
         write = false;
         break;
-    case 10: {
+    case msp430::opDadd: {
         const uint32_t digits = byte ? 0xFFu : 0xFFFFu;
         const uint32_t sum = fromBcd(src & digits) + fromBcd(dst & digits) + carry;
         result = toBcd(sum);
@@ -253,18 +250,18 @@ void MSP430Monitor::executeDoubleOperand(uint32_t opcode)
         setSR(sr);
         break;
     }
-    case 11:
+    case msp430::opBit:
         result = dst & src;
         setFlags(byte, src, dst, result, 3);
         write = false;
         break;
-    case 12:
+    case msp430::opBic:
         result = ~src & dst & 0xFFFF;
         break;
-    case 13:
+    case msp430::opBis:
         result = dst | src;
         break;
-    case 14:
+    case msp430::opXor:
         result = dst ^ src;
         setFlags(byte, src, dst, result, 2);
         break;
@@ -273,7 +270,7 @@ void MSP430Monitor::executeDoubleOperand(uint32_t opcode)
         setFlags(byte, src, dst, result, 3);
         break;
     }
-    if (op == 11 || op == 14 || op == 15) {
+    if (op == msp430::opBit || op == msp430::opXor || op == msp430::opAnd) {
         // C is the inverse of Z for the logical instructions.
         uint32_t sr = readReg(2) & ~flagC;
         if (!(sr & flagZ))
@@ -281,44 +278,34 @@ void MSP430Monitor::executeDoubleOperand(uint32_t opcode)
         setSR(sr);
     }
     // x(R3) reads as a constant and has no address to write to.
-    if (write && !(dstReg == 3 && ad == 1))
+    if (write && !(dstReg == msp430::cgRegister && ad == 1))
         writeBack(dstReg, ad, byte, result);
-
-    const bool constantSource = sourceMode == 0;
-    uint32_t cost;
-    if (ad == 1)
-        cost = constantSource ? 4 : as == 1 ? 6 : 5;
-    else if (dstReg == 0)
-        cost = constantSource ? 2 : 3;
-    else
-        cost = constantSource ? 1 : as == 1 ? 3 : 2;
-    cycles += cost;
+    cycles += msp430::doubleOperandCycles(sourceMode == 0, as, ad, dstReg);
 }
 
 void MSP430Monitor::executeSingleOperand(uint32_t opcode)
 {
-    const uint32_t kind = (opcode >> 6) & 0xF;
-    const uint32_t as = (opcode >> 4) & 3;
-    const uint32_t n = opcode & 0xF;
-    switch (kind) {
-    case 3:
-    case 7:
-    case 11:
-    case 15:
+    const uint32_t form = msp430::singleOperandForm(opcode);
+    const uint32_t as = msp430::sourceMode(opcode);
+    const uint32_t n = msp430::destinationRegister(opcode);
+    switch (form) {
+    case msp430::formSwpbByte:
+    case msp430::formSxtByte:
+    case msp430::formCallByte:
+    case msp430::formUndefined:
         unsupported(opcode);
         return;
-    case 12: { // RETI
+    case msp430::formReti: {
         const uint32_t sp = readReg(1) & 0xFFFF;
         setSR(memory_->readWord(sp));
         writeReg(0, memory_->readWord((sp + 2) & 0xFFFF));
         recordJump();
         writeReg(1, (sp + 4) & 0xFFFF);
-        cycles += 5;
+        cycles += msp430::singleOperandCycles(msp430::singleReti, false, as);
         return;
     }
-    case 13: { // CALLA by source mode
+    case msp430::formCalla: { // by source mode
         uint32_t target;
-        static const uint32_t cost[4] = { 4, 6, 5, 5 };
         switch (as) {
         case 0:
             target = readReg(n);
@@ -337,31 +324,29 @@ void MSP430Monitor::executeSingleOperand(uint32_t opcode)
         }
         }
         callAddress(target & 0xFFFFF);
-        cycles += cost[as];
+        cycles += msp430::callaCycles(opcode);
         return;
     }
-    case 14: { // CALLA &abs20, EDE, #imm20
+    case msp430::formCallaAddress: { // &abs20, EDE, #imm20
         uint32_t target;
         switch (as) {
         case 0:
             target = memory_->readAddressWord(fetchWord() | (opcode & 0xF) << 16);
-            cycles += 6;
             break;
         case 1: {
             const uint32_t pc = readReg(0);
             const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
             target = memory_->readAddressWord((pc + offset) & 0xFFFFF);
-            cycles += 6;
             break;
         }
         case 3:
             target = fetchWord() | (opcode & 0xF) << 16;
-            cycles += 4;
             break;
         default:
             unsupported(opcode);
             return;
         }
+        cycles += msp430::callaCycles(opcode);
         callAddress(target & 0xFFFFF);
         return;
     }
@@ -369,8 +354,9 @@ void MSP430Monitor::executeSingleOperand(uint32_t opcode)
         break;
     }
 
-    const bool byte = kind == 1 || kind == 5 || kind == 9;
-    if (kind == 8 || kind == 9) { // PUSH
+    const uint32_t operation = msp430::singleOperation(opcode);
+    const bool byte = msp430::isByteOperation(opcode);
+    if (operation == msp430::singlePush) {
         const uint32_t sp = (readReg(1) - 2) & 0xFFFF;
         writeReg(1, sp);
         const uint32_t value = sourceOperand(n, as, byte);
@@ -378,34 +364,32 @@ void MSP430Monitor::executeSingleOperand(uint32_t opcode)
             memory_->writeByte(sp, value);
         else
             memory_->writeWord(sp, value);
-        cycles += sourceMode == 0 ? 3 : as == 1 ? 5 : 4;
+        cycles += msp430::singleOperandCycles(operation, sourceMode == 0, as);
         return;
     }
-    if (kind == 10) { // CALL
+    if (operation == msp430::singleCall) {
         const uint32_t sp = (readReg(1) - 2) & 0xFFFF;
         writeReg(1, sp);
         const uint32_t target = sourceOperand(n, as, false);
         memory_->writeWord(sp, readReg(0));
         writeReg(0, target);
         recordJump();
-        cycles += (sourceMode == 0 || as == 2) ? 4 : 5;
+        cycles += msp430::singleOperandCycles(operation, sourceMode == 0, as);
         return;
     }
 
     const uint32_t operand = sourceOperand(n, as, byte);
     // The result of a constant operand goes nowhere; the rest goes back where it came from.
-    const bool constant = n == 3 || (n == 2 && as >= 2);
+    const bool constant = msp430::isConstantGenerator(n, as);
     const uint32_t operandMode = sourceMode;
     const uint32_t address = sourceAddress;
-    const uint32_t modeCost = operandMode == 0 ? 1 : operandMode == 1 ? 4 : 3;
     const uint32_t bits = byte ? 8 : 16;
     const uint32_t mask = byte ? 0xFFu : 0xFFFFu;
     const uint32_t value = operand & mask;
     uint32_t sr = readReg(2);
     uint32_t result;
-    switch (kind) {
-    case 0:
-    case 1: { // RRC
+    switch (operation) {
+    case msp430::singleRrc: {
         const uint32_t oldC = sr & flagC;
         result = (value >> 1) | (oldC << (bits - 1));
         sr &= ~(flagC | flagZ | flagN | flagV);
@@ -414,11 +398,10 @@ void MSP430Monitor::executeSingleOperand(uint32_t opcode)
             sr |= flagV;
         break;
     }
-    case 2: // SWPB
+    case msp430::singleSwpb:
         result = ((value >> 8) & 0xFF) | ((value & 0xFF) << 8);
         break;
-    case 4:
-    case 5: // RRA
+    case msp430::singleRra:
         result = (value >> 1) | (value & (1u << (bits - 1)));
         sr &= ~(flagC | flagZ | flagN | flagV);
         sr |= value & 1;
@@ -434,16 +417,16 @@ void MSP430Monitor::executeSingleOperand(uint32_t opcode)
             sr |= flagN;
         break;
     }
-    if (kind != 2 && kind != 6) {
+    if (operation != msp430::singleSwpb && operation != msp430::singleSxt) {
         if ((result & mask) == 0)
             sr |= flagZ;
         if (result & (1u << (bits - 1)))
             sr |= flagN;
     }
-    if (kind != 2)
+    if (operation != msp430::singleSwpb)
         setSR(sr);
     if (!constant) {
-        const bool byteResult = byte && kind != 6;
+        const bool byteResult = byte && operation != msp430::singleSxt;
         if (operandMode == 0)
             writeBack(n, 0, byteResult, result);
         else if (byteResult)
@@ -451,7 +434,7 @@ void MSP430Monitor::executeSingleOperand(uint32_t opcode)
         else
             memory_->writeWord(address, result);
     }
-    cycles += modeCost;
+    cycles += msp430::singleOperandCycles(operation, operandMode == 0, as);
 }
 
 void MSP430Monitor::callAddress(uint32_t target)
@@ -465,64 +448,32 @@ void MSP430Monitor::callAddress(uint32_t target)
 
 void MSP430Monitor::executeJump(uint32_t opcode)
 {
-    const uint32_t sr = readReg(2);
-    const bool n = sr & flagN;
-    const bool v = sr & flagV;
-    bool taken;
-    switch ((opcode >> 10) & 7) {
-    case 0:
-        taken = !(sr & flagZ);
-        break;
-    case 1:
-        taken = sr & flagZ;
-        break;
-    case 2:
-        taken = !(sr & flagC);
-        break;
-    case 3:
-        taken = sr & flagC;
-        break;
-    case 4:
-        taken = n;
-        break;
-    case 5:
-        taken = n == v;
-        break;
-    case 6:
-        taken = n != v;
-        break;
-    default:
-        taken = true;
-        break;
-    }
-    if (taken) {
-        const int32_t offset = signExtend(opcode & 0x3FF, 10);
-        writeReg(0, readReg(0) + uint32_t(2 * offset));
+    if (msp430::conditionHolds(msp430::jumpCondition(opcode), readReg(2))) {
+        writeReg(0, readReg(0) + uint32_t(2 * msp430::jumpOffset(opcode)));
         recordJump();
     }
-    cycles += 2;
+    cycles += msp430::jumpCycles;
 }
 
 void MSP430Monitor::executePushPop(uint32_t opcode)
 {
-    const int count = int((opcode >> 4) & 0xF) + 1;
-    const int r = int(opcode & 0xF);
-    const uint32_t kind = (opcode >> 8) & 3;
+    const int count = int(msp430::pushPopCount(opcode));
+    const int r = int(msp430::destinationRegister(opcode));
     uint32_t sp = readReg(1);
-    switch (kind) {
-    case 0: // PUSHM.A
+    switch (msp430::pushPopKind(opcode)) {
+    case msp430::pushmAddress:
         for (int i = 0; i < count; ++i) {
             sp = (sp - 4) & 0xFFFFF;
             memory_->writeAddressWord(sp, readReg(uint32_t(r - i) & 0x1F) & 0xFFFFF);
         }
         break;
-    case 1: // PUSHM.W
+    case msp430::pushmWord:
         for (int i = 0; i < count; ++i) {
             sp = (sp - 2) & 0xFFFF;
             memory_->writeWord(sp, readReg(uint32_t(r - i) & 0x1F) & 0xFFFF);
         }
         break;
-    case 2: // POPM.A
+    case msp430::popmAddress:
         for (int i = 0; i < count; ++i) {
             writeReg(uint32_t(r + i), memory_->readAddressWord(sp));
             sp = (sp + 4) & 0xFFFFF;
@@ -562,10 +513,10 @@ uint32_t MSP430Monitor::add20(uint32_t s, uint32_t d, bool subtract)
 
 void MSP430Monitor::rotateMultiple(uint32_t opcode)
 {
-    const uint32_t count = ((opcode >> 10) & 3) + 1;
-    const uint32_t n = opcode & 0xF;
-    const uint32_t kind = (opcode >> 8) & 3;
-    const uint32_t bits = (opcode & 0x10) ? 16 : 20;
+    const uint32_t count = msp430::rotationCount(opcode);
+    const uint32_t n = msp430::destinationRegister(opcode);
+    const uint32_t kind = msp430::rotation(opcode);
+    const uint32_t bits = msp430::addressForm(opcode) == msp430::rotateWord ? 16 : 20;
     const uint32_t mask = (1u << bits) - 1;
     const uint32_t top = 1u << (bits - 1);
     uint32_t value = readReg(n) & mask;
@@ -574,7 +525,7 @@ void MSP430Monitor::rotateMultiple(uint32_t opcode)
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t oldC = sr & flagC;
         sr &= ~flagC;
-        if (kind == 2) {
+        if (kind == msp430::rotateRlam) {
             if (value & top)
                 sr |= flagC;
             value = (value << 1) & mask;
@@ -583,9 +534,9 @@ void MSP430Monitor::rotateMultiple(uint32_t opcode)
         if (value & 1)
             sr |= flagC;
         value >>= 1;
-        if (kind == 0 && oldC)
+        if (kind == msp430::rotateRrcm && oldC)
             value |= top;
-        else if (kind == 1)
+        else if (kind == msp430::rotateRram)
             value |= sign;
     }
     writeReg(n, value);
@@ -599,76 +550,66 @@ void MSP430Monitor::rotateMultiple(uint32_t opcode)
 
 void MSP430Monitor::executeAddressWord(uint32_t opcode)
 {
-    const uint32_t src = (opcode >> 8) & 0xF;
-    const uint32_t dst = opcode & 0xF;
-    switch ((opcode >> 4) & 0xF) {
-    case 0:
+    // The source field holds bits 19-16 of an immediate or absolute source, the destination
+    // field those of an absolute destination.
+    const uint32_t src = msp430::sourceRegister(opcode);
+    const uint32_t dst = msp430::destinationRegister(opcode);
+    const uint32_t form = msp430::addressForm(opcode);
+    if (form == msp430::rotateAddress || form == msp430::rotateWord) {
+        rotateMultiple(opcode);
+        return;
+    }
+    switch (form) {
+    case msp430::movaIndirect:
         writeReg(dst, memory_->readAddressWord(readReg(src) & 0xFFFFF));
-        cycles += 3;
         break;
-    case 1: {
+    case msp430::movaIncrement: {
         const uint32_t address = readReg(src);
         const uint32_t value = memory_->readAddressWord(address & 0xFFFFF);
         writeReg(src, (address + 4) & 0xFFFFF);
         writeReg(dst, value);
-        cycles += 3;
         break;
     }
-    case 2:
+    case msp430::movaAbsoluteSource:
         writeReg(dst, memory_->readAddressWord(fetchWord() | src << 16));
-        cycles += 4;
         break;
-    case 3: {
+    case msp430::movaIndexedSource: {
         const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
         writeReg(dst, memory_->readAddressWord((readReg(src) + offset) & 0xFFFFF));
-        cycles += 4;
         break;
     }
-    case 4:
-    case 5:
-        rotateMultiple(opcode);
-        break;
-    case 6:
+    case msp430::movaAbsoluteDestination:
         memory_->writeAddressWord(fetchWord() | dst << 16, readReg(src) & 0xFFFFF);
-        cycles += 4;
         break;
-    case 7: {
+    case msp430::movaIndexedDestination: {
         const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
         memory_->writeAddressWord((readReg(dst) + offset) & 0xFFFFF, readReg(src) & 0xFFFFF);
-        cycles += 4;
         break;
     }
-    case 8:
+    case msp430::movaImmediate:
         writeReg(dst, fetchWord() | src << 16);
-        cycles += 2;
         break;
-    case 9:
+    case msp430::cmpaImmediate:
         add20(fetchWord() | src << 16, readReg(dst), true);
-        cycles += 2;
         break;
-    case 10:
+    case msp430::addaImmediate:
         writeReg(dst, add20(fetchWord() | src << 16, readReg(dst), false));
-        cycles += 2;
         break;
-    case 11:
+    case msp430::subaImmediate:
         writeReg(dst, add20(fetchWord() | src << 16, readReg(dst), true));
-        cycles += 2;
         break;
-    case 12:
+    case msp430::movaRegister:
         writeReg(dst, readReg(src) & 0xFFFFF);
-        cycles += 1;
         break;
-    case 13:
+    case msp430::cmpaRegister:
         add20(readReg(src), readReg(dst), true);
-        cycles += 1;
         break;
-    case 14:
+    case msp430::addaRegister:
         writeReg(dst, add20(readReg(src), readReg(dst), false));
-        cycles += 1;
         break;
     default:
         writeReg(dst, add20(readReg(src), readReg(dst), true));
-        cycles += 1;
         break;
     }
+    cycles += msp430::addressCycles(opcode);
 }

@@ -4,6 +4,7 @@
 #include "core/PropertyGroup.h"
 #include "core/PropertyGroupRegistry.h"
 #include "devices/DeviceTable.h"
+#include "objfmt/isa/MSP430Isa.h"
 #include "target/interfaces/MSP430DeviceTable.h"
 #include "target/interfaces/MSP430Registers.h"
 #include "target/interfaces/TargetScriptHost.h"
@@ -12,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+
+#include <chrono>
 
 namespace {
 
@@ -217,13 +220,21 @@ int MSP430Monitor::pollInterrupts()
 {
     if (cycles - lastPollCycle < pollInterval)
         return -1;
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    // Polling every hundred cycles is far more often than the event loop needs: yielding
+    // at each poll spends a quarter of a tight loop in the kernel. Events are served once
+    // a few milliseconds have passed, which keeps stop, timers and windows responsive.
+    if (QCoreApplication::instance()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextYield) {
+            QCoreApplication::processEvents();
+            nextYield = std::chrono::steady_clock::now() + yieldInterval;
+        }
+    }
     if (!registers_)
         return -1;
     watching = watchesAccesses();
     const uint32_t sr = readReg(2);
-    if ((sr & 0x8) && peripheralScript_) {
+    if ((sr & msp430::flagGIE) && peripheralScript_) {
         const int level = peripheralScript_->pollForInterrupts(cycles - lastPollCycle);
         if (level >= 0 && level < interruptLevels)
             pendingInterrupt[level] = true;
@@ -262,7 +273,7 @@ void MSP430Monitor::serviceInterrupts()
     const uint32_t sr = readReg(2);
     memory_->writeWord(sp + 2, readReg(0) & 0xFFFF);
     memory_->writeWord(sp, sr & 0xFFFF);
-    writeReg(2, sr & ~0x8u);
+    writeReg(2, sr & ~msp430::flagGIE);
     writeReg(0, memory_->readWord(0xFFE0 + 2 * uint32_t(level)));
     currentPC = readReg(0);
     recordJump();

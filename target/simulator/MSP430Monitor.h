@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -137,6 +138,9 @@ private:
     bool multiplierWanted = true;
     uint32_t pollInterval = 100;
     uint32_t lastPollCycle = 0;
+    // How often a run lets the application process its events, and when it next does.
+    static constexpr std::chrono::milliseconds yieldInterval { 4 };
+    std::chrono::steady_clock::time_point nextYield {};
     uint32_t sourceRegister = 0, sourceMode = 0;
     uint32_t destinationRegister = 0, destinationMode = 0;
     uint32_t destinationAddress = 0;

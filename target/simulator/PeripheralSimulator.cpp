@@ -14,7 +14,8 @@ PeripheralSimulator::PeripheralSimulator(const QString& source, SimulatedHMonito
 {
     defineMethods(context.get(), 0, nullptr);
     monitor.defineScriptClass(context.get());
-    targetScriptObject = context->get(context->globalObject, ESContext::intern("TargetInterface"));
+    targetScriptObject.reset(
+        context.get(), context->get(context->globalObject, ESContext::intern("TargetInterface")));
     evaluate(source);
 }
 
@@ -43,9 +44,9 @@ int PeripheralSimulator::evaluate(const QString& source)
         if (value.type == ESTypeObject && context->errorClass
             && context->hasPrototype(context->errorClass->prototypeObject, value))
             throw HException(
-                context->toString(context->get(value.object, ESContext::intern("message")))
+                context->textOrThrownText(context->get(value.object, ESContext::intern("message")))
                     .toStdString());
-        throw HException("Uncaught exception: " + context->toString(value).toStdString());
+        throw HException("Uncaught exception: " + context->textOrThrownText(value).toStdString());
     }
     switch (value.type) {
     case ESTypeUndefined:

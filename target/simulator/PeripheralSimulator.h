@@ -1,6 +1,7 @@
 #pragma once
 
 #include "script/BuiltinScript.h"
+#include "script/ESContext.h"
 #include "script/ESValue.h"
 #include "target/simulator/SimulatedHMonitor.h"
 
@@ -31,7 +32,8 @@ public:
 
 private:
     std::unique_ptr<ESContext> context;
-    ESValue targetScriptObject;
+    // Held, so that the collector keeps it even when the script drops its name.
+    ESHeldValue targetScriptObject;
     SimulatedHMonitor& monitor;
     int nesting = 0;
 };

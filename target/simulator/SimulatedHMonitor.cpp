@@ -84,6 +84,9 @@ SimulatedHMonitor::SimulatedHMonitor(QObject* parent, const char* name, bool ext
         "Enables simulator to count jump instructions.");
     info("traceBufferSize", "Diagnostic", "Trace Buffer Size",
         "Set the number of trace entries that are recorded.");
+    info("simulationTimeLimit", "Loader", "Simulation Time Limit",
+        "Stop a program that the loader runs after this many milliseconds; 0 runs it until "
+        "it stops.");
 }
 
 SimulatedHMonitor::~SimulatedHMonitor() = default;

@@ -28,6 +28,7 @@ class SimulatedHMonitor : public HMonitor {
     Q_PROPERTY(QString peripheralFile READ peripheralFile WRITE setPeripheralFile)
     Q_PROPERTY(bool enablePeripheralFile READ peripheralFileEnabled WRITE setPeripheralFileEnabled)
     Q_PROPERTY(int traceBufferSize READ traceBufferSize WRITE setTraceBufferSize)
+    Q_PROPERTY(int simulationTimeLimit READ simulationTimeLimit WRITE setSimulationTimeLimit)
 
 public:
     // Built-in breakpoints by index; also the kinds of stop reason.
@@ -53,6 +54,10 @@ public:
     void setPeripheralFileEnabled(bool on) { peripheralEnabled = on; }
     int traceBufferSize() const { return traceLimit; }
     void setTraceBufferSize(int size) { traceLimit = size; }
+    // How many milliseconds the command-line loader lets a program it starts run before
+    // it stops the simulator; 0 (or less) lets it run until it stops.
+    int simulationTimeLimit() const { return timeLimitMs; }
+    void setSimulationTimeLimit(int ms) { timeLimitMs = ms; }
 
     // ---- TargetInterface
     const QPixmap* pixmap(bool open) const override;
@@ -164,6 +169,7 @@ private:
     bool traceOn = false;
     uint32_t traceKind = 0;
     int traceLimit = 8;
+    int timeLimitMs = 500;
     bool traceWraps = false;
     uint32_t countBase = 0;
     std::vector<uint32_t> counts;

@@ -164,7 +164,7 @@ public:
 
     Diagnostics& diagnostics;
     SourceReader& reader;
-    ExpressionParser expressions;
+    HAsExpressionParser expressions;
 
     ZelkModule* zelkModule = nullptr;
     ZelkSection* currentSection = nullptr;

@@ -4,6 +4,8 @@
 
 #include "objfmt/ZelkExpr.h"
 
+#include <climits>
+
 namespace {
 
 constexpr int32_t loopPassLimit = 100;
@@ -134,9 +136,13 @@ public:
         bool run = evaluateAbsolute(expression, value);
         if (!run)
             as.error() << "absolute assemble-time constant needed for " << name << std::endl;
-        else if (kind == LoopRecord::Rept && static_cast<int32_t>(value) < 0) {
+        else if (kind == LoopRecord::Rept && value < 0) {
             // The count runs down to 0: a negative one would repeat almost without end.
             as.error() << "negative count for " << as.keyword << std::endl;
+            run = false;
+        } else if (kind == LoopRecord::Rept && value > INT32_MAX) {
+            // Cut to 32 bits, 2^32 + 1 would repeat once.
+            as.error() << "count out of range for " << as.keyword << std::endl;
             run = false;
         }
         as.skipRestOfLine();

@@ -37,8 +37,12 @@ public:
                 : new ZelkArrayType(element, static_cast<int32_t>(list.size()));
             as.setSymbolType(as.labelSymbol, type);
         }
-        for (ZelkExpr* expression : list)
+        static const char* const fields[] = { "a byte", "a word", "", "a long word" };
+        for (ZelkExpr* expression : list) {
+            as.expressions.checkFieldValue(
+                expression, element->size * 8, fields[(element->size - 1) & 3]);
             as.emitItem(new ZelkDefBytesInsn(expression, static_cast<uint32_t>(element->size)));
+        }
     }
 
 protected:
@@ -84,8 +88,14 @@ public:
             ? count
             : new ZelkBinaryExpr(opMultiply, count, newConstExpr(element->size));
         int64_t value = 0;
-        if (evaluateAbsolute(count, value) && as.debugInfo && as.labelSymbol && value >= 0
-            && value <= INT32_MAX / element->size)
+        const bool known = evaluateAbsolute(count, value);
+        // An item's size is a signed 32-bit count in the object model: a size that is
+        // negative or wraps would reserve some other amount.
+        if (known && (value < 0 || value > INT32_MAX / element->size)) {
+            as.error() << "count out of range for " << as.keyword << std::endl;
+            return;
+        }
+        if (known && as.debugInfo && as.labelSymbol)
             as.setSymbolType(
                 as.labelSymbol, new ZelkArrayType(element, static_cast<int32_t>(value)));
         as.emitItem(new ZelkSpaceInsn(size));
@@ -343,11 +353,18 @@ public:
         }
         if (symbol) {
             symbol->setValue(value);
-            return;
+        } else {
+            symbol = as.moduleSymbol(name);
+            symbol->setValue(value);
+            as.attachSymbolLocus(symbol);
         }
-        symbol = as.moduleSymbol(name);
-        symbol->setValue(value);
-        as.attachSymbolLocus(symbol);
+        // A name defined through itself, directly or through other names, has no value;
+        // left to the link, every use of it would silently become 0.
+        ZelkValue result;
+        if (value)
+            value->evaluate(result);
+        if (result.error && result.message.rfind("circular reference to ", 0) == 0)
+            as.error() << result.message << std::endl;
     }
 };
 

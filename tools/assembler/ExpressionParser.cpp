@@ -4,6 +4,8 @@
 #include "objfmt/ZelkObject.h"
 #include "tools/assembler/AsciiCase.h"
 
+#include <sstream>
+
 namespace {
 
 constexpr int tightestLevel = 10;
@@ -45,7 +47,7 @@ uint32_t binaryOperation(int level, int token)
             return opShiftLeft;
         if (token == TokenShiftRight)
             return opShiftRight;
-        return token == ExpressionParser::WordAshr ? uint32_t(opArithmeticShiftRight) : 0u;
+        return token == HAsExpressionParser::WordAshr ? uint32_t(opArithmeticShiftRight) : 0u;
     case 9:
         if (token == TokenPlus)
             return opAdd;
@@ -111,18 +113,18 @@ bool evaluateAbsolute(ZelkExpr* expression, int64_t& value)
     return absolute;
 }
 
-ExpressionParser::ExpressionParser(SourceReader& reader, AssemblerContext& context)
+HAsExpressionParser::HAsExpressionParser(SourceReader& reader, AssemblerContext& context)
     : reader(reader)
     , context(context)
 {
 }
 
-const InternedString* ExpressionParser::intern(const std::string& text)
+const InternedString* HAsExpressionParser::intern(const std::string& text)
 {
     return internStdString(text, 2);
 }
 
-void ExpressionParser::registerTypes()
+void HAsExpressionParser::registerTypes()
 {
     auto simple = [this](const char* name, uint32_t code, int32_t size) {
         auto* type = new ZelkSimpleType(code, size);
@@ -141,13 +143,13 @@ void ExpressionParser::registerTypes()
     defineType(address->objectName, address);
 }
 
-ZelkType* ExpressionParser::findType(const InternedString* name) const
+ZelkType* HAsExpressionParser::findType(const InternedString* name) const
 {
     auto found = typeNames.find(name);
     return found == typeNames.end() ? nullptr : found->second;
 }
 
-void ExpressionParser::registerOperatorWords()
+void HAsExpressionParser::registerOperatorWords()
 {
     static const std::pair<const char*, int> words[] = {
         { "HIGH", TokenGreater },
@@ -214,7 +216,7 @@ void ExpressionParser::registerOperatorWords()
     }
 }
 
-int ExpressionParser::token()
+int HAsExpressionParser::token()
 {
     const int kind = reader.token();
     if (kind == TokenIdentifier) {
@@ -225,13 +227,13 @@ int ExpressionParser::token()
     return kind;
 }
 
-void ExpressionParser::skipBlanks()
+void HAsExpressionParser::skipBlanks()
 {
     while (reader.token() == TokenBlank)
         reader.nextToken(1);
 }
 
-std::ostream& ExpressionParser::error()
+std::ostream& HAsExpressionParser::error()
 {
     // Once an operand nests too deeply the line is abandoned; the levels that unwind
     // from it have nothing more to say.
@@ -240,7 +242,7 @@ std::ostream& ExpressionParser::error()
     return reader.error();
 }
 
-bool ExpressionParser::enter()
+bool HAsExpressionParser::enter()
 {
     if (++nesting <= maxNesting)
         return true;
@@ -253,13 +255,13 @@ bool ExpressionParser::enter()
     return false;
 }
 
-void ExpressionParser::leave()
+void HAsExpressionParser::leave()
 {
     if (--nesting == 0)
         abandoned = false;
 }
 
-ZelkExpr* ExpressionParser::parseExpression()
+ZelkExpr* HAsExpressionParser::parseExpression()
 {
     if (!enter()) {
         leave();
@@ -270,7 +272,7 @@ ZelkExpr* ExpressionParser::parseExpression()
     return result;
 }
 
-ZelkExpr* ExpressionParser::parseLevel(int level)
+ZelkExpr* HAsExpressionParser::parseLevel(int level)
 {
     if (level > tightestLevel)
         return parsePrimary();
@@ -283,10 +285,32 @@ ZelkExpr* ExpressionParser::parseLevel(int level)
         reader.nextToken(1);
         ZelkExpr* right = parseLevel(level + 1);
         left = binary(op, left, right);
+        if (op == opShiftLeft)
+            checkShift(left);
     }
 }
 
-ZelkExpr* ExpressionParser::parsePrimary()
+void HAsExpressionParser::checkShift(ZelkExpr* shift)
+{
+    // The evaluation keeps 64 bits: a shift of known values that pushes set bits past
+    // them would silently give another value.
+    auto* node = static_cast<ZelkBinaryExpr*>(shift);
+    int64_t value = 0;
+    int64_t count = 0;
+    if (!evaluateAbsolute(node->left, value) || !evaluateAbsolute(node->right, count))
+        return;
+    const uint32_t bits = static_cast<uint32_t>(count) & 0xFF;
+    if (value == 0)
+        return;
+    const auto pattern = static_cast<uint64_t>(value);
+    const bool kept = bits < 64
+        && (value < 0 ? static_cast<int64_t>(pattern << bits) >> bits == value
+                      : (pattern << bits) >> bits == pattern);
+    if (!kept)
+        error() << "shifted value does not fit in 64 bits" << std::endl;
+}
+
+ZelkExpr* HAsExpressionParser::parsePrimary()
 {
     if (!enter()) {
         leave();
@@ -297,7 +321,7 @@ ZelkExpr* ExpressionParser::parsePrimary()
     return result;
 }
 
-ZelkSymbol* ExpressionParser::symbolFor(const InternedString* name)
+ZelkSymbol* HAsExpressionParser::symbolFor(const InternedString* name)
 {
     if (ZelkSymbol* found = context.findSymbol(name))
         return found;
@@ -306,7 +330,7 @@ ZelkSymbol* ExpressionParser::symbolFor(const InternedString* name)
     return newModuleSymbol(context.module(), name);
 }
 
-ZelkExpr* ExpressionParser::referenceSymbol(const InternedString* name)
+ZelkExpr* HAsExpressionParser::referenceSymbol(const InternedString* name)
 {
     ZelkSymbol* symbol = symbolFor(name);
     if (auto* registerValue = dynamic_cast<ZelkRegisterExpr*>(symbol->value)) {
@@ -316,13 +340,13 @@ ZelkExpr* ExpressionParser::referenceSymbol(const InternedString* name)
     return new ZelkTypeExpr(new ZelkSymbolExpr(symbol), symbol->objectType);
 }
 
-ZelkExpr* ExpressionParser::boundSymbol(const char* prefix, const InternedString* section)
+ZelkExpr* HAsExpressionParser::boundSymbol(const char* prefix, const InternedString* section)
 {
     ZelkSymbol* symbol = symbolFor(intern(std::string(prefix) + section->str()));
     return new ZelkTypeExpr(new ZelkSymbolExpr(symbol), symbol->objectType);
 }
 
-ZelkExpr* ExpressionParser::definedOperand()
+ZelkExpr* HAsExpressionParser::definedOperand()
 {
     reader.nextToken(1);
     const bool parenthesised = reader.token() == TokenLeftParen;
@@ -344,7 +368,7 @@ ZelkExpr* ExpressionParser::definedOperand()
     return constant(exists ? 1 : 0);
 }
 
-ZelkExpr* ExpressionParser::sectionBound(bool end)
+ZelkExpr* HAsExpressionParser::sectionBound(bool end)
 {
     reader.nextToken(1);
     const bool parenthesised = reader.token() == TokenLeftParen;
@@ -372,7 +396,7 @@ ZelkExpr* ExpressionParser::sectionBound(bool end)
     return result;
 }
 
-ZelkExpr* ExpressionParser::parseOperand()
+ZelkExpr* HAsExpressionParser::parseOperand()
 {
     const int kind = token();
     switch (kind) {
@@ -466,7 +490,7 @@ ZelkExpr* ExpressionParser::parseOperand()
     }
 }
 
-ZelkExpr* ExpressionParser::parsePostfix(ZelkExpr* operand)
+ZelkExpr* HAsExpressionParser::parsePostfix(ZelkExpr* operand)
 {
     for (;;) {
         const int kind = reader.token();
@@ -527,7 +551,7 @@ ZelkExpr* ExpressionParser::parsePostfix(ZelkExpr* operand)
     }
 }
 
-ZelkType* ExpressionParser::parseType()
+ZelkType* HAsExpressionParser::parseType()
 {
     ZelkType* type = byteType;
     if (reader.token() == TokenIdentifier) {
@@ -558,7 +582,7 @@ ZelkType* ExpressionParser::parseType()
     }
 }
 
-ZelkType* ExpressionParser::parseArraySuffix(ZelkType* element)
+ZelkType* HAsExpressionParser::parseArraySuffix(ZelkType* element)
 {
     if (!enter()) {
         leave();
@@ -569,7 +593,7 @@ ZelkType* ExpressionParser::parseArraySuffix(ZelkType* element)
     return result;
 }
 
-ZelkType* ExpressionParser::arraySuffix(ZelkType* element)
+ZelkType* HAsExpressionParser::arraySuffix(ZelkType* element)
 {
     reader.nextToken(1);
     ZelkExpr* countExpression = parseExpression();
@@ -601,7 +625,7 @@ ZelkType* ExpressionParser::arraySuffix(ZelkType* element)
     return new ZelkArrayType(element, static_cast<int32_t>(count));
 }
 
-void ExpressionParser::parseExpressionList(std::vector<ZelkExpr*>& list, bool stringsAllowed)
+void HAsExpressionParser::parseExpressionList(std::vector<ZelkExpr*>& list, bool stringsAllowed)
 {
     list.clear();
     for (;;) {
@@ -620,7 +644,7 @@ void ExpressionParser::parseExpressionList(std::vector<ZelkExpr*>& list, bool st
     }
 }
 
-int ExpressionParser::parseRegister()
+int HAsExpressionParser::parseRegister()
 {
     if (reader.token() == TokenIdentifier) {
         ZelkSymbol* symbol = symbolFor(intern(reader.tokenText()));
@@ -633,7 +657,7 @@ int ExpressionParser::parseRegister()
     return 0;
 }
 
-ZelkExpr* ExpressionParser::parseRegisterOrExpression()
+ZelkExpr* HAsExpressionParser::parseRegisterOrExpression()
 {
     if (reader.token() == TokenIdentifier) {
         ZelkSymbol* symbol = symbolFor(intern(reader.tokenText()));
@@ -645,7 +669,7 @@ ZelkExpr* ExpressionParser::parseRegisterOrExpression()
     return parseExpression();
 }
 
-bool ExpressionParser::requireAbsolute(ZelkExpr* expression, const std::string& keyword)
+bool HAsExpressionParser::requireAbsolute(ZelkExpr* expression, const std::string& keyword)
 {
     if (!expression)
         return true;
@@ -657,7 +681,34 @@ bool ExpressionParser::requireAbsolute(ZelkExpr* expression, const std::string& 
     return false;
 }
 
-bool ExpressionParser::requireAbsoluteValue(
+bool HAsExpressionParser::checkFieldValue(ZelkExpr* expression, int bits, const char* field)
+{
+    if (!expression)
+        return true;
+    ZelkValue value;
+    if (!isAbsolute(expression, value)) {
+        if (value.error
+            && (value.message == "division by zero" || value.message == "modulus by zero")) {
+            error() << value.message << std::endl;
+            return false;
+        }
+        return true;
+    }
+    const int64_t lowest = -(int64_t(1) << (bits - 1));
+    const int64_t highest = (int64_t(1) << bits) - 1;
+    if (value.value < lowest || value.value > highest) {
+        std::ostringstream text;
+        if (value.value < 0)
+            text << value.value;
+        else
+            text << "0x" << std::hex << std::uppercase << value.value;
+        error() << "value " << text.str() << " does not fit in " << field << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool HAsExpressionParser::requireAbsoluteValue(
     ZelkExpr* expression, const std::string& keyword, int64_t& value)
 {
     if (!requireAbsolute(expression, keyword))
@@ -666,7 +717,7 @@ bool ExpressionParser::requireAbsoluteValue(
     return true;
 }
 
-ZelkExpr* ExpressionParser::copyExpression(ZelkExpr* expression)
+ZelkExpr* HAsExpressionParser::copyExpression(ZelkExpr* expression)
 {
     if (!expression)
         return nullptr;

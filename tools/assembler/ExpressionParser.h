@@ -36,7 +36,7 @@ ZelkSymbol* newModuleSymbol(ZelkModule* module, const InternedString* name);
 bool evaluateAbsolute(ZelkExpr* expression, int64_t& value);
 
 // Parses operands into expression trees of the object model, exactly as written.
-class ExpressionParser {
+class HAsExpressionParser {
 public:
     // Token codes for operator words that stand for no scanner token.
     enum WordToken : int {
@@ -47,7 +47,7 @@ public:
         WordAshr = 1005,
     };
 
-    ExpressionParser(SourceReader& reader, AssemblerContext& context);
+    HAsExpressionParser(SourceReader& reader, AssemblerContext& context);
 
     // The built-in type names CHAR, BYTE, WORD, LONG, LONGLONG and ADDR.
     void registerTypes();
@@ -64,6 +64,11 @@ public:
     bool requireAbsolute(ZelkExpr* expression, const std::string& keyword);
     // requireAbsolute, and the expression's value when it holds.
     bool requireAbsoluteValue(ZelkExpr* expression, const std::string& keyword, int64_t& value);
+    // For an expression that fills a field of the given number of bits (its value read as
+    // signed or unsigned): reports a division or modulus by zero, and a value known now
+    // that does not fit, with the field named as in "a word". Values that only the link
+    // gives are left to it. False after a report.
+    bool checkFieldValue(ZelkExpr* expression, int bits, const char* field);
     ZelkExpr* referenceSymbol(const InternedString* name);
     ZelkExpr* copyExpression(ZelkExpr* expression);
 
@@ -75,6 +80,7 @@ private:
     int token();
     void skipBlanks();
     ZelkExpr* parseLevel(int level);
+    void checkShift(ZelkExpr* shift);
     ZelkExpr* parsePrimary();
     ZelkExpr* parseOperand();
     ZelkExpr* parsePostfix(ZelkExpr* operand);

@@ -1,11 +1,12 @@
 #include "tools/assembler/MSP430Mnemonics.h"
 
+#include "objfmt/isa/MSP430Isa.h"
+
 #include <deque>
 
 namespace {
 
-constexpr uint32_t byteBit = 0x0040;
-
+using msp430::byteBit;
 using K = MSP430ParserKind;
 
 std::vector<MSP430Mnemonic> buildTable()
@@ -33,138 +34,70 @@ std::vector<MSP430Mnemonic> buildTable()
         add(std::string(name) + ".A", kind, opcode, constant, SizeAddress);
     };
 
-    static const std::pair<const char*, uint32_t> formatI[] = {
-        { "MOV", 0x4000 },
-        { "ADD", 0x5000 },
-        { "ADDC", 0x6000 },
-        { "SUBC", 0x7000 },
-        { "SUB", 0x8000 },
-        { "CMP", 0x9000 },
-        { "DADD", 0xA000 },
-        { "BIT", 0xB000 },
-        { "BIC", 0xC000 },
-        { "BIS", 0xD000 },
-        { "XOR", 0xE000 },
-        { "AND", 0xF000 },
-    };
-    for (const auto& [name, opcode] : formatI)
-        family(name, K::FormatI, opcode);
+    for (unsigned op = msp430::opMov; op <= msp430::opAnd; ++op)
+        family(msp430::doubleOperandName(op), K::FormatI, msp430::doubleOperandBase(op));
 
-    add("RRC", K::FormatII, 0x1000);
-    add("RRC.W", K::FormatII, 0x1000);
-    add("RRC.B", K::FormatII, 0x1040);
-    add("SWPB", K::FormatII, 0x1080);
-    add("RRA", K::FormatII, 0x1100);
-    add("RRA.W", K::FormatII, 0x1100);
-    add("RRA.B", K::FormatII, 0x1140);
-    add("SXT", K::FormatII, 0x1180);
-    add("PUSH", K::FormatII, 0x1200);
-    add("PUSH.W", K::FormatII, 0x1200);
-    add("PUSH.B", K::FormatII, 0x1240);
-    add("CALL", K::FormatII, 0x1280);
-
-    static const std::pair<const char*, uint32_t> jumps[] = {
-        { "JNE", 0x2000 },
-        { "JNZ", 0x2000 },
-        { "JEQ", 0x2400 },
-        { "JZ", 0x2400 },
-        { "JNC", 0x2800 },
-        { "JLO", 0x2800 },
-        { "JC", 0x2C00 },
-        { "JHS", 0x2C00 },
-        { "JN", 0x3000 },
-        { "JGE", 0x3400 },
-        { "JL", 0x3800 },
-        { "JMP", 0x3C00 },
-    };
-    for (const auto& [name, opcode] : jumps)
-        add(name, K::FormatIII, opcode);
-
-    struct Emulated {
-        const char* name;
-        uint32_t opcode;
-        int64_t constant;
-    };
-    static const Emulated emulatedI[] = {
-        { "ADC", 0x6000, 0 },
-        { "DADC", 0xA000, 0 },
-        { "DEC", 0x8000, 1 },
-        { "DECD", 0x8000, 2 },
-        { "INC", 0x5000, 1 },
-        { "INCD", 0x5000, 2 },
-        { "SBC", 0x7000, 0 },
-        { "INV", 0xE000, 0xFFFF },
-        { "CLR", 0x4000, 0 },
-        { "TST", 0x9000, 0 },
-    };
-    for (const Emulated& e : emulatedI) {
-        // INV.B fills the byte with -1; the word constant would not fit it.
-        const bool isInv = std::string(e.name) == "INV";
-        family(e.name, K::EmulatedI, e.opcode, e.constant, -1, isInv);
+    for (unsigned op = msp430::singleRrc; op <= msp430::singleCall; ++op) {
+        const std::string name = msp430::singleOperationName(op);
+        const uint32_t base = msp430::singleOperandBase(op);
+        add(name, K::FormatII, base);
+        if (msp430::singleOperationHasByteForm(op)) {
+            add(name + ".W", K::FormatII, base);
+            add(name + ".B", K::FormatII, base | byteBit);
+        }
     }
-    family("RLA", K::EmulatedII, 0x5000);
-    family("RLC", K::EmulatedII, 0x6000);
 
-    static const Emulated emulatedIII[] = {
-        { "CLRC", 0xC000, 1 },
-        { "CLRZ", 0xC000, 2 },
-        { "CLRN", 0xC000, 4 },
-        { "DINT", 0xC000, 8 },
-        { "SETC", 0xD000, 1 },
-        { "SETZ", 0xD000, 2 },
-        { "SETN", 0xD000, 4 },
-        { "EINT", 0xD000, 8 },
-    };
-    for (const Emulated& e : emulatedIII)
-        add(e.name, K::EmulatedIII, e.opcode, e.constant);
+    for (const msp430::JumpSpelling& jump : msp430::jumpSpellings)
+        add(jump.name, K::FormatIII, msp430::jumpWord(jump.condition));
 
-    add("POP", K::Pop, 0x4000);
-    add("POP.W", K::Pop, 0x4000);
-    add("POP.B", K::Pop, 0x4040);
-    add("BR", K::Br, 0x4000);
-    add("NOP", K::Inherent, 0x4303);
-    add("RET", K::Inherent, 0x4130);
-    add("RETI", K::Inherent, 0x1300);
-    add("CALLA", K::Calla, 0x1300);
+    // An all-ones constant (INV) is the word's; INV.B fills the byte with -1, which the word
+    // constant would not fit.
+    using Shape = msp430::EmulatedShape;
+    for (const msp430::EmulatedForm& e : msp430::emulatedForms) {
+        const uint32_t base = msp430::doubleOperandBase(e.operation);
+        const bool allOnes = e.constant == -1;
+        switch (e.shape) {
+        case Shape::ConstantSource:
+            family(e.name, K::EmulatedI, base, allOnes ? 0xFFFF : e.constant, -1, allOnes);
+            break;
+        case Shape::OperandTwice:
+            family(e.name, K::EmulatedII, base);
+            break;
+        case Shape::StatusBits:
+            add(e.name, K::EmulatedIII, base, e.constant);
+            break;
+        }
+    }
+
+    const uint32_t mov = msp430::doubleOperandBase(msp430::opMov);
+    add("POP", K::Pop, mov);
+    add("POP.W", K::Pop, mov);
+    add("POP.B", K::Pop, mov | byteBit);
+    add("BR", K::Br, mov);
+    add("NOP", K::Inherent, msp430::nopWord);
+    add("RET", K::Inherent, msp430::retWord);
+    add("RETI", K::Inherent, msp430::retiWord);
+    // CALLA's words begin where RETI's end; its parser makes them from the operand.
+    add("CALLA", K::Calla, msp430::retiWord);
     add("CALLX", K::Callx, 0);
     add("RETX", K::Retx, 0);
-    add("RETA", K::XInherent, 0x0110);
-    add("MOVA", K::AddressA, 0x0080);
-    add("CMPA", K::AddressA, 0x0090);
-    add("ADDA", K::AddressA, 0x00A0);
-    add("SUBA", K::AddressA, 0x00B0);
+    add("RETA", K::XInherent, msp430::retaWord);
+    for (unsigned form = msp430::movaImmediate; form <= msp430::subaImmediate; ++form) {
+        const uint32_t word = msp430::addressFormWord(form);
+        add(msp430::addressOperationName(word), K::AddressA, word);
+    }
 
-    static const std::pair<const char*, uint32_t> formatX[] = {
-        { "MOVX", 0x4000 },
-        { "ADDX", 0x5000 },
-        { "ADDCX", 0x6000 },
-        { "SUBCX", 0x7000 },
-        { "SUBX", 0x8000 },
-        { "CMPX", 0x9000 },
-        { "DADDX", 0xA000 },
-        { "BITX", 0xB000 },
-        { "BICX", 0xC000 },
-        { "BISX", 0xD000 },
-        { "XORX", 0xE000 },
-        { "ANDX", 0xF000 },
-    };
-    for (const auto& [name, opcode] : formatX)
-        xfamily(name, K::X, opcode);
+    for (unsigned op = msp430::opMov; op <= msp430::opAnd; ++op)
+        xfamily((std::string(msp430::doubleOperandName(op)) + "X").c_str(), K::X,
+            msp430::doubleOperandBase(op));
 
-    static const Emulated emulatedX[] = {
-        { "ADCX", 0x6000, 0 },
-        { "DADCX", 0xA000, 0 },
-        { "DECX", 0x8000, 1 },
-        { "DECDX", 0x8000, 2 },
-        { "INCX", 0x5000, 1 },
-        { "INCDX", 0x5000, 2 },
-        { "SBCX", 0x7000, 0 },
-        { "INVX", 0xE000, 0xFFFFF },
-        { "CLRX", 0x4000, 0 },
-        { "TSTX", 0x9000, 0 },
-    };
-    for (const Emulated& e : emulatedX)
-        xfamily(e.name, K::XEmulatedI, e.opcode, e.constant);
+    // The X forms widen an all-ones constant to 20 bits.
+    for (const msp430::EmulatedForm& e : msp430::emulatedForms) {
+        if (e.shape != Shape::ConstantSource)
+            continue;
+        xfamily((std::string(e.name) + "X").c_str(), K::XEmulatedI,
+            msp430::doubleOperandBase(e.operation), e.constant == -1 ? 0xFFFFF : e.constant);
+    }
     return table;
 }
 
@@ -179,28 +112,18 @@ const std::vector<MSP430Mnemonic>& msp430Mnemonics()
 const std::vector<MSP430RegisterName>& msp430RegisterNames()
 {
     // R3, the second constant generator, is named like every other register: an
-    // operand written R3 means the register, not a symbol of that name.
-    static const std::vector<MSP430RegisterName> names = {
-        { "R0", 0 },
-        { "PC", 0 },
-        { "R1", 1 },
-        { "SP", 1 },
-        { "R2", 2 },
-        { "SR", 2 },
-        { "R3", 3 },
-        { "R4", 4 },
-        { "R5", 5 },
-        { "R6", 6 },
-        { "R7", 7 },
-        { "R8", 8 },
-        { "R9", 9 },
-        { "R10", 10 },
-        { "R11", 11 },
-        { "R12", 12 },
-        { "R13", 13 },
-        { "R14", 14 },
-        { "R15", 15 },
-    };
+    // operand written R3 means the register, not a symbol of that name. PC, SP and SR
+    // follow the numbered names of their registers.
+    static const std::vector<MSP430RegisterName> names = [] {
+        static constexpr const char* numbered[3] = { "R0", "R1", "R2" };
+        std::vector<MSP430RegisterName> table;
+        for (int n = 0; n < 16; ++n) {
+            if (n < 3)
+                table.push_back({ numbered[n], n });
+            table.push_back({ msp430::registerName(unsigned(n)), n });
+        }
+        return table;
+    }();
     return names;
 }
 

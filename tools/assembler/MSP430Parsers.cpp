@@ -5,21 +5,43 @@
 
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkMSP430Insn.h"
+#include "objfmt/isa/MSP430Isa.h"
 #include "tools/assembler/AssemblerCore.h"
 #include "tools/assembler/MSP430Mnemonics.h"
 #include "tools/assembler/ZelkTypeExpr.h"
 
 namespace {
 
-constexpr uint32_t extensionBase = 0x18000000;
-constexpr uint32_t alBit = 0x00400000;
-constexpr uint32_t bwBit = 0x40;
+// Opcode values carry the extension word in their high half.
+constexpr uint32_t extensionBase = msp430::extensionBase << 16;
+constexpr uint32_t alBit = msp430::extensionAl << 16;
+constexpr uint32_t bwBit = msp430::byteBit;
 
 struct Operand {
     int mode = 0;
     int reg = 0;
     ZelkExpr* expression = nullptr;
 };
+
+// The operand fields of a format I word: the source's As and register, the destination's
+// mode as Ad and its register.
+uint32_t fields(const Operand& source, const Operand& destination)
+{
+    return msp430::operandFields(unsigned(source.reg), unsigned(source.mode),
+        unsigned(destination.mode), unsigned(destination.reg));
+}
+
+// A format II operand stands in the destination register field.
+uint32_t singleFields(const Operand& operand)
+{
+    return msp430::operandFields(0, unsigned(operand.mode), 0, unsigned(operand.reg));
+}
+
+// #constant: @PC+.
+Operand immediate()
+{
+    return { 3, msp430::pcRegister };
+}
 
 bool treeIsConstant(ZelkExpr* expression, int depth)
 {
@@ -39,15 +61,7 @@ uint32_t operandMask(uint32_t v)
 {
     if (v < extensionBase)
         return (v & bwBit) ? 0xFF : 0xFFFF;
-    const bool al = v & alBit;
-    const bool bw = v & bwBit;
-    if (al && bw)
-        return 0xFF;
-    if (al)
-        return 0xFFFF;
-    if (bw)
-        return 0xFFFFF;
-    return 0xFFFFFFFF;
+    return msp430::operandMask(msp430::extendedSize(v & alBit, v & bwBit));
 }
 
 // The size code's A/L and B/W bits.
@@ -179,6 +193,19 @@ protected:
 
     void emit(uint32_t value, ZelkExpr* source, ZelkExpr* destination, bool call = false)
     {
+        // Operand values known now must fit the extension word that holds them: 20 bits
+        // for the MSP430X forms (an extension word, MOVA and its kin, CALLA), else a word.
+        // A jump's target is an address whose offset the link works out.
+        const bool jump = value <= 0xFFFF && msp430::isJumpWord(value);
+        const bool calla = value <= 0xFFFF && msp430::isSingleOperandWord(value)
+            && msp430::singleOperandForm(value) >= msp430::formCalla;
+        const bool wide = value > 0xFFFF || msp430::isAddressWord(value) || calla;
+        if (!jump) {
+            const char* field = wide ? "20 bits" : "a word";
+            as.expressions.checkFieldValue(source, wide ? 20 : 16, field);
+            if (destination != source)
+                as.expressions.checkFieldValue(destination, wide ? 20 : 16, field);
+        }
         ZelkMSP430Insn* insn = makeMSP430Insn(value, source, destination, true);
         if (call)
             insn->callWord |= itemCallFlag;
@@ -206,8 +233,7 @@ public:
         checkOperandSize("destination", destination.expression, byteOperation);
         if (!destinationRule(destination))
             return;
-        const uint32_t value = opcode | uint32_t(source.reg) << 8 | uint32_t(destination.mode) << 7
-            | uint32_t(source.mode) << 4 | uint32_t(destination.reg);
+        const uint32_t value = opcode | fields(source, destination);
         emit(value, source.expression, destination.expression);
     }
 };
@@ -219,8 +245,9 @@ public:
     {
         as.defineLabel();
         Operand operand = parseOperand();
-        const uint32_t value = opcode | uint32_t(operand.mode) << 4 | uint32_t(operand.reg);
-        emit(value, operand.expression, nullptr, opcode == 0x1280);
+        const uint32_t value = opcode | singleFields(operand);
+        emit(value, operand.expression, nullptr,
+            opcode == msp430::singleOperandBase(msp430::singleCall));
     }
 };
 
@@ -244,8 +271,7 @@ public:
         checkOperandSize("destination", destination.expression, opcode & bwBit);
         if (!destinationRule(destination))
             return;
-        const uint32_t value
-            = opcode | uint32_t(destination.mode) << 7 | 0x30 | uint32_t(destination.reg);
+        const uint32_t value = opcode | fields(immediate(), destination);
         emit(value, newConstExpr(constant), destination.expression);
     }
 };
@@ -260,8 +286,7 @@ public:
         checkOperandSize("destination", operand.expression, opcode & bwBit);
         if (!destinationRule(operand))
             return;
-        const uint32_t value = opcode | uint32_t(operand.reg) << 8 | uint32_t(operand.mode) << 7
-            | uint32_t(operand.mode) << 4 | uint32_t(operand.reg);
+        const uint32_t value = opcode | fields(operand, operand);
         emit(value, operand.expression, operand.expression);
     }
 };
@@ -272,7 +297,8 @@ public:
     void action() override
     {
         as.defineLabel();
-        emit(opcode | 0x32, newConstExpr(constant), nullptr);
+        emit(opcode | fields(immediate(), { 0, msp430::srRegister }), newConstExpr(constant),
+            nullptr);
     }
 };
 
@@ -286,8 +312,8 @@ public:
         checkOperandSize("destination", destination.expression, opcode & bwBit);
         if (!destinationRule(destination))
             return;
-        const uint32_t value
-            = opcode | 0x130 | uint32_t(destination.mode) << 7 | uint32_t(destination.reg);
+        const Operand popped { 3, msp430::spRegister };
+        const uint32_t value = opcode | fields(popped, destination);
         emit(value, nullptr, destination.expression);
     }
 };
@@ -299,8 +325,8 @@ public:
     {
         as.defineLabel();
         Operand source = parseOperand();
-        emit(0x4000 | uint32_t(source.reg) << 8 | uint32_t(source.mode) << 4, source.expression,
-            nullptr);
+        emit(msp430::doubleOperandBase(msp430::opMov) | fields(source, { 0, msp430::pcRegister }),
+            source.expression, nullptr);
     }
 };
 
@@ -334,9 +360,8 @@ public:
         }
         if (!destinationRule(destination))
             return;
-        const uint32_t value = extensionBase | alOf(sizeCode) << 22 | opcode
-            | uint32_t(source.reg) << 8 | uint32_t(destination.mode) << 7 | bwOf(sizeCode) << 6
-            | uint32_t(source.mode) << 4 | uint32_t(destination.reg);
+        const uint32_t value = extensionBase | (alOf(sizeCode) ? alBit : 0) | opcode
+            | (bwOf(sizeCode) ? bwBit : 0) | fields(source, destination);
         emit(value, source.expression, destination.expression);
     }
 };
@@ -353,9 +378,8 @@ public:
             checkOperandSize("destination", destination.expression, sizeCode == SizeByte);
         if (!destinationRule(destination))
             return;
-        const uint32_t value = extensionBase | alOf(sizeCode) << 22 | opcode
-            | uint32_t(destination.mode) << 7 | bwOf(sizeCode) << 6 | 0x30
-            | uint32_t(destination.reg);
+        const uint32_t value = extensionBase | (alOf(sizeCode) ? alBit : 0) | opcode
+            | (bwOf(sizeCode) ? bwBit : 0) | fields(immediate(), destination);
         emit(value, newConstExpr(constant), destination.expression);
     }
 };
@@ -389,29 +413,38 @@ public:
         const uint32_t rd = uint32_t(destination.reg);
         const int s = source.mode;
         const int d = destination.mode;
-        if (opcode == 0x80) {
+        using msp430::addressWord;
+        if (opcode == msp430::addressFormWord(msp430::movaImmediate)) {
             if (s == 0 && d == 0)
-                return emit(0x00C0 | rs << 8 | rd, nullptr, nullptr);
+                return emit(addressWord(msp430::movaRegister, rs, rd), nullptr, nullptr);
             if (d == 0) {
-                if (s == 3 && rs != 0)
-                    return emit(0x0010 | rs << 8 | rd, nullptr, nullptr);
+                // 0(Rn) reads as @Rn, so both load through the pointer register.
+                if (s == 2)
+                    return emit(addressWord(msp430::movaIndirect, rs, rd), nullptr, nullptr);
+                if (s == 3 && rs != msp430::pcRegister)
+                    return emit(addressWord(msp430::movaIncrement, rs, rd), nullptr, nullptr);
                 if (s == 3)
-                    return emit(0x0080 | rd, source.expression, nullptr);
-                if (s == 1 && rs == 2)
-                    return emit(0x0020 | rd, source.expression, nullptr);
+                    return emit(
+                        addressWord(msp430::movaImmediate, 0, rd), source.expression, nullptr);
+                if (s == 1 && rs == msp430::srRegister)
+                    return emit(
+                        addressWord(msp430::movaAbsoluteSource, 0, rd), source.expression, nullptr);
                 if (s == 1)
-                    return emit(0x0030 | rs << 8 | rd, source.expression, nullptr);
+                    return emit(
+                        addressWord(msp430::movaIndexedSource, rs, rd), source.expression, nullptr);
             }
             if (s == 0 && d == 1) {
-                if (rd == 2)
-                    return emit(0x0060 | rs << 8, nullptr, destination.expression);
-                return emit(0x0070 | rs << 8 | rd, nullptr, destination.expression);
+                if (rd == msp430::srRegister)
+                    return emit(addressWord(msp430::movaAbsoluteDestination, rs, 0), nullptr,
+                        destination.expression);
+                return emit(addressWord(msp430::movaIndexedDestination, rs, rd), nullptr,
+                    destination.expression);
             }
         } else if (d == 0) {
-            if (s == 3 && rs == 0)
+            if (s == 3 && rs == msp430::pcRegister)
                 return emit(opcode | rd, source.expression, nullptr);
             if (s == 0)
-                return emit(opcode | 0x40 | rs << 8 | rd, nullptr, nullptr);
+                return emit(opcode | msp430::addressRegisterBit | rs << 8 | rd, nullptr, nullptr);
         }
         as.error() << "incompatible addressing modes" << std::endl;
     }
@@ -420,22 +453,7 @@ public:
 // CALLA's operand forms; CALLX uses them too once MSP430X instructions are on.
 uint32_t callaWord(const Operand& operand)
 {
-    switch (operand.mode) {
-    case 0:
-        return 0x1300 | 4u << 4 | uint32_t(operand.reg);
-    case 1:
-        if (operand.reg == 2)
-            return 0x1300 | 8u << 4;
-        if (operand.reg == 0)
-            return 0x1300 | 9u << 4;
-        return 0x1300 | 5u << 4 | uint32_t(operand.reg);
-    case 2:
-        return 0x1300 | 6u << 4 | uint32_t(operand.reg);
-    default:
-        if (operand.reg == 0)
-            return 0x1300 | 11u << 4;
-        return 0x1300 | 7u << 4 | uint32_t(operand.reg);
-    }
+    return msp430::callaWord(unsigned(operand.mode), unsigned(operand.reg));
 }
 
 class HAsMSP430CALLAParser : public MSP430ParserBase {
@@ -460,8 +478,8 @@ public:
         if (as.msp430xMode)
             emit(callaWord(operand), operand.expression, nullptr);
         else
-            emit(0x1280 | uint32_t(operand.mode) << 4 | uint32_t(operand.reg), operand.expression,
-                nullptr);
+            emit(msp430::singleOperandBase(msp430::singleCall) | singleFields(operand),
+                operand.expression, nullptr);
     }
 };
 
@@ -471,7 +489,7 @@ public:
     void action() override
     {
         as.defineLabel();
-        emit(as.msp430xMode ? 0x0110 : 0x4130, nullptr, nullptr);
+        emit(as.msp430xMode ? msp430::retaWord : msp430::retWord, nullptr, nullptr);
     }
 };
 
@@ -545,40 +563,27 @@ ZelkMSP430Insn* makeMSP430Insn(uint32_t v, ZelkExpr* source, ZelkExpr* destinati
         const uint32_t mask = operandMask(v);
         const uint32_t word = v & 0xFFFF;
         int64_t c = 0;
-        if (word >= 0x4000 && (v & 0xF30) == 0x030 && isPlainConstant(source, c)) {
+        const bool immediateSource
+            = msp430::sourceRegister(word) == msp430::pcRegister && msp430::sourceMode(word) == 3;
+        const bool immediateOperand = msp430::destinationRegister(word) == msp430::pcRegister
+            && msp430::sourceMode(word) == 3;
+        unsigned reg = 0;
+        unsigned mode = 0;
+        if (msp430::isDoubleOperandWord(word) && immediateSource && isPlainConstant(source, c)) {
             const uint32_t k = static_cast<uint32_t>(c) & mask;
-            uint32_t field = 0;
-            if (k == mask)
-                field = 0x330;
-            else if (k == 0)
-                field = 0x300;
-            else if (k == 1)
-                field = 0x310;
-            else if (k == 2)
-                field = 0x320;
-            else if (k == 4)
-                field = 0x220;
-            else if (k == 8)
-                field = 0x230;
-            if (field) {
-                v = (v & ~0xF30u) | field;
+            if (msp430::constantGeneratorFor(k, k == mask, true, reg, mode)) {
+                v = (v & ~0xF30u) | msp430::operandFields(reg, mode, 0, 0);
                 source = nullptr;
             }
-        } else if (v < extensionBase && word >= 0x1000 && word <= 0x12FF && (word & 0x3F) == 0x30
+        } else if (v < extensionBase && msp430::isSingleOperandWord(word)
+            && msp430::singleOperation(word) <= msp430::singleCall && immediateOperand
             && isPlainConstant(source, c)) {
             // RRC, SWPB, RRA, SXT, PUSH and CALL: only 0, 1, 2 and all ones have a generator
             // form here.
-            uint32_t field = 0;
-            if ((static_cast<uint32_t>(c) & mask) == mask)
-                field = 0x33;
-            else if ((c & 0xFFFF) == 0)
-                field = 0x03;
-            else if ((c & 0xFFFF) == 1)
-                field = 0x13;
-            else if ((c & 0xFFFF) == 2)
-                field = 0x23;
-            if (field) {
-                v = (v & ~0x3Fu) | field;
+            const bool allOnes = (static_cast<uint32_t>(c) & mask) == mask;
+            if (msp430::constantGeneratorFor(
+                    static_cast<uint32_t>(c) & 0xFFFF, allOnes, false, reg, mode)) {
+                v = (v & ~0x3Fu) | msp430::operandFields(0, mode, 0, reg);
                 source = nullptr;
             }
         }

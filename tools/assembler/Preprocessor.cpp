@@ -4,6 +4,7 @@
 #include "tools/assembler/PreprocessorSource.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -61,6 +62,13 @@ int trigraph(char c)
     }
 }
 
+// Line numbers stop at the largest int: after "#line 2147483647" they must not wrap.
+void countLine(int& line)
+{
+    if (line < INT_MAX)
+        ++line;
+}
+
 // Reads characters of a buffer with trigraphs replaced and backslash-newline pairs
 // removed; splices count the lines they pass.
 struct Lexer {
@@ -95,7 +103,7 @@ struct Lexer {
             }
             if (c == '\\' && pos + w < b.size() && b[pos + w] == '\n') {
                 pos += w + 1;
-                ++lineCount;
+                countLine(lineCount);
                 continue;
             }
             return c;
@@ -105,7 +113,7 @@ struct Lexer {
     void next()
     {
         if (current == '\n')
-            ++line;
+            countLine(line);
         position += width;
         load();
     }
@@ -339,10 +347,12 @@ void Preprocessor::report(Severity severity, const std::string& message)
 
 void Preprocessor::fatal(const std::string& message, int status)
 {
+    // The exceptions' own texts begin "fatal error: ", which the prefix already says.
+    const std::string shown = message.rfind("fatal error: ", 0) == 0 ? message.substr(13) : message;
     if (Source* s = realSource())
-        diagnostics.stream << s->name << "(" << s->rowLine << "): fatal: " << message << std::endl;
+        diagnostics.stream << s->name << "(" << s->rowLine << "): fatal: " << shown << std::endl;
     else
-        diagnostics.stream << diagnostics.programName << ": fatal: " << message << std::endl;
+        diagnostics.stream << diagnostics.programName << ": fatal: " << shown << std::endl;
     throw PreprocessorFatal(message, status);
 }
 
@@ -689,7 +699,8 @@ void Preprocessor::textLine(PpRow& row)
     }
     text += '\n';
     writeText(text);
-    outputLine = source.rowLine + 1;
+    outputLine = source.rowLine;
+    countLine(outputLine);
 }
 
 // ---- output ----

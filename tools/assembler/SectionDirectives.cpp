@@ -169,8 +169,14 @@ public:
         as.defineLabel();
         ZelkExpr* expression = as.expressions.parseExpression();
         int64_t value = 0;
-        if (as.expressions.requireAbsoluteValue(expression, as.keyword, value))
-            as.emitItem(new ZelkOriginInsn(static_cast<uint32_t>(value)));
+        if (!as.expressions.requireAbsoluteValue(expression, as.keyword, value))
+            return;
+        // Past the MSP430X's 1 MB no offset can be placed; a negative one would wrap.
+        if (value < 0 || value > 0xFFFFF) {
+            as.error() << "origin out of range for " << as.keyword << std::endl;
+            return;
+        }
+        as.emitItem(new ZelkOriginInsn(static_cast<uint32_t>(value)));
     }
 };
 
@@ -370,6 +376,10 @@ public:
             return;
         }
         const int32_t line = as.reader.tokenValue();
+        if (line < 1) {
+            as.error() << "line number expected for line directive" << std::endl;
+            return;
+        }
         as.reader.nextToken(1);
         if (as.reader.token() != TokenString) {
             as.error() << "file name expected for line directive" << std::endl;

@@ -119,7 +119,24 @@ std::string SourceReader::instantiateMacro(
                 << " arguments, got " << arguments.size() << std::endl;
         return std::string();
     }
+    uint64_t size = 0;
+    for (const MacroSegment& segment : macro.body) {
+        if (segment.kind == MacroSegment::Parameter && segment.parameter >= 0
+            && segment.parameter < static_cast<int>(arguments.size()))
+            size += arguments[segment.parameter].size();
+        else if (segment.kind == MacroSegment::Literal)
+            size += segment.text.size();
+        else
+            size += 24;
+    }
+    expansionBytes += size;
+    if (stopped || expansionBytes > expansionByteLimit) {
+        if (!stopped)
+            stopExpansion("bytes", expansionByteLimit);
+        return std::string();
+    }
     std::string expansion;
+    expansion.reserve(size);
     for (const MacroSegment& segment : macro.body) {
         switch (segment.kind) {
         case MacroSegment::Parameter:

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -55,7 +57,16 @@ bool SourceReader::pushText(const std::string& body, const std::string& name, in
 {
     if (depth >= maxLevel) {
         error() << "exceeded macro instantiation level limit " << maxLevel << std::endl;
+        // A macro that calls itself more than once would go on to fail this way an
+        // exponential number of times.
+        stopped = true;
         return false;
+    }
+    // A new source: its expansions start counting afresh.
+    if (!source) {
+        expansionLines = 0;
+        expansionBytes = 0;
+        stopped = false;
     }
     ++depth;
     auto record = std::make_unique<SourceRecord>();
@@ -110,9 +121,15 @@ bool SourceReader::openInclude(const std::string& name, bool angleForm)
     return true;
 }
 
+void SourceReader::stopExpansion(const char* unit, uint64_t limit)
+{
+    error() << "exceeded macro expansion limit " << limit << " " << unit << std::endl;
+    stopped = true;
+}
+
 bool SourceReader::readLine()
 {
-    while (source) {
+    while (source && !stopped) {
         line.clear();
         if (source->file) {
             int c;
@@ -131,9 +148,16 @@ bool SourceReader::readLine()
             source->position = end;
         }
         if (!line.empty()) {
+            // Only expansions count, not the outermost text: the source file itself.
+            if (source->isText && source->outer && ++expansionLines > expansionLineLimit) {
+                stopExpansion("lines", expansionLineLimit);
+                break;
+            }
             if (line.back() != '\n')
                 line += '\n';
-            ++source->line;
+            // A line directive may have set the largest number: it stays there.
+            if (source->line < INT_MAX)
+                ++source->line;
             column = 0;
             needLine = false;
             return true;
@@ -201,9 +225,12 @@ int SourceReader::currentLine() const
 
 void SourceReader::abandonSource()
 {
+    // The closed source no longer counts towards the nesting limit: the driver abandons
+    // each command-line source in turn, and those follow one another, never nest.
     if (source) {
         std::unique_ptr<SourceRecord> finished = std::move(source);
         source = std::move(finished->outer);
+        --depth;
     }
     current = -1;
     needLine = false;
@@ -434,14 +461,21 @@ int SourceReader::integerToken(const std::string& digits, int base)
 {
     uint32_t accumulated = 0;
     bool bad = false;
+    bool wide = false;
     for (char d : digits) {
         int digit = isDigit(d) ? d - '0' : d - 'A' + 10;
         if (digit >= base)
             bad = true;
-        accumulated = accumulated * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+        const uint64_t next
+            = uint64_t(accumulated) * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+        wide = wide || next > UINT32_MAX;
+        accumulated = static_cast<uint32_t>(next);
     }
     if (bad)
         error() << "badly-formed numeric literal" << std::endl;
+    // Cut to 32 bits, the number would silently be another one (a count of 1 for 2^32 + 1).
+    else if (wide && static_cast<int>(digits.size()) < maxNumberLength)
+        error() << "numeric literal does not fit in 32 bits" << std::endl;
     value = static_cast<int32_t>(accumulated);
     return TokenInteger;
 }
@@ -630,8 +664,19 @@ void SourceReader::readCharacter()
         value = current;
         nextChar();
     }
-    if (current != '\'')
+    if (current != '\'') {
         error() << "unterminated character constant" << std::endl;
+        // Characters before a closing quote on the same line ('AB') belong to this one
+        // faulty constant: reading goes on after that quote, so its end is not taken for
+        // the start of another constant.
+        if (current != '\n' && current != -1) {
+            const size_t close = line.find('\'', column);
+            if (close != std::string::npos) {
+                column = close + 1;
+                current = '\'';
+            }
+        }
+    }
     if (current != '\n' && current != -1)
         nextChar();
 }

@@ -106,6 +106,12 @@ class SourceReader {
 public:
     static constexpr int maxLevel = 1024;
     static constexpr int maxNumberLength = 127;
+    // Most lines that macro and repetition expansions may give one source, and most
+    // bytes that macro expansions may produce for it: a macro that doubles its argument,
+    // calls itself twice or a huge REPT count ends with a message within a workstation's
+    // memory and time.
+    static constexpr uint64_t maxExpansionLines = 10'000'000;
+    static constexpr uint64_t maxExpansionBytes = uint64_t(256) << 20;
 
     explicit SourceReader(Diagnostics& diagnostics);
     ~SourceReader();
@@ -158,9 +164,14 @@ public:
     bool warningsShown = true;
     bool debugInfo = false;
     bool warningsAreErrors = false;
+    // The expansion limits in force; only the fuzz driver lowers them, so that each of its
+    // inputs ends quickly.
+    uint64_t expansionLineLimit = maxExpansionLines;
+    uint64_t expansionByteLimit = maxExpansionBytes;
 
 private:
     void pushRecord(std::unique_ptr<SourceRecord> record);
+    void stopExpansion(const char* unit, uint64_t limit);
     int peek() const
     {
         return column < line.size() ? static_cast<unsigned char>(line[column]) : -1;
@@ -197,5 +208,8 @@ private:
     int32_t value = 0;
     double floatValue = 0;
     int instantiations = 0;
+    uint64_t expansionLines = 0;
+    uint64_t expansionBytes = 0;
+    bool stopped = false;
     std::ostream discard { nullptr };
 };

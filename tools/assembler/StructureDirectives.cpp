@@ -98,9 +98,25 @@ public:
     {
         if (!as.requireSection())
             return;
+        // A label written with a colon on this line ("main:: proc") was defined before the
+        // directive ran, at the end of the fragment before the procedure: it moves to the
+        // procedure's first byte, where the form without a colon puts it.
+        ZelkMarker* colonLabel = nullptr;
+        if (as.labelSymbol) {
+            auto* value = dynamic_cast<ZelkMarkerExpr*>(as.labelSymbol->value);
+            ZelkFragment* before = as.currentSection->currentFragment;
+            if (value && before && !before->items.empty()
+                && before->items.back() == value->marker) {
+                colonLabel = value->marker;
+                before->items.pop_back();
+            }
+        }
         as.currentSection->newFragment();
         as.emitItem(new ZelkAlignInsn(2));
-        as.defineLabel();
+        if (colonLabel)
+            as.currentSection->addInsn(colonLabel);
+        else
+            as.defineLabel();
         if (as.openStructure()) {
             as.error() << "misplaced PROC: can't nest a PROC in a STRUC" << std::endl;
             as.skipRestOfLine();

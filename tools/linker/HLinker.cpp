@@ -24,10 +24,6 @@ HLinker::HLinker(LinkerDiagnostics& diagnostics, std::ostream& out)
 
 HLinker::~HLinker()
 {
-    // The model's hooks lead back into this linker; none may outlive it.
-    undefinedSymbolHook = nullptr;
-    initSectionHook = nullptr;
-    currentMarkLocus = nullptr;
     // Every input module has a pool of its own; what the link made itself lies in the
     // output module's pool, which also holds the input modules' own records.
     std::set<ZelkModule*> released;
@@ -83,6 +79,9 @@ void HLinker::readObjectFiles()
 
 void HLinker::run(const std::vector<std::string>& words)
 {
+    // The model sees this link's hooks and keeps its walks' state here, whatever other
+    // links run in the process.
+    ZelkLinkContextScope context(linkContext);
     outputModule = new ZelkModule;
     CurrentPoolScope pool(outputModule->pool);
     if (words.empty()) {

@@ -5,6 +5,7 @@
 // the output step and the processor's options.
 
 #include "objfmt/ObjectPool.h"
+#include "objfmt/ZelkLinkContext.h"
 #include "tools/linker/LinkerDiagnostics.h"
 
 #include <cstdint>
@@ -140,6 +141,10 @@ public:
 
     LinkerDiagnostics& diagnostics;
     std::ostream& out;
+    // The hooks into the object model and its walks' state for this link; current on the
+    // thread while run() runs. Phases called on their own see it once the caller makes it
+    // current.
+    ZelkLinkContext linkContext;
 
     bool propagateDebugInfo = false;
     bool verbose = false;

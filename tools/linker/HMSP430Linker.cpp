@@ -1,5 +1,6 @@
 #include "tools/linker/HMSP430Linker.h"
 
+#include "core/FileUtils.h"
 #include "core/HException.h"
 #include "objfmt/CodeBuffer.h"
 #include "objfmt/ZelkInsn.h"
@@ -51,7 +52,7 @@ void HLinker::writeExecutable(const std::string& path)
     }
     if (file.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size()))
             != static_cast<qint64>(image.size())
-        || !file.commit()) {
+        || !commitSaveFile(file)) {
         diagnostics.fatal("can't write " + path);
         throw LinkerExit { 10 };
     }
@@ -63,7 +64,7 @@ void HLinker::writeCodeImage(CodeBuffer& buffer)
         for (ZelkFragment* fragment : section->fragments) {
             for (ZelkInsn* item : fragment->items) {
                 buffer.setAddress(static_cast<uint32_t>(item->address));
-                if (dynamic_cast<ZelkSpaceInsn*>(item))
+                if (zelkCast<ZelkSpaceInsn>(item))
                     continue;
                 const int32_t count = item->byteCount();
                 for (int32_t i = 0; i < count; ++i)

@@ -54,7 +54,7 @@ public:
         for (ZelkFragment* fragment : section->fragments) {
             lists.emplace_back(fragment->items.begin(), fragment->items.end());
             for (ZelkInsn* item : fragment->items) {
-                if (auto* insn = dynamic_cast<ZelkProcessorInsn*>(item))
+                if (auto* insn = zelkCast<ZelkProcessorInsn>(item))
                     insns.push_back({ insn, insn->opcode, insn->callWord,
                         { insn->operands[0], insn->operands[1], insn->operands[2],
                             insn->operands[3] } });
@@ -181,7 +181,7 @@ void HOptimizer::runSchedule(ZelkModule* module)
             continue;
         for (ZelkFragment* fragment : section->fragments) {
             for (ZelkInsn* item : fragment->items) {
-                if (auto* insn = dynamic_cast<ZelkProcessorInsn*>(item))
+                if (auto* insn = zelkCast<ZelkProcessorInsn>(item))
                     classifyInsn(insn);
             }
         }
@@ -368,12 +368,12 @@ ZelkMarkerExpr* HOptimizer::jumpTargetMarker(ZelkExpr* expression)
 {
     // A chain of symbols that never ends in a marker stops at the first repeat.
     for (int guard = 0; guard < maxEvaluationDepth; ++guard) {
-        auto* symbolExpr = dynamic_cast<ZelkSymbolExpr*>(expression);
+        auto* symbolExpr = zelkCast<ZelkSymbolExpr>(expression);
         if (!symbolExpr)
             break;
         expression = symbolExpr->symbol->value;
     }
-    return dynamic_cast<ZelkMarkerExpr*>(expression);
+    return zelkCast<ZelkMarkerExpr>(expression);
 }
 
 bool HOptimizer::operandsEqual(ZelkProcessorInsn* a, ZelkProcessorInsn* b)
@@ -402,7 +402,7 @@ ZelkMarker* HOptimizer::labelBefore(ItemList& items, ZelkInsn* item)
     if (it == items.end())
         throw HException("internal error: an item is missing from its list");
     if (it != items.begin()) {
-        if (auto* marker = dynamic_cast<ZelkMarker*>(*std::prev(it)))
+        if (auto* marker = zelkCast<ZelkMarker>(*std::prev(it)))
             return marker;
     }
     auto* marker = new ZelkMarker;
@@ -421,7 +421,7 @@ void HOptimizer::removeInsns(ItemList& items, ZelkInsn* first, int32_t count)
             linker.out << "should not happen" << std::endl;
             return;
         }
-        if (dynamic_cast<ZelkProcessorInsn*>(*it)) {
+        if (zelkCast<ZelkProcessorInsn>(*it)) {
             it = items.erase(it);
             --count;
         } else {
@@ -435,13 +435,13 @@ void HOptimizer::dropDuplicate(
 {
     while (count > 0 && position != items.end()) {
         ZelkInsn* item = *position;
-        if (auto* marker = dynamic_cast<ZelkMarker*>(item)) {
+        if (auto* marker = zelkCast<ZelkMarker>(item)) {
             items.insert(copyPosition, marker);
-        } else if (dynamic_cast<ZelkProcessorInsn*>(item)) {
+        } else if (zelkCast<ZelkProcessorInsn>(item)) {
             // Only an instruction of the dropped run has a counterpart in the kept run;
             // stepping on for anything else would put later labels out of step.
             --count;
-            while (copyPosition != items.end() && !dynamic_cast<ZelkProcessorInsn*>(*copyPosition))
+            while (copyPosition != items.end() && !zelkCast<ZelkProcessorInsn>(*copyPosition))
                 ++copyPosition;
             if (copyPosition != items.end())
                 ++copyPosition;

@@ -35,6 +35,8 @@ struct BasicBlock {
     ZelkProcessorInsn* lastInsn = nullptr;
     std::vector<ZelkMarker*> headMarkers;
     std::vector<ZelkProcessorInsn*> referrers;
+    // Per item, the size the layout adds when no address can change it, -1 when one can.
+    std::vector<int32_t> sizes;
 };
 
 class HOptimizer {
@@ -71,6 +73,9 @@ public:
     virtual bool isDirectBranch(ZelkProcessorInsn* insn) { return isUnconditionalDirectJump(insn); }
     virtual bool sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* b) = 0;
     virtual bool sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b) = 0;
+    // An item whose size stays what it is wherever it is placed, so that a layout need not
+    // ask it again.
+    virtual bool hasFixedSize(ZelkInsn* item);
 
     // The passes. Each takes the item list of currentFragment and answers its count of
     // changes; the ones this class implements are defined in HOptimizerPasses.cpp.
@@ -132,6 +137,13 @@ public:
 
 protected:
     void runSchedule(ZelkModule* module);
+
+private:
+    // The block order of the last layout and whether its last pass moved nothing: then every
+    // address agrees with the sizes, and the blocks a new order begins with as that one did
+    // stay where they are in the first pass of the next layout.
+    std::vector<BasicBlock*> laidOutOrder;
+    bool laidOutSettled = false;
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

@@ -19,12 +19,12 @@ namespace {
 
 ZelkProcessorInsn* asInsn(ZelkInsn* item)
 {
-    return dynamic_cast<ZelkProcessorInsn*>(item);
+    return zelkCast<ZelkProcessorInsn>(item);
 }
 
 ZelkMarker* asMarker(ZelkInsn* item)
 {
-    return dynamic_cast<ZelkMarker*>(item);
+    return zelkCast<ZelkMarker>(item);
 }
 
 // Data, space, alignment and origin items: the instruction comparisons never run across
@@ -54,7 +54,7 @@ bool sameValue(ZelkExpr* a, ZelkExpr* b)
 // An item after which nothing would sit where it did: moving such code is never safe.
 bool fixesPlace(ZelkInsn* item)
 {
-    return dynamic_cast<ZelkOriginInsn*>(item) != nullptr;
+    return zelkCast<ZelkOriginInsn>(item) != nullptr;
 }
 
 // The instruction vector of the comparing passes: the fragment's processor instructions in
@@ -113,7 +113,7 @@ std::unordered_set<ZelkInsn*> HOptimizer::jumpTableEntries(ItemList& items)
         ZelkProcessorInsn* insn = asInsn(item);
         if (!insn) {
             // Source positions do not end a table; a label or data does.
-            if (!dynamic_cast<ZelkLocus*>(item) && !dynamic_cast<ZelkFilename*>(item))
+            if (!zelkCast<ZelkLocus>(item) && !zelkCast<ZelkFilename>(item))
                 inTable = false;
             continue;
         }
@@ -139,7 +139,7 @@ int32_t HOptimizer::relaxAlignConstraints(ItemList& items)
     int32_t count = 0;
     for (auto it = items.begin(); it != items.end();) {
         ZelkInsn* item = *it;
-        if (auto* align = dynamic_cast<ZelkAlignInsn*>(item)) {
+        if (auto* align = zelkCast<ZelkAlignInsn>(item)) {
             const uint32_t a = align->alignment;
             const bool given
                 = a <= 1 || (inForce % a == 0 && inForce != 0 && (sizes == 0 || sizes % a == 0));
@@ -279,7 +279,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
             }
             blocks[k].items.push_back(*it);
             ++it;
-            if (it != items.end() && dynamic_cast<ZelkAlignInsn*>(*it))
+            if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
                 break;
         }
     }
@@ -293,7 +293,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
                 block.firstInsn = insn;
                 break;
             }
-            if (item->byteCount() != 0 || fixesPlace(item) || dynamic_cast<ZelkAlignInsn*>(item))
+            if (item->byteCount() != 0 || fixesPlace(item) || zelkCast<ZelkAlignInsn>(item))
                 break;
         }
     }
@@ -580,7 +580,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     for (auto it = items.begin(); it != items.end();) {
         blocks.emplace_back();
         const size_t k = blocks.size() - 1;
-        while (it != items.end() && (asMarker(*it) || dynamic_cast<ZelkAlignInsn*>(*it))) {
+        while (it != items.end() && (asMarker(*it) || zelkCast<ZelkAlignInsn>(*it))) {
             blocks[k].items.push_back(*it);
             if (ZelkMarker* marker = asMarker(*it))
                 blockOf[marker] = k;
@@ -589,7 +589,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         while (it != items.end() && !asMarker(*it)) {
             blocks[k].items.push_back(*it);
             ++it;
-            if (it != items.end() && dynamic_cast<ZelkAlignInsn*>(*it))
+            if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
                 break;
         }
     }
@@ -693,17 +693,61 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     return count;
 }
 
+bool HOptimizer::hasFixedSize(ZelkInsn* item)
+{
+    return asMarker(item) != nullptr;
+}
+
 uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
 {
     const uint32_t start = linker.recordFor(currentSection->name()).start;
+    for (BasicBlock* block : blocks) {
+        if (block->sizes.size() == block->items.size())
+            continue;
+        block->sizes.clear();
+        for (ZelkInsn* item : block->items)
+            block->sizes.push_back(hasFixedSize(item) ? item->neededByteCount() : -1);
+    }
+    size_t kept = 0;
+    if (laidOutSettled) {
+        const size_t common = std::min(blocks.size(), laidOutOrder.size());
+        while (kept < common && blocks[kept] == laidOutOrder[kept])
+            ++kept;
+    }
+    // Where the blocks after the first kept ones begin.
+    auto endOfKept = [&]() {
+        for (size_t n = kept; n > 0; --n) {
+            if (!blocks[n - 1]->items.empty()) {
+                ZelkInsn* last = blocks[n - 1]->items.back();
+                const int32_t size = blocks[n - 1]->sizes.back();
+                return static_cast<uint32_t>(last->address)
+                    + (size >= 0 ? size : last->neededByteCount());
+            }
+        }
+        return start;
+    };
     uint32_t address = start;
+    bool settled = false;
     for (int pass = 0; pass < 3; ++pass) {
-        address = start;
+        const size_t first = pass == 0 ? kept : 0;
+        address = pass == 0 ? endOfKept() : start;
         bool changed = false;
-        for (BasicBlock* block : blocks) {
-            for (ZelkInsn* item : block->items) {
+        for (size_t b = first; b < blocks.size(); ++b) {
+            BasicBlock* block = blocks[b];
+            const size_t count = block->items.size();
+            for (size_t n = 0; n < count; ++n) {
+                ZelkInsn* item = block->items[n];
+                const int32_t size = block->sizes[n];
+                if (size >= 0) {
+                    if (item->address != static_cast<int32_t>(address)) {
+                        item->setAddress(static_cast<int32_t>(address));
+                        changed = true;
+                    }
+                    address += static_cast<uint32_t>(size);
+                    continue;
+                }
                 const int32_t before = item->address;
-                auto* origin = dynamic_cast<ZelkOriginInsn*>(item);
+                auto* origin = zelkCast<ZelkOriginInsn>(item);
                 const auto now = static_cast<int32_t>(origin ? start + origin->origin : address);
                 if (now != before) {
                     item->setAddress(now);
@@ -712,9 +756,13 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 address = static_cast<uint32_t>(item->address) + item->neededByteCount();
             }
         }
-        if (!changed)
+        if (!changed) {
+            settled = true;
             break;
+        }
     }
+    laidOutOrder = blocks;
+    laidOutSettled = settled;
     return address;
 }
 
@@ -723,6 +771,8 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     // Placed code keeps its order.
     if (std::any_of(items.begin(), items.end(), fixesPlace))
         return 0;
+    // The addresses an earlier run left behind have been changed since.
+    laidOutSettled = false;
     const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
     std::vector<BasicBlock> storage;
     for (auto it = items.begin(); it != items.end();) {
@@ -819,6 +869,8 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
             size = newSize;
         }
     }
+    laidOutSettled = false;
+    laidOutOrder.clear();
     items.clear();
     for (BasicBlock* block : blocks)
         items.insert(items.end(), block->items.begin(), block->items.end());

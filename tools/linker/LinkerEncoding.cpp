@@ -1,3 +1,4 @@
+#include "core/FileUtils.h"
 #include "core/HException.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
@@ -106,6 +107,6 @@ void HLinker::writeMap()
     if (!file.open(QIODevice::WriteOnly)
         || file.write(text.data(), static_cast<qint64>(text.size()))
             != static_cast<qint64>(text.size())
-        || !file.commit())
+        || !commitSaveFile(file))
         throw HException("can't open " + mapFile + " for writing.");
 }

@@ -105,6 +105,12 @@ void HLinker::scanWords(const std::vector<std::string>& words)
 {
     for (size_t index = 0; index < words.size(); ++index) {
         const std::string& word = words[index];
+        // The linker reads no indirect files: taken as an object file, the word would only
+        // give a confusing "can't open file" later.
+        if (!word.empty() && word[0] == '@') {
+            diagnostics.error("indirect files are not supported: " + word);
+            continue;
+        }
         if (word.empty() || word[0] != '-') {
             if (word.size() >= 4 && word.compare(word.size() - 4, 4, ".hza") == 0)
                 libraryFiles.push_back(word);

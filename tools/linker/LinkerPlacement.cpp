@@ -10,13 +10,6 @@
 
 namespace {
 
-HLinker* placingLinker = nullptr;
-
-ZelkSection* findOutputSection(const InternedString* name)
-{
-    return placingLinker ? placingLinker->outputModule->findSection(name) : nullptr;
-}
-
 // Reads a number as "%x" does: leading blanks, an optional 0x, hexadecimal digits.
 bool readHex(const std::string& text, uint32_t& value)
 {
@@ -92,7 +85,7 @@ void HLinker::breakInitCycles()
         state[section->name()] = 1;
         for (ZelkFragment* fragment : section->fragments) {
             for (auto it = fragment->items.begin(); it != fragment->items.end();) {
-                auto* init = dynamic_cast<ZelkInitInsn*>(*it);
+                auto* init = zelkCast<ZelkInitInsn>(*it);
                 ZelkSection* source = init ? outputModule->findSection(init->sectionName) : nullptr;
                 if (source && state[source->name()] == 1) {
                     diagnostics.error("section " + source->name()->str()
@@ -150,8 +143,8 @@ void HLinker::resolveAddresses(bool repeat)
 
 void HLinker::assignSectionAddresses(ZelkSection* section, bool noteResizes, bool useNeededSize)
 {
-    placingLinker = this;
-    initSectionHook = findOutputSection;
+    linkContext.initSectionHook
+        = [this](const InternedString* name) { return outputModule->findSection(name); };
     SectionRecord& record = recordFor(section->name());
     if (!record.placed) {
         diagnostics.warning("section " + (section->name() ? section->name()->str() : std::string())
@@ -161,7 +154,7 @@ void HLinker::assignSectionAddresses(ZelkSection* section, bool noteResizes, boo
     int64_t address = record.start;
     for (ZelkFragment* fragment : section->fragments) {
         for (ZelkInsn* item : fragment->items) {
-            if (auto* origin = dynamic_cast<ZelkOriginInsn*>(item))
+            if (auto* origin = zelkCast<ZelkOriginInsn>(item))
                 item->setAddress(static_cast<int32_t>(record.start + origin->origin));
             else
                 item->setAddress(static_cast<int32_t>(address));
@@ -204,7 +197,7 @@ void HLinker::processLinkIf()
                 bool remove = false;
                 switch (state) {
                 case State::outside:
-                    if (dynamic_cast<ZelkLinkIf*>(item)) {
+                    if (zelkCast<ZelkLinkIf>(item)) {
                         ZelkValue value;
                         if (item->operands[0])
                             item->operands[0]->evaluate(value);
@@ -215,15 +208,15 @@ void HLinker::processLinkIf()
                     }
                     break;
                 case State::dropping:
-                    if (dynamic_cast<ZelkEndLinkIf*>(item)) {
+                    if (zelkCast<ZelkEndLinkIf>(item)) {
                         remove = true;
                         state = State::outside;
                     } else {
-                        remove = dynamic_cast<ZelkMarker*>(item) == nullptr;
+                        remove = zelkCast<ZelkMarker>(item) == nullptr;
                     }
                     break;
                 case State::keeping:
-                    if (dynamic_cast<ZelkEndLinkIf*>(item)) {
+                    if (zelkCast<ZelkEndLinkIf>(item)) {
                         remove = true;
                         state = State::outside;
                     }

@@ -4,20 +4,6 @@
 
 namespace {
 
-// The marking hooks of the model are plain functions; they reach the one linker
-// that is marking through this.
-HLinker* markingLinker = nullptr;
-
-void resolveReferenceHook(ZelkSymbol* symbol)
-{
-    markingLinker->resolveReference(symbol);
-}
-
-void adoptPublicValueHook(ZelkSymbol* symbol)
-{
-    markingLinker->adoptPublicValue(symbol);
-}
-
 uint32_t sectionType(const ZelkSection* section)
 {
     return section->flags & 0xF;
@@ -116,9 +102,8 @@ void HLinker::findEntrySymbol()
 
 void HLinker::markReachable()
 {
-    markingLinker = this;
-    undefinedSymbolHook = resolveReferenceHook;
-    currentMarkLocus = nullptr;
+    linkContext.undefinedSymbolHook = [this](ZelkSymbol* symbol) { resolveReference(symbol); };
+    linkContext.currentMarkLocus = nullptr;
     if (entrySymbol)
         entrySymbol->mark(1);
     for (ZelkModule* module : objectModules) {
@@ -137,8 +122,7 @@ void HLinker::markReachable()
 
 void HLinker::markAllForPartialLink()
 {
-    markingLinker = this;
-    undefinedSymbolHook = adoptPublicValueHook;
+    linkContext.undefinedSymbolHook = [this](ZelkSymbol* symbol) { adoptPublicValue(symbol); };
     for (ZelkModule* module : objectModules) {
         for (ZelkSymbol* symbol : module->allSymbols)
             symbol->mark(1);
@@ -157,8 +141,8 @@ void HLinker::resolveReference(ZelkSymbol* symbol)
     if (!name || reportedUndefined.count(name))
         return;
     const std::string text = "undefined symbol '" + name->str() + "'";
-    if (currentMarkLocus)
-        diagnostics.locatedError(currentMarkLocus, text);
+    if (linkContext.currentMarkLocus)
+        diagnostics.locatedError(linkContext.currentMarkLocus, text);
     else
         diagnostics.error(text);
     reportedUndefined.insert(name);

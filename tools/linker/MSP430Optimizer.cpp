@@ -3,29 +3,52 @@
 #include "core/HException.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkMSP430Insn.h"
+#include "objfmt/isa/MSP430Isa.h"
 
 namespace {
 
-constexpr uint32_t wordRet = 0x4130;
-constexpr uint32_t wordReti = 0x1300;
-constexpr uint32_t wordCallImmediate = 0x12B0;
-constexpr uint32_t wordJmp = 0x3C00;
-constexpr uint32_t wordPopSr = 0x4132;
-
 ZelkMSP430Insn* asMsp430(ZelkInsn* item)
 {
-    return dynamic_cast<ZelkMSP430Insn*>(item);
-}
-
-bool isJumpWord(uint32_t v)
-{
-    const uint32_t group = v & 0xFC00;
-    return group >= 0x2000 && group <= 0x3C00;
+    return zelkCast<ZelkMSP430Insn>(item);
 }
 
 ZelkExpr* plusTwo(ZelkExpr* expression)
 {
     return new ZelkBinaryExpr(opAdd, expression ? expression : newConstExpr(0), newConstExpr(2));
+}
+
+// The fields of the low 16 bits of an opcode value, whatever its high half holds.
+bool sourceIs(uint32_t v, unsigned reg, unsigned as)
+{
+    return msp430::sourceRegister(v) == reg && msp430::sourceMode(v) == as;
+}
+
+bool destinationIs(uint32_t v, unsigned reg, unsigned ad)
+{
+    return msp430::destinationRegister(v) == reg && msp430::destinationMode(v) == ad;
+}
+
+// The operand of a single-operand word, in its register and As.
+bool singleOperandIs(uint32_t v, unsigned reg, unsigned as)
+{
+    return msp430::destinationRegister(v) == reg && msp430::sourceMode(v) == as;
+}
+
+bool singleOperationIs(uint32_t v, unsigned operation)
+{
+    return msp430::isSingleOperandWord(v) && msp430::singleOperation(v) == operation;
+}
+
+// MOV @SP+, Rn: POP to a register.
+bool popsToRegister(uint32_t v)
+{
+    return msp430::operationField(v) == msp430::opMov && sourceIs(v, msp430::spRegister, 3)
+        && msp430::destinationMode(v) == 0;
+}
+
+bool isUnconditionalJumpWord(uint32_t v)
+{
+    return msp430::isJumpWord(v) && msp430::jumpCondition(v) == msp430::conditionAlways;
 }
 
 } // namespace
@@ -34,17 +57,17 @@ namespace msp430 {
 
 bool isReturnWord(uint32_t v)
 {
-    return v == wordRet;
+    return v == retWord;
 }
 
 bool isInterruptReturnWord(uint32_t v)
 {
-    return v == wordReti;
+    return v == retiWord;
 }
 
 bool writesPc(uint32_t v)
 {
-    return v >= 0x4000 && (v & 0x8F) == 0;
+    return v >= firstDoubleOperandWord && destinationIs(v, pcRegister, 0);
 }
 
 bool leavesForGood(uint32_t v)
@@ -54,16 +77,16 @@ bool leavesForGood(uint32_t v)
     // land on the next instruction), and MOV PC, PC or MOV @PC, PC read the code after
     // themselves.
     const uint32_t low = v & 0xFFFF;
-    const uint32_t source = low & 0xF30;
-    return writesPc(v) && (low & 0xF000) == 0x4000 && source != 0x000 && source != 0x020;
+    return writesPc(v) && operationField(low) == opMov && !sourceIs(low, pcRegister, 0)
+        && !sourceIs(low, pcRegister, 2);
 }
 
 bool usesSpAsRegister(uint32_t v)
 {
     const uint32_t low = v & 0xFFFF;
-    if (low >= 0x4000)
-        return (v & 0xF30) == 0x100 || (v & 0x8F) == 0x01;
-    return low < 0x1800 && (v & 0x3F) == 0x01;
+    if (low >= firstDoubleOperandWord)
+        return sourceIs(v, spRegister, 0) || destinationIs(v, spRegister, 0);
+    return low < firstExtensionWord && singleOperandIs(v, spRegister, 0);
 }
 
 } // namespace msp430
@@ -71,8 +94,8 @@ bool usesSpAsRegister(uint32_t v)
 MSP430Optimizer::MSP430Optimizer(HLinker& linker)
     : HOptimizer(linker)
 {
-    returnOpcode = wordRet;
-    interruptReturnOpcode = wordReti;
+    returnOpcode = msp430::retWord;
+    interruptReturnOpcode = msp430::retiWord;
 }
 
 void MSP430Optimizer::optimize(ZelkModule* module)
@@ -88,7 +111,8 @@ bool MSP430Optimizer::isBranch(ZelkProcessorInsn* insn)
     if (isPinned(insn))
         return false;
     const uint32_t v = insn->opcode;
-    return v == wordRet || v == wordReti || isDirectJump(insn) || msp430::writesPc(v);
+    return v == msp430::retWord || v == msp430::retiWord || isDirectJump(insn)
+        || msp430::writesPc(v);
 }
 
 bool MSP430Optimizer::isUnconditionalBranch(ZelkProcessorInsn* insn)
@@ -96,78 +120,67 @@ bool MSP430Optimizer::isUnconditionalBranch(ZelkProcessorInsn* insn)
     if (isPinned(insn))
         return false;
     const uint32_t v = insn->opcode;
-    return v == wordRet || v == wordReti || (v & 0xFC00) == wordJmp || msp430::leavesForGood(v);
+    return v == msp430::retWord || v == msp430::retiWord || isUnconditionalJumpWord(v)
+        || msp430::leavesForGood(v);
 }
 
 bool MSP430Optimizer::isDirectBranch(ZelkProcessorInsn* insn)
 {
     if (isPinned(insn))
         return false;
-    return isUnconditionalDirectJump(insn) || (insn->opcode == 0x4030 && insn->operands[0]);
+    return isUnconditionalDirectJump(insn)
+        || (insn->opcode == msp430::branchImmediateWord && insn->operands[0]);
 }
 
 bool MSP430Optimizer::isDirectCall(ZelkProcessorInsn* insn)
 {
-    return insn->opcode == wordCallImmediate;
+    return insn->opcode == msp430::callImmediateWord;
 }
 
 bool MSP430Optimizer::isReturn(ZelkProcessorInsn* insn)
 {
-    return insn->opcode == wordRet;
+    return insn->opcode == msp430::retWord;
 }
 
 bool MSP430Optimizer::isReversibleDirectJump(ZelkProcessorInsn* insn)
 {
-    if (!isDirectJump(insn))
-        return false;
-    switch (insn->opcode & 0x3C00) {
-    case 0x2000:
-    case 0x2400:
-    case 0x2800:
-    case 0x2C00:
-    case 0x3400:
-    case 0x3800:
-        return true;
-    default:
-        return false;
-    }
+    return isDirectJump(insn) && msp430::inverseCondition(msp430::jumpCondition(insn->opcode)) >= 0;
 }
 
 bool MSP430Optimizer::isDirectJump(ZelkProcessorInsn* insn)
 {
-    return !isPinned(insn) && isJumpWord(insn->opcode);
+    return !isPinned(insn) && msp430::isJumpWord(insn->opcode);
 }
 
 bool MSP430Optimizer::isUnconditionalDirectJump(ZelkProcessorInsn* insn)
 {
-    return !isPinned(insn) && (insn->opcode & 0xFC00) == wordJmp;
+    return !isPinned(insn) && isUnconditionalJumpWord(insn->opcode);
 }
 
 void MSP430Optimizer::adjustForCall(ZelkProcessorInsn* insn, uint32_t& flags)
 {
     uint32_t& v = insn->opcode;
     const uint32_t low = v & 0xFFFF;
-    if (low >= 0x4000) {
-        const uint32_t source = v & 0xF30;
-        if (source == 0x120) {
-            v = (v & ~0x30u) | 0x10;
+    // @SP becomes 2(SP) and x(SP) becomes x+2(SP).
+    if (low >= msp430::firstDoubleOperandWord) {
+        if (sourceIs(v, msp430::spRegister, 2)) {
+            v = msp430::withSourceMode(v, 1);
             insn->operands[0] = newConstExpr(2);
             flags &= ~insnCallFlag;
-        } else if (source == 0x110) {
+        } else if (sourceIs(v, msp430::spRegister, 1)) {
             insn->operands[0] = plusTwo(insn->operands[0]);
             flags &= ~insnCallFlag;
         }
-        if ((v & 0x8F) == 0x81) {
+        if (destinationIs(v, msp430::spRegister, 1)) {
             insn->operands[1] = plusTwo(insn->operands[1]);
             flags &= ~insnCallFlag;
         }
-    } else if (low <= 0x17FF) {
-        const uint32_t operand = v & 0x3F;
-        if (operand == 0x21) {
-            v = (v & ~0x30u) | 0x10;
+    } else if (low < msp430::firstExtensionWord) {
+        if (singleOperandIs(v, msp430::spRegister, 2)) {
+            v = msp430::withSourceMode(v, 1);
             insn->operands[0] = newConstExpr(2);
             flags &= ~insnCallFlag;
-        } else if (operand == 0x11) {
+        } else if (singleOperandIs(v, msp430::spRegister, 1)) {
             insn->operands[0] = plusTwo(insn->operands[0]);
             flags &= ~insnCallFlag;
         }
@@ -178,15 +191,8 @@ void MSP430Optimizer::reverseJump(ZelkProcessorInsn* insn)
 {
     if (!isReversibleDirectJump(insn))
         throw HException("problem in reverseJump: not a reversible jump #1");
-    static const uint32_t opposite[][2]
-        = { { 0x2000, 0x2400 }, { 0x2800, 0x2C00 }, { 0x3400, 0x3800 } };
-    const uint32_t condition = insn->opcode & 0x3C00;
-    for (const auto& pair : opposite) {
-        if (condition == pair[0])
-            insn->opcode = pair[1];
-        else if (condition == pair[1])
-            insn->opcode = pair[0];
-    }
+    const int inverse = msp430::inverseCondition(msp430::jumpCondition(insn->opcode));
+    insn->opcode = msp430::jumpWord(unsigned(inverse));
 }
 
 int32_t MSP430Optimizer::jumpSize(int32_t from, int32_t to)
@@ -202,12 +208,12 @@ ZelkProcessorInsn* MSP430Optimizer::makeReturn()
 
 ZelkProcessorInsn* MSP430Optimizer::makeCall(ZelkExpr* target)
 {
-    return new ZelkMSP430Insn(wordCallImmediate, target, nullptr);
+    return new ZelkMSP430Insn(msp430::callImmediateWord, target, nullptr);
 }
 
 ZelkProcessorInsn* MSP430Optimizer::makeJump(ZelkExpr* target)
 {
-    return new ZelkMSP430Insn(wordJmp, target, nullptr);
+    return new ZelkMSP430Insn(msp430::jmpWord, target, nullptr);
 }
 
 ZelkProcessorInsn* MSP430Optimizer::makeJumpWithOpcode(uint32_t opcode, ZelkExpr* target)
@@ -223,23 +229,28 @@ void MSP430Optimizer::classifyInsn(ZelkProcessorInsn* insn)
     const uint32_t v = insn->opcode;
     const uint32_t low = v & 0xFFFF;
     uint32_t f = insn->callWord;
-    const bool returns = v == wordRet || v == wordReti;
+    const bool returns = v == msp430::retWord || v == msp430::retiWord;
     const bool directJump = isDirectJump(insn);
-    if ((v & 0xFF00) == 0x1200) {
+    if (singleOperationIs(v, msp430::singlePush) || singleOperationIs(v, msp430::singleCall)) {
         // A push moves the stack under the return address of a factored body, and a callee
         // may read what its caller pushed: only the calls that factoring made, to bodies
         // that need no stack adjustment, may go into another body.
-        const bool factoredCall = (v & 0xFF80) == 0x1280 && factoredCalls.count(insn);
+        const bool factoredCall
+            = singleOperationIs(v, msp430::singleCall) && factoredCalls.count(insn);
         if ((f & insnCallFlag) && factoredCall)
             f |= insnFactorable;
-    } else if (!(returns || (v & 0xFFB0) == 0x4130 || (low >= 0x1400 && low <= 0x17FF) || directJump
+    } else if (!(returns || popsToRegister(v) || msp430::isPushPopWord(low) || directJump
                    || msp430::usesSpAsRegister(v) || msp430::writesPc(v))) {
         // Popping to a register moves the stack pointer, and so would be wrong inside a
         // factored subroutine; the same holds for every other auto-increment of SP,
         // which has no adjusted form. The address instructions and CALLA have no adjusted
         // forms either, and a slot below SP would meet the return address.
-        const bool popsStack = low >= 0x4000 ? (v & 0xF30) == 0x130 : (v & 0x3F) == 0x31;
-        const bool addressForm = low < 0x1000 || (low & 0xFF00) == 0x1300;
+        const bool popsStack = low >= msp430::firstDoubleOperandWord
+            ? sourceIs(v, msp430::spRegister, 3)
+            : singleOperandIs(v, msp430::spRegister, 3);
+        const bool addressForm = msp430::isAddressWord(low)
+            || singleOperationIs(low, msp430::singleReti)
+            || singleOperationIs(low, msp430::singleCalla);
         if (!popsStack && !addressForm && stackOffsetsAdjustable(insn))
             f |= insnFactorable;
     }
@@ -259,12 +270,12 @@ bool MSP430Optimizer::stackOffsetsAdjustable(ZelkProcessorInsn* insn)
         expression->evaluate(value);
         return !value.error && value.value >= 0;
     };
-    if (low >= 0x4000) {
-        if ((v & 0xF30) == 0x110 && !nonNegative(insn->operands[0]))
+    if (low >= msp430::firstDoubleOperandWord) {
+        if (sourceIs(v, msp430::spRegister, 1) && !nonNegative(insn->operands[0]))
             return false;
-        if ((v & 0x8F) == 0x81 && !nonNegative(insn->operands[1]))
+        if (destinationIs(v, msp430::spRegister, 1) && !nonNegative(insn->operands[1]))
             return false;
-    } else if ((v & 0x3F) == 0x11 && !nonNegative(insn->operands[0])) {
+    } else if (singleOperandIs(v, msp430::spRegister, 1) && !nonNegative(insn->operands[0])) {
         return false;
     }
     return true;
@@ -274,6 +285,14 @@ bool MSP430Optimizer::sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* 
 {
     return a->opcode == b->opcode && (a->callWord & insnFactorable)
         && a->byteCount() == b->byteCount() && operandsEqual(a, b);
+}
+
+bool MSP430Optimizer::hasFixedSize(ZelkInsn* item)
+{
+    // Only a jump's form depends on how far it reaches.
+    if (ZelkMSP430Insn* insn = asMsp430(item))
+        return !insn->isJump();
+    return HOptimizer::hasFixedSize(item);
 }
 
 bool MSP430Optimizer::sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b)
@@ -290,24 +309,26 @@ int32_t MSP430Optimizer::peepholes(ItemList& items)
         if (!insn || isPinned(insn))
             continue;
         const uint32_t v = insn->opcode;
-        const bool directCall = v == wordCallImmediate && (insn->callWord & insnCallFlag);
-        const bool otherCall
-            = !directCall && (v & 0xFFC0) == 0x1280 && (insn->callWord & insnCallFlag);
-        const bool popSr = v == wordPopSr;
+        const bool directCall = v == msp430::callImmediateWord && (insn->callWord & insnCallFlag);
+        const bool otherCall = !directCall && msp430::isSingleOperandWord(v)
+            && msp430::singleOperandForm(v) == msp430::formCall && (insn->callWord & insnCallFlag);
+        const bool popSr = v == msp430::popSrWord;
         if (!directCall && !otherCall && !popSr)
             continue;
         auto next = std::next(it);
         if (next == items.end())
             return count;
         ZelkMSP430Insn* following = asMsp430(*next);
-        if (!following || following->opcode != wordRet)
+        if (!following || following->opcode != msp430::retWord)
             continue;
+        // CALL then RET is a jump or branch to the callee, POP SR then RET a RETI.
         if (directCall) {
-            insn->opcode = wordJmp;
+            insn->opcode = msp430::jmpWord;
         } else if (otherCall) {
-            insn->opcode = 0x4000 | ((v & 0x0F) << 8) | (v & 0x30);
+            insn->opcode = msp430::doubleOperandWord(msp430::opMov, msp430::destinationRegister(v),
+                msp430::sourceMode(v), 0, msp430::pcRegister);
         } else {
-            insn->opcode = wordReti;
+            insn->opcode = msp430::retiWord;
         }
         insn->callWord = 0;
         classifyInsn(insn);
@@ -331,11 +352,15 @@ int32_t MSP430Optimizer::avoidCpu6BugPass(ItemList& items)
         ZelkMSP430Insn* insn = asMsp430(item);
         if (!insn)
             continue;
+        // ADD @Rn, Rm (not to PC, not from a constant generator) becomes ADD 0(Rn), Rm.
         const uint32_t v = insn->opcode;
-        const uint32_t sourceRegister = (v >> 8) & 0xF;
-        if ((v & 0xF0B0) != 0x5020 || (v & 0x0F) == 0 || sourceRegister == 2 || sourceRegister == 3)
+        const unsigned source = msp430::sourceRegister(v);
+        const bool addIndirect = msp430::operationField(v) == msp430::opAdd
+            && msp430::destinationMode(v) == 0 && msp430::sourceMode(v) == 2;
+        if (!addIndirect || msp430::destinationRegister(v) == msp430::pcRegister
+            || msp430::isConstantGenerator(source, 2))
             continue;
-        insn->opcode = (v & ~0x20u) | 0x10;
+        insn->opcode = msp430::withSourceMode(v, 1);
         insn->operands[0] = newConstExpr(0);
         ++count;
     }

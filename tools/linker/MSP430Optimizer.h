@@ -31,6 +31,7 @@ public:
     bool canFlattenSubroutines() override { return false; }
     bool sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* b) override;
     bool sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b) override;
+    bool hasFixedSize(ZelkInsn* item) override;
     int32_t peepholes(ItemList& items) override;
     int32_t copyPropagation(ItemList&) override { return 0; }
     virtual int32_t avoidCpu6BugPass(ItemList& items);

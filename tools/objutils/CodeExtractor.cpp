@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -107,7 +108,13 @@ void extract(const HexArgParse& options, const std::string& prefix, int busWidth
             options.format, extractorFileName(prefix, options.format, busWidth, lane, true));
     }
 
+    bool placed = false;
+    ZelkSection* unplaced = nullptr;
     for (const auto& [name, section] : module->sections) {
+        section->computeExtent();
+        placed = placed || section->lowestAddress != -1;
+        if (section->lowestAddress == -1 && section->size() != 0 && !unplaced)
+            unplaced = section;
         const bool selected = options.sectionNames.empty()
             ? (section->flags & loadableSectionFlag) != 0
             : options.sectionNames.count(name) != 0;
@@ -116,6 +123,11 @@ void extract(const HexArgParse& options, const std::string& prefix, int busWidth
         const bool isEeprom = (section->flags & sectionKindMask) == sectionKindEeprom;
         writeSection(section, options.blank, busWidth, isEeprom ? eeprom : code);
     }
+    // Code without any address: an object file that was never linked, whose load files
+    // would hold none of it.
+    if (!placed && unplaced)
+        throw HException(*options.input + " is not linked: section " + unplaced->name()->str()
+            + " has no address");
 
     for (int lane = 0; lane < busWidth; ++lane) {
         code[lane]->end(0);
@@ -136,6 +148,14 @@ HexArgParse::HexArgParse(Diagnostics& diagnostics, std::ostream& err)
         ++formatCount;
     });
     addOption("-b", JoinedArgument, [this](const char*, const char* value) {
+        // A value in another base (-bff) would silently become another byte.
+        const char* digits = value;
+        if (*digits == '+' || *digits == '-')
+            ++digits;
+        if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits)) {
+            this->diagnostics.error() << "bad blank byte -b" << value << std::endl;
+            return;
+        }
         blank = static_cast<unsigned>(decimalValue(value)) & 0xFF;
     });
     addOption("-o", SeparateArgument, [this](const char*, const char* value) {
@@ -193,7 +213,7 @@ int runHex(int argc, const char* const* argv, std::ostream& err)
     if (options.busWidth != 1 && options.busWidth != 2 && options.busWidth != 4)
         diagnostics.error() << "bad bus width -W" << options.busWidth << std::endl;
     if (!options.input)
-        return 0;
+        return diagnostics.errors != 0 ? 1 : 0;
     if (diagnostics.errors != 0)
         return 1;
     const std::string prefix = options.prefix ? *options.prefix : *options.input;

@@ -10,6 +10,9 @@
 #include <memory>
 #include <random>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 void printBanner(std::ostream& out)
@@ -79,25 +82,64 @@ std::optional<uint64_t> memberFileSize(const std::string& path)
     return static_cast<uint64_t>(length);
 }
 
+std::string temporaryName(const std::string& archivePath, std::mt19937& generator)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    std::string name = archivePath + ".tmp";
+    for (int i = 0; i < 6; ++i)
+        name += letters[pick(generator)];
+    return name;
+}
+
 // Reserves a name of its own beside the archive for the new contents, so that the
 // rename that replaces the archive stays on one file system and no other file is
 // overwritten. Empty when no name could be created; candidate then holds the last try.
 std::string reserveTemporaryFile(const std::string& archivePath, std::string& candidate)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
     std::mt19937 generator(seed());
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        candidate = archivePath + ".tmp";
-        for (int i = 0; i < 6; ++i)
-            candidate += letters[pick(generator)];
+        candidate = temporaryName(archivePath, generator);
         // "x": fails rather than opening a file that already exists.
         std::FILE* file = std::fopen(candidate.c_str(), "wxb");
         if (file) {
             std::fclose(file);
             return candidate;
         }
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+// A new file without a name in the archive's folder, or null where the file system
+// cannot make one.
+std::FILE* openUnnamedFile(const std::string& archivePath)
+{
+    std::filesystem::path folder = std::filesystem::path(archivePath).parent_path();
+    if (folder.empty())
+        folder = ".";
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+// Gives the complete unnamed file a name of its own beside the archive; empty when
+// none could be given, candidate then holds the last try.
+std::string nameUnnamedFile(std::FILE* file, const std::string& archivePath, std::string& candidate)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(::fileno(file));
+    std::random_device seed;
+    std::mt19937 generator(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        candidate = temporaryName(archivePath, generator);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return candidate;
         if (errno != EEXIST)
             break;
     }
@@ -149,20 +191,36 @@ int update(BundraArgParse& options, Diagnostics& diagnostics, LibraryArchive& ol
         return 1;
     }
 
+    // The new contents go to a file without a name in the archive's folder, which gets
+    // one only once it is complete: a run killed while writing leaves nothing behind.
+    // Where the file system has no such files, a named one is removed on every failure.
     std::string candidate;
-    std::string temporary = reserveTemporaryFile(archivePath, candidate);
+    std::string temporary;
+    if (std::FILE* unnamed = openUnnamedFile(archivePath)) {
+        if (fresh.write(unnamed, archivePath) != LibraryArchive::Ok) {
+            err << fresh.message();
+            err.flush();
+            fresh.close();
+            return 1;
+        }
+        temporary = nameUnnamedFile(unnamed, archivePath, candidate);
+        fresh.close();
+    }
     if (temporary.empty()) {
-        err << "FATAL: can't create " << candidate << ".\n";
-        err.flush();
-        return 1;
+        temporary = reserveTemporaryFile(archivePath, candidate);
+        if (temporary.empty()) {
+            err << "FATAL: can't create " << candidate << ".\n";
+            err.flush();
+            return 1;
+        }
+        if (fresh.write(temporary) != LibraryArchive::Ok) {
+            err << fresh.message();
+            err.flush();
+            fresh.discard();
+            return 1;
+        }
+        fresh.close();
     }
-    if (fresh.write(temporary) != LibraryArchive::Ok) {
-        err << fresh.message();
-        err.flush();
-        fresh.discard();
-        return 1;
-    }
-    fresh.close();
     std::error_code ignored;
     if (archiveExisted)
         std::filesystem::permissions(
@@ -211,8 +269,16 @@ int runBundra(int argc, const char* const* argv, std::ostream& out, std::ostream
 
     if (options.verbose)
         printBanner(out);
-    if (!options.archivePath)
-        return 0;
+    // A mistyped option or a bad indirect file stops the run before the archive is
+    // touched.
+    if (diagnostics.errors != 0)
+        return 1;
+    if (!options.archivePath) {
+        if (options.operation == BundraArgParse::List)
+            return 0;
+        diagnostics.error() << "no archive named" << std::endl;
+        return 1;
+    }
 
     const std::string& archivePath = *options.archivePath;
     errno = 0;
@@ -235,6 +301,19 @@ int runBundra(int argc, const char* const* argv, std::ostream& out, std::ostream
         break;
     }
 
+    // A member that reaches past the end of the file: the archive was cut short. (An
+    // update finds it when it copies the member.)
+    if (options.operation == BundraArgParse::List && handle
+        && std::fseek(handle, 0, SEEK_END) == 0) {
+        const long end = std::ftell(handle);
+        for (const LibraryArchiveMember& member : old.members()) {
+            if (end >= 0 && uint64_t(member.offset) + member.size > uint64_t(end)) {
+                fatal(diagnostics,
+                    "archive " + archivePath + " ends inside member " + member.nameText());
+                return 1;
+            }
+        }
+    }
     if (options.operation == BundraArgParse::List) {
         listMembers(old, out);
         return 0;

@@ -8,13 +8,29 @@
 #include "objfmt/ZelkObject.h"
 #include "objfmt/ZelkReader.h"
 #include "objfmt/ZelkType.h"
+#include "objfmt/archive/LibraryArchive.h"
 #include "tools/objutils/ToolBanner.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// An archive's members are object files, but the archive itself is none: its header
+// would only give an unhelpful "unknown tag".
+bool isLibraryArchive(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char head[4] = {};
+    if (!file.read(reinterpret_cast<char*>(head), sizeof head))
+        return false;
+    const uint32_t magic = uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16
+        | uint32_t(head[3]) << 24;
+    return magic == LibraryArchive::archiveMagic;
+}
 
 constexpr uint32_t scopeKindStructure = 77;
 constexpr uint32_t sectionKindMask = 0xF;
@@ -330,6 +346,8 @@ int runDumrik(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
 
     try {
+        if (isLibraryArchive(options.input))
+            throw HException("bad object file: a library archive, not an object file");
         HFileInputByteStream stream(options.input);
         ZelkMSP430Reader reader(stream, false);
         std::unique_ptr<ZelkModule, ModuleRelease> module(reader.read(options.trace));

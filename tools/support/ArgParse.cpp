@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,24 +109,53 @@ void ArgParse::parseIndirectFile(const char* path)
         return;
     }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "r"));
+    struct stat status;
+    if (file && ::fstat(::fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
+        file.reset();
+        errno = EISDIR;
+    }
     if (!file) {
         const int cause = errno;
         error() << "can't open indirect file " << path << ": " << std::strerror(cause) << std::endl;
         return;
     }
+    if (!S_ISREG(status.st_mode)) {
+        error() << "indirect file " << path << " is not a regular file" << std::endl;
+        return;
+    }
+    if (status.st_size > maxIndirectFileSize) {
+        error() << "indirect file " << path << " is larger than " << maxIndirectFileSize << " bytes"
+                << std::endl;
+        return;
+    }
     ++depth;
-    // fgets reads at most size - 1 characters: a longer line arrives in pieces, and each
-    // piece is numbered and parsed as a line of its own.
-    char buffer[lineBufferSize];
+    // Lines are read whole, whatever their length; the size check above bounds them, and
+    // the count of bytes read keeps that bound should the file grow while it is read.
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    long long total = 0;
     int line = 0;
-    while (std::fgets(buffer, sizeof buffer, file.get())) {
+    ssize_t length;
+    while ((length = ::getline(&buffer, &capacity, file.get())) > 0) {
         ++line;
+        total += length;
+        if (total > maxIndirectFileSize) {
+            error() << "indirect file " << path << " is larger than " << maxIndirectFileSize
+                    << " bytes" << std::endl;
+            break;
+        }
+        // A NUL would end the line's text early and silently drop what follows it.
+        if (std::memchr(buffer, '\0', static_cast<std::size_t>(length))) {
+            error() << "NUL character in indirect file " << path << "(" << line << ")" << std::endl;
+            continue;
+        }
         if (buffer[0] == '#')
             continue;
         std::vector<const char*> words;
         if (tokenize(path, line, buffer, words) > 0)
             parse(static_cast<int>(words.size()), words.data());
     }
+    std::free(buffer);
     --depth;
 }
 

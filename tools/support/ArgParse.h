@@ -31,7 +31,9 @@ public:
     // Most words a single line of an indirect file may hold.
     static constexpr int maxLineWords = 256;
     static constexpr int maxIndirectDepth = 100;
-    static constexpr int lineBufferSize = 1024;
+    // Largest indirect file read: far more words than any command line holds, and a
+    // bound on what a file that never ends (a device, a pipe) could make the tool read.
+    static constexpr long long maxIndirectFileSize = 1 << 20;
 
     explicit ArgParse(Diagnostics& diagnostics)
         : diagnostics(diagnostics)

@@ -111,3 +111,12 @@ TEST(TextUtils, OverlayPixmapDrawsOpaqueBadgeBottomLeft)
     EXPECT_EQ(grown.pixel(0, 4), 0u);
     EXPECT_EQ(grown.pixel(3, 4), qRgba(0, 255, 0, 255));
 }
+
+TEST(TextUtils, ColorStringsReadNamesAndWriteLowerCaseHex)
+{
+    for (const char* text : { "red", "#FF0000", "#ff0000" })
+        EXPECT_EQ(colorToString(colorFromString(text)), "#ff0000") << text;
+    EXPECT_FALSE(colorFromString("Automatic").isValid());
+    EXPECT_FALSE(colorFromString("automatic").isValid());
+    EXPECT_EQ(colorToString(QColor()), "Automatic");
+}

@@ -174,6 +174,15 @@ TEST(Download, SectionOutsideTheTargetIsRefusedBeforeErasing)
     }
     EXPECT_TRUE(log.lines.empty());
     EXPECT_TRUE(target.memory.calls.empty());
+    // A range that runs past the address space is shown as it is, not wrapped.
+    try {
+        BinaryLoadFile high(dataPath("two-blocks.hex").c_str());
+        high.setLoadAddress(0xFFFFFFF0u);
+        target.download(&high, "high.bin", true);
+        FAIL() << "no exception";
+    } catch (const HException& e) {
+        EXPECT_EQ(e.message.rfind("The 0xFFFFFFF0 - 0x1000000", 0), 0u) << e.message;
+    }
     // Without the check the download goes ahead.
     target.download(&file, "two-blocks.hex", false);
     EXPECT_EQ(target.memory.bytes[0xF000], 0x00);

@@ -117,6 +117,27 @@ TEST(TargetScript, PeeksAndPokesTheDataMemory)
     EXPECT_EQ(target.memory.callsOf("W 300"), Lines { "W 300 3" });
 }
 
+TEST(TargetScript, AddressesOutsideTheMemoryAreErrors)
+{
+    TestTarget target;
+    target.memory.addRange(0x200, 0x2FF);
+    const Lines posted = runScript(target, QStringLiteral(R"(
+        function attempt(f) { try { f(); return "read"; } catch (e) { return e.message; } }
+        TargetInterface.message(attempt(function () { TargetInterface.peekUint16(0x2FE); }));
+        TargetInterface.message(attempt(function () { TargetInterface.peekUint16(0x2FF); }));
+        TargetInterface.message(attempt(function () { TargetInterface.peekUint16(0x10000); }));
+        TargetInterface.message(attempt(function () { TargetInterface.peekByte(0x1FF); }));
+        TargetInterface.message(attempt(function () { TargetInterface.pokeUint32(0x2FD, 1); }));
+        TargetInterface.message(attempt(function () { TargetInterface.peekBytes(0x2F0, 17); }));
+    )"));
+    EXPECT_EQ(posted,
+        (Lines { "read", "line 4: address 0x2FF is outside the target's memory",
+            "line 5: address 0x10000 is outside the target's memory",
+            "line 6: address 0x1FF is outside the target's memory",
+            "line 7: address 0x2FD is outside the target's memory",
+            "line 8: address 0x2F0 is outside the target's memory" }));
+}
+
 TEST(TargetScript, ResetsRunsErasesAndWaits)
 {
     TestTarget target;

@@ -113,3 +113,50 @@ inline int64_t mspdebugPCAfterOneStep(
         error = "no PC in mspdebug's output:\n" + output.toStdString();
     return last;
 }
+
+// The registers mspdebug's simulator holds at each of the stops in turn, running from the
+// registers given on the memory of the hex file at hexPath; R3 reads as 0. Empty, with the
+// reason in error, when a stop is not reached or the output cannot be read.
+inline std::vector<std::vector<uint32_t>> mspdebugRegistersAtStops(const QString& hexPath,
+    const uint32_t (&registers)[16], const std::vector<uint32_t>& stops, std::string& error)
+{
+    QStringList commands = mspdebugSetRegisters(registers, 0);
+    for (uint32_t stop : stops)
+        commands << QStringLiteral("setbreak 0x%1").arg(stop, 0, 16) << QStringLiteral("run")
+                 << QStringLiteral("regs") << QStringLiteral("delbreak");
+    QString output;
+    if (!runMspdebugSim(hexPath, commands, output, error))
+        return {};
+    // Each register listing is a block of sixteen fields, four to a line.
+    static const QRegularExpression field(
+        QStringLiteral("\\(\\s*(PC|SP|SR|R\\d+):\\s*([0-9a-f]+)\\)"));
+    std::vector<std::vector<uint32_t>> blocks;
+    std::vector<uint32_t> block(16, 0);
+    int fields = 0;
+    for (auto it = field.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(1);
+        const int r = name == QLatin1String("PC") ? 0
+            : name == QLatin1String("SP")         ? 1
+            : name == QLatin1String("SR")         ? 2
+                                                  : name.mid(1).toInt();
+        block[size_t(r & 15)] = m.captured(2).toUInt(nullptr, 16);
+        if (++fields == 16) {
+            blocks.push_back(block);
+            fields = 0;
+        }
+    }
+    // A stop's registers are those of the last listing there ("run" lists them too).
+    std::vector<std::vector<uint32_t>> result;
+    for (uint32_t stop : stops) {
+        auto at = std::find_if(blocks.rbegin(), blocks.rend(),
+            [stop](const std::vector<uint32_t>& b) { return b[0] == stop; });
+        if (at == blocks.rend()) {
+            error = "mspdebug did not stop at 0x" + QString::number(stop, 16).toStdString() + ":\n"
+                + output.toStdString();
+            return {};
+        }
+        result.push_back(*at);
+    }
+    return result;
+}

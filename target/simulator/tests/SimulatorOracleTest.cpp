@@ -7,6 +7,7 @@
 
 #include "MspdebugSim.h"
 #include "SimulatorTestSupport.h"
+#include "testsupport/Oracles.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -378,8 +379,7 @@ class SimulatorOracle : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!mspdebugInstalled())
-            GTEST_SKIP() << "mspdebug is not installed";
+        ORV_REQUIRE_ORACLE(mspdebugInstalled(), "mspdebug");
         ASSERT_TRUE(dir.isValid());
     }
     QTemporaryDir dir;

@@ -105,6 +105,39 @@ TEST(HasProgram, EndInFirstSourceLeavesTheSecondUnread)
     EXPECT_EQ(dependenciesOf(dir.path("out.hzo")), dir.path("one.s"));
 }
 
+TEST(HasProgram, ThousandsOfSourcesAssembleFromTheCommandLineOrAnIndirectFile)
+{
+    // Sources follow one another: each one's nesting ends with it, however many there are.
+    constexpr int count = 5000;
+    ScratchDir dir;
+    std::vector<std::string> sources;
+    std::string indirect;
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        sources.push_back(dir.path(name + ".s"));
+        writeFile(sources.back(), " .code\n" + name + ":: nop\n");
+        indirect += sources.back() + "\n";
+    }
+    writeFile(dir.path("sources.txt"), indirect);
+    std::vector<std::string> direct = sources;
+    direct.insert(direct.end(), { "-g", "-o", dir.path("direct.hzo") });
+    const std::vector<std::string> commandLines[] = {
+        direct,
+        { "@" + dir.path("sources.txt"), "-o", dir.path("indirect.hzo") },
+    };
+    for (const std::vector<std::string>& words : commandLines) {
+        RunResult r = runHas(words);
+        ASSERT_EQ(r.status, 0) << r.err.substr(0, 500);
+        EXPECT_EQ(r.err, "");
+        ZelkModule* module = readObject(words.back());
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(module->publics.size(), size_t(count));
+        EXPECT_EQ(module->publics.count(internCString("s5000", 2)), 1u);
+        EXPECT_EQ(sectionImages(module, 0)["CODE"].bytes.size(), size_t(2 * count));
+        releaseModulePool(module);
+    }
+}
+
 TEST(HasProgram, LocatedErrorsCarryFileAndLine)
 {
     ScratchDir dir;

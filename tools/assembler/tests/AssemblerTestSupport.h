@@ -23,7 +23,6 @@ RunResult assemble(const std::vector<std::string>& words);
 RunResult runHas(const std::vector<std::string>& words);
 // Any program on PATH, its output captured.
 RunResult runProgram(const std::vector<std::string>& arguments);
-bool haveProgram(const std::string& name);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);

@@ -300,3 +300,72 @@ TEST_F(Directives, ProceduresAlignAndOpenFragments)
 }
 
 } // namespace
+
+// Code that would silently differ from the source is refused.
+TEST_F(Directives, ValuesThatCannotBeEncodedAreErrors)
+{
+    const std::pair<const char*, const char*> table[] = {
+        { " mov #1/0, r4\n", "(2): error: division by zero\n" },
+        { " mov #5%0, r4\n", "(2): error: modulus by zero\n" },
+        { " db 1/0\n", "(2): error: division by zero\n" },
+        { " mov #0x12345, r4\n", "(2): error: value 0x12345 does not fit in a word\n" },
+        { " mov &0x12345, r4\n", "(2): error: value 0x12345 does not fit in a word\n" },
+        { " mov r4, 0x10000(r5)\n", "(2): error: value 0x10000 does not fit in a word\n" },
+        { " mov #-32769, r4\n", "(2): error: value -32769 does not fit in a word\n" },
+        { " msp430x\n mova #0x100000, r4\n",
+            "(3): error: value 0x100000 does not fit in 20 bits\n" },
+        { " dw 0x10000\n", "(2): error: value 0x10000 does not fit in a word\n" },
+        { " db 256\n", "(2): error: value 0x100 does not fit in a byte\n" },
+        { " db -129\n", "(2): error: value -129 does not fit in a byte\n" },
+        { " dl 1<<32\n", "(2): error: value 0x100000000 does not fit in a long word\n" },
+        { " mov #1<<100, r4\n", "(2): error: shifted value does not fit in 64 bits\n" },
+        { " dw 0x100000000\n", "(2): error: numeric literal does not fit in 32 bits\n" },
+        { "a equ a+1\n", "(2): error: circular reference to a\n" },
+        { "a equ b+1\nb equ a\n", "(3): error: circular reference to a\n" },
+        { " ds -1\n", "(2): error: count out of range for ds\n" },
+        { " ds 1<<31\n", "(2): error: count out of range for ds\n" },
+        { " org -1\n", "(2): error: origin out of range for org\n" },
+        { " org 0x100000\n", "(2): error: origin out of range for org\n" },
+        { " rept (1<<32)+1\n nop\n endr\n", "(2): error: count out of range for rept\n" },
+    };
+    for (const auto& [text, expected] : table)
+        EXPECT_EQ(messages(text), expected) << text;
+    // The edges of each field still assemble.
+    EXPECT_EQ(bytes(" mov #0xFFFF, r4\n mov #-32768, r4\n db 255, -128\n dw -1\n"),
+        "34 43 34 40 00 80 FF 80 FF FF");
+    EXPECT_EQ(bytes(" dl 0xFFFFFFFF, -1 << 31\n mov #-1 << 4, r4\n"),
+        "FF FF FF FF 00 00 00 80 34 40 F0 FF");
+}
+
+// Expansion ends with a message, within a workstation's memory and time, however the
+// source asks for more.
+TEST_F(Directives, ExpansionIsBounded)
+{
+    const std::string lines = "error: exceeded macro expansion limit 10000000 lines\n";
+    const std::pair<std::string, std::string> table[] = {
+        { " rept 2000000000\n endr\n", "(2): " + lines },
+        { " rept 2000000000\n nop\n endr\n", "(2): " + lines },
+        { "twice macro\n twice\n twice\n endm\n twice\n",
+            "(3): error: exceeded macro instantiation level limit 1024\n" },
+        { "dbl macro x\n dbl x\\,x\n endm\n dbl a\n",
+            "(3): error: exceeded macro expansion limit 268435456 bytes\n" },
+    };
+    for (const auto& [text, expected] : table)
+        EXPECT_EQ(messages(text), expected) << text;
+    std::string nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += " rept 1\n";
+    nested += " nop\n";
+    for (int i = 0; i < 100000; ++i)
+        nested += " endr\n";
+    EXPECT_NE(messages(nested).find(lines), std::string::npos);
+}
+
+// Line numbers stop at the largest int instead of wrapping to negative ones.
+TEST_F(Directives, LineNumbersDoNotWrap)
+{
+    EXPECT_EQ(messages("#line 2147483647\n nop\n frob\n"),
+        "(2147483647): error: unknown mnemonic or directive frob\n");
+    EXPECT_EQ(messages(" line 2147483647 \"x.s\"\n nop\n frob\n"),
+        "x.s(2147483647): error: unknown mnemonic or directive frob\n");
+}

@@ -130,7 +130,7 @@ struct Fixture {
     std::ostringstream err;
     Diagnostics diagnostics { "has", err };
     SourceReader reader { diagnostics };
-    ExpressionParser parser { reader, core };
+    HAsExpressionParser parser { reader, core };
     ZelkStrucType* structure = nullptr;
 
     Fixture()

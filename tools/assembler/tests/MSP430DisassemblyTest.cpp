@@ -1,5 +1,6 @@
 // Assembled instructions read back by an independent disassembler.
 
+#include "testsupport/Oracles.h"
 #include "tools/assembler/tests/AssemblerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +82,7 @@ void expectReadBack(const char* prefix, const std::pair<const char*, const char*
 
 TEST(MSP430Disassembly, EveryAddressingModeReadsBackAsWritten)
 {
-    if (!haveProgram("mspdebug"))
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_PROGRAM("mspdebug");
     // Each source line and what the disassembler reads back from its bytes. Constant
     // generator forms read back as the disassembler names them (ADD #1 is INC), and it
     // shows no ".B" on single-operand instructions, so those are checked by their words
@@ -158,8 +158,7 @@ TEST(MSP430Disassembly, EveryAddressingModeReadsBackAsWritten)
 
 TEST(MSP430Disassembly, JumpsAndSymbolicOperandsReachTheirLabels)
 {
-    if (!haveProgram("mspdebug"))
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_PROGRAM("mspdebug");
     const char* text = " .code\n"
                        "start: jmp next\n"
                        " jne start\n"
@@ -184,8 +183,7 @@ TEST(MSP430Disassembly, JumpsAndSymbolicOperandsReachTheirLabels)
 
 TEST(MSP430Disassembly, ExtendedInstructionsReadBack)
 {
-    if (!haveProgram("mspdebug"))
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_PROGRAM("mspdebug");
     const std::pair<const char*, const char*> table[] = {
         { "movx.a #0x12345, r5", "MOVX.A #0x12345, R5" },
         { "movx.a #-1, r5", "MOVX.A #0xfffff, R5" },
@@ -193,6 +191,8 @@ TEST(MSP430Disassembly, ExtendedInstructionsReadBack)
         { "movx.b @r4, r5", "MOVX.B @R4, R5" },
         { "mova r4, r5", "MOVA R4, R5" },
         { "mova @r4+, r5", "MOVA @R4+, R5" },
+        { "mova @r4, r5", "MOVA @R4, R5" },
+        { "mova 0(r6), r5", "MOVA @R6, R5" },
         { "mova #0x12345, r5", "MOVA #0x12345, R5" },
         { "mova &0x12345, r5", "MOVA &0x12345, R5" },
         { "mova 4(r6), r5", "MOVA 0x0004(R6), R5" },
@@ -210,8 +210,7 @@ TEST(MSP430Disassembly, ExtendedInstructionsReadBack)
 
 TEST(MSP430Disassembly, ProgramWithMacrosAndDataReadsBack)
 {
-    if (!haveProgram("mspdebug"))
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_PROGRAM("mspdebug");
     const char* text = "#define LED 0x01\n"
                        "WDTCTL  equ 0x0120\n"
                        "const sfrb P1DIR = 0x22\n"

@@ -397,7 +397,7 @@ TEST_F(PreprocessorFiles, RunawayExpansionEndsAsOutOfMemory)
     pp.rowLimit = 100000;
     run("a.s43");
     EXPECT_EQ(status, 10);
-    EXPECT_EQ(err.str(), path("a.s43") + "(32): fatal: fatal error: out of memory\n");
+    EXPECT_EQ(err.str(), path("a.s43") + "(32): fatal: out of memory\n");
 }
 
 TEST_F(PreprocessorFiles, DeeplyNestedCallsEndTheRun)
@@ -421,7 +421,7 @@ TEST_F(PreprocessorFiles, DeeplyNestedCallsEndTheRun)
     write("c.s43", "#define F(x) x\n" + deep + "\n");
     run("c.s43");
     EXPECT_EQ(status, 10);
-    EXPECT_EQ(err.str(), path("c.s43") + "(2): fatal: fatal error: out of memory\n");
+    EXPECT_EQ(err.str(), path("c.s43") + "(2): fatal: out of memory\n");
 
     err.str("");
     line.clear();
@@ -446,7 +446,7 @@ TEST_F(PreprocessorFiles, ExpansionWorkIsBounded)
     pp.workLimit = 1 << 16;
     run("a.s43");
     EXPECT_EQ(status, 10);
-    EXPECT_EQ(err.str(), path("a.s43") + "(42): fatal: fatal error: out of memory\n");
+    EXPECT_EQ(err.str(), path("a.s43") + "(42): fatal: out of memory\n");
 }
 
 TEST_F(PreprocessorFiles, OverlongLineIsInputOverflow)
@@ -454,7 +454,7 @@ TEST_F(PreprocessorFiles, OverlongLineIsInputOverflow)
     write("a.s43", "ok\nDB " + std::string(Preprocessor::inputBufferSize + 10, '1') + "\n");
     run("a.s43");
     EXPECT_EQ(status, 10);
-    EXPECT_EQ(err.str(), path("a.s43") + "(2): fatal: fatal error: input buffer overflow\n");
+    EXPECT_EQ(err.str(), path("a.s43") + "(2): fatal: input buffer overflow\n");
 }
 
 TEST_F(PreprocessorFiles, MacrosPersistAcrossFiles)

@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Strings, ReaderTokens,
             "\"open\n", { "7:open", "1" }, "t.s43(1): error: string not closed at end of line\n" },
         TokenCase { "'A' '\\t' '\\''\n", { "4:65", "4:9", "4:39", "1" }, "" },
         TokenCase {
-            "'AB\n", { "4:65", "1" }, "t.s43(1): error: unterminated character constant\n" }));
+            "'AB\n", { "4:65", "1" }, "t.s43(1): error: unterminated character constant\n" },
+        TokenCase { "'ABC', x\n", { "4:65", "335", "18:x", "1" },
+            "t.s43(1): error: unterminated character constant\n" }));
 
 INSTANTIATE_TEST_SUITE_P(Words, ReaderTokens,
     testing::Values(TokenCase { "a.b\n", { "18:a", "23", "18:b", "1" }, "" },

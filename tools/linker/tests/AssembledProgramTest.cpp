@@ -1,6 +1,8 @@
 #include "tools/linker/tests/LinkerTestSupport.h"
 
+#include "core/HException.h"
 #include "objfmt/HByteStream.h"
+#include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkReader.h"
 
@@ -18,13 +20,37 @@ std::string hasPath()
     return std::string(ORV_BIN_DIR) + "/has";
 }
 
+// The executable's public symbols with their addresses.
+std::map<std::string, int64_t> publicAddresses(const std::string& path)
+{
+    HFileInputByteStream stream(path);
+    ZelkMSP430Reader reader(stream, false);
+    ZelkModule* module = reader.read();
+    std::map<std::string, int64_t> publics;
+    if (!module) {
+        ADD_FAILURE() << path << " cannot be read";
+        return publics;
+    }
+    for (const auto& [name, symbol] : module->publics) {
+        ZelkValue value;
+        if (!symbol->value) {
+            ADD_FAILURE() << name->str() << " has no value";
+            continue;
+        }
+        symbol->value->evaluate(value);
+        EXPECT_FALSE(value.error) << name->str();
+        publics[name->str()] = value.value;
+    }
+    releaseModulePool(module);
+    return publics;
+}
+
 // A program written with procedures and no kept section, as a user writes it, linked
 // with the assembler's own output: the entry procedure and what it uses must survive,
 // and so must the debug I/O words that the debugger looks up in the executable.
 TEST(AssembledProgram, EntryProcedureAndTheDebugWordsItUsesAreKept)
 {
-    if (!std::filesystem::exists(hasPath()))
-        GTEST_SKIP() << "the assembler is not built";
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
     ScratchDir dir;
     writeFile(dir.path("main.s"),
         " .code\n"
@@ -92,4 +118,95 @@ TEST(AssembledProgram, EntryProcedureAndTheDebugWordsItUsesAreKept)
             { "_dbgCntrlWord", 0x200 }, { "_dbgCommWord", 0x202 }, { "main", 0x4400 } }));
 }
 
+// A label on its procedure's line ("main:: proc") labels the procedure's first byte, as
+// "main proc" with "public main" does: the entry keeps the procedure, and the two forms
+// link to the same bytes and addresses.
+TEST(AssembledProgram, ALabelOnAProcedureLineLabelsTheProcedure)
+{
+    if (!std::filesystem::exists(hasPath()))
+        GTEST_SKIP() << "the assembler is not built";
+    ScratchDir dir;
+    const char* body = " mov #1, r5\n"
+                       " call #helper\n"
+                       " jmp main\n"
+                       " endproc\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } forms[] = {
+        { "colon",
+            std::string(" .code\nspare:: nop\nmain:: proc\n") + body
+                + "helper:: proc\n ret\n endproc\n" },
+        { "plain",
+            std::string(" .code\nspare:: nop\nmain proc\n") + body
+                + "helper proc\n ret\n endproc\n public main\n public helper\n" },
+    };
+    std::map<std::string, std::string> hexFiles;
+    for (const auto& form : forms) {
+        const std::string stem = dir.path(form.name);
+        writeFile(stem + ".s", form.text);
+        RunResult r = runProgram({ hasPath(), "-g", stem + ".s", "-o", stem + ".hzo" });
+        ASSERT_EQ(r.status, 0) << form.name << ": " << r.out;
+        r = link({ stem + ".hzo", "-emain", "-TCODE=4400", "-Fhex", "-o", stem + ".hex" });
+        ASSERT_EQ(r.status, 0) << form.name << ": " << r.err;
+        hexFiles[form.name] = readFile(stem + ".hex");
+        r = link({ stem + ".hzo", "-g", "-emain", "-TCODE=4400", "-o", stem + ".hzx" });
+        ASSERT_EQ(r.status, 0) << form.name << ": " << r.err;
+        EXPECT_EQ(publicAddresses(stem + ".hzx"),
+            (std::map<std::string, int64_t> { { "helper", 0x4408 }, { "main", 0x4400 } }))
+            << form.name;
+    }
+    // main (mov #1,r5; call #helper; jmp main), then helper (ret); spare is left out.
+    EXPECT_EQ(hexFiles["colon"], ":0A4400001543B0120844FC3F3041A0\r\n:00000001FF\r\n");
+    EXPECT_EQ(hexFiles["plain"], hexFiles["colon"]);
+}
+
 } // namespace
+
+// The object format has no end record: a file cut after a record must still not read as a
+// whole module. The labels of an object file and the markers that bound each section of an
+// executable show where the file should have gone on. What no record promises cannot be
+// missed: unlabelled data after an object's last label (the source ends with a label), and
+// whole sections after the last one of an executable.
+TEST(AssembledProgram, CutFilesAreRefused)
+{
+    if (!std::filesystem::exists(hasPath()))
+        GTEST_SKIP() << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(dir.path("sum.s"),
+        " .code\nstart:: mov #0x0A00, sp\nnext: add r5, r4\n dec r5\n jnz next\n"
+        "done: jmp done\n .rseg INTVEC:CONST\n .keep\nreset: .dw start\nvectorsEnd:\n");
+    ASSERT_EQ(runProgram({ hasPath(), dir.path("sum.s"), "-o", dir.path("sum.hzo") }).status, 0);
+    ASSERT_EQ(
+        link({ dir.path("sum.hzo"), "-TCODE=4400", "-TINTVEC=FFFE", "-o", dir.path("sum.hzx") })
+            .status,
+        0);
+    for (const char* name : { "sum.hzo", "sum.hzx" }) {
+        SCOPED_TRACE(name);
+        const std::vector<unsigned char> whole = readBytes(dir.path(name));
+        size_t sections = 0;
+        {
+            ZelkMSP430Reader reader(whole.data(), whole.data() + whole.size(), false);
+            ZelkModule* module = reader.read();
+            ASSERT_NE(module, nullptr);
+            sections = module->sections.size();
+            releaseModulePool(module);
+        }
+        for (size_t length = 1; length < whole.size(); ++length) {
+            ZelkMSP430Reader reader(whole.data(), whole.data() + length, false);
+            try {
+                if (ZelkModule* module = reader.read()) {
+                    const bool wholeSectionsMissing
+                        = std::string(name) == "sum.hzx" && module->sections.size() < sections;
+                    releaseModulePool(module);
+                    EXPECT_TRUE(wholeSectionsMissing)
+                        << "read whole after " << length << " of " << whole.size();
+                }
+            } catch (const HException& e) {
+                EXPECT_TRUE(e.message == "premature end of Zelk file"
+                    || e.message.rfind("bad object file: ", 0) == 0)
+                    << e.message;
+            }
+        }
+    }
+}

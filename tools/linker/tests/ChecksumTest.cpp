@@ -1,3 +1,4 @@
+#include "testsupport/Oracles.h"
 #include "tools/linker/Checksums.h"
 #include "tools/linker/tests/LinkerTestSupport.h"
 
@@ -31,8 +32,8 @@ class ChecksumLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!haveProgram("srec_cat") || !haveProgram("python3"))
-            GTEST_SKIP() << "srec_cat or python3 is not installed";
+        ORV_REQUIRE_PROGRAM("srec_cat");
+        ORV_REQUIRE_PROGRAM("python3");
         writeSampleProgram(dir, "main.hzo", "func.hzo");
     }
 

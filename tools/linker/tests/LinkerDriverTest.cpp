@@ -1,11 +1,15 @@
 #include "tools/linker/tests/LinkerTestSupport.h"
 
+#include "core/tests/FileSizeLimit.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <sys/mount.h>
 
 using namespace linkertest;
 
@@ -73,6 +77,15 @@ TEST_F(LinkerDriver, CommandLineErrorsStopWithStatusTen)
         EXPECT_EQ(r.status, 10) << c.message;
         EXPECT_EQ(r.err, c.message);
     }
+}
+
+TEST_F(LinkerDriver, IndirectFilesAreRefusedByName)
+{
+    const std::string output = dir.path("out.hzx");
+    RunResult r = link(sample({ "@x", "-o", output }));
+    EXPECT_EQ(r.status, 10);
+    EXPECT_EQ(r.err, "ostrel: indirect files are not supported: @x\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST_F(LinkerDriver, OptionErrorsAreCountedAndStopAfterMarking)
@@ -232,3 +245,72 @@ TEST_F(LinkerDriver, AttributesAreJoinedWithoutCodeletId)
 }
 
 } // namespace
+
+// Writes that fail at the final flush, as on a full disk, fail the link and leave the
+// earlier output in place.
+TEST_F(LinkerDriver, AFailedWriteKeepsTheEarlierOutput)
+{
+    const std::string exe = dir.path("prog.hzx");
+    const std::string map = dir.path("prog.map");
+    const std::string srec = dir.path("prog.srec");
+    const struct {
+        std::vector<std::string> words;
+        std::string output;
+    } cases[] = {
+        { { "-o", exe }, exe },
+        { { "-o", exe, "-M" + map }, map },
+        { { "-Fsrec", "-o", srec }, srec },
+        { { "-Ftek", "-o", srec }, srec },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words { ostrelPath() };
+        for (const std::string& word : sample(c.words))
+            words.push_back(word);
+        ASSERT_EQ(runProgram(words).status, 0);
+        const std::string before = readFile(c.output);
+        ASSERT_FALSE(before.empty());
+        RunResult r;
+        {
+            FileSizeLimit full(0);
+            r = runProgram(words);
+        }
+        EXPECT_EQ(r.status, 10) << c.output;
+        EXPECT_TRUE(contains(r.out, "ostrel: fatal: can't ")) << r.out;
+        EXPECT_TRUE(contains(r.out, c.output)) << r.out;
+        EXPECT_EQ(readFile(c.output), before) << c.output;
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.root)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 5u) << "a temporary file was left behind";
+}
+
+// The same on a real full file system, where the test may mount one.
+TEST_F(LinkerDriver, AFullDiskKeepsTheEarlierExecutable)
+{
+    const std::string disk = dir.path("disk");
+    std::filesystem::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount { disk };
+    std::vector<std::string> words { ostrelPath() };
+    for (const std::string& word : sample({ "-o", disk + "/prog.hzx" }))
+        words.push_back(word);
+    ASSERT_EQ(runProgram(words).status, 0);
+    const std::string before = readFile(disk + "/prog.hzx");
+    std::FILE* filler = std::fopen((disk + "/filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::string block(512, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()
+        && std::fflush(filler) == 0) { }
+    std::fclose(filler);
+    RunResult r = runProgram(words);
+    EXPECT_EQ(r.status, 10);
+    EXPECT_TRUE(contains(r.out, "ostrel: fatal: can't write " + disk + "/prog.hzx")) << r.out;
+    EXPECT_EQ(readFile(disk + "/prog.hzx"), before);
+}

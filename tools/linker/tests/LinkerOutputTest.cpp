@@ -4,6 +4,7 @@
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkReader.h"
+#include "testsupport/Oracles.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,7 @@ TEST_F(LinkerOutput, BinaryHoldsTheLinkedBytes)
 
 TEST_F(LinkerOutput, EveryFormatReadsBackToTheSameBytes)
 {
-    if (!haveProgram("srec_cmp"))
-        GTEST_SKIP() << "srec_cmp is not installed";
+    ORV_REQUIRE_PROGRAM("srec_cmp");
     const std::vector<std::pair<std::string, std::vector<std::string>>> formats {
         { "hex", { "-Intel" } },
         { "srec", { "-Motorola" } },
@@ -105,8 +105,7 @@ TEST_F(LinkerOutput, ExecutableReadsBackWithPlacedBytesAndPublics)
 
 TEST_F(LinkerOutput, DisassemblesToTheInstructionsItWasBuiltFrom)
 {
-    if (!haveProgram("mspdebug"))
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_PROGRAM("mspdebug");
     const std::string out = dir.path("prog.hex");
     ASSERT_EQ(linkAs("hex", out).status, 0);
     RunResult r = runProgram({ "mspdebug", "-n", "sim", "prog " + out, "dis 0x4000 18" });

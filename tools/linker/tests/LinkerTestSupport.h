@@ -59,7 +59,6 @@ RunResult link(const std::vector<std::string>& words);
 // A program of the build or of the system, standard output and error together.
 RunResult runProgram(const std::vector<std::string>& arguments);
 std::string ostrelPath();
-bool haveProgram(const std::string& name);
 
 // Whether part occurs anywhere in text.
 inline bool contains(const std::string& text, const std::string& part)

@@ -5,6 +5,7 @@
 
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkObject.h"
+#include "testsupport/Oracles.h"
 
 #include <gtest/gtest.h>
 
@@ -266,8 +267,7 @@ SimulatorState runInSimulator(const std::string& hexFile)
 
 TEST(OptimizerDifferential, OptimisedProgramsComputeWhatThePlainOnesDo)
 {
-    if (!haveProgram("mspdebug"))
-        GTEST_SKIP() << "mspdebug is not installed";
+    ORV_REQUIRE_PROGRAM("mspdebug");
     ScratchDir dir;
     // Each pass alone, so that a difference names its pass, and then all of them together.
     const std::vector<std::vector<std::string>> variants { { "-Ojt" }, { "-Odc" }, { "-Oxj" },

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 struct Outcome {
@@ -100,3 +106,43 @@ TEST_F(BundraCommandTest, NoArgumentsShowsTheUsage)
 }
 
 } // namespace
+
+// Killed while it writes a large archive, bundra leaves no file of its own behind.
+TEST_F(BundraCommandTest, AKilledRunLeavesNoTemporaryFile)
+{
+    const std::string big = folder.path("big.hzo");
+    writeFile(big, "");
+    std::filesystem::resize_file(big, 1u << 30);
+    const std::string program = std::string(ORV_BIN_DIR) + "/bundra";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::chdir(folder.root.c_str()) == 0)
+            ::execl(program.c_str(), program.c_str(), "-c", "lib.hza", "big.hzo", nullptr);
+        ::_exit(127);
+    }
+    // Waits until the child has its output open, then kills it.
+    bool writing = false;
+    const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+    for (int tries = 0; tries < 2000 && !writing; ++tries) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(fds, ec)) {
+            const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+            if (target.rfind(folder.root.string(), 0) == 0 && target != big)
+                writing = true;
+        }
+        if (!writing)
+            ::usleep(1000);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(writing) << "bundra never opened its output";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "bundra ended before it was killed";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.root))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(
+        names, (std::vector<std::string> { "big.hzo", "empty.hzo", "main.hzo", "start.hzo" }));
+}

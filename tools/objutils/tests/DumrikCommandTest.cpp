@@ -137,7 +137,9 @@ TEST_F(DumrikCommandTest, CommandLineAndInputErrors)
 {
     const std::string name = binary("dumrik");
     const std::string missing = folder.path("missing.hzx");
+    const std::string archive = folder.path("lib.hza");
     writeFile(folder.path("junk.hzx"), "this is not an object file");
+    writeFile(archive, std::string("\xC8\xC3\x4B\x56\0\0\0\0", 8));
     const struct {
         std::vector<std::string> words;
         int status;
@@ -148,6 +150,9 @@ TEST_F(DumrikCommandTest, CommandLineAndInputErrors)
         { { "-t" }, 1, name + ": no input file\n" },
         { { "-q", prog }, 1, name + ": unrecognised option -q\n" },
         { { missing }, 1, name + ": fatal: can't open file " + missing + " [" + missing + "]\n" },
+        { { archive }, 1,
+            name + ": fatal: bad object file: a library archive, not an object file [" + archive
+                + "]\n" },
         { { folder.root.string() }, 1,
             name + ": fatal: can't read file " + folder.root.string() + " [" + folder.root.string()
                 + "]\n" },

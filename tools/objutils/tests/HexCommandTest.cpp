@@ -1,6 +1,9 @@
 // hex as users run it: executables linked by the real linker, load files read back by
 // srecord's tools against reference images written independently of the code buffers.
+#include "testsupport/Oracles.h"
 #include "tools/objutils/tests/ObjectFiles.h"
+
+#include "core/tests/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -134,8 +137,8 @@ TEST_F(HexCommandTest, NamesItsFilesByFormatAndBusWidth)
 
 TEST_F(HexCommandTest, EveryFormatReadsBackToTheExecutableBytes)
 {
-    if (!haveProgram("srec_cat") || !haveProgram("srec_cmp"))
-        GTEST_SKIP() << "srecord is not installed";
+    ORV_REQUIRE_PROGRAM("srec_cat");
+    ORV_REQUIRE_PROGRAM("srec_cmp");
     const std::string codeReference = reference("refcode", codeImage);
     const std::string eepromReference = reference("refeeprom", eepromImage);
     const std::vector<std::pair<std::string, std::string>> formats {
@@ -198,8 +201,6 @@ TEST_F(HexCommandTest, BlankByteFillsHolesInsideASection)
         { "", "\xA1\xA2\xFF\xFF\xFF\xFF\xA7" },
         { "-b0", std::string("\xA1\xA2\0\0\0\0\xA7", 7) },
         { "-b170", "\xA1\xA2\xAA\xAA\xAA\xAA\xA7" },
-        // The value is read as a decimal number: "ff" has no digits and gives 0.
-        { "-bff", std::string("\xA1\xA2\0\0\0\0\xA7", 7) },
     };
     for (const auto& c : cases) {
         std::vector<std::string> words { "-TGAP", "-o", out, prog };
@@ -235,7 +236,12 @@ TEST_F(HexCommandTest, CommandLineErrorsWriteNothing)
         std::string err;
     } cases[] = {
         { { "-W3", prog }, 1, name + ": bad bus width -W3\n" },
-        { { "-W3" }, 0, name + ": bad bus width -W3\n" },
+        { { "-W3" }, 1, name + ": bad bus width -W3\n" },
+        { { "-o" }, 1, name + ": expected argument for option -o\n" },
+        // The blank byte is a decimal number: another base would give another byte.
+        { { "-bff", prog }, 1, name + ": bad blank byte -bff\n" },
+        { { "-bzz", prog }, 1, name + ": bad blank byte -bzz\n" },
+        { { "-b", prog }, 1, name + ": bad blank byte -b\n" },
         { { "-W0", "-o", "x", prog }, 1, name + ": bad bus width -W0\n" },
         { { "-W2", "-W4", prog }, 1, name + ": more than one buswidth supplied\n" },
         { { "-Fhex", "-Fsrec", prog }, 1, name + ": more than one file format requested\n" },
@@ -251,6 +257,42 @@ TEST_F(HexCommandTest, CommandLineErrorsWriteNothing)
         EXPECT_EQ(outcome.err, c.err);
         EXPECT_EQ(outputs(), std::set<std::string>()) << c.words.front();
     }
+}
+
+// Load files that cannot reach a full disk fail the run and keep the earlier files.
+TEST_F(HexCommandTest, AFailedWriteKeepsTheEarlierFiles)
+{
+    const std::string out = folder.path("out");
+    for (const std::string format : { "srec", "tek", "bin" }) {
+        ASSERT_EQ(hex({ "-F" + format, "-o", out, prog }).status, 0);
+        const std::string file = out + "." + format;
+        const std::string before = readFile(file);
+        ASSERT_FALSE(before.empty());
+        Outcome outcome;
+        {
+            FileSizeLimit full(0);
+            outcome = hex({ "-F" + format, "-o", out, prog });
+        }
+        EXPECT_EQ(outcome.status, 1) << format;
+        EXPECT_NE(outcome.err.find(": fatal: can't write " + out), std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(readFile(file), before) << format;
+    }
+    EXPECT_EQ(outputs(),
+        std::set<std::string>(
+            { "out.srec", "out_eep.srec", "out.tek", "out_eep.tek", "out.bin", "out_eep.bin" }));
+}
+
+TEST_F(HexCommandTest, AnUnlinkedObjectIsRefused)
+{
+    const std::string name = binary("hex");
+    const std::string out = folder.path("out");
+    Outcome outcome = hex({ "-o", out, folder.path("main.hzo") });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+        name + ": fatal: " + folder.path("main.hzo")
+            + " is not linked: section CODE has no address\n");
+    EXPECT_EQ(outputs(), std::set<std::string>());
 }
 
 TEST_F(HexCommandTest, UnreadableInputIsFatal)

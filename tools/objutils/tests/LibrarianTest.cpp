@@ -212,6 +212,22 @@ TEST_F(LibrarianTest, ABadArchiveIsFatalForEveryOperation)
     }
 }
 
+// An archive cut anywhere inside its members' data is not listed as if it were whole.
+TEST_F(LibrarianTest, ATruncatedArchiveIsNotListed)
+{
+    ASSERT_EQ(bundra({ "-c", "lib.hza", "a.hzo", "b.hzo" }), 0);
+    const std::string whole = readFile("lib.hza");
+    for (size_t length : { whole.size() - 1, size_t(8 + 2 * 72 + 3) }) {
+        SCOPED_TRACE(length);
+        writeFile("lib.hza", whole.substr(0, length));
+        EXPECT_EQ(bundra({ "-t", "lib.hza" }), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(),
+            std::string("bundra: fatal: archive lib.hza ends inside member ")
+                + (length == whole.size() - 1 ? "b.hzo" : "a.hzo") + "\n");
+    }
+}
+
 // A member whose data lies beyond the end of the old archive cannot be copied: the
 // failed write is reported and the archive stays as it was.
 TEST_F(LibrarianTest, AFailedWriteLeavesTheArchiveAndNoTemporaryFile)
@@ -271,12 +287,39 @@ TEST_F(LibrarianTest, AnArchiveThatCannotBeReadIsNotReplaced)
 TEST_F(LibrarianTest, OptionsComeFromIndirectFilesAndUnknownOnesAreReported)
 {
     writeFile("args", "# librarian arguments\n-c lib.hza\nb.hzo c.hzo\n");
-    ASSERT_EQ(bundra({ "@args", "-x" }), 0);
-    EXPECT_EQ(err.str(), "bundra: unrecognised option -x\n");
+    ASSERT_EQ(bundra({ "@args" }), 0);
+    EXPECT_EQ(err.str(), "");
     EXPECT_EQ(bundra({ "-t", "lib.hza" }), 0);
     EXPECT_EQ(out.str(),
         "b.hzo                 5\n"
         "c.hzo                 3\n");
+}
+
+// Every error printed ends the run with status 1, before the archive is touched.
+TEST_F(LibrarianTest, CommandLineErrorsEndWithStatusOne)
+{
+    ASSERT_EQ(bundra({ "-c", "lib.hza", "a.hzo" }), 0);
+    const std::string before = readFile("lib.hza");
+    writeFile("self", "@self\n");
+    const struct {
+        std::vector<const char*> words;
+        std::string message;
+    } cases[] = {
+        { { "-x", "-c", "lib.hza", "b.hzo" }, "bundra: unrecognised option -x\n" },
+        { { "-t", "lib.hza", "-x" }, "bundra: unrecognised option -x\n" },
+        { { "-c", "lib.hza", "@missing" },
+            "bundra: can't open indirect file missing: No such file or directory\n" },
+        { { "-c", "lib.hza", "@self" }, "bundra: too many indirect files\n" },
+        { { "-c" }, "bundra: no archive named\n" },
+        { { "-d" }, "bundra: no archive named\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(bundra(c.words), 1);
+        EXPECT_EQ(err.str(), c.message);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(readFile("lib.hza"), before);
+    }
 }
 
 } // namespace

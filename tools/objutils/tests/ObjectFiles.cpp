@@ -126,18 +126,6 @@ std::string binary(const std::string& name)
     return std::string(ORV_BIN_DIR) + "/" + name;
 }
 
-bool haveProgram(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
-
 Outcome link(const std::vector<std::string>& words)
 {
     std::vector<std::string> command { binary("ostrel") };

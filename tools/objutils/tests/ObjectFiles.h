@@ -68,7 +68,6 @@ struct Outcome {
 Outcome run(const std::vector<std::string>& arguments);
 // A program of the build tree's bin/.
 std::string binary(const std::string& name);
-bool haveProgram(const std::string& name);
 
 // Links the objects with ostrel into the output; the words go before the objects.
 Outcome link(const std::vector<std::string>& words);

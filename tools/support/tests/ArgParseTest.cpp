@@ -228,16 +228,54 @@ TEST_F(IndirectFiles, UnterminatedStringNamesFileAndLine)
     EXPECT_EQ(diagnostics.errors, 1);
 }
 
-TEST_F(IndirectFiles, LongLineIsReadInPiecesThatCountAsLines)
+TEST_F(IndirectFiles, ALongLineIsOneLine)
 {
-    // 1023 characters fill one piece exactly; the rest of the line is a piece of its own,
-    // so the unterminated quote on the next line is reported as line 3.
-    std::string longWord(1023, 'a');
+    // Far past any line buffer: the word stays whole and the next line is line 2.
+    std::string longWord(5000, 'a');
     std::string path = write("long", longWord + "bc\n\"open\n");
     RecordingParser parser(diagnostics);
     parser.parseIndirectFile(path.c_str());
-    EXPECT_EQ(parser.events, std::vector<std::string>({ "in:" + longWord, "in:bc" }));
-    EXPECT_EQ(err.str(), "has: unterminated string in indirect file " + path + "(3)\n");
+    EXPECT_EQ(parser.events, std::vector<std::string>({ "in:" + longWord + "bc" }));
+    EXPECT_EQ(err.str(), "has: unterminated string in indirect file " + path + "(2)\n");
+}
+
+TEST_F(IndirectFiles, ALineWithANulIsRefused)
+{
+    std::string path = write("nul", std::string("a\nb\0c\nd\n", 8));
+    RecordingParser parser(diagnostics);
+    parser.parseIndirectFile(path.c_str());
+    EXPECT_EQ(parser.events, std::vector<std::string>({ "in:a", "in:d" }));
+    EXPECT_EQ(err.str(), "has: NUL character in indirect file " + path + "(2)\n");
+    EXPECT_EQ(diagnostics.errors, 1);
+}
+
+// Only regular files of bounded size are read: a device or a pipe could give words for
+// ever.
+TEST_F(IndirectFiles, OnlyRegularFilesOfBoundedSizeAreRead)
+{
+    const std::string folder = dir.string();
+    const std::string big = write("big", std::string(ArgParse::maxIndirectFileSize + 1, 'x'));
+    const std::string bound = std::to_string(ArgParse::maxIndirectFileSize);
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        { folder, "has: can't open indirect file " + folder + ": Is a directory\n" },
+        { "/dev/zero", "has: indirect file /dev/zero is not a regular file\n" },
+        { big, "has: indirect file " + big + " is larger than " + bound + " bytes\n" },
+    };
+    for (const auto& c : cases) {
+        err.str("");
+        diagnostics.errors = 0;
+        RecordingParser parser(diagnostics);
+        std::string word = "@" + c.path;
+        const char* words[] = { word.c_str(), "x" };
+        parser.parse(2, words);
+        EXPECT_EQ(err.str(), c.message);
+        EXPECT_EQ(diagnostics.errors, 1);
+        EXPECT_EQ(parser.events, std::vector<std::string>({ "in:x" }));
+        EXPECT_EQ(parser.indirectDepth(), 0);
+    }
 }
 
 TEST_F(IndirectFiles, LastLineWithoutNewline)

@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.debugInfo = settings.debugInfo;
         assembler.registerOperatorWords(settings);
         assembler.statementLimit = 20000;
+        reader.expansionLineLimit = 100000;
+        reader.expansionByteLimit = 1 << 20;
         reader.pushText(text, "fuzz.s43", 0);
         assembler.assembleSource();
         assembler.checkOpenConditionals();

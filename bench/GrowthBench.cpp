@@ -1,0 +1,353 @@
+// How the toolchain's cost grows with its input: many labels, many macro calls, many data
+// bytes through the assembler and the linker, straight code through assembler and linker
+// together, and load files written by hex. Each runs at three sizes so that the growth
+// shows; where another tool does the same job (srec_cat writing the same bytes as a load
+// file) it runs in the same iteration on the same data, and the ratio is a counter.
+// The tools run as the programs of the build tree, each in a process of its own, as a
+// user runs them: nothing one run leaves in memory helps the next.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A scratch folder for one benchmark, removed with it.
+struct Scratch {
+    Scratch()
+        : folder(
+            std::filesystem::temp_directory_path() / ("orvane-growth-" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(folder);
+    }
+    ~Scratch() { std::filesystem::remove_all(folder); }
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+    std::filesystem::path folder;
+};
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string labelSource(int64_t count)
+{
+    std::string text = " .code\n";
+    for (int64_t i = 0; i < count; ++i)
+        text += "l" + std::to_string(i) + ": nop\n";
+    return text;
+}
+
+std::string macroSource(int64_t count)
+{
+    std::string text = "ld macro v, r\n mov #v, r\n endm\n .code\n";
+    for (int64_t i = 0; i < count; ++i)
+        text += " ld " + std::to_string(i & 0xFFFF) + ", r5\n";
+    return text;
+}
+
+std::string straightSource(int64_t count)
+{
+    static const char* const lines[]
+        = { " mov r5, r6\n", " add #1, r7\n", " mov @r4+, 2(r8)\n", " xor.b r9, r10\n" };
+    std::string text = " .code\nstart::\n";
+    for (int64_t i = 0; i < count; ++i)
+        text += lines[i % 4];
+    return text;
+}
+
+uint8_t payloadByte(int64_t i)
+{
+    return static_cast<uint8_t>(i * 7 + 13);
+}
+
+// The bytes as data lines of sixteen, the way a table or an image is written.
+std::string dataSource(int64_t bytes)
+{
+    std::string text = " .code\nstart::\n";
+    for (int64_t i = 0; i < bytes; i += 16) {
+        text += " .db ";
+        for (int64_t j = i; j < i + 16 && j < bytes; ++j)
+            text += (j > i ? "," : "") + std::to_string(payloadByte(j));
+        text += '\n';
+    }
+    return text;
+}
+
+// Runs a program (a path, or a name found on PATH) with its output thrown away; answers
+// its exit status, or -1 when it could not be started.
+int runProgram(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The build tree's programs, or those of the folder ORV_BENCH_TOOLS names (an earlier
+// build, to compare against).
+std::string tool(const char* name)
+{
+    const char* folder = std::getenv("ORV_BENCH_TOOLS");
+    return (folder ? std::string(folder) : std::string(ORV_BENCH_BUILD_DIR) + "/bin") + "/" + name;
+}
+
+bool assemble(const std::string& source, const std::string& object, std::string& failure)
+{
+    if (runProgram({ tool("has"), source, "-o", object }) == 0)
+        return true;
+    failure = "has failed on " + source;
+    return false;
+}
+
+bool link(const std::string& object, const std::string& format, const std::string& output,
+    std::string& failure)
+{
+    if (runProgram({ tool("ostrel"), "-TCODE=10000", "-F" + format, "-o", output, object }) == 0)
+        return true;
+    failure = "ostrel failed on " + object;
+    return false;
+}
+
+void AssembleLabels(benchmark::State& state)
+{
+    Scratch scratch;
+    const std::string source = scratch.path("labels.s");
+    writeText(source, labelSource(state.range(0)));
+    std::string failure;
+    for (auto _ : state) {
+        if (!assemble(source, scratch.path("labels.hzo"), failure)) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(AssembleLabels)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void AssembleMacroCalls(benchmark::State& state)
+{
+    Scratch scratch;
+    const std::string source = scratch.path("macros.s");
+    writeText(source, macroSource(state.range(0)));
+    std::string failure;
+    for (auto _ : state) {
+        if (!assemble(source, scratch.path("macros.hzo"), failure)) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(AssembleMacroCalls)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The object file of a data image: one item per byte, so the record stream is about ten
+// times the payload.
+void AssembleDataBytes(benchmark::State& state)
+{
+    Scratch scratch;
+    const std::string source = scratch.path("data.s");
+    writeText(source, dataSource(state.range(0)));
+    std::string failure;
+    for (auto _ : state) {
+        if (!assemble(source, scratch.path("data.hzo"), failure)) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(AssembleDataBytes)
+    ->Arg(512 << 10)
+    ->Arg(1 << 20)
+    ->Arg(2 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The linked executable of the same data image, written as an object file again.
+void LinkDataBytes(benchmark::State& state)
+{
+    Scratch scratch;
+    const std::string source = scratch.path("data.s");
+    const std::string object = scratch.path("data.hzo");
+    writeText(source, dataSource(state.range(0)));
+    std::string failure;
+    if (!assemble(source, object, failure)) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!link(object, "hzx", scratch.path("data.hzx"), failure)) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(LinkDataBytes)
+    ->Arg(512 << 10)
+    ->Arg(1 << 20)
+    ->Arg(2 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Assembly and a plain link to Intel hex of straight code; the counters give each tool's
+// share, and link_per_assembly how much the link adds to the assembly.
+void AssembleAndLinkStraightCode(benchmark::State& state)
+{
+    Scratch scratch;
+    const std::string source = scratch.path("straight.s");
+    const std::string object = scratch.path("straight.hzo");
+    writeText(source, straightSource(state.range(0)));
+    std::string failure;
+    double assembling = 0;
+    double linking = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!assemble(source, object, failure)) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+        const auto assembled = Clock::now();
+        if (!link(object, "hex", scratch.path("straight.hex"), failure)) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+        assembling += std::chrono::duration<double>(assembled - start).count();
+        linking += secondsSince(assembled);
+    }
+    const double n = static_cast<double>(state.iterations());
+    if (n > 0) {
+        state.counters["has_s"] = assembling / n;
+        state.counters["ostrel_s"] = linking / n;
+        state.counters["link_per_assembly"] = linking / assembling;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(AssembleAndLinkStraightCode)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// hex writing a linked image as Intel hex (0) or S-records (1), the image made by one
+// .fill (payload kind 0) or by data lines of one item per byte (kind 1); srec_cat writes
+// the same bytes at the same address from a binary file in the same iteration. The time
+// is hex's alone.
+void WriteLoadFile(benchmark::State& state)
+{
+    const int64_t bytes = state.range(0);
+    const bool srecords = state.range(1) != 0;
+    const bool items = state.range(2) != 0;
+    Scratch scratch;
+    const std::string source = scratch.path("image.s");
+    const std::string object = scratch.path("image.hzo");
+    const std::string executable = scratch.path("image.hzx");
+    std::string binary(static_cast<size_t>(bytes), '\x5A');
+    if (items) {
+        writeText(source, dataSource(bytes));
+        for (int64_t i = 0; i < bytes; ++i)
+            binary[static_cast<size_t>(i)] = static_cast<char>(payloadByte(i));
+    } else {
+        writeText(source, " .code\nstart::\n .fill " + std::to_string(bytes) + ", 0x5A\n");
+    }
+    writeText(scratch.path("image.bin"), binary);
+    std::string failure;
+    if (!assemble(source, object, failure) || !link(object, "hzx", executable, failure)) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    const std::string format = srecords ? "srec" : "hex";
+    const std::vector<std::string> hex
+        = { tool("hex"), "-TCODE", "-F" + format, "-o", scratch.path("image"), executable };
+    const std::vector<std::string> peer
+        = { "srec_cat", scratch.path("image.bin"), "-binary", "-offset", "0x10000", "-o",
+              scratch.path("peer." + format), srecords ? "-motorola" : "-intel" };
+    double ours = 0;
+    double theirs = 0;
+    bool peerRan = true;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (runProgram(hex) != 0) {
+            state.SkipWithError("hex failed");
+            break;
+        }
+        const double seconds = secondsSince(start);
+        ours += seconds;
+        state.SetIterationTime(seconds);
+        const auto peerStart = Clock::now();
+        peerRan = peerRan && runProgram(peer) == 0;
+        theirs += secondsSince(peerStart);
+    }
+    const double n = static_cast<double>(state.iterations());
+    if (n > 0) {
+        state.counters["hex_s"] = ours / n;
+        if (peerRan) {
+            state.counters["srec_cat_s"] = theirs / n;
+            state.counters["per_srec_cat"] = ours / theirs;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(WriteLoadFile)
+    ->ArgNames({ "bytes", "srec", "items" })
+    ->Args({ 2 << 20, 0, 0 })
+    ->Args({ 4 << 20, 0, 0 })
+    ->Args({ 8 << 20, 0, 0 })
+    ->Args({ 2 << 20, 1, 0 })
+    ->Args({ 4 << 20, 1, 0 })
+    ->Args({ 8 << 20, 1, 0 })
+    ->Args({ 256 << 10, 0, 1 })
+    ->Args({ 512 << 10, 0, 1 })
+    ->Args({ 1 << 20, 0, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CodeEditParser;
+
+// A place in the text: a line and a character (one 16-bit code unit) within it, both
+// counted from 0; the column equal to the line's length is the line's end. -1 in either
+// stands for no position where one is optional.
+struct QCodeBufferPosition {
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+
+    friend auto operator<=>(const QCodeBufferPosition&, const QCodeBufferPosition&) = default;
+};
+
+// One line of text with the marks kept beside it.
+struct QCodeLine {
+    enum Flag : std::uint32_t {
+        Bookmark = 0x1,
+        Diagnostic = 0x2,
+        BreakpointMarks = 0x780,
+    };
+
+    // Without a line terminator; tabs are kept as they are.
+    QString text;
+    std::uint32_t flags = 0;
+    // The parser's state at the start of the line; -1 until it is known.
+    std::int32_t startState = -1;
+    // The address shown in the disassembly views' numbering; -1 until it is known.
+    std::int32_t address = -1;
+};
+
+// The text of one code editor as a list of lines, with each line's marks and colouring
+// start state. Line n is reached directly, so find, bookmarks and save may read lines by
+// index; the painter walks on from one line with nextLine. Every change of a line's text
+// makes its start state unknown, and updateParseStates re-colours from there only as far
+// as the states change.
+class QCodeBuffer {
+public:
+    void setParser(CodeEditParser* parser);
+    CodeEditParser* parser() const { return parser_; }
+
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    // Removes every line; start a new walk afterwards.
+    void clear();
+    void appendLine(const QString& text);
+    // A null string when n is no line.
+    QString lineText(int n) const;
+    // n may be the line count, which appends the line.
+    void setLineText(int n, const QString& text);
+    std::uint32_t lineFlags(int n) const;
+    void setLineFlags(int n, std::uint32_t flags);
+
+    // The walk over the lines. The pointers stay valid until lines are inserted or removed.
+    QCodeLine* firstLine();
+    // Null for no line n, and the walk then restarts at the first line.
+    QCodeLine* line(int n);
+    QCodeLine* nextLine();
+    QCodeLine* previousLine();
+
+    // "\n" separates lines; a "\r" before it is dropped. Returns the position just after the
+    // inserted text.
+    QCodeBufferPosition insert(QCodeBufferPosition position, const QString& text);
+    // From begin (inclusive) to end (exclusive); lines past the end read as empty.
+    void remove(QCodeBufferPosition begin, QCodeBufferPosition end);
+    // The text between, with "\n" between lines; null when the two are equal.
+    QString text(QCodeBufferPosition begin, QCodeBufferPosition end) const;
+    // The same for two positions in either order.
+    QString textBetween(QCodeBufferPosition a, QCodeBufferPosition b) const;
+
+    QCodeBufferPosition nextPosition(QCodeBufferPosition position, bool wrap) const;
+    QCodeBufferPosition previousPosition(QCodeBufferPosition position, bool wrap) const;
+
+    // Brings every line's start state up to date, colouring only the lines whose start
+    // state is unknown or changed.
+    void updateParseStates();
+
+private:
+    bool isLine(int n) const { return n >= 0 && n < lineCount(); }
+    std::int32_t colourLine(const QCodeLine& line, std::int32_t state);
+
+    CodeEditParser* parser_ = nullptr;
+    std::vector<QCodeLine> lines_;
+    // The walk's line; the line count stands for the end.
+    std::size_t cursor_ = 0;
+    bool dirty_ = false;
+};

@@ -1,0 +1,251 @@
+#include "installer/InstallExceptions.h"
+#include "installer/InstallServices.h"
+#include "installer/InstallUtils.h"
+
+#include "core/FileUtils.h"
+
+#include "platform/Process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString defaultsSection = QStringLiteral("[Default Applications]");
+
+// Runs a tool of the desktop and returns its output; throws when it cannot be started or
+// reports a failure.
+QString runTool(const QStringList& arguments)
+{
+    std::vector<std::string> words;
+    for (const QString& argument : arguments)
+        words.push_back(QFile::encodeName(argument).toStdString());
+    platform::ProcessOptions options;
+    options.captureOutput = true;
+    platform::Process process;
+    if (!process.start(words, options))
+        throw InstallException(QStringLiteral("Cannot run ") + arguments.first()
+            + QStringLiteral(" : ") + QString::fromStdString(process.errorText()));
+    const QString output = QString::fromLocal8Bit(process.readAllOutput()).trimmed();
+    if (process.wait() != 0)
+        throw InstallException(
+            arguments.first() + QStringLiteral(" failed : ") + output.simplified());
+    return output;
+}
+
+QString mimeAppsList()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/mimeapps.list");
+}
+
+QStringList readLines(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool isSection(const QString& line)
+{
+    return line.startsWith(QLatin1Char('['));
+}
+
+QStringList dataFolders()
+{
+    QStringList folders {
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+        stagedPath(QStringLiteral("/usr/local/share")),
+    };
+    QString system = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (system.isEmpty())
+        system = QStringLiteral("/usr/local/share:/usr/share");
+    folders << system.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return folders;
+}
+
+} // namespace
+
+QString mimeFolder(bool allUsers)
+{
+    if (allUsers && isAdministrator())
+        return stagedPath(QStringLiteral("/usr/local/share/mime"));
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/mime");
+}
+
+QString fileTypeName(const QString& associationName)
+{
+    QString slug;
+    for (const QChar c : associationName.toLower()) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.')
+            slug += c;
+        else if (!slug.endsWith(QLatin1Char('-')))
+            slug += QLatin1Char('-');
+    }
+    while (slug.startsWith(QLatin1Char('-')) || slug.startsWith(QLatin1Char('.')))
+        slug.remove(0, 1);
+    while (slug.endsWith(QLatin1Char('-')))
+        slug.chop(1);
+    return QStringLiteral("application/x-") + slug;
+}
+
+QString fileTypePackage(bool allUsers, const QString& typeName)
+{
+    return mimeFolder(allUsers) + QStringLiteral("/packages/")
+        + typeName.section(QLatin1Char('/'), 1) + QStringLiteral(".xml");
+}
+
+void installFileType(
+    bool allUsers, const QString& typeName, const QString& extension, const QString& comment)
+{
+    const QString package = fileTypePackage(allUsers, typeName);
+    const QString failure = QStringLiteral("Cannot create file type ") + typeName;
+    if (!QDir().mkpath(QFileInfo(package).absolutePath()))
+        throw InstallException(failure + QStringLiteral(" in ") + mimeFolder(allUsers));
+    QByteArray text;
+    QXmlStreamWriter xml(&text);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("mime-info"));
+    xml.writeDefaultNamespace(
+        QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
+    xml.writeStartElement(QStringLiteral("mime-type"));
+    xml.writeAttribute(QStringLiteral("type"), typeName);
+    xml.writeTextElement(QStringLiteral("comment"), comment);
+    xml.writeEmptyElement(QStringLiteral("glob"));
+    xml.writeAttribute(QStringLiteral("pattern"), QLatin1Char('*') + extension);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    QSaveFile file(package);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
+        || !commitSaveFile(file))
+        throw InstallException(failure + QStringLiteral(" : ") + file.errorString());
+    runTool({ QStringLiteral("update-mime-database"), mimeFolder(allUsers) });
+}
+
+void removeFileType(bool allUsers, const QString& typeName)
+{
+    const QString package = fileTypePackage(allUsers, typeName);
+    if (!QFileInfo::exists(package))
+        return;
+    if (!QFile::remove(package))
+        throw InstallException(QStringLiteral("Cannot remove ") + package);
+    runTool({ QStringLiteral("update-mime-database"), mimeFolder(allUsers) });
+}
+
+void writeFileTypeEntry(const QString& entryFile, const QString& name, const QStringList& command,
+    const QString& icon, const QString& typeName)
+{
+    QStringList words;
+    for (const QString& word : command)
+        words << (word == QLatin1String("%1") ? QStringLiteral("%f") : desktopExecArgument(word));
+    QString entry = QStringLiteral("[Desktop Entry]\nType=Application\n");
+    entry += QStringLiteral("Name=") + desktopEntryValue(name) + QLatin1Char('\n');
+    entry += QStringLiteral("Exec=") + desktopEntryValue(words.join(QLatin1Char(' ')))
+        + QLatin1Char('\n');
+    if (!icon.isEmpty())
+        entry += QStringLiteral("Icon=") + desktopEntryValue(icon) + QLatin1Char('\n');
+    entry += QStringLiteral("MimeType=") + typeName + QStringLiteral(";\nNoDisplay=true\n");
+    const QString failure = QStringLiteral("Cannot save application entry ") + entryFile;
+    if (!QDir().mkpath(QFileInfo(entryFile).absolutePath()))
+        throw InstallException(failure);
+    QSaveFile file(entryFile);
+    const QByteArray bytes = entry.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !commitSaveFile(file))
+        throw InstallException(failure);
+}
+
+QString defaultApplication(const QString& typeName)
+{
+    try {
+        return runTool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
+            QStringLiteral("default"), typeName });
+    } catch (const InstallException&) {
+        return QString();
+    }
+}
+
+void setDefaultApplication(const QString& entryId, const QString& typeName)
+{
+    runTool({ QStringLiteral("xdg-mime"), QStringLiteral("default"), entryId, typeName });
+}
+
+QString configuredDefaultApplication(const QString& typeName)
+{
+    const QString prefix = typeName + QLatin1Char('=');
+    bool inDefaults = false;
+    for (const QString& line : readLines(mimeAppsList())) {
+        if (isSection(line))
+            inDefaults = line.trimmed() == defaultsSection;
+        else if (inDefaults && line.startsWith(prefix))
+            return line.mid(prefix.size()).section(QLatin1Char(';'), 0, 0).trimmed();
+    }
+    return QString();
+}
+
+void clearDefaultApplication(const QString& entryId, const QString& typeName)
+{
+    const QString fileName = mimeAppsList();
+    QStringList lines = readLines(fileName);
+    const QString prefix = typeName + QLatin1Char('=');
+    bool inDefaults = false;
+    bool changed = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (isSection(line)) {
+            inDefaults = line.trimmed() == defaultsSection;
+            continue;
+        }
+        if (!inDefaults || !line.startsWith(prefix))
+            continue;
+        QStringList entries = line.mid(prefix.size()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (entries.removeAll(entryId) == 0)
+            continue;
+        changed = true;
+        if (entries.isEmpty())
+            lines.removeAt(i--);
+        else
+            lines[i] = prefix + entries.join(QLatin1Char(';')) + QLatin1Char(';');
+    }
+    if (!changed)
+        return;
+    QSaveFile file(fileName);
+    const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !commitSaveFile(file))
+        throw InstallException(QStringLiteral("Cannot write ") + fileName);
+}
+
+bool applicationEntryExists(const QString& entryId)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_.+-]+\\.desktop$"));
+    if (!valid.match(entryId).hasMatch())
+        return false;
+    for (const QString& folder : dataFolders()) {
+        const QString applications = folder + QStringLiteral("/applications/");
+        if (QFileInfo(applications + entryId).isFile())
+            return true;
+        // An entry in a folder below the applications folder has the folder's name and
+        // '-' in front of its file name.
+        for (qsizetype dash = entryId.indexOf(QLatin1Char('-')); dash > 0;
+             dash = entryId.indexOf(QLatin1Char('-'), dash + 1)) {
+            QString nested = entryId;
+            nested[dash] = QLatin1Char('/');
+            if (QFileInfo(applications + nested).isFile())
+                return true;
+        }
+    }
+    return false;
+}

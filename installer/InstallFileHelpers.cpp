@@ -1,0 +1,215 @@
+#include "installer/InstallFileHelpers.h"
+
+#include "installer/InstallApplication.h"
+#include "installer/InstallCheckMessageBox.h"
+#include "installer/InstallDialogs.h"
+#include "installer/InstallExceptions.h"
+#include "installer/InstallFindFileDialog.h"
+#include "installer/InstallUtils.h"
+#include "installer/InstallWizard.h"
+
+#include "core/FileUtils.h"
+#include "core/Path.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+enum class Remembered { Unset, YesToAll, NoToAll };
+Remembered overwriteAnswer = Remembered::Unset;
+Remembered readOnlyAnswer = Remembered::Unset;
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QWidget* dialogParent()
+{
+    InstallApplication* application = InstallApplication::instance();
+    return application && application->wizard() ? application->wizard()->window() : nullptr;
+}
+
+bool isEmptyFolder(const QDir& dir)
+{
+    return dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+QString locateSourceFile(const QString& pathTemplate)
+{
+    QString current = pathTemplate;
+    QString expanded = InstallApplication::expandMacros(current);
+    if (QFileInfo::exists(expanded))
+        return expanded;
+    for (;;) {
+        InstallFindFileDialog dialog(dialogParent(), current);
+        if (runInstallDialog(dialog) != 1)
+            throw InstallException(QStringLiteral("Cannot find file '")
+                + QFileInfo(InstallApplication::expandMacros(current)).fileName()
+                + QLatin1Char('\''));
+        // A folder's dialog changed its macro; a file's names the new place itself.
+        if (dialog.kind() == InstallFindFileDialog::File)
+            current = dialog.path();
+        expanded = InstallApplication::expandMacros(current);
+        if (QFileInfo::exists(expanded))
+            return expanded;
+    }
+}
+
+bool shouldCopyFile(qint64 sourceTime, qint64 sourceSize, const QString& destination)
+{
+    const QFileInfo target(destination);
+    if (!target.exists() && !target.isSymLink())
+        return true;
+    if (!confirmOverwrite(sourceTime, sourceSize, destination))
+        return false;
+    if (!QFileInfo(destination).isWritable())
+        return confirmReadOnly(destination);
+    return true;
+}
+
+bool confirmOverwrite(qint64 sourceTime, qint64 sourceSize, const QString& destination)
+{
+    if (overwriteAnswer == Remembered::NoToAll)
+        return false;
+    const QFileInfo target(destination);
+    const qint64 targetTime = target.lastModified().toSecsSinceEpoch();
+    if (targetTime == sourceTime && target.size() == sourceSize)
+        return false;
+    if (overwriteAnswer == Remembered::YesToAll)
+        return true;
+
+    const QString name = target.fileName();
+    QString title;
+    QString ending;
+    int defaultButton;
+    if (targetTime == sourceTime) {
+        title = name + QStringLiteral(" already exists");
+        ending = QStringLiteral("?");
+        defaultButton = InstallButtonNo;
+    } else if (sourceTime > targetTime) {
+        title = QStringLiteral("Older version of ") + name + QStringLiteral(" already exists");
+        ending = QStringLiteral(" with newer file?");
+        defaultButton = InstallButtonYes;
+    } else {
+        title = QStringLiteral("Newer version of ") + name + QStringLiteral(" already exists");
+        ending = QStringLiteral(" with older file?");
+        defaultButton = InstallButtonNo;
+    }
+    switch (
+        question(title, QStringLiteral("Do you want to overwrite ") + quoted(destination) + ending,
+            defaultButton)) {
+    case InstallButtonCancel:
+        throw InstallUserCancelException();
+    case InstallButtonYesToAll:
+        overwriteAnswer = Remembered::YesToAll;
+        return true;
+    case InstallButtonNoToAll:
+        overwriteAnswer = Remembered::NoToAll;
+        return false;
+    case InstallButtonYes:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool confirmReadOnly(const QString& destination)
+{
+    if (readOnlyAnswer == Remembered::NoToAll)
+        return false;
+    const QString name = QFileInfo(destination).fileName();
+    if (readOnlyAnswer != Remembered::YesToAll) {
+        switch (question(name + QStringLiteral(" is a read only file"),
+            QStringLiteral("Do you want to overwrite read only file ") + quoted(destination)
+                + QLatin1Char('?'),
+            InstallButtonNo)) {
+        case InstallButtonCancel:
+            throw InstallUserCancelException();
+        case InstallButtonNoToAll:
+            readOnlyAnswer = Remembered::NoToAll;
+            return false;
+        case InstallButtonYesToAll:
+            readOnlyAnswer = Remembered::YesToAll;
+            break;
+        case InstallButtonYes:
+            break;
+        default:
+            return false;
+        }
+    }
+    for (;;) {
+        if (setFileWritable(destination, true) && QFileInfo(destination).isWritable())
+            return true;
+        switch (messageBox(QStringLiteral("Cannot make ") + name + QStringLiteral(" writable"),
+            QStringLiteral("Do you want to skip over installation of ") + destination
+                + QLatin1Char('?'),
+            InstallButtonYes | InstallButtonNo | InstallButtonCancel, InstallButtonYes)) {
+        case InstallButtonNo:
+            continue;
+        case InstallButtonCancel:
+            throw InstallUserCancelException();
+        default:
+            return false;
+        }
+    }
+}
+
+void forgetRememberedAnswers()
+{
+    overwriteAnswer = Remembered::Unset;
+    readOnlyAnswer = Remembered::Unset;
+}
+
+void removeFileList(
+    const QStringList& paths, const std::function<void(int)>& handled, bool nearestExisting)
+{
+    // Longest first, so that a folder is tried before the folders above it.
+    QStringList folders;
+    int done = 0;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        const QString folder = info.absolutePath();
+        if (!folders.contains(folder)) {
+            qsizetype at = 0;
+            while (at < folders.size() && folders[at].size() >= folder.size())
+                ++at;
+            folders.insert(at, folder);
+        }
+        if (info.isSymLink()) {
+            QFile::remove(path);
+        } else {
+            while (QFileInfo(path).isFile() && !removeFile(path)) {
+                const int answer = messageBox(QStringLiteral("Cannot remove ") + info.fileName(),
+                    QStringLiteral("The file ") + nativePath(path)
+                        + QStringLiteral(" cannot be removed, please check that it is not in "
+                                         "use.<p>Click Retry to remove file, Ignore to skip the "
+                                         "file or Cancel to terminate installation."),
+                    InstallButtonRetry | InstallButtonIgnore | InstallButtonCancel,
+                    InstallButtonRetry);
+                if (answer == InstallButtonCancel)
+                    throw InstallUserCancelException();
+                if (answer != InstallButtonRetry)
+                    break;
+            }
+        }
+        if (handled)
+            handled(++done);
+    }
+    for (const QString& folder : folders) {
+        QDir dir(folder);
+        if (nearestExisting)
+            while (!dir.exists() && !dir.isRoot())
+                dir = parentDirectory(dir);
+        while (dir.exists() && !dir.isRoot() && isEmptyFolder(dir)) {
+            if (!removeDirectory(dir.absolutePath()))
+                break;
+            dir = parentDirectory(dir);
+        }
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the kinds of item share when they copy and remove files: finding a missing source,
+// asking before an existing file is replaced, and removing files with the folders they
+// leave empty.
+
+// The expansion of the template once it names something that exists. While it does not,
+// the user is asked to point to it (the locate dialog, which may change the template's
+// folder macros); Cancel throws InstallException "Cannot find file '…'".
+QString locateSourceFile(const QString& pathTemplate);
+
+// Whether a file of the source's time (seconds since the epoch) and size may be copied
+// over the destination: always when there is none, otherwise when the user agrees to
+// replace it (and to replace it while it is read-only). Cancel in a question throws
+// InstallUserCancelException.
+bool shouldCopyFile(qint64 sourceTime, qint64 sourceSize, const QString& destination);
+bool confirmOverwrite(qint64 sourceTime, qint64 sourceSize, const QString& destination);
+bool confirmReadOnly(const QString& destination);
+// The answers "Yes to All" and "No to All" last until the installer ends; a new run (a
+// test's) starts without them.
+void forgetRememberedAnswers();
+
+// Removes the files, asking to retry, ignore or cancel for a file that will not go, and
+// then the folders this left empty, deepest first and upwards while they are empty. A
+// link is removed as a link; what it points to is never touched. handled is told the
+// count of files done after each. With nearestExisting, a folder that is already gone is
+// replaced by its nearest existing ancestor before the empty folders are removed.
+void removeFileList(const QStringList& paths, const std::function<void(int)>& handled = {},
+    bool nearestExisting = false);

@@ -1,0 +1,101 @@
+#include "installer/InstallApplication.h"
+#include "installer/InstallCheckMessageBox.h"
+#include "installer/InstallExceptions.h"
+#include "installer/InstallItemKinds.h"
+#include "installer/InstallServices.h"
+#include "installer/InstallUtils.h"
+
+#include "core/FileUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// A path as one word of a shell command, for the text that tells the user what to run.
+QString shellWord(const QString& text)
+{
+    QString word = text;
+    word.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + word + QLatin1Char('\'');
+}
+
+} // namespace
+
+InstallNTDriverConfigurationItem::InstallNTDriverConfigurationItem(
+    const QString& driverFileTemplate, const QString& serviceNameTemplate,
+    const QString& serviceDisplayNameTemplate, bool startAfterCreation,
+    InstallConfigurationItem* parent, const QString& displayName, const QString& description,
+    int level, bool visible, quint32 platforms)
+    : InstallConfigurationItem(parent, displayName, description, level, visible, platforms)
+    , driverFileTemplate(driverFileTemplate)
+    , serviceNameTemplate(serviceNameTemplate)
+    , serviceDisplayNameTemplate(serviceDisplayNameTemplate)
+    , startAfterCreation(startAfterCreation)
+{
+}
+
+void InstallNTDriverConfigurationItem::installItem()
+{
+    const QString source = InstallApplication::expandMacros(driverFileTemplate);
+    const QString service = InstallApplication::expandMacros(serviceNameTemplate);
+    const QString serviceDisplayName = InstallApplication::expandMacros(serviceDisplayNameTemplate);
+
+    // The rule as this installation has it, whether or not it can be installed.
+    const QByteArray rule = kernelServiceRule(source, service, serviceDisplayName);
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    QSaveFile copy(source);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(rule) != rule.size()
+        || !commitSaveFile(copy))
+        throw InstallException(QStringLiteral("Cannot create file ") + source);
+
+    const QString installed = kernelServiceRuleFile(service);
+    previouslyInstalled = true;
+    if (!QFileInfo::exists(installed)) {
+        previouslyInstalled = false;
+    } else if (!filesEqual(installed, source)) {
+        if (messageBox(QStringLiteral("Driver already installed"),
+                QStringLiteral("A driver named ") + service
+                    + QStringLiteral(" has already been installed.<p>Do you want to replace this "
+                                     "driver? Click No to leave the existing driver installed or "
+                                     "click Yes to replace the existing driver."),
+                InstallButtonYes | InstallButtonNo, InstallButtonNo)
+            == InstallButtonYes) {
+            removeKernelService(service);
+            previouslyInstalled = false;
+        }
+    }
+    if (previouslyInstalled)
+        return;
+    try {
+        installKernelService(source, service, serviceDisplayName, startAfterCreation);
+    } catch (const InstallException& e) {
+        // Without the rights for the system's rules folder the rule stays in the
+        // installation, and the user learns how to install it.
+        installNotice(QStringLiteral("The device rule for the ")
+            + serviceDisplayName.toHtmlEscaped() + QStringLiteral(" was not installed in ")
+            + QFileInfo(installed).absolutePath().toHtmlEscaped() + QStringLiteral(" (")
+            + e.message().toHtmlEscaped()
+            + QStringLiteral(").<p>To give users access to the FET devices, install it as root "
+                             "with:<br>")
+            + (QStringLiteral("cp ") + shellWord(source) + QLatin1Char(' ') + shellWord(installed))
+                  .toHtmlEscaped());
+    }
+}
+
+void InstallNTDriverConfigurationItem::removeItem()
+{
+    if (!previouslyInstalled)
+        removeKernelService(InstallApplication::expandMacros(serviceNameTemplate));
+    QFile::remove(InstallApplication::expandMacros(driverFileTemplate));
+}
+
+void InstallNTDriverConfigurationItem::checkItem()
+{
+    const int present
+        = (isServiceRunning(InstallApplication::expandMacros(serviceNameTemplate)) ? 1 : 0)
+        + (QFileInfo::exists(InstallApplication::expandMacros(driverFileTemplate)) ? 1 : 0);
+    setInstalled(present == 2 ? fullyInstalled : present == 1 ? partiallyInstalled : notInstalled);
+}

@@ -1,0 +1,68 @@
+#include "installer/InstallApplication.h"
+#include "installer/InstallExceptions.h"
+#include "installer/InstallItemKinds.h"
+#include "installer/InstallServices.h"
+#include "installer/InstallUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+InstallShortcutConfigurationItem::InstallShortcutConfigurationItem(int allUsers, int folderKind,
+    const QString& linkTemplate, const QString& targetTemplate,
+    const QString& workingFolderTemplate, const QString& argumentsTemplate,
+    InstallConfigurationItem* parent, const QString& displayName, const QString& description,
+    int level, bool visible)
+    : InstallConfigurationItem(parent, displayName, description, level, visible, allPlatforms)
+    , allUsers(allUsers)
+    , folderKind(folderKind)
+    , linkTemplate(linkTemplate)
+    , targetTemplate(targetTemplate)
+    , workingFolderTemplate(workingFolderTemplate)
+    , argumentsTemplate(argumentsTemplate)
+{
+}
+
+QString InstallShortcutConfigurationItem::linkPath() const
+{
+    const QString link
+        = InstallApplication::expandMacros(linkTemplate) + QStringLiteral(".desktop");
+    switch (folderKind) {
+    case 1:
+        return startMenuFolder(allUsers == 1) + QLatin1Char('/') + link;
+    case 2:
+        return programsFolder(allUsers == 1) + QLatin1Char('/') + link;
+    default:
+        return link;
+    }
+}
+
+void InstallShortcutConfigurationItem::installItem()
+{
+    const QString link = linkPath();
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    if (!createShellLink(InstallApplication::expandMacros(targetTemplate),
+            InstallApplication::expandMacros(workingFolderTemplate),
+            InstallApplication::expandMacros(argumentsTemplate), link, displayName()))
+        throw InstallException(QStringLiteral("Cannot create shortcut to ") + linkTemplate);
+    if (allUsers == 1 && !isAdministrator())
+        installNotice(allUsersNotice());
+}
+
+void InstallShortcutConfigurationItem::removeItem()
+{
+    const QString link = linkPath();
+    QFile::remove(link);
+    QDir folder = QFileInfo(link).absoluteDir();
+    while (folder.exists() && !folder.isRoot()
+        && folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (!removeDirectory(folder.absolutePath()))
+            break;
+        folder = parentDirectory(folder);
+    }
+}
+
+void InstallShortcutConfigurationItem::checkItem()
+{
+    setInstalled(QFileInfo::exists(linkPath()) ? fullyInstalled : notInstalled);
+}

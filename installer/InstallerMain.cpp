@@ -1,0 +1,55 @@
+#include "installer/InstallApplication.h"
+#include "installer/InstallConfigurationLists.h"
+#include "installer/InstallImages.h"
+#include "installer/InstallMacros.h"
+#include "installer/InstallServices.h"
+#include "installer/InstallWizard.h"
+
+#include "platform/instance/SingleApplication.h"
+
+#include <QFont>
+
+namespace {
+
+// The toolkit's chatter has no reader in an installer; its failures still reach the
+// default handler.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    qt_message_output(type, context, message);
+}
+
+} // namespace
+
+int installerMain(int argc, char** argv)
+{
+    SingleApplication app(
+        argc, argv, QStringLiteral("Tavolen Associates Limited Orvane for MSP430 1.4 Setup"));
+    if (app.isRunning()) {
+        app.sendMessage(QString(), 5000);
+        return 0;
+    }
+    app.initialize();
+    qInstallMessageHandler(quietMessages);
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    defineMacros(QStringLiteral("Tavolen Associates Limited"), QStringLiteral("Halvex for MSP430"),
+        QStringLiteral("1.4"), QStringLiteral("$(CurrentDir)"),
+        programFilesDirectory() + QStringLiteral("/$(Company)/$(Product) $(Version)"),
+        QStringLiteral("$(Company)/$(Product) $(Version)"), QStringLiteral("$(DestDir)/bin"),
+        QStringLiteral("$(Company)/$(Product)"));
+
+    auto* wizard = new ClassicInstallWizard(QPixmap());
+    app.setActivationWindow(wizard);
+    const QString license = QString::fromLatin1(findEmbeddedData(QStringLiteral("License.htm")));
+
+    // The tree lives until the process ends: the hand-over may replace the process before
+    // anything after the application is reached.
+    auto* configuration = new OrvaneInstallerConfigurationList;
+    auto* application = new OrvaneInstallerApplication(argc, argv, wizard, configuration, license);
+    application->run();
+    delete application;
+    delete configuration;
+    return 0;
+}

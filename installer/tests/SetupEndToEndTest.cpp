@@ -1,0 +1,509 @@
+#include "InstallerTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString type = QStringLiteral("application/x-halvex-for-msp430-project-file");
+const QString ourEntry = QStringLiteral("x-halvex-for-msp430-project-file.desktop");
+const QStringList sourceFolders = { QStringLiteral("bin"), QStringLiteral("include"),
+    QStringLiteral("lib"), QStringLiteral("html"), QStringLiteral("targets"),
+    QStringLiteral("samples"), QStringLiteral("tutorial"), QStringLiteral("qzr"),
+    QStringLiteral("templates"), QStringLiteral("src") };
+constexpr uid_t nobody = 65534;
+
+struct SetupRun {
+    int exitCode = -1;
+    QStringList lines;
+    QString errors;
+    QStringList starting(const QString& prefix) const
+    {
+        QStringList found;
+        for (const QString& line : lines)
+            if (line.startsWith(prefix))
+                found << line;
+        return found;
+    }
+    std::vector<int> pages() const
+    {
+        std::vector<int> ids;
+        for (const QString& line : starting(QStringLiteral("page ")))
+            ids.push_back(line.section(QLatin1Char(' '), 1, 1).toInt());
+        return ids;
+    }
+    QString lastPage() const
+    {
+        const QStringList all = starting(QStringLiteral("page "));
+        return all.isEmpty() ? QString() : all.last().section(QLatin1Char(' '), 2);
+    }
+};
+
+// A home, runtime folder, staging root and temporary folder of their own, owned by the
+// user the installer runs as, so that no run writes the machine's own folders.
+class Sandbox {
+public:
+    explicit Sandbox(bool asPlainUser = false)
+        : plainUser(asPlainUser)
+    {
+        ::chmod(QFile::encodeName(base.path()).constData(), 0755);
+        root = base.path() + QStringLiteral("/sandbox");
+        for (const char* folder : { "home/.config", "home/.local/share", "run", "tmp", "stage" })
+            QDir().mkpath(root + QLatin1Char('/') + QLatin1String(folder));
+        ::chmod(QFile::encodeName(root + QStringLiteral("/run")).constData(), 0700);
+        handOver();
+    }
+    // Gives what the test made to the user the installer runs as.
+    void handOver()
+    {
+        if (!plainUser)
+            return;
+        ::chown(QFile::encodeName(root).constData(), nobody, nobody);
+        QDirIterator all(root,
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (all.hasNext())
+            ::lchown(QFile::encodeName(all.next()).constData(), nobody, nobody);
+    }
+    QString path(const QString& relative) const { return root + QLatin1Char('/') + relative; }
+    QString dataHome() const { return path(QStringLiteral("home/.local/share")); }
+    QString configHome() const { return path(QStringLiteral("home/.config")); }
+    QString stage() const { return path(QStringLiteral("stage")); }
+    // Where entries for all users go: the staged system folder for root, else the user's.
+    QString applications() const
+    {
+        return plainUser || ::geteuid() != 0
+            ? dataHome() + QStringLiteral("/applications")
+            : stage() + QStringLiteral("/usr/local/share/applications");
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : { "TMP", "TEMP", "XDG_CURRENT_DESKTOP", "KDE_SESSION_VERSION" })
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
+        env.insert(QStringLiteral("XDG_DATA_DIRS"),
+            stage() + QStringLiteral("/usr/local/share:/usr/local/share:/usr/share"));
+        env.insert(QStringLiteral("DESTDIR"), stage());
+        env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
+        env.insert(
+            QStringLiteral("ORV_UNINSTALLER_RECORD"), path(QStringLiteral("uninstaller.log")));
+        return env;
+    }
+
+    // Runs the program (the driven installer by default) in the folder with the script.
+    SetupRun run(const QString& script, const QStringList& arguments = {},
+        const QString& folder = QStringLiteral(ORV_BUILD_DIR),
+        const QString& program = QStringLiteral(ORV_SETUP_DRIVER)) const
+    {
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("ORV_SETUP_SCRIPT"), script);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(folder);
+        if (plainUser)
+            process.start(QStringLiteral("setpriv"),
+                QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                    QStringLiteral("--clear-groups"), program }
+                    + arguments);
+        else
+            process.start(program, arguments);
+        SetupRun result;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.lines = QString::fromUtf8(process.readAllStandardOutput())
+                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        result.errors = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    // The driven installer under the name the installation gives its copy.
+    QString uninstallProgram() const
+    {
+        const QString link = path(QStringLiteral("driver/Uninstall"));
+        QDir().mkpath(QFileInfo(link).absolutePath());
+        QFile::link(QStringLiteral(ORV_SETUP_DRIVER), link);
+        return link;
+    }
+
+    QString tool(const QStringList& command) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(command.first(), command.mid(1));
+        process.waitForFinished(30000);
+        return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())
+            .trimmed();
+    }
+
+    QTemporaryDir base;
+    QString root;
+    bool plainUser;
+};
+
+QString installScript(const QString& prefix)
+{
+    return QStringLiteral("1 next\n18 accept\n18 next\n2 dest ") + prefix
+        + QStringLiteral("\n2 next\n3 next\n4 next\n10 next\n15 next\n");
+}
+
+const QString removeScript = QStringLiteral("11 next\n15 next\n");
+
+bool toolsPresent()
+{
+    for (const char* tool : { "xdg-mime", "update-mime-database", "desktop-file-validate",
+             "mimetype", "xmllint", "diff" })
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    return true;
+}
+
+// Another program that opened .hzp files before, in the folder where ours will go.
+void previousEditor(const Sandbox& sandbox)
+{
+    writeFile(sandbox.applications() + QStringLiteral("/zz-editor.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Editor\nExec=/bin/true %f\nMimeType="
+            + type.toUtf8() + ";\n");
+    sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("default"),
+        QStringLiteral("zz-editor.desktop"), type });
+}
+
+// Every file of the source folders is in the prefix with its bytes, time and mode.
+void expectSameFiles(const QString& source, const QString& prefix)
+{
+    for (const QString& folder : sourceFolders) {
+        QProcess diff;
+        diff.start(QStringLiteral("diff"),
+            { QStringLiteral("-r"), source + QLatin1Char('/') + folder,
+                prefix + QLatin1Char('/') + folder });
+        diff.waitForFinished(60000);
+        for (const QString& line : QString::fromUtf8(diff.readAllStandardOutput())
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.startsWith(QStringLiteral("Only in ") + prefix)) << line.toStdString();
+        QDirIterator files(
+            source + QLatin1Char('/') + folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString copy = prefix + file.mid(source.size());
+            struct stat a { };
+            struct stat b { };
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &a), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &b), 0) << copy.toStdString();
+            EXPECT_EQ(a.st_mtim.tv_sec, b.st_mtim.tv_sec) << copy.toStdString();
+            EXPECT_EQ(a.st_mtim.tv_nsec, b.st_mtim.tv_nsec) << copy.toStdString();
+            EXPECT_EQ(a.st_mode & ~mode_t(022), b.st_mode) << copy.toStdString();
+        }
+    }
+}
+
+class RealTree : public testing::TestWithParam<bool> { };
+
+TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
+{
+    const bool plainUser = GetParam();
+    if (plainUser && ::geteuid() != 0)
+        GTEST_SKIP() << "this run is a plain user's already";
+    if (!toolsPresent()
+        || (plainUser && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()))
+        GTEST_SKIP() << "needs xdg-utils, shared-mime-info, desktop-file-utils, libxml2-utils, "
+                        "diffutils and setpriv";
+    Sandbox sandbox(plainUser);
+    const QString prefix = sandbox.path(QStringLiteral("Halvex for MSP430 1.4"));
+    previousEditor(sandbox);
+    sandbox.handOver();
+
+    const SetupRun install = sandbox.run(installScript(prefix));
+    ASSERT_EQ(install.exitCode, 0)
+        << install.lines.join(QLatin1Char('\n')).toStdString() << install.errors.toStdString();
+    EXPECT_EQ(install.pages(), (std::vector<int> { 1, 18, 2, 3, 4, 10, 14, 15 }));
+    const QString done = QStringLiteral("Halvex for MSP430 1.4 has now been installed.");
+    const QString finish = QStringLiteral("<p>Click Finish to terminate the installer.");
+    if (::geteuid() == 0 && !plainUser)
+        EXPECT_EQ(install.lastPage(), QStringLiteral("Installation Complete|") + done + finish);
+    else
+        EXPECT_EQ(install.lastPage(),
+            QStringLiteral("Installation Complete|") + done
+                + QStringLiteral("<p>The menu entries and the file type are for this user only: "
+                                 "only root can install them for all users.")
+                + finish);
+    EXPECT_TRUE(install.starting(QStringLiteral("dialog")).isEmpty())
+        << install.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(
+        install.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 1") });
+
+    expectSameFiles(QStringLiteral(ORV_BUILD_DIR), prefix);
+    const QString record = prefix + QStringLiteral("/bin/IConf.xml");
+    EXPECT_TRUE(readFile(record).startsWith("<!DOCTYPE Install>\n"));
+    EXPECT_EQ(
+        sandbox.tool({ QStringLiteral("xmllint"), QStringLiteral("--noout"), record }), QString());
+    EXPECT_TRUE(QFileInfo::exists(
+        sandbox.stage() + QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules")));
+
+    QStringList entries;
+    QDirIterator desktop(sandbox.applications(), { QStringLiteral("*.desktop") }, QDir::Files,
+        QDirIterator::Subdirectories);
+    while (desktop.hasNext())
+        entries << desktop.next();
+    EXPECT_EQ(entries.size(), 4) << entries.join(QLatin1Char(' ')).toStdString();
+    for (const QString& entry : entries)
+        EXPECT_EQ(sandbox.tool({ QStringLiteral("desktop-file-validate"), entry }), QString())
+            << entry.toStdString();
+    const QString project = sandbox.path(QStringLiteral("a.hzp"));
+    writeFile(project, "<!DOCTYPE Solution><solution/>");
+    EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
+                  QStringLiteral("filetype"), project }),
+        type);
+    // xdg-mime's own lookup cannot follow a quoted program path, so it takes the first
+    // entry for the type it finds: ours, before the other editor's.
+    EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
+                  QStringLiteral("default"), type }),
+        ourEntry);
+    EXPECT_TRUE(readFile(sandbox.configHome() + QStringLiteral("/mimeapps.list"))
+                    .contains((type + QLatin1Char('=') + ourEntry).toUtf8()));
+
+    // Over identical files nothing is asked.
+    const SetupRun again = sandbox.run(installScript(prefix));
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.starting(QStringLiteral("dialog")).isEmpty())
+        << again.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(again.lastPage(), install.lastPage());
+
+    // The user's own file keeps its folder; everything else goes, the installer's own
+    // programs through the uninstaller.
+    writeFile(prefix + QStringLiteral("/samples/mine.txt"), "the user's");
+    writeFile(prefix + QStringLiteral("/html/contents.bin"), "the help index");
+    sandbox.handOver();
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    ASSERT_EQ(removal.exitCode, 0)
+        << removal.lines.join(QLatin1Char('\n')).toStdString() << removal.errors.toStdString();
+    EXPECT_EQ(removal.pages(), (std::vector<int> { 11, 14, 15 }));
+    EXPECT_EQ(removal.lastPage(),
+        QStringLiteral("Uninstall Complete|Halvex for MSP430 1.4 had now been uninstalled.")
+            + finish);
+    QStringList left;
+    QDirIterator remaining(prefix, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (remaining.hasNext())
+        left << remaining.next().mid(prefix.size());
+    EXPECT_EQ(
+        left, (QStringList { QStringLiteral("/samples"), QStringLiteral("/samples/mine.txt") }));
+    // The second installation found the rule in place, identical, and recorded it as there
+    // before; a removal keeps what was there before.
+    EXPECT_TRUE(QFileInfo::exists(
+        sandbox.stage() + QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules")));
+    EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
+                  QStringLiteral("default"), type }),
+        QStringLiteral("zz-editor.desktop"));
+    EXPECT_NE(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
+                  QStringLiteral("filetype"), project }),
+        type);
+    EXPECT_FALSE(
+        readFile(sandbox.configHome() + QStringLiteral("/Software.ini")).contains("DestDir"));
+    // The copy the uninstaller ran from is gone with its folder.
+    EXPECT_TRUE(QDir(sandbox.path(QStringLiteral("tmp"))).isEmpty())
+        << QDir(sandbox.path(QStringLiteral("tmp")))
+               .entryList()
+               .join(QLatin1Char(' '))
+               .toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, RealTree, testing::Values(false, true),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "PlainUser" : "Self"; });
+
+// A small source laid out like the build tree, whose uninstaller records how it was started.
+class SmallTree : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!toolsPresent())
+            GTEST_SKIP() << "needs xdg-utils and shared-mime-info";
+        source = sandbox.path(QStringLiteral("source"));
+        for (const QString& folder : sourceFolders)
+            QDir().mkpath(source + QLatin1Char('/') + folder);
+        writeFile(source + QStringLiteral("/bin/has"), "the assembler", 1500000000);
+        QFile::copy(QStringLiteral(ORV_SETUP), source + QStringLiteral("/bin/setup"));
+        QDir().mkpath(source + QStringLiteral("/libexec"));
+        QFile::copy(QStringLiteral(ORV_RECORDING_UNINSTALLER),
+            source + QStringLiteral("/libexec/KVxUnInstall"));
+        prefix = sandbox.path(QStringLiteral("prefix"));
+    }
+    SetupRun install(const QString& answers = QString())
+    {
+        return sandbox.run(answers + installScript(prefix), {}, source);
+    }
+    Sandbox sandbox;
+    QString source;
+    QString prefix;
+};
+
+TEST_F(SmallTree, ANewerSourceAsksBeforeItReplacesTheInstalledFile)
+{
+    ASSERT_EQ(install().exitCode, 0);
+    writeFile(source + QStringLiteral("/bin/has"), "the newer assembler", 1600000000);
+    const SetupRun again = install(QStringLiteral("answer &Yes\n"));
+    EXPECT_EQ(again.starting(QStringLiteral("dialog")),
+        QStringList { QStringLiteral("dialog Older version of has already exists|Do you want to "
+                                     "overwrite \"")
+            + prefix + QStringLiteral("/bin/has\" with newer file?|&Yes") });
+    EXPECT_EQ(readFile(prefix + QStringLiteral("/bin/has")), "the newer assembler");
+}
+
+TEST_F(SmallTree, TheHandOverRunsAFreshPrivateCopyAndNothingFromTheTemporaryFolder)
+{
+    ASSERT_EQ(install().exitCode, 0);
+    // Copies with the right marker waiting in the shared folder, as earlier runs or
+    // someone else might leave them.
+    for (const char* name : { "KVxUnInstall", "KVxUnInstall2" })
+        QFile::copy(QStringLiteral(ORV_RECORDING_UNINSTALLER),
+            sandbox.path(QStringLiteral("tmp/")) + QLatin1String(name));
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    ASSERT_EQ(removal.exitCode, 0) << removal.errors.toStdString();
+    EXPECT_EQ(
+        removal.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 2") });
+
+    const QStringList record
+        = QString::fromUtf8(readFile(sandbox.path(QStringLiteral("uninstaller.log"))))
+              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(record.count(QStringLiteral("end")), 1)
+        << record.join(QLatin1Char('\n')).toStdString();
+    const QString self = record[0].mid(5);
+    const QString folder = QFileInfo(self).absolutePath();
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), sandbox.path(QStringLiteral("tmp")));
+    EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("KVxUnInstall-")));
+    EXPECT_EQ(record[1], QStringLiteral("mode 700"));
+    EXPECT_EQ(record[2], QStringLiteral("cwd ") + folder);
+    EXPECT_EQ(record.mid(3),
+        (QStringList { QStringLiteral("arg ") + self,
+            QStringLiteral("arg ") + prefix + QStringLiteral("/bin/Uninstall"),
+            QStringLiteral("arg ") + prefix + QStringLiteral("/bin/KVxUnInstall"),
+            QStringLiteral("end") }));
+    // The stand-in removes nothing: the installer's own files wait for it.
+    EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/Uninstall")));
+    EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/bin/has")));
+    EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/bin/IConf.xml")));
+}
+
+TEST_F(SmallTree, WithoutRightsForTheRulesTheCompletionSaysHowAndTheRuleStays)
+{
+    writeFile(
+        sandbox.stage() + QStringLiteral("/etc/udev/rules.d"), "a file in the folder's place");
+    const SetupRun run = install();
+    ASSERT_EQ(run.exitCode, 0);
+    const QString rule = prefix + QStringLiteral("/bin/KV_MSPFETP430IF_1_1.rules");
+    EXPECT_TRUE(QFileInfo::exists(rule));
+    EXPECT_TRUE(run.lastPage().contains(QStringLiteral("<br>cp '") + rule + QStringLiteral("' '")
+        + sandbox.stage() + QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules'")))
+        << run.lastPage().toStdString();
+    EXPECT_TRUE(run.lastPage().startsWith(
+        QStringLiteral("Installation Complete|Halvex for MSP430 1.4 has now been installed.<p>")));
+}
+
+TEST_F(SmallTree, TheCommandLineChoosesTheModeAndEveryMaintenanceStartEndsOnRemoval)
+{
+    ASSERT_EQ(install().exitCode, 0);
+    const QString quit = QStringLiteral("answer &Yes\n%1 cancel\n");
+    const SetupRun upper = sandbox.run(quit.arg(1), { QStringLiteral("-REMOVE") });
+    EXPECT_EQ(upper.pages().front(), 1);
+    for (const char* argument : { "-modify", "-repair" }) {
+        const SetupRun run = sandbox.run(quit.arg(11), { QString::fromLatin1(argument) });
+        EXPECT_EQ(run.exitCode, 0) << argument;
+        EXPECT_EQ(run.pages(), std::vector<int> { 11 }) << argument;
+        EXPECT_EQ(run.starting(QStringLiteral("dialog")),
+            QStringList { QStringLiteral("dialog The installation removal is not complete|Setup "
+                                         "has not removed Halvex for MSP430.<p>Are you sure you "
+                                         "want to terminate the installation?<p>Click Yes to "
+                                         "terminate or No to continue.|&Yes") })
+            << argument;
+        EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/has"))) << argument;
+    }
+}
+
+TEST(Setup, MaintenanceWithNothingToFindEndsWithAnError)
+{
+    Sandbox sandbox;
+    const SetupRun run
+        = sandbox.run(QStringLiteral("choose\nanswer &OK\n"), { QStringLiteral("-remove") });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.starting(QStringLiteral("choose")),
+        QStringList { QStringLiteral("choose Please locate Halvex for MSP430 folder.\\n|") });
+    EXPECT_EQ(run.starting(QStringLiteral("dialog")),
+        QStringList { QStringLiteral("dialog Installation Error|Halvex for MSP430 folder not "
+                                     "located.<p>Click OK to terminate installation|&OK") });
+}
+
+TEST(Setup, ASecondStartBringsTheFirstToTheFront)
+{
+    Sandbox sandbox;
+    QProcessEnvironment env = sandbox.environment();
+    env.insert(QStringLiteral("ORV_SETUP_SCRIPT"), QStringLiteral("1 wait"));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(QStringLiteral(ORV_BUILD_DIR));
+    first.start(QStringLiteral(ORV_SETUP_DRIVER), QStringList());
+    ASSERT_TRUE(first.waitForStarted());
+    QByteArray output;
+    while (!output.contains("page 1 ") && first.waitForReadyRead(30000))
+        output += first.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("page 1 ")) << output.toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(sandbox.environment());
+    second.setWorkingDirectory(QStringLiteral(ORV_BUILD_DIR));
+    second.start(QStringLiteral(ORV_SETUP), QStringList());
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    while (!output.contains("activated") && first.waitForReadyRead(10000))
+        output += first.readAllStandardOutput();
+    EXPECT_TRUE(output.contains("activated")) << output.toStdString();
+    first.kill();
+    first.waitForFinished();
+}
+
+TEST(Uninstaller, RemovesTheFilesAndTheFoldersTheyLeaveEmpty)
+{
+    const QString folder = makeTestFolder(QStringLiteral("uninstall"));
+    const QString bin = folder + QStringLiteral("/prefix/bin");
+    writeFile(bin + QStringLiteral("/Uninstall"), "setup");
+    writeFile(bin + QStringLiteral("/KVxUnInstall"), "uninstaller");
+    writeFile(folder + QStringLiteral("/kept/Uninstall"), "setup");
+    writeFile(folder + QStringLiteral("/kept/other"), "other");
+    const QString handOver = folder + QStringLiteral("/KVxUnInstall-abc123");
+    QDir().mkpath(handOver);
+    const QString copy = handOver + QStringLiteral("/KVxUnInstall");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_UNINSTALLER), copy));
+    QProcess run;
+    run.setWorkingDirectory(handOver);
+    run.start(copy,
+        { bin + QStringLiteral("/Uninstall"), bin + QStringLiteral("/KVxUnInstall"),
+            folder + QStringLiteral("/kept/Uninstall"), folder + QStringLiteral("/missing") });
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/prefix")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/kept/Uninstall")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/kept/other")));
+    EXPECT_FALSE(QFileInfo::exists(handOver));
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// The uninstaller the installer hands over to after a removal: it removes the installer's
+// own files, named by its arguments, and the folders they leave empty. The installer
+// starts it from a copy in a private folder of the temporary folder, which it removes
+// with the copy once it is done.
+#include "installer/uninstaller/UninstallerMarker.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Kept in the program, where the installer looks for it before it hands over.
+[[gnu::used]] const UninstallerMarker marker
+    = { "KVxUnInstall", uninstallerMarkerMajor, uninstallerMarkerMinor };
+
+bool isEmptyFolder(const fs::path& folder)
+{
+    std::error_code error;
+    return fs::is_directory(folder, error) && fs::is_empty(folder, error) && !error;
+}
+
+// Removes the folder and each folder above it while it is empty.
+void removeEmptyFolders(fs::path folder)
+{
+    std::error_code error;
+    while (!folder.empty() && folder != folder.root_path() && isEmptyFolder(folder)) {
+        if (!fs::remove(folder, error))
+            return;
+        folder = folder.parent_path();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int status = 0;
+    for (int i = 1; i < argc; ++i) {
+        const fs::path file = fs::absolute(argv[i]);
+        std::error_code error;
+        const fs::file_status what = fs::symlink_status(file, error);
+        if (fs::is_directory(what))
+            continue;
+        if (fs::exists(what) && !fs::remove(file, error)) {
+            std::fprintf(stderr, "KVxUnInstall: cannot remove %s: %s\n", file.c_str(),
+                error.message().c_str());
+            status = 1;
+            continue;
+        }
+        removeEmptyFolders(file.parent_path());
+    }
+    // The copy the installer made for the hand-over goes with its folder.
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error && self.parent_path().filename().string().rfind(handOverFolderPrefix, 0) == 0) {
+        fs::remove(self, error);
+        fs::remove(self.parent_path(), error);
+    }
+    return status;
+}
