@@ -61,7 +61,7 @@ TEST(TextUtils, ElideTextShortensAsOneCharacterAtATimeWould)
     for (const QFont& font :
         { QFont(), QFont("DejaVu Sans", 9, QFont::Bold), QFont("DejaVu Sans Mono", 8) }) {
         const QFontMetrics metrics(font);
-        for (const QString text : { QString("symbol_with_a_long_descriptive_name_4711"),
+        for (const QString& text : { QString("symbol_with_a_long_descriptive_name_4711"),
                  QString("AVAVAVAV WAVE fifl office"), QString("W"),
                  QString("iiiiiiiiiiiiiiiiiiii") }) {
             for (int width = 1; width <= metrics.horizontalAdvance(text) + 2; ++width)
