@@ -188,6 +188,33 @@ void EnvironmentSettings::defineDockSites(
     dockSites.insert(window, define(std::move(site), false));
 }
 
+void EnvironmentSettings::defineToolBarVisibilities(
+    QObject* toolBar, bool editing, bool debug, bool fullScreen)
+{
+    const QString caption = captionOf(toolBar);
+    struct Workspace {
+        const char* name;
+        bool shown;
+        DockMap* map;
+    };
+    const Workspace workspaces[] = {
+        { "Editing", editing, &editingVisibilities },
+        { "Debug", debug, &debugVisibilities },
+        { "Full Screen", fullScreen, &fullScreenVisibilities },
+    };
+    for (const Workspace& w : workspaces) {
+        const QString workspace = QString::fromUtf8(w.name);
+        auto definition = std::make_unique<PropertyClass>(QStringLiteral("Environment/Workspace/")
+                + workspace + QStringLiteral("/Toolbars/") + caption,
+            PropertyClass::Boolean, QStringList { QStringLiteral("Hide"), QStringLiteral("Show") },
+            QStringLiteral("Edit Workspace Settings"), caption + QStringLiteral(" Toolbar"),
+            QStringLiteral("Show or hide the ") + caption + QStringLiteral(" toolbar when the ")
+                + workspace + QStringLiteral(" workspace is active."),
+            w.shown ? QStringLiteral("Show") : QStringLiteral("Hide"));
+        w.map->insert(toolBar, define(std::move(definition), false));
+    }
+}
+
 int EnvironmentSettings::dockSite(QObject* window) const
 {
     PropertyValue* value = dockSites.value(window);

@@ -78,6 +78,9 @@ public:
     // visibility in the Editing, Debug and Full Screen workspaces, keyed by its caption.
     void defineDockSites(
         QObject* window, int defaultPosition, bool editing, bool debug, bool fullScreen);
+    // Defines the tool bar's visibility in the Editing, Debug and Full Screen workspaces,
+    // keyed by its caption, and enters the values into the workspaces' tables.
+    void defineToolBarVisibilities(QObject* toolBar, bool editing, bool debug, bool fullScreen);
     int dockSite(QObject* window) const;
     void setDockSite(QObject* window, int position);
     QList<QObject*> dockSiteWindows() const;

@@ -26,8 +26,22 @@ QString elideText(const QString& text, const QFontMetrics& metrics, int width)
     QString result = text;
     while (metrics.horizontalAdvance(result.left(result.size() / 2)) > width)
         result = result.left(result.size() / 2);
-    while (result.size() > 1 && metrics.horizontalAdvance(result + dots) > width)
-        result.chop(1);
+    // The longest prefix that fits with the dots, found by halving instead of taking one
+    // character at a time: a longer prefix is never narrower. At least one character stays.
+    qsizetype fitting = 1;
+    qsizetype tooLong = result.size() + 1;
+    if (metrics.horizontalAdvance(result + dots) <= width)
+        fitting = result.size();
+    else
+        tooLong = result.size();
+    while (tooLong - fitting > 1) {
+        const qsizetype middle = fitting + (tooLong - fitting) / 2;
+        if (metrics.horizontalAdvance(result.left(middle) + dots) <= width)
+            fitting = middle;
+        else
+            tooLong = middle;
+    }
+    result.truncate(fitting);
     result += dots;
     while (result.size() > 2 && metrics.horizontalAdvance(result) > width)
         result.chop(1);

@@ -269,6 +269,31 @@ TEST_F(EnvironmentSettingsTest, DockSitesAndVisibilities)
     EXPECT_EQ(settings->dockSite(&twin), 6);
 }
 
+TEST_F(EnvironmentSettingsTest, ToolBarVisibilitiesPerWorkspace)
+{
+    Window debugBar("Debug");
+    settings->defineToolBarVisibilities(&debugBar, false, true, false);
+    const std::pair<int, const char*> workspaces[]
+        = { { 1, "Editing" }, { 2, "Debug" }, { 4, "Full Screen" } };
+    for (const auto& [code, name] : workspaces) {
+        PropertyValue* value = settings->dockVisibilities(code).value(&debugBar);
+        ASSERT_NE(value, nullptr) << name;
+        const PropertyClass* definition = value->propertyClass();
+        EXPECT_EQ(definition->name(),
+            QStringLiteral("Environment/Workspace/%1/Toolbars/Debug").arg(QLatin1String(name)));
+        EXPECT_EQ(definition->group(), "Edit Workspace Settings");
+        EXPECT_EQ(definition->shortName(), "Debug Toolbar");
+        EXPECT_EQ(definition->description(),
+            QStringLiteral("Show or hide the Debug toolbar when the %1 workspace is active.")
+                .arg(QLatin1String(name)));
+        EXPECT_EQ(definition->enumerates(), QStringList({ "Hide", "Show" }));
+        EXPECT_EQ(value->toBool(), code == 2) << name;
+    }
+    settings->dockVisibilities(1).value(&debugBar)->setValue(true);
+    EXPECT_EQ(storedEntry("Environment/Workspace/Editing/Toolbars/Debug").toString(), "Show");
+    EXPECT_TRUE(settings->dockSiteWindows().isEmpty());
+}
+
 TEST_F(EnvironmentSettingsTest, GlobalMacrosOverrideTheTable)
 {
     MacroTable table;

@@ -37,6 +37,40 @@ TEST(TextUtils, ElideTextFitsTheWidth)
     EXPECT_EQ(elideText(long_, metrics, wide), "The quick brown...");
 }
 
+// The shortening taken one character at a time, as the rule reads.
+static QString elideOneByOne(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (width < 1)
+        return QString();
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QString result = text;
+    while (metrics.horizontalAdvance(result.left(result.size() / 2)) > width)
+        result = result.left(result.size() / 2);
+    while (result.size() > 1 && metrics.horizontalAdvance(result + "...") > width)
+        result.chop(1);
+    result += "...";
+    while (result.size() > 2 && metrics.horizontalAdvance(result) > width)
+        result.chop(1);
+    return result;
+}
+
+TEST(TextUtils, ElideTextShortensAsOneCharacterAtATimeWould)
+{
+    GuiApplicationScope gui;
+    for (const QFont& font :
+        { QFont(), QFont("DejaVu Sans", 9, QFont::Bold), QFont("DejaVu Sans Mono", 8) }) {
+        const QFontMetrics metrics(font);
+        for (const QString& text : { QString("symbol_with_a_long_descriptive_name_4711"),
+                 QString("AVAVAVAV WAVE fifl office"), QString("W"),
+                 QString("iiiiiiiiiiiiiiiiiiii") }) {
+            for (int width = 1; width <= metrics.horizontalAdvance(text) + 2; ++width)
+                EXPECT_EQ(elideText(text, metrics, width), elideOneByOne(text, metrics, width))
+                    << text.toStdString() << " at " << width;
+        }
+    }
+}
+
 TEST(TextUtils, OverlayPixmapDrawsOpaqueBadgeBottomLeft)
 {
     GuiApplicationScope gui;
