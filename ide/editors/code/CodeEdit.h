@@ -270,6 +270,15 @@ public:
     // Copies everything of the scheme but its name; the caller repaints.
     static void setColorScheme(const CodeEditColorScheme& scheme);
     static bool overwriteMode();
+    // The cursor fence: while enabled, commands scroll before the caret comes nearer
+    // than these lines to the top or bottom of the window (characters to its sides).
+    static bool fenceEnabled();
+    static int fenceTop();
+    static int fenceBottom();
+    static int fenceLeft();
+    static int fenceRight();
+    // "Text Editor/Mate Matching Mode" as stored now: 0 never, 1 when typing, 2 always.
+    static int mateMatchingSetting();
 
     static MacroRecorderState macroRecorderState();
     static void startMacroRecording();
@@ -395,6 +404,12 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+
+    // Marks the whole view for painting again.
+    void repaintAll();
+    // Erases the caret where it was last drawn and draws it at the caret, restarting its
+    // blinking; the text itself is not painted again.
+    void updateCaretDisplay();
 
     // Painting.
     void drawContents(QPainter* painter);
