@@ -1,0 +1,1 @@
+#include "ide/editors/code/CodeEdit.h"
