@@ -435,6 +435,8 @@ protected:
     QCodeBufferPosition wordRightOf(QCodeBufferPosition position) const;
     int firstNonBlank(int line) const;
     void deleteTransactions();
+    // Writes the document to the file with its backups; reports a failure through warning().
+    bool writeDocument(const QString& name);
 
     // 1. Syntax support and state.
     CodeEditParser* parser_ = nullptr;
