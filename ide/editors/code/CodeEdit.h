@@ -5,6 +5,7 @@
 #include "ide/editors/code/EditorKeyMap.h"
 #include "ide/editors/code/QCodeBuffer.h"
 #include "ide/editors/languages/schemes/CodeEditColorScheme.h"
+#include "ide/widgets/PrintInterface.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ class QScrollBar;
 // replaceText) inside a command bracket (beginTransaction / endTransaction); the outermost
 // bracket records the undo transaction, keeps the caret in view, repaints and emits
 // finished().
-class CodeEdit : public QFrame, public Edit {
+class CodeEdit : public QFrame, public Edit, public PrintInterface {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ isReadOnly)
     Q_PROPERTY(bool modified READ isModified)
@@ -125,6 +126,13 @@ public:
     bool save() override;
     void setCaption(const QString& text) override;
     bool isCommandEnabled(int id) const override;
+
+    // PrintInterface: the text in the print font, coloured, without margin or selection.
+    void beginPrinting(const PrintPageLayout& layout) override;
+    void setPageLayout(const PrintPageLayout& layout) override;
+    int pageCount() const override;
+    void printPage(int page) override;
+    int linesPerPage() const { return linesPerPage_; }
 
     ModState modState() const { return modState_; }
     EditingOptions& editingOptions() { return options_; }
@@ -415,7 +423,10 @@ protected:
     void drawContents(QPainter* painter);
     void paintRow(QPainter& painter, int line, QCodeLine* record);
     void paintDelimiterHighlight(QPainter& painter);
-    void drawCaret(bool dropCaret);
+    QRect caretRect(QCodeBufferPosition position, bool dropCaret) const;
+    void drawCaret(bool dropCaret, QPainter& painter);
+    void updateCaretRegion();
+    int caretStyle() const;
     void showCaret();
     void hideCaret();
     void updateFontMetrics();
@@ -521,6 +532,7 @@ protected:
     bool fullRepaint_ = true;
     QString tipText_;
     bool doubleBuffered_ = true;
+    PrintPageLayout printContext_;
     QFont printFont_;
     int printLineHeight_ = 0;
     int printAscent_ = 0;
