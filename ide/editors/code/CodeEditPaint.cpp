@@ -439,7 +439,16 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
             painter.setFont(textFontVariants_[element.style & 7]);
             painter.setPen(
                 element.foreground.isValid() ? element.foreground : colours.color(QPalette::Text));
-            painter.drawText(x, top + baseline_, QString(run, length));
+            const QString text(run, length);
+            const QFont& font = textFontVariants_[element.style & 7];
+            // Each character keeps its own cell, also where a glyph comes from a fallback
+            // font of another width.
+            if (QFontMetrics(font).horizontalAdvance(text) == length * charWidth_) {
+                painter.drawText(x, top + baseline_, text);
+            } else {
+                for (int k = 0; k < length; ++k)
+                    painter.drawText(x + k * charWidth_, top + baseline_, QString(text[k]));
+            }
             x += length * charWidth_;
         }
         if (stop->unicode() == 0)

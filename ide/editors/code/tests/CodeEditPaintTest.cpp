@@ -1,0 +1,169 @@
+#include "EditorTestSupport.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QColor pixel(const QImage& image, QPoint point)
+{
+    return image.pixelColor(point);
+}
+
+TEST(CodeEditPaint, MarginWidthFollowsTheGutterAndNumbering)
+{
+    CodeEdit editor;
+    EXPECT_EQ(editor.marginWidth(), 30);
+    editor.setLineNumbering(1);
+    EXPECT_EQ(editor.marginWidth(), 3 * editor.marginCharWidth() + 30 + 5);
+    editor.setGutterWidth(0);
+    EXPECT_EQ(editor.marginWidth(), 0);
+}
+
+TEST(CodeEditPaint, BookmarkedExecutionPointLineIsYellowWithBothMarkers)
+{
+    auto editor = makeEditor(QStringLiteral("a\nb\nc\nd\ne"));
+    editor->setHighlightLines(true);
+    editor->setBookmark(2);
+    editor->setBookmark(3);
+    editor->setExecutionPointLine(2);
+    const QImage image = grabEditor(*editor);
+    const int lineHeight = editor->lineHeight();
+    const int row = 2 * lineHeight;
+    const int middle = row + lineHeight / 2;
+    const int textX = editor->marginWidth() + 20 * editor->charWidth();
+
+    EXPECT_EQ(pixel(image, { textX, middle }), QColor(0xFF, 0xFF, 0x00));
+    EXPECT_EQ(pixel(image, { textX, middle + lineHeight }), QColor(0x00, 0xFF, 0xFF));
+    EXPECT_NE(pixel(image, { textX, middle + 2 * lineHeight }), QColor(0x00, 0xFF, 0xFF));
+    // The bookmark marker (20 pixels) shows beside the execution arrow (10 pixels) drawn
+    // over its middle.
+    EXPECT_EQ(pixel(image, { 7, middle }), QColor(0x00, 0xFF, 0xFF));
+    const int arrowTop = row + (lineHeight - 11) / 2;
+    EXPECT_EQ(pixel(image, { 10 + 5, arrowTop + 5 }), QColor(0xFF, 0xFF, 0x00));
+    // The bookmarked line alone shows no arrow.
+    EXPECT_EQ(pixel(image, { 10 + 5, arrowTop + 5 + lineHeight }), QColor(0x00, 0xFF, 0xFF));
+}
+
+TEST(CodeEditPaint, SelectionHasTheSchemesColour)
+{
+    auto editor = makeEditor(QStringLiteral("x\n      \ny"));
+    ASSERT_TRUE(CodeEdit::currentColorScheme.selectionColor.isValid());
+    editor->setCaretPosition({ 1, 1 });
+    for (int n = 0; n < 3; ++n)
+        QTest::keyClick(editor.get(), Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(editor->hasSelection());
+    ASSERT_EQ(QApplication::focusWidget(), editor.get());
+    const QImage image = grabEditor(*editor);
+    const int y = editor->lineHeight() + editor->lineHeight() / 2;
+    const auto cellX = [&](int column) {
+        return editor->marginWidth() + column * editor->charWidth() + editor->charWidth() / 2;
+    };
+    const QColor selection = CodeEdit::currentColorScheme.selectionColor;
+    EXPECT_EQ(pixel(image, { cellX(1), y }), selection);
+    EXPECT_EQ(pixel(image, { cellX(3), y }), selection);
+    EXPECT_NE(pixel(image, { cellX(0), y }), selection);
+    EXPECT_NE(pixel(image, { cellX(5), y }), selection);
+}
+
+TEST(CodeEditPaint, ColumnGuideStandsAtItsColumn)
+{
+    auto editor = makeEditor(QStringLiteral("a"), 10, 1000);
+    editor->editingOptions().columnGuides = { 80 };
+    editor->setLeftColumn(10);
+    const QImage image = grabEditor(*editor);
+    const int x = editor->marginWidth() + (80 - 10) * editor->charWidth();
+    ASSERT_LT(x, editor->width() - 16);
+    const QRgb guide = editor->palette().color(QPalette::Midlight).rgb();
+    const int y = 5 * editor->lineHeight();
+    EXPECT_EQ(image.pixel(x, y), guide);
+    EXPECT_NE(image.pixel(x - 1, y), guide);
+    EXPECT_NE(image.pixel(x + 1, y), guide);
+}
+
+TEST(CodeEditPaint, WhitespaceViewMarksTabsAndBlanks)
+{
+    auto editor = makeEditor(QString());
+    editor->editingOptions().tabSize = 4;
+    editor->setText(QStringLiteral("\tx"));
+    const QImage plain = grabEditor(*editor);
+    editor->viewWhitespace();
+    const QImage marked = grabEditor(*editor);
+    const QRect firstCell(editor->marginWidth(), 0, editor->charWidth(), editor->lineHeight());
+    const QRect blankCells(editor->marginWidth() + editor->charWidth(), 0, 3 * editor->charWidth(),
+        editor->lineHeight());
+    EXPECT_NE(plain.copy(firstCell), marked.copy(firstCell));
+    EXPECT_EQ(plain.copy(blankCells), marked.copy(blankCells));
+}
+
+TEST(CodeEditPaint, ScrollBarRangeFollowsTheLineCount)
+{
+    auto editor = makeEditor(QStringLiteral("1\n2\n3\n4\n5"), 20);
+    editor->setTopLine(3);
+    EXPECT_EQ(editor->topLine(), 3);
+    int vertical = 0;
+    for (QScrollBar* scroll : editor->findChildren<QScrollBar*>()) {
+        if (scroll->orientation() == Qt::Vertical) {
+            ++vertical;
+            EXPECT_EQ(scroll->maximum(), 0);
+        }
+    }
+    EXPECT_EQ(vertical, 1);
+}
+
+TEST(CodeEditPrint, PagesHoldWholeLines)
+{
+    CodeEdit editor;
+    QStringList lines;
+    for (int n = 0; n < 100; ++n)
+        lines << QStringLiteral("line %1").arg(n);
+    editor.setLines(lines);
+
+    QImage image(600, 2000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PrintPageLayout layout;
+    layout.painter = &painter;
+    layout.metrics = &image;
+    layout.view = &editor;
+    editor.beginPrinting(layout);
+
+    // An area lower than one line holds no page at all.
+    layout.printablePixels = QRect(0, 0, 500, 1);
+    editor.setPageLayout(layout);
+    EXPECT_EQ(editor.linesPerPage(), 0);
+    EXPECT_EQ(editor.pageCount(), 0);
+    editor.printPage(0);
+
+    // The lowest area that holds one line gives the print line height; room for 40 lines
+    // and a half then takes 100 lines in three pages.
+    int printLine = 1;
+    while (printLine < 200) {
+        layout.printablePixels = QRect(0, 0, 500, printLine);
+        editor.setPageLayout(layout);
+        if (editor.linesPerPage() == 1)
+            break;
+        ++printLine;
+    }
+    layout.printablePixels = QRect(0, 0, 500, 40 * printLine + printLine / 2);
+    editor.setPageLayout(layout);
+    EXPECT_EQ(editor.linesPerPage(), 40);
+    EXPECT_EQ(editor.pageCount(), 3);
+
+    // The last page holds lines 80 to 99 only.
+    editor.printPage(2);
+    painter.end();
+    const auto inkInRows = [&](int fromRow, int toRow) {
+        for (int y = fromRow * printLine; y < toRow * printLine && y < image.height(); ++y)
+            for (int x = 0; x < 200; ++x)
+                if (image.pixelColor(x, y) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inkInRows(0, 20));
+    EXPECT_FALSE(inkInRows(20, 40));
+}
+
+} // namespace
