@@ -165,6 +165,50 @@ TEST(CodeEditInput, GoToLineAsksForOneToTheLineCountPlusOne)
     setCodeEditPromptHandlers({});
 }
 
+TEST(CodeEditInput, DoubleClickSelectsAWordOrTheLine)
+{
+    struct Case {
+        int column;
+        QCodeBufferPosition anchor;
+        QCodeBufferPosition end;
+    };
+    // x=foo_bar; + a blank
+    const Case cases[] = {
+        { 4, { 0, 2 }, { 0, 9 } },
+        { 1, { 0, 1 }, { 0, 2 } },
+        { 10, { 0, 0 }, { 1, 0 } },
+        { 20, { 0, 0 }, { 1, 0 } },
+    };
+    for (const Case& c : cases) {
+        auto editor = makeEditor(QStringLiteral("x=foo_bar; \nnext"));
+        QTest::mouseDClick(
+            editor.get(), Qt::LeftButton, Qt::NoModifier, cellPoint(*editor, 0, c.column));
+        EXPECT_EQ(editor->selectionAnchor(), c.anchor) << c.column;
+        EXPECT_EQ(editor->selectionEnd(), c.end) << c.column;
+    }
+}
+
+TEST(CodeEditInput, PressAndMoveSelectsAtTheNextTick)
+{
+    auto editor = makeEditor(QStringLiteral("abcdef\nghijkl"));
+    QTest::mousePress(editor.get(), Qt::LeftButton, Qt::NoModifier, cellPoint(*editor, 0, 2));
+    EXPECT_EQ(editor->caret(), (QCodeBufferPosition { 0, 2 }));
+    EXPECT_FALSE(editor->hasSelection());
+    QMouseEvent moved(QEvent::MouseMove, cellPoint(*editor, 1, 3),
+        editor->mapToGlobal(cellPoint(*editor, 1, 3)), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(editor.get(), &moved);
+    editor->mouseTick();
+    EXPECT_EQ(editor->selectionAnchor(), (QCodeBufferPosition { 0, 2 }));
+    EXPECT_EQ(editor->selectionEnd(), (QCodeBufferPosition { 1, 3 }));
+    EXPECT_EQ(editor->caret(), (QCodeBufferPosition { 1, 3 }));
+    QTest::mouseRelease(editor.get(), Qt::LeftButton, Qt::NoModifier, cellPoint(*editor, 1, 3));
+    // Shift+click extends from the anchor.
+    QTest::mouseClick(editor.get(), Qt::LeftButton, Qt::ShiftModifier, cellPoint(*editor, 0, 5));
+    EXPECT_EQ(editor->selectionAnchor(), (QCodeBufferPosition { 0, 2 }));
+    EXPECT_EQ(editor->selectionEnd(), (QCodeBufferPosition { 0, 5 }));
+}
+
 // The breakpoint hooks of the IDE editor, recorded.
 class MarkerEdit : public CodeEdit {
 public:
