@@ -55,10 +55,15 @@ void typeEuro(QWidget* widget)
     QApplication::sendEvent(widget, &release);
 }
 
-// The core's overwrite question, answered Yes.
+// The core's overwrite question, answered Yes or No.
 QTx::MessageBoxAnswer agree(const QTx::MessageBoxRequest&)
 {
     return QTx::MessageBoxAnswer::Yes;
+}
+
+QTx::MessageBoxAnswer refuse(const QTx::MessageBoxRequest&)
+{
+    return QTx::MessageBoxAnswer::No;
 }
 
 // Answers the editor's questions from a script and notes each one.
@@ -298,6 +303,19 @@ TEST_F(CodeEditFiles, SaveAsAsksForANameAndAdoptsIt)
     fileAnswers << QString();
     EXPECT_FALSE(editor.saveAs());
     EXPECT_EQ(fileQuestions.last(), target);
+
+    // Under another name an existing file is replaced only when the user agrees.
+    const QString existing = at(QStringLiteral("existing.c"));
+    writeFile(existing, "keep");
+    QTx::setMessageBoxHandler(refuse);
+    EXPECT_FALSE(editor.saveTo(Path(existing)));
+    EXPECT_TRUE(sameFiles(existing, expected("keep")));
+    EXPECT_EQ(editor.path().toString(), target);
+    QTx::setMessageBoxHandler(agree);
+    EXPECT_TRUE(editor.saveTo(Path(existing)));
+    EXPECT_TRUE(sameFiles(existing, expected("an untitled")));
+    EXPECT_EQ(editor.path().toString(), existing);
+    EXPECT_EQ(renamed.size(), 2);
 }
 
 TEST_F(CodeEditFiles, QuerySaveAnswers)
