@@ -221,7 +221,9 @@ void CodeEdit::endTransaction(int flags)
             if (column < leftColumn_)
                 left = qMax(column - 10, 0);
             else if (column >= leftColumn_ + visibleColumns_)
-                left = column - visibleColumns_ + 10;
+                // Ten columns of room beyond the caret, but in a window narrower than that
+                // the caret still shows, in the first column.
+                left = qMin(column - visibleColumns_ + 10, column);
             if (left != leftColumn_) {
                 leftColumn_ = left;
                 if (hScrollBar_) {
