@@ -64,7 +64,6 @@ CodeEdit::CodeEdit(QWidget* parent, Qt::WindowFlags flags)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::ClickFocus);
-    setAttribute(Qt::WA_InputMethodEnabled);
 
     if (currentColorScheme.name.isEmpty())
         currentColorScheme = buildColorSchemes().constFirst();

@@ -453,9 +453,9 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
         }
         if (stop->unicode() == 0)
             break;
+        // The class after a marker may be 0 itself: only a 0 in place of a character ends
+        // the line.
         colourClass = stop[1].unicode();
-        if (stop[1].unicode() == 0)
-            break;
         run = stop + 2;
     }
 

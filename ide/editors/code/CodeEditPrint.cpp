@@ -118,7 +118,7 @@ void CodeEdit::printPage(int page)
                 painter->drawText(x, y, text);
                 x += metricsOn(font, device).horizontalAdvance(text);
             }
-            if (stop->unicode() == 0 || stop[1].unicode() == 0)
+            if (stop->unicode() == 0)
                 break;
             colourClass = stop[1].unicode();
             run = stop + 2;

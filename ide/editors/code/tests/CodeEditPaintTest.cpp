@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "ide/editors/languages/CodeEditCParser.h"
+
 #include <QPainter>
 #include <QScrollBar>
 
@@ -20,6 +22,39 @@ TEST(CodeEditPaint, MarginWidthFollowsTheGutterAndNumbering)
     EXPECT_EQ(editor.marginWidth(), 3 * editor.marginCharWidth() + 30 + 5);
     editor.setGutterWidth(0);
     EXPECT_EQ(editor.marginWidth(), 0);
+}
+
+// Whether some pixel of the text cell has exactly the colour: glyph stems are solid.
+bool cellHasColour(const QImage& image, const CodeEdit& editor, int line, int column, QColor colour)
+{
+    const int left = editor.marginWidth() + column * editor.charWidth();
+    const int top = line * editor.lineHeight();
+    for (int y = top; y < top + editor.lineHeight(); ++y)
+        for (int x = left; x < left + editor.charWidth(); ++x)
+            if (image.pixel(x, y) == colour.rgb())
+                return true;
+    return false;
+}
+
+TEST(CodeEditPaint, EveryRunOfAColouredLineIsPainted)
+{
+    CodeEditCParser parser;
+    auto editor = makeEditor(QString());
+    editor->setParser(&parser);
+    editor->setText(QStringLiteral("int x; // hi\nlabel"));
+    const QImage image = grabEditor(*editor);
+    const auto& elements = CodeEdit::currentColorScheme.elements;
+    const QColor text = elements[0].foreground.isValid() ? elements[0].foreground
+                                                         : editor->palette().color(QPalette::Text);
+    const QColor keyword = elements[3].foreground;
+    const QColor comment = elements[2].foreground;
+    ASSERT_TRUE(keyword.isValid());
+    ASSERT_TRUE(comment.isValid());
+    EXPECT_TRUE(cellHasColour(image, *editor, 0, 0, keyword));
+    EXPECT_TRUE(cellHasColour(image, *editor, 0, 4, text));
+    EXPECT_TRUE(cellHasColour(image, *editor, 0, 10, comment));
+    EXPECT_TRUE(cellHasColour(image, *editor, 1, 0, text));
+    EXPECT_FALSE(cellHasColour(image, *editor, 0, 4, keyword));
 }
 
 TEST(CodeEditPaint, BookmarkedExecutionPointLineIsYellowWithBothMarkers)
