@@ -57,6 +57,47 @@ TEST(CodeEditPaint, EveryRunOfAColouredLineIsPainted)
     EXPECT_FALSE(cellHasColour(image, *editor, 0, 4, keyword));
 }
 
+// Marks nothing up; counts the lines it is asked to colour.
+class CountingParser : public CodeEditParser {
+public:
+    QChar* parseLine(const QChar* text, QChar* out) override
+    {
+        ++lines;
+        while (text && text->unicode() != 0)
+            *out++ = *text++;
+        *out++ = QChar(0);
+        return out;
+    }
+    int lines = 0;
+};
+
+TEST(CodeEditPaint, CaretBlinksWithoutColouringTextAgain)
+{
+    CountingParser parser;
+    auto editor = makeEditor(QString());
+    editor->setParser(&parser);
+    editor->setText(QStringLiteral("abc\ndef"));
+    editor->setCaretPosition({ 1, 1 });
+    editor->repaint();
+    const QPoint caretCell = cellPoint(*editor, 1, 1);
+    const QImage before = editor->grab().toImage();
+    const int coloured = parser.lines;
+    editor->blinkSlot();
+    editor->repaint();
+    const QImage after = editor->grab().toImage();
+    EXPECT_EQ(parser.lines, coloured);
+    // Only the caret's cells changed.
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ++changed;
+                EXPECT_LE(std::abs(x - caretCell.x()), editor->charWidth()) << x << "," << y;
+                EXPECT_LE(std::abs(y - caretCell.y()), editor->lineHeight()) << x << "," << y;
+            }
+    EXPECT_GT(changed, 0);
+}
+
 TEST(CodeEditPaint, BookmarkedExecutionPointLineIsYellowWithBothMarkers)
 {
     auto editor = makeEditor(QStringLiteral("a\nb\nc\nd\ne"));
