@@ -191,11 +191,13 @@ TEST(CodeEditPaint, ScrollBarRangeFollowsTheLineCount)
 
 TEST(CodeEditPrint, PagesHoldWholeLines)
 {
+    CodeEditCParser parser;
     CodeEdit editor;
     QStringList lines;
     for (int n = 0; n < 100; ++n)
-        lines << QStringLiteral("line %1").arg(n);
+        lines << QStringLiteral("x = %1;").arg(n);
     editor.setLines(lines);
+    editor.setParser(&parser);
 
     QImage image(600, 2000, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -231,15 +233,20 @@ TEST(CodeEditPrint, PagesHoldWholeLines)
     // The last page holds lines 80 to 99 only.
     editor.printPage(2);
     painter.end();
-    const auto inkInRows = [&](int fromRow, int toRow) {
+    const auto inkInRows = [&](int fromRow, int toRow, int fromX) {
         for (int y = fromRow * printLine; y < toRow * printLine && y < image.height(); ++y)
-            for (int x = 0; x < 200; ++x)
+            for (int x = fromX; x < 200; ++x)
                 if (image.pixelColor(x, y) != QColor(Qt::white))
                     return true;
         return false;
     };
-    EXPECT_TRUE(inkInRows(0, 20));
-    EXPECT_FALSE(inkInRows(20, 40));
+    EXPECT_TRUE(inkInRows(0, 20, 0));
+    EXPECT_FALSE(inkInRows(20, 40, 0));
+    // The number after "x = " is printed too, in a run of its own.
+    QFont printFont = editor.textFont();
+    printFont.setPointSize(8);
+    const int numberX = QFontMetrics(printFont, &image).horizontalAdvance(QStringLiteral("x = "));
+    EXPECT_TRUE(inkInRows(0, 1, numberX));
 }
 
 } // namespace
