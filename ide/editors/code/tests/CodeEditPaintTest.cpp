@@ -174,6 +174,57 @@ TEST(CodeEditPaint, WhitespaceViewMarksTabsAndBlanks)
     EXPECT_EQ(plain.copy(blankCells), marked.copy(blankCells));
 }
 
+// A disassembly view: its lines know their addresses.
+class AddressEdit : public CodeEdit {
+public:
+    int addressOfLine(int line) const override
+    {
+        ++asked;
+        return line == 1 ? -1 : 0xF0 + 2 * line;
+    }
+    mutable int asked = 0;
+};
+
+TEST(CodeEditPaint, AddressNumberingKeepsEachLinesAddress)
+{
+    AddressEdit editor;
+    editor.setText(QStringLiteral("mov r4, r5\nnop\nret"));
+    editor.setLineNumbering(4);
+    EXPECT_EQ(editor.marginWidth(), 4 * editor.marginCharWidth() + 30 + 5);
+    editor.resize(400, 200);
+    editor.grab();
+    EXPECT_EQ(editor.buffer().line(0)->address, 0xF0);
+    EXPECT_EQ(editor.buffer().line(1)->address, -1);
+    EXPECT_EQ(editor.buffer().line(2)->address, 0xF4);
+    // Known addresses are not asked for again; an unknown one is.
+    const int asked = editor.asked;
+    editor.setText(editor.text());
+    editor.grab();
+    EXPECT_GT(editor.asked, asked);
+    const int again = editor.asked;
+    editor.viewWhitespace();
+    editor.grab();
+    EXPECT_EQ(editor.asked, again + 1);
+}
+
+TEST(CodeEditPaint, TextSizeStaysBetweenSixAndThirtySixPoints)
+{
+    CodeEdit editor;
+    QFont font = editor.textFont();
+    font.setPointSize(36);
+    editor.setFont(font);
+    editor.increaseTextSize();
+    EXPECT_EQ(editor.textFont().pointSize(), 36);
+    font.setPointSize(6);
+    editor.setFont(font);
+    editor.decreaseTextSize();
+    EXPECT_EQ(editor.textFont().pointSize(), 6);
+    const int small = editor.lineHeight();
+    editor.increaseTextSize();
+    EXPECT_EQ(editor.textFont().pointSize(), 7);
+    EXPECT_GE(editor.lineHeight(), small);
+}
+
 TEST(CodeEditPaint, ScrollBarRangeFollowsTheLineCount)
 {
     auto editor = makeEditor(QStringLiteral("1\n2\n3\n4\n5"), 20);
