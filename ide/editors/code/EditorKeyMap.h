@@ -9,9 +9,9 @@ class QKeyEvent;
 class QObject;
 
 // The key bindings of the code and binary editors: a key code with modifier bits mapped to
-// the signature of the slot it runs. The bits stand above every Qt key value's own bits
-// (Qt's special keys lie at 0x01000000 and up with their low 16 bits free, characters end
-// at 0x10FFFF), so a code with bits is unambiguous.
+// the signature of the slot it runs. The keys an editor binds (characters up to 0x10FFFF,
+// the editing keys at 0x01000000 plus a 16-bit number) leave the three bits clear, so their
+// codes with bits are unambiguous.
 namespace EditorKey {
 inline constexpr int Shift = 0x200000;
 inline constexpr int Ctrl = 0x400000;
