@@ -443,4 +443,19 @@ TEST_F(CodeEditFiles, WriteProtectedFilePrompts)
     EXPECT_EQ(editor.path().toString(), other);
     EXPECT_TRUE(sameFiles(other, expected("new old")));
     EXPECT_TRUE(sameFiles(path, expected("old")));
+
+    // Overwrite lifts the protection, when the user owns the file, and saves in place.
+    if (::getuid() != ::geteuid()) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), ::getuid(), ::getgid()), 0);
+    }
+    CodeEdit owner;
+    ASSERT_TRUE(owner.load(Path(path)));
+    owner.setModState(Edit::Modifiable, true);
+    owner.insertText({ 0, 0 }, QStringLiteral("mine "), true);
+    asked.clear();
+    answers = { 1 };
+    EXPECT_TRUE(owner.save());
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(sameFiles(path, expected("mine old")));
+    EXPECT_FALSE(owner.isModified());
 }
