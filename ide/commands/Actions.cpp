@@ -2,6 +2,7 @@
 
 #include "core/EnvironmentSettings.h"
 #include "ide/commands/Qt3Keys.h"
+#include "ide/images/EmbeddedImages.h"
 #include "ide/settings/PropertyAction.h"
 #include "ide/widgets/VindleAction.h"
 
@@ -21,7 +22,8 @@ QKeySequence keysOf(const Actions::Row& row)
 
 QIcon iconOf(const Actions::Row& row)
 {
-    return row.icon ? QIcon(row.icon()) : QIcon(QPixmap());
+    const QPixmap* image = row.icon ? row.icon() : nullptr;
+    return image ? QIcon(*image) : QIcon(QPixmap());
 }
 
 QString textOf(const Actions::Row& row)
@@ -40,17 +42,20 @@ Actions::Actions(QObject* parentWindow)
 
     viewExpand = command({ .name = "ViewExpand",
         .menuText = "&Expand",
+        .icon = viewExpandIcon,
         .statusTip = "Expands the selected item",
         .whatsThis = "<b>Expand</b><p>Expands the selected item." });
     fileSave = command({ .name = "FileSave",
         .menuText = "&Save%1",
         .keys = { CTRL | 'S' },
+        .icon = fileSaveIcon,
         .statusTip = "Saves the document",
         .whatsThis = "<b>Save&nbsp;(File&nbsp;Menu)</b><p>Saves the active document." });
     toolFindInFiles = command({ .name = "ToolFindInFiles",
         .menuText = "F&ind%1 in Files...",
         .keys = { CTRL | SHIFT | 'F' },
         .alternateKey = SHIFT | Key_Search,
+        .icon = toolFindInFilesIcon,
         .statusTip = "Searches for a string in multiple files",
         .whatsThis = "<b>Find&nbsp;in&nbsp;Files</b><p>Searches for a string in multiple "
                      "files." });
@@ -64,6 +69,7 @@ Actions::Actions(QObject* parentWindow)
         .menuText = "Cu&t",
         .keys = { CTRL | 'X' },
         .alternateKey = SHIFT | Key_Delete,
+        .icon = editCutIcon,
         .statusTip = "Cut the selected text to the clipboard",
         .whatsThis = "<b>Cut&nbsp;(Edit&nbsp;Menu)</b><p>Removes the selected text and puts "
                      "it on the clipboard." });
@@ -71,20 +77,29 @@ Actions::Actions(QObject* parentWindow)
     buildBuildSolution = deferred({ .name = "BuildBuildSolution",
         .menuText = "B&uild Solution%1",
         .keys = { SHIFT | Key_F7 },
+        .icon = buildBuildSolutionIcon,
         .statusTip = "Builds all projects in the solution using the active configuration",
         .whatsThis = "<b>Build&nbsp;Solution</b><p>Builds all projects in the solution using "
                      "the active configuration." });
 
     beginGroup();
-    debugSourceMode = member(
-        { .name = "DebugSourceMode", .menuText = "&Source Mode", .keys = { CTRL | 'T', 'S' } });
+    debugSourceMode = member({ .name = "DebugSourceMode",
+        .menuText = "&Source Mode",
+        .keys = { CTRL | 'T', 'S' },
+        .icon = debugSourceModeIcon });
     debugInterleavedMode = member({ .name = "DebugInterleavedMode",
         .menuText = "&Interleaved Mode",
-        .keys = { CTRL | 'T', 'I' } });
-    debugAssemblyMode = member(
-        { .name = "DebugAssemblyMode", .menuText = "&Assembly Mode", .keys = { CTRL | 'T', 'A' } });
-    debugGo = command(
-        { .name = "DebugGo", .menuText = "&Go", .text = "Continue Execution", .keys = { Key_F5 } });
+        .keys = { CTRL | 'T', 'I' },
+        .icon = debugInterleavedModeIcon });
+    debugAssemblyMode = member({ .name = "DebugAssemblyMode",
+        .menuText = "&Assembly Mode",
+        .keys = { CTRL | 'T', 'A' },
+        .icon = debugAssemblyModeIcon });
+    debugGo = command({ .name = "DebugGo",
+        .menuText = "&Go",
+        .text = "Continue Execution",
+        .keys = { Key_F5 },
+        .icon = debugGoIcon });
 }
 
 Actions::~Actions()

@@ -41,7 +41,8 @@ public:
         const char* text = nullptr;
         std::array<int, 4> keys {};
         int alternateKey = 0;
-        const QPixmap& (*icon)() = nullptr;
+        // One of the image accessors; none gives the command an empty icon.
+        const QPixmap* (*icon)() = nullptr;
         // Made with the form that takes no icon at all.
         bool noIconForm = false;
         const char* statusTip = nullptr;

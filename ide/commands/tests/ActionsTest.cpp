@@ -1,6 +1,7 @@
 #include "ide/commands/Actions.h"
 
 #include "core/EnvironmentSettings.h"
+#include "ide/images/EmbeddedImages.h"
 #include "ide/settings/PropertyAction.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -100,6 +102,13 @@ TEST(Actions, MakesEachCommandInOrderAsAChildOfTheMainWindow)
         EXPECT_EQ(portable(row.command->shortcut()), row.keys) << row.name;
         EXPECT_EQ(row.command->statusTip(), row.statusTip) << row.name;
         EXPECT_EQ(findGuiObject(QString::fromLatin1(row.name)), row.command) << row.name;
+        const QPixmap* image = embeddedImage(QString::fromLatin1(row.name).replace(0, 1,
+                                                 QString::fromLatin1(row.name).at(0).toLower())
+            + QStringLiteral("Icon"));
+        if (image)
+            EXPECT_EQ(row.command->icon().pixmap(16, 16).toImage(), image->toImage()) << row.name;
+        else
+            EXPECT_TRUE(row.command->icon().isNull()) << row.name;
     }
     EXPECT_EQ(portable(actions->toolFindInFiles->alternateAccel()), "Shift+Search");
     EXPECT_EQ(portable(actions->editCut->alternateAccel()), "Shift+Del");
