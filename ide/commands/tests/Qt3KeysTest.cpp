@@ -27,7 +27,7 @@ TEST(Qt3Keys, EveryFormerCodeReadsAsTheToolkitsPortableText)
         { { SHIFT | Key_Search }, "Shift+Search" },
         { { CTRL | Key_Favorites }, "Ctrl+Favorites" },
         { { CTRL | SHIFT | '8' }, "Ctrl+Shift+8" },
-        { { META | 'M' }, "Meta+M" },
+        { { META | CTRL | ALT | SHIFT | 'A' }, "Meta+Ctrl+Alt+Shift+A" },
         { { CTRL | 'T', 'S' }, "Ctrl+T, S" },
         { { ALT | Key_F3, 'C' }, "Alt+F3, C" },
         { { CTRL | 'K', CTRL | 'J', 'C' }, "Ctrl+K, Ctrl+J, C" },
