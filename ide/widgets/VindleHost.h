@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QObject;
 class QWidget;
 
@@ -22,6 +23,12 @@ public:
     // True while the main window applies a workspace: visibility changes then are the
     // workspace's own, not the user's.
     virtual bool isSwitchingWorkspace() const = 0;
+    // The command table's Copy, Paste and Select All commands, which reach the focused
+    // widget's copy(), paste() and selectAll() slots; a command the program lacks is null
+    // and stays out of the kit's context menus.
+    virtual QAction* editCopyCommand() const { return nullptr; }
+    virtual QAction* editPasteCommand() const { return nullptr; }
+    virtual QAction* editSelectAllCommand() const { return nullptr; }
 
     // Shows a tool or document window and gives it the keyboard focus.
     virtual void focusWindow(QWidget* window);
