@@ -1,10 +1,12 @@
 #include "ide/widgets/FileDialog.h"
 
 #include "core/Path.h"
+#include "ide/widgets/TextLogWidget.h"
 #include "ide/widgets/tests/WidgetTestSupport.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -211,6 +213,28 @@ TEST(ProxyActionTest, TheCommandReachesTheNearestParentWithTheSlot)
     window.setFocus();
     copy.activated();
     EXPECT_EQ(pane->copies + other->copies, 1);
+}
+
+TEST(ProxyActionTest, CopyReachesATextLogFromItsScrollBar)
+{
+    TextLogWidget log;
+    log.resize(300, 120);
+    for (int i = 0; i < 40; ++i)
+        log.appendLine(QStringLiteral("line %1").arg(i));
+    showAndActivate(&log);
+    log.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QScrollBar* bar = log.verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+
+    ProxyAction copy(&log, SLOT(copy()));
+    copy.activated();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("line 0\n"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("line 39"))) << copied.toStdString();
 }
 
 #include "FileDialogTest.moc"
