@@ -36,6 +36,22 @@ QString patternOf(const QString& nameFilter)
         .join(QLatin1Char(';'));
 }
 
+// Centres the dialog once it is shown, when its size is final.
+class CentreOnShow : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* dialog = static_cast<QWidget*>(watched);
+            if (QScreen* screen = dialog->screen())
+                dialog->move(dialogPosition(screen->geometry(), dialog->frameGeometry().size()));
+        }
+        return false;
+    }
+};
+
 FileChooserAnswer askWithQtDialog(const FileChooserRequest& request)
 {
     QFileDialog dialog(request.owner, request.caption, request.directory);
@@ -55,9 +71,8 @@ FileChooserAnswer askWithQtDialog(const FileChooserRequest& request)
         dialog.selectFile(request.fileName);
     if (!request.okText.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.okText);
-    dialog.resize(dialog.sizeHint());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        dialog.move(dialogPosition(screen->geometry(), dialog.frameGeometry().size()));
+    CentreOnShow centring;
+    dialog.installEventFilter(&centring);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     FileChooserAnswer answer;

@@ -7,7 +7,14 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +159,58 @@ TEST_F(FileDialogTest, SeveralFilesJoinTheirFolder)
     EXPECT_EQ(dialog.startDirectory(), "/data/src");
     answer.names = { QStringLiteral("/data/one/a.c") };
     EXPECT_EQ(dialog.getFileNames(true, false, {}, {}, {}, {}), QStringList({ "/data/one/a.c" }));
+}
+
+TEST(FileDialogQtTest, WithoutAChooserQtsDialogAsksWithTheCallersTexts)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("main.c"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("int main(void) { return 0; }\n");
+    }
+    TestHost host;
+    FileDialog dialog;
+    dialog.addFilter(QStringLiteral("*.c;*.h"), QStringLiteral("C Files"));
+    dialog.addFilter(QStringLiteral("*.s"), QStringLiteral("Assembler Files"));
+
+    QString okText;
+    QString caption;
+    QString filterShown;
+    QPoint position;
+    QPoint expectedPosition;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        QDialogButtonBox* buttons = shown->findChild<QDialogButtonBox*>();
+        if (buttons && buttons->button(QDialogButtonBox::Open))
+            okText = buttons->button(QDialogButtonBox::Open)->text();
+        caption = shown->windowTitle();
+        filterShown = shown->selectedNameFilter();
+        position = shown->pos();
+        expectedPosition
+            = dialogPosition(shown->screen()->geometry(), shown->frameGeometry().size());
+        shown->selectFile(file);
+        QMetaObject::invokeMethod(shown, "accept");
+    });
+    const QString chosen = dialog.getFileName(true, false, folder.path(), QStringLiteral("main.c"),
+        QStringLiteral("Add Existing File"), QStringLiteral("&Add"));
+    EXPECT_EQ(chosen, file);
+    EXPECT_EQ(okText, "&Add");
+    EXPECT_EQ(caption, "Add Existing File");
+    EXPECT_EQ(filterShown, "C Files (*.c *.h)");
+    EXPECT_EQ(position, expectedPosition);
+    EXPECT_EQ(dialog.selectedFilter(), "*.c;*.h");
+    EXPECT_EQ(dialog.startDirectory(), folder.path());
+
+    QTimer::singleShot(0, [] {
+        if (QWidget* shown = QApplication::activeModalWidget())
+            shown->close();
+    });
+    EXPECT_EQ(dialog.getFileName(true, false, {}, {}, {}, {}), "");
 }
 
 TEST(DialogPositionTest, CentredOnTheDesktopAndKeptInsideIt)
