@@ -122,7 +122,8 @@ WindowSelector::WindowSelector(QWidget* parent, const char* name, int direction)
     int index = 0;
     for (QWidget* window : host->activeToolWindows()) {
         QToolButton* button = makeButton(window);
-        toolGrid->addWidget(button, index % buttonsPerColumn, index / buttonsPerColumn);
+        toolGrid->addWidget(
+            button, index % buttonsPerColumn, index / buttonsPerColumn, Qt::AlignLeft);
         ++index;
     }
     QWidget* active = host->activeEdit();
@@ -132,7 +133,7 @@ WindowSelector::WindowSelector(QWidget* parent, const char* name, int direction)
         if (button->icon().isNull())
             button->setIcon(QIcon(*defaultFileIcon()));
         const int i = int(documentButtons.size());
-        documentGrid->addWidget(button, i % buttonsPerColumn, i / buttonsPerColumn);
+        documentGrid->addWidget(button, i % buttonsPerColumn, i / buttonsPerColumn, Qt::AlignLeft);
         documentButtons.append(button);
         if (window == active)
             currentIndex = i;

@@ -250,7 +250,10 @@ TEST(FileTypeNameTest, TheNarrowestEntryNamesTheType)
 
 TEST_F(WindowSelectorTest, BothFramesAreDrawnInTheDarkAccent)
 {
-    addDocuments(1);
+    addDocuments(3);
+    addWindow(host.tools, QStringLiteral("Output"));
+    addWindow(host.tools, QStringLiteral("Project Explorer"));
+    host.filters = { QStringLiteral("C Files|c;h") };
     WindowSelector selector(host.mainWindow(), "selector", 1);
     showAndActivate(&selector);
     const QImage image = grabImage(&selector);
