@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Path;
 class QObject;
 class QWidget;
 
@@ -20,6 +21,11 @@ public:
     // True while the main window applies a workspace: visibility changes then are the
     // workspace's own, not the user's.
     virtual bool isSwitchingWorkspace() const = 0;
+    // The window that holds the keyboard focus.
+    virtual QWidget* focusWindow() const = 0;
+    // Opens the file in an editor as the user's File Open would, modifiable, and adds it
+    // to the recent files when asked.
+    virtual void openFile(const Path& path, bool addToRecent) = 0;
 };
 
 VindleHost* vindleHost();
