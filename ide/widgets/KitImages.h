@@ -2,8 +2,7 @@
 
 #include <QPixmap>
 
-// The embedded images that the kit's own widgets show, in one place so that each widget
-// asks for an image by its use.
+// The embedded images that the kit's own widgets show, named by their use there.
 enum class KitImage {
     FolderOpen,
     FolderClosed,

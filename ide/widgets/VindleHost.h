@@ -3,6 +3,7 @@
 #include <QString>
 
 class Path;
+class QAction;
 class QObject;
 class QWidget;
 
@@ -21,8 +22,14 @@ public:
     // True while the main window applies a workspace: visibility changes then are the
     // workspace's own, not the user's.
     virtual bool isSwitchingWorkspace() const = 0;
+    // The command table's Copy, Paste and Select All commands, which reach the focused
+    // widget's copy(), paste() and selectAll() slots; a command the program lacks is null
+    // and stays out of the kit's context menus.
+    virtual QAction* editCopyCommand() const { return nullptr; }
+    virtual QAction* editPasteCommand() const { return nullptr; }
+    virtual QAction* editSelectAllCommand() const { return nullptr; }
     // The window that holds the keyboard focus.
-    virtual QWidget* focusWindow() const = 0;
+    virtual QWidget* focusWindow() const { return nullptr; }
     // Opens the file in an editor as the user's File Open would, modifiable, and adds it
     // to the recent files when asked.
     virtual void openFile(const Path& path, bool addToRecent) = 0;
