@@ -1,19 +1,20 @@
 #include "ide/widgets/FileStamp.h"
 
 #include "core/HException.h"
+#include "core/Path.h"
 
 #include <QFile>
 
 void FileStamp::set(const Path& newPath, const QString& newKey)
 {
-    path = newPath;
+    path = newPath.toString();
     modified = newPath.lastModified();
     key = newKey;
 }
 
 bool FileStamp::isCurrent(const Path& other, const QString& otherKey) const
 {
-    return other == path && other.lastModified() == modified && otherKey == key;
+    return other == Path(path) && other.lastModified() == modified && otherKey == key;
 }
 
 QString FileStamp::text(const Path& file, const QString& fileKey)
@@ -26,7 +27,7 @@ QString FileStamp::text(const Path& file, const QString& fileKey)
     if (!input.open(QIODevice::ReadOnly | QIODevice::Text))
         throw HException("Cannot open " + file.toString().toStdString());
     contents = QString::fromUtf8(input.readAll());
-    path = file;
+    path = file.toString();
     modified = time;
     key = fileKey;
     return contents;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Path.h"
-
 #include <QDateTime>
 #include <QString>
+
+class Path;
 
 // Which file, in which state, something was last made from: the path, the file's
 // modification time then and a key of the caller's, so the result can be reused until the
@@ -19,7 +19,8 @@ public:
     QString text(const Path& path, const QString& key);
 
 private:
-    Path path;
+    // The recorded path's text; compared as a path.
+    QString path;
     QDateTime modified;
     QString key;
     QString contents;

@@ -1,6 +1,7 @@
 #include "ide/widgets/FileStamp.h"
 
 #include "core/HException.h"
+#include "core/Path.h"
 
 #include <QDateTime>
 #include <QFile>
