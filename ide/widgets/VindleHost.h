@@ -31,8 +31,12 @@ public:
     // The window that holds the keyboard focus.
     virtual QWidget* focusWindow() const { return nullptr; }
     // Opens the file in an editor as the user's File Open would, modifiable, and adds it
-    // to the recent files when asked.
-    virtual void openFile(const Path& path, bool addToRecent) = 0;
+    // to the recent files when asked. A host without editors opens nothing.
+    virtual void openFile(const Path& path, bool addToRecent)
+    {
+        (void)path;
+        (void)addToRecent;
+    }
 };
 
 VindleHost* vindleHost();
