@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class Path;
 class QAction;
 class QObject;
 class QWidget;
@@ -43,6 +44,15 @@ public:
     // The file types the IDE knows: each a type name, "|", and its extensions (without
     // dots) separated by ';'.
     virtual QStringList fileTypeFilters() const;
+    // The window that holds the keyboard focus.
+    virtual QWidget* focusWindow() const { return nullptr; }
+    // Opens the file in an editor as the user's File Open would, modifiable, and adds it
+    // to the recent files when asked. A host without editors opens nothing.
+    virtual void openFile(const Path& path, bool addToRecent)
+    {
+        (void)path;
+        (void)addToRecent;
+    }
 };
 
 VindleHost* vindleHost();
