@@ -38,13 +38,6 @@ const QPixmap& defaultLinkImage();
 const QPixmap& messageBoxInformationImage();
 const QPixmap& messageBoxWarningImage();
 const QPixmap& messageBoxCriticalImage();
-// The path list editor's buttons, 16x16: delete (a red cross), and move to the top, up,
-// down and to the bottom (arrows, the outer two against a bar).
-const QPixmap& editDeleteIcon();
-const QPixmap& projectMoveTopIcon();
-const QPixmap& projectMoveUpIcon();
-const QPixmap& projectMoveDownIcon();
-const QPixmap& projectMoveBottomIcon();
 
 // Makes these images the standard images that the core's and the targets' objects answer
 // (StandardImages.h). A GUI program calls it once at start.

@@ -52,7 +52,7 @@ public:
     }
 };
 
-FileChooserAnswer askWithQtDialog(const FileChooserRequest& request)
+FileChooserAnswer askWithQtDialog(const FileDialogRequest& request)
 {
     QFileDialog dialog(request.owner, request.caption, request.directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -172,7 +172,7 @@ QStringList FileDialog::runNativeDialog(bool mustExist, bool multiple, bool save
     const QString& directory, const QString& fileName, const QString& caption,
     const QString& okText)
 {
-    FileChooserRequest request;
+    FileDialogRequest request;
     if (auto* widget = qobject_cast<QWidget*>(parent()))
         request.owner = widget->window();
     else if (!parent() && vindleHost())

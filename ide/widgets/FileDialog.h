@@ -14,7 +14,7 @@ class QWidget;
 
 // What a file dialog is asked for. Filters are (pattern, description) pairs; a pattern is
 // one wildcard or several separated by ';'.
-struct FileChooserRequest {
+struct FileDialogRequest {
     QWidget* owner = nullptr;
     bool mustExist = false;
     bool multiple = false;
@@ -36,7 +36,7 @@ struct FileChooserAnswer {
     QString pattern;
 };
 
-using FileChooser = std::function<FileChooserAnswer(const FileChooserRequest&)>;
+using FileChooser = std::function<FileChooserAnswer(const FileDialogRequest&)>;
 
 // Every FileDialog asks the installed chooser; without one, Qt's own file dialog asks the
 // user. Tests install a chooser that answers for the user.

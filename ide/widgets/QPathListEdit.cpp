@@ -30,11 +30,11 @@ QPathListEdit::QPathListEdit(QWidget* parent, const char* name)
         void (QPathListEdit::*slot)();
     };
     const Button table[] = {
-        { "Delete", editDeleteIcon(), &QPathListEdit::deleteClicked },
-        { "Move to Top", projectMoveTopIcon(), &QPathListEdit::moveTopClicked },
-        { "Move Up", projectMoveUpIcon(), &QPathListEdit::moveUpClicked },
-        { "Move Down", projectMoveDownIcon(), &QPathListEdit::moveDownClicked },
-        { "Move to Bottom", projectMoveBottomIcon(), &QPathListEdit::moveBottomClicked },
+        { "Delete", *editDeleteIcon(), &QPathListEdit::deleteClicked },
+        { "Move to Top", *projectMoveTopIcon(), &QPathListEdit::moveTopClicked },
+        { "Move Up", *projectMoveUpIcon(), &QPathListEdit::moveUpClicked },
+        { "Move Down", *projectMoveDownIcon(), &QPathListEdit::moveDownClicked },
+        { "Move to Bottom", *projectMoveBottomIcon(), &QPathListEdit::moveBottomClicked },
     };
     for (const Button& entry : table) {
         auto* button = new QToolButton(this);

@@ -66,14 +66,14 @@ TEST(EmbeddedImages, EveryStandardImageIsSuppliedOnceAndKept)
 TEST(EmbeddedImages, ThePathListButtonsHaveFiveDistinctIcons)
 {
     GuiApplicationScope gui;
-    const QPixmap* icons[] = { &editDeleteIcon(), &projectMoveTopIcon(), &projectMoveUpIcon(),
-        &projectMoveDownIcon(), &projectMoveBottomIcon() };
+    const QPixmap* icons[] = { editDeleteIcon(), projectMoveTopIcon(), projectMoveUpIcon(),
+        projectMoveDownIcon(), projectMoveBottomIcon() };
     for (size_t i = 0; i < std::size(icons); ++i) {
         EXPECT_EQ(icons[i]->size(), QSize(16, 16)) << i;
         for (size_t j = 0; j < i; ++j)
             EXPECT_NE(icons[i]->toImage(), icons[j]->toImage()) << i << " " << j;
     }
-    EXPECT_EQ(&projectMoveUpIcon(), icons[2]);
+    EXPECT_EQ(projectMoveUpIcon(), icons[2]);
 }
 
 TEST(PrintImages, SizesOfThePageSetupAndPreviewPictures)
