@@ -874,3 +874,17 @@ void PropertyListView::saveGroupSettings()
         if ((*it)->childCount() > 0)
             groupOpenStates.insert((*it)->text(0), (*it)->isExpanded());
 }
+
+void PropertyListView::setPropertyValues(PropertyValueList* values, QObject* owner)
+{
+    setGroupedProperties(values, nullptr);
+    if (owner && owner->metaObject()->indexOfSlot("valueChanged(PropertyListViewItem*)") >= 0)
+        connect(this, SIGNAL(valueChanged(PropertyListViewItem*)), owner,
+            SLOT(valueChanged(PropertyListViewItem*)), Qt::UniqueConnection);
+}
+
+PropertyValue* PropertyListView::rowValue(QTreeWidgetItem* row) const
+{
+    auto* item = dynamic_cast<PropertyListViewItem*>(row);
+    return item ? item->propertyValue() : nullptr;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/widgets/PropertyGrid.h"
 #include "ide/widgets/VindleListView.h"
 
 #include <QMap>
@@ -110,7 +111,7 @@ private:
 // The property grid: a two-column list of a PropertyValueList, alphabetic or under
 // category headers, that edits the current row in place and writes every edit straight
 // into its value. It never owns the list or the values.
-class PropertyListView : public VindleListView {
+class PropertyListView : public VindleListView, public PropertyGridInterface {
     Q_OBJECT
 
 public:
@@ -132,6 +133,13 @@ public:
     // Hides the editor of the current row, makes the item current and shows its editor.
     void setCurrentItem(QTreeWidgetItem* item);
     bool isGroupOpen(const QString& text) const { return groupOpenStates.value(text); }
+
+    // The grid as the widget kit's panels use it.
+    QTreeWidget* gridView() override { return this; }
+    // A grouped build without operations; an owner with a valueChanged(PropertyListViewItem*)
+    // slot hears every edit.
+    void setPropertyValues(PropertyValueList* values, QObject* owner) override;
+    PropertyValue* rowValue(QTreeWidgetItem* row) const override;
 
 public slots:
     void updateEditorSize();
