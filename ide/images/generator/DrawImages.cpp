@@ -1228,6 +1228,19 @@ const std::map<QString, Primitive>& primitives()
                 p.fillRect(b.rect(5.5, 10, 5, 3), named("grey"));
                 p.fillRect(b.rect(6.5, 13, 3, 2), named("darkgrey"));
             } },
+        { "pixels",
+            [](QPainter& p, const Box& b, const Op& op) {
+                // Pixel art for the tiniest marks: one quoted text per row, digit n painting
+                // the nth colour, anything else left clear.
+                p.setRenderHint(QPainter::Antialiasing, false);
+                for (int row = 0; row < int(op.texts.size()); ++row)
+                    for (int col = 0; col < int(op.texts[row].size()); ++col) {
+                        const int digit = op.texts[row][col].digitValue();
+                        if (digit >= 1)
+                            p.fillRect(QRectF(b.r.x() + col, b.r.y() + row, 1, 1),
+                                op.colour(digit - 1, named("black")));
+                    }
+            } },
         { "splash", [](QPainter& p, const Box& b, const Op&) { drawSplash(p, b, false); } },
         { "banner", [](QPainter& p, const Box& b, const Op&) { drawSplash(p, b, true); } },
         { "helpprogress", [](QPainter& p, const Box& b, const Op&) { drawHelpProgress(p, b); } },
