@@ -1421,6 +1421,23 @@ void writeSheets(
         painter.end();
         sheet.save(QString("%1/sheet-%2.png").arg(dir).arg(sheetNumber + 1), "PNG");
     }
+    // Every icon at its own size on white, as a tool bar shows it, and on the grey of a menu.
+    const int perRow = 24, pitch = 22;
+    const int iconRows = int((icons.size() + perRow - 1) / perRow);
+    QImage actual(perRow * pitch * 2, iconRows * pitch, QImage::Format_RGB32);
+    actual.fill(Qt::white);
+    QPainter actualPainter(&actual);
+    actualPainter.fillRect(
+        perRow * pitch, 0, perRow * pitch, iconRows * pitch, QColor(0xE8, 0xE8, 0xE8));
+    for (std::size_t n = 0; n < icons.size(); ++n) {
+        const QImage& picture = drawn[icons[n]];
+        const int x = int(n % perRow) * pitch + 3, y = int(n / perRow) * pitch + 3;
+        actualPainter.drawImage(x, y, picture);
+        actualPainter.drawImage(x + perRow * pitch, y, picture);
+    }
+    actualPainter.end();
+    actual.save(dir + "/sheet-actual-size.png", "PNG");
+
     int height = 0, width = 0;
     for (std::size_t i : pictures)
         height += drawn[i].height() * 2 + 10, width = std::max(width, drawn[i].width() * 2);
