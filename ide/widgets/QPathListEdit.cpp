@@ -26,7 +26,7 @@ QPathListEdit::QPathListEdit(QWidget* parent, const char* name)
     buttons->addStretch();
     struct Button {
         const char* tip;
-        const QPixmap& icon;
+        const QPixmap* icon;
         void (QPathListEdit::*slot)();
     };
     const Button table[] = {
@@ -40,7 +40,7 @@ QPathListEdit::QPathListEdit(QWidget* parent, const char* name)
         auto* button = new QToolButton(this);
         button->setAutoRaise(true);
         button->setToolTip(tr(entry.tip));
-        button->setIcon(QIcon(entry.icon));
+        button->setIcon(QIcon(*entry.icon));
         connect(button, &QToolButton::clicked, this, entry.slot);
         buttons->addWidget(button);
     }
