@@ -310,10 +310,11 @@ TEST(TextLog, DragSelectsAndBelowTheLastLineSelectsToTheEnd)
     log.mouseTick();
     EXPECT_EQ(log.selectedText(), QStringLiteral("line\nsec"));
     QTest::mouseMove(&log, QPoint(20, log.height() - 20));
+    const qsizetype before = changes.count();
     log.mouseTick();
+    EXPECT_EQ(changes.count(), before + 1);
     EXPECT_EQ(log.selectionEndPosition(), TextLogPosition({ 2, 5 }));
     EXPECT_EQ(log.selectedText(), QStringLiteral("line\nsecond line\nthird"));
-    EXPECT_EQ(changes.count(), 3);
     QTest::mouseRelease(&log, Qt::LeftButton, Qt::NoModifier, QPoint(20, log.height() - 20));
     EXPECT_TRUE(log.cursorShown());
 
@@ -328,6 +329,33 @@ TEST(TextLog, DragSelectsAndBelowTheLastLineSelectsToTheEnd)
     log.setCopyKeepsEscapes(false);
     log.copy();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("red\nplain"));
+}
+
+TEST(TextLog, DragPastTheTopKeepsScrollingEveryTick)
+{
+    TestHost host;
+    TextLogWidget log;
+    log.resize(300, 200);
+    showAndActivate(&log);
+    for (int i = 0; i < 100; ++i)
+        log.appendText(QStringLiteral("line %1\n").arg(i));
+    log.setTopLine(50);
+    QSignalSpy moves(&log, &TextLogWidget::contentsMoving);
+    QTest::mousePress(&log, Qt::LeftButton, Qt::NoModifier, cellCentre(log, 52, 2));
+    QTest::mouseMove(&log, QPoint(10, -3 * log.lineSpacing()));
+    log.mouseTick();
+    const int firstTop = log.topLine();
+    EXPECT_LT(firstTop, 50);
+    log.mouseTick();
+    EXPECT_LT(log.topLine(), firstTop);
+    // Each tick selects to the pointer's line, then scrolls it into view.
+    EXPECT_EQ(log.selectionStart().line, log.topLine());
+    EXPECT_EQ(log.selectionEndPosition(), TextLogPosition({ 52, 2 }));
+    ASSERT_GE(moves.count(), 2);
+    EXPECT_EQ(moves.last().at(1).toInt(), log.topLine());
+    QTest::mouseRelease(&log, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    log.mouseTick();
+    EXPECT_EQ(log.topLine(), moves.last().at(1).toInt());
 }
 
 TEST(TextLog, FindSearchesFromTheCursorAndWraps)
