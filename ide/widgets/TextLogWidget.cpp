@@ -607,9 +607,9 @@ void TextLogWidget::layoutContents()
         verticalBar_->setPageStep(qMax(1, visibleLines_));
     }
     horizontalBar_->setGeometry(contents.left(), contents.bottom() - barSize + 1,
-        contents.width() - (vertical ? barSize : 0), barSize);
+        qMax(0, contents.width() - (vertical ? barSize : 0)), barSize);
     verticalBar_->setGeometry(contents.right() - barSize + 1, contents.top(), barSize,
-        contents.height() - (horizontal ? barSize : 0));
+        qMax(0, contents.height() - (horizontal ? barSize : 0)));
     corner_->move(contents.right() - barSize + 1, contents.bottom() - barSize + 1);
     horizontalBar_->setVisible(horizontal);
     verticalBar_->setVisible(vertical);
