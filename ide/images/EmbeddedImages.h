@@ -28,3 +28,14 @@ const QPixmap& messageBoxCriticalImage();
 // Makes these images the standard images that the core's and the targets' objects answer
 // (StandardImages.h). A GUI program calls it once at start.
 void installEmbeddedImages();
+
+// The page setup dialog's list pictures: a sheet of paper and an envelope, 17x15, beside
+// the paper sizes, and a printer, 20x16, beside the paper sources.
+const QPixmap& pageSetupPortraitIcon();
+const QPixmap& pageSetupLandscapeIcon();
+const QPixmap& pageSetupPaperIcon();
+// The print preview's page buttons, 16x16: first, previous, next and last page.
+const QPixmap& printPreviewFirstIcon();
+const QPixmap& printPreviewPreviousIcon();
+const QPixmap& printPreviewNextIcon();
+const QPixmap& printPreviewLastIcon();
