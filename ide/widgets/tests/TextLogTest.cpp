@@ -161,6 +161,38 @@ TEST(TextLog, AppendsSplitLinesAndKeepTheLimit)
     EXPECT_EQ(log.maximumLineWidth(), 2);
 }
 
+TEST(TextLog, RemovesLinesAndCharactersFromTheEnd)
+{
+    struct Case {
+        const char* name;
+        int lines; // removeLastLines when >= 0
+        int characters;
+        bool countLineBreaks;
+        QStringList result;
+    };
+    const std::vector<Case> cases = {
+        { "last line", 1, 0, false, { "a", "bb", "" } },
+        { "stops at the first line", 5, 0, false, { "a", "" } },
+        { "nothing", 0, 0, false, { "a", "bb", "ccc" } },
+        { "characters of the last line", -1, 2, false, { "a", "bb", "c" } },
+        { "into the line before", -1, 4, false, { "a", "b" } },
+        { "counting the line break", -1, 4, true, { "a", "bb" } },
+        { "more than there is", -1, 10, true, { "" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLogWidget log;
+        log.appendText(QStringLiteral("a\nbb\nccc"));
+        if (c.lines >= 0)
+            log.removeLastLines(c.lines);
+        else
+            log.removeTrailingCharacters(c.characters, c.countLineBreaks);
+        EXPECT_EQ(linesOf(log), c.result);
+        EXPECT_EQ(log.cursorPosition(),
+            TextLogPosition({ log.lineCount() - 1, int(c.result.last().size()) }));
+    }
+}
+
 TEST(TextLog, ColoursCarryAcrossLinesAndBoldTakesTheBrightColour)
 {
     TextLogWidget log;
