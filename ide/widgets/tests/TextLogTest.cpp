@@ -239,6 +239,13 @@ TEST(TextLog, SelectionIsDrawnInTheSelectionColoursWhileFocused)
     QApplication::processEvents();
     EXPECT_EQ(colourName(cellColour(log, 0, 0)), colourName(QColor(Qt::black)));
     EXPECT_EQ(colourName(cellColour(log, 0, 1)), colourName(QColor(Qt::white)));
+    // Away from the focus the selection is kept but not shown.
+    log.clearFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(colourName(cellColour(log, 0, 1)), colourName(QColor(Qt::black)));
+    EXPECT_TRUE(log.hasSelection());
+    log.setFocus();
+    QApplication::processEvents();
 
     // Without a valid selection background both colours are inverted.
     TextLogWidget::setSelectionColors(QColor(), QColor());
