@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAction;
 class QObject;
 class QWidget;
 
@@ -20,6 +21,12 @@ public:
     // True while the main window applies a workspace: visibility changes then are the
     // workspace's own, not the user's.
     virtual bool isSwitchingWorkspace() const = 0;
+    // The command table's Copy, Paste and Select All commands, which reach the focused
+    // widget's copy(), paste() and selectAll() slots; a command the program lacks is null
+    // and stays out of the kit's context menus.
+    virtual QAction* editCopyCommand() const { return nullptr; }
+    virtual QAction* editPasteCommand() const { return nullptr; }
+    virtual QAction* editSelectAllCommand() const { return nullptr; }
 };
 
 VindleHost* vindleHost();
