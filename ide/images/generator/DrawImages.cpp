@@ -428,19 +428,26 @@ void drawPixelLabel(QPainter& p, const Box& b, const Op& op)
     drawPixelText(p, text, QPointF(x, y), scale, op.colour(0, named("black")));
 }
 
+// Snapped to whole pixels: the pins of a small chip blur into grey otherwise.
+QRectF snapped(const QRectF& r)
+{
+    return QRectF(std::round(r.left()), std::round(r.top()), std::max(1.0, std::round(r.width())),
+        std::max(1.0, std::round(r.height())));
+}
+
 void drawChip(QPainter& p, const Box& b, const QColor& body)
 {
-    p.setPen(QPen(named("grey"), std::max(1.0, b.s())));
-    for (double t : { 5.5, 8.0, 10.5 }) {
-        p.drawLine(b.p(t, 1), b.p(t, 4));
-        p.drawLine(b.p(t, 12), b.p(t, 15));
-        p.drawLine(b.p(1, t), b.p(4, t));
-        p.drawLine(b.p(12, t), b.p(15, t));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (double t : { 4.5, 7.5, 10.5 }) {
+        p.fillRect(snapped(b.rect(t, 1, 1, 3)), named("grey"));
+        p.fillRect(snapped(b.rect(t, 12, 1, 3)), named("grey"));
+        p.fillRect(snapped(b.rect(1, t, 3, 1)), named("grey"));
+        p.fillRect(snapped(b.rect(12, t, 3, 1)), named("grey"));
     }
-    box(p, b.stroked(3.5, 3.5, 9, 9), body, darker(body));
-    p.setBrush(body.lighter(170));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(b.rect(5, 5, 2, 2));
+    const QRectF chip = snapped(b.rect(3.5, 3.5, 9, 9));
+    p.fillRect(chip, darker(body));
+    p.fillRect(chip.adjusted(1, 1, -1, -1), body);
+    p.fillRect(snapped(b.rect(5, 5, 2, 2)), body.lighter(170));
 }
 
 void drawSplash(QPainter& p, const Box& b, bool banner)
@@ -1369,34 +1376,52 @@ QImage forStorage(const QImage& image)
 void writeSheets(
     const std::vector<Image>& images, const std::vector<QImage>& drawn, const QString& dir)
 {
-    const int columns = 6, rows = 20, cellWidth = 230, cellHeight = 64, zoom = 3;
+    const int columns = 6, rows = 20, cellWidth = 230, cellHeight = 64;
     const int perSheet = columns * rows;
     QFont font("DejaVu Sans");
     font.setPixelSize(10);
+    std::vector<std::size_t> icons, pictures;
+    for (std::size_t i = 0; i < images.size(); ++i)
+        (std::max(images[i].width, images[i].height) > 32 ? pictures : icons).push_back(i);
     int sheetNumber = 0;
-    for (std::size_t first = 0; first < images.size(); first += perSheet, ++sheetNumber) {
+    for (std::size_t first = 0; first < icons.size(); first += perSheet, ++sheetNumber) {
         QImage sheet(columns * cellWidth, rows * cellHeight, QImage::Format_RGB32);
         sheet.fill(QColor(0xF0, 0xF0, 0xF0));
         QPainter painter(&sheet);
         painter.setFont(font);
-        for (std::size_t i = first; i < std::min(images.size(), first + perSheet); ++i) {
+        for (std::size_t cell = 0; cell < std::min<std::size_t>(perSheet, icons.size() - first);
+             ++cell) {
+            const std::size_t i = icons[first + cell];
             const QImage& picture = drawn[i];
-            if (picture.width() > 64)
-                continue;
-            const int cell = int(i - first);
-            const int x = (cell % columns) * cellWidth, y = (cell / columns) * cellHeight;
+            const int zoom = std::max(1, 48 / std::max(picture.width(), picture.height()));
+            const int x = int(cell % columns) * cellWidth, y = int(cell / columns) * cellHeight;
+            // At its size on the sheet's grey and on white, then enlarged.
             painter.drawImage(x + 4, y + 4, picture);
-            painter.fillRect(x + 4, y + 26, 16, 16, Qt::white);
+            painter.fillRect(x + 4, y + 26, picture.width(), picture.height(), Qt::white);
             painter.drawImage(x + 4, y + 26, picture);
             painter.drawImage(
-                QRect(x + 26, y + 4, picture.width() * zoom, picture.height() * zoom), picture);
+                QRect(x + 40, y + 4, picture.width() * zoom, picture.height() * zoom), picture);
             painter.setPen(Qt::black);
-            painter.drawText(x + 26 + 48 + 6, y + 4, cellWidth - 80, cellHeight - 8,
+            painter.drawText(x + 40 + 48 + 6, y + 4, cellWidth - 94, cellHeight - 8,
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere, images[i].name);
         }
         painter.end();
         sheet.save(QString("%1/sheet-%2.png").arg(dir).arg(sheetNumber + 1), "PNG");
     }
+    int height = 0, width = 0;
+    for (std::size_t i : pictures)
+        height += drawn[i].height() * 2 + 10, width = std::max(width, drawn[i].width() * 2);
+    QImage sheet(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    sheet.fill(QColor(0xF0, 0xF0, 0xF0));
+    QPainter painter(&sheet);
+    int y = 0;
+    for (std::size_t i : pictures) {
+        const int zoom = drawn[i].width() > 300 ? 1 : 2;
+        painter.drawImage(QRect(0, y, drawn[i].width() * zoom, drawn[i].height() * zoom), drawn[i]);
+        y += drawn[i].height() * zoom + 10;
+    }
+    painter.end();
+    sheet.save(dir + "/sheet-pictures.png", "PNG");
 }
 
 } // namespace

@@ -61,3 +61,22 @@ TEST(EmbeddedImages, EveryStandardImageIsSuppliedOnceAndKept)
     EXPECT_NE(standardImage(StandardImage::TargetConnected)->toImage(),
         standardImage(StandardImage::SimulatorConnected)->toImage());
 }
+
+TEST(PrintImages, SizesOfThePageSetupAndPreviewPictures)
+{
+    GuiApplicationScope gui;
+    EXPECT_EQ(pageSetupPortraitIcon().size(), QSize(17, 15));
+    EXPECT_EQ(pageSetupLandscapeIcon().size(), QSize(17, 15));
+    EXPECT_EQ(pageSetupPaperIcon().size(), QSize(20, 16));
+    EXPECT_EQ(&pageSetupPaperIcon(), &pageSetupPaperIcon());
+    const QPixmap* arrows[] = { &printPreviewFirstIcon(), &printPreviewPreviousIcon(),
+        &printPreviewNextIcon(), &printPreviewLastIcon() };
+    for (const QPixmap* arrow : arrows) {
+        EXPECT_EQ(arrow->size(), QSize(16, 16));
+        for (const QPixmap* other : arrows) {
+            if (other != arrow) {
+                EXPECT_NE(arrow->toImage(), other->toImage());
+            }
+        }
+    }
+}
