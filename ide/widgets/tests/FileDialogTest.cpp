@@ -28,12 +28,12 @@ protected:
     {
         dialog.addFilter(QStringLiteral("*.c;*.h"), QStringLiteral("C Files"));
         dialog.addFilter(QStringLiteral("*.s;*.asm"), QStringLiteral("Assembler Files"));
-        setFileChooser([this](const FileChooserRequest& request) {
+        setFileDialogChooser([this](const FileDialogRequest& request) {
             requests.push_back(request);
             return answer;
         });
     }
-    ~FileDialogTest() override { setFileChooser({}); }
+    ~FileDialogTest() override { setFileDialogChooser({}); }
 
     QString pick(const QString& fileName = {}, const QString& directory = {})
     {
@@ -43,8 +43,8 @@ protected:
 
     TestHost host;
     FileDialog dialog;
-    FileChooserAnswer answer;
-    std::vector<FileChooserRequest> requests;
+    FileDialogAnswer answer;
+    std::vector<FileDialogRequest> requests;
 };
 
 } // namespace
@@ -83,7 +83,7 @@ TEST_F(FileDialogTest, TheChooserGetsTheRequest)
                   QStringLiteral("Save As"), QStringLiteral("&Save")),
         "/work/src/main.c");
     ASSERT_EQ(requests.size(), 1u);
-    const FileChooserRequest& request = requests[0];
+    const FileDialogRequest& request = requests[0];
     EXPECT_EQ(request.owner, host.mainWindow());
     EXPECT_FALSE(request.mustExist);
     EXPECT_TRUE(request.save);
