@@ -11,9 +11,9 @@
 
 namespace {
 
-FileChooser& installedChooser()
+FileDialogChooser& installedChooser()
 {
-    static FileChooser chooser;
+    static FileDialogChooser chooser;
     return chooser;
 }
 
@@ -52,7 +52,7 @@ public:
     }
 };
 
-FileChooserAnswer askWithQtDialog(const FileDialogRequest& request)
+FileDialogAnswer askWithQtDialog(const FileDialogRequest& request)
 {
     QFileDialog dialog(request.owner, request.caption, request.directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -75,7 +75,7 @@ FileChooserAnswer askWithQtDialog(const FileDialogRequest& request)
     dialog.installEventFilter(&centring);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    FileChooserAnswer answer;
+    FileDialogAnswer answer;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.size() > 1) {
         answer.names << QFileInfo(chosen.first()).absolutePath();
@@ -100,7 +100,7 @@ int placed(int start, int extent, int size)
 
 } // namespace
 
-void setFileChooser(FileChooser chooser)
+void setFileDialogChooser(FileDialogChooser chooser)
 {
     installedChooser() = std::move(chooser);
 }
@@ -197,8 +197,8 @@ QStringList FileDialog::runNativeDialog(bool mustExist, bool multiple, bool save
     }
     request.selectedFilter = preselected;
 
-    const FileChooser& chooser = installedChooser();
-    const FileChooserAnswer answer = chooser ? chooser(request) : askWithQtDialog(request);
+    const FileDialogChooser& chooser = installedChooser();
+    const FileDialogAnswer answer = chooser ? chooser(request) : askWithQtDialog(request);
     // A cancel leaves the filter and the folder as they were, the preselection included.
     if (answer.names.isEmpty() || answer.names.first().isEmpty())
         return {};

@@ -31,16 +31,16 @@ struct FileDialogRequest {
 // The user's answer: no names when cancelled; otherwise one full name, or, for several
 // files, their folder first and then their names. `pattern` is the filter in force at the
 // end, which may be one the user typed.
-struct FileChooserAnswer {
+struct FileDialogAnswer {
     QStringList names;
     QString pattern;
 };
 
-using FileChooser = std::function<FileChooserAnswer(const FileDialogRequest&)>;
+using FileDialogChooser = std::function<FileDialogAnswer(const FileDialogRequest&)>;
 
 // Every FileDialog asks the installed chooser; without one, Qt's own file dialog asks the
 // user. Tests install a chooser that answers for the user.
-void setFileChooser(FileChooser chooser);
+void setFileDialogChooser(FileDialogChooser chooser);
 
 // Where a dialog of the given size opens: centred on the desktop, at 5 where the centre
 // would put it at 0 or less, and 5 pixels inside an edge it would otherwise reach.

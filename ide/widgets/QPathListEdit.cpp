@@ -26,21 +26,21 @@ QPathListEdit::QPathListEdit(QWidget* parent, const char* name)
     buttons->addStretch();
     struct Button {
         const char* tip;
-        const QPixmap& icon;
+        const QPixmap* icon;
         void (QPathListEdit::*slot)();
     };
     const Button table[] = {
-        { "Delete", *editDeleteIcon(), &QPathListEdit::deleteClicked },
-        { "Move to Top", *projectMoveTopIcon(), &QPathListEdit::moveTopClicked },
-        { "Move Up", *projectMoveUpIcon(), &QPathListEdit::moveUpClicked },
-        { "Move Down", *projectMoveDownIcon(), &QPathListEdit::moveDownClicked },
-        { "Move to Bottom", *projectMoveBottomIcon(), &QPathListEdit::moveBottomClicked },
+        { "Delete", editDeleteIcon(), &QPathListEdit::deleteClicked },
+        { "Move to Top", projectMoveTopIcon(), &QPathListEdit::moveTopClicked },
+        { "Move Up", projectMoveUpIcon(), &QPathListEdit::moveUpClicked },
+        { "Move Down", projectMoveDownIcon(), &QPathListEdit::moveDownClicked },
+        { "Move to Bottom", projectMoveBottomIcon(), &QPathListEdit::moveBottomClicked },
     };
     for (const Button& entry : table) {
         auto* button = new QToolButton(this);
         button->setAutoRaise(true);
         button->setToolTip(tr(entry.tip));
-        button->setIcon(QIcon(entry.icon));
+        button->setIcon(QIcon(*entry.icon));
         connect(button, &QToolButton::clicked, this, entry.slot);
         buttons->addWidget(button);
     }

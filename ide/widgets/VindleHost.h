@@ -30,6 +30,15 @@ public:
     virtual QAction* editCopyCommand() const { return nullptr; }
     virtual QAction* editPasteCommand() const { return nullptr; }
     virtual QAction* editSelectAllCommand() const { return nullptr; }
+    // The window that holds the keyboard focus.
+    virtual QWidget* focusWindow() const { return nullptr; }
+    // Opens the file in an editor as the user's File Open would, modifiable, and adds it
+    // to the recent files when asked. A host without editors opens nothing.
+    virtual void openFile(const Path& path, bool addToRecent)
+    {
+        (void)path;
+        (void)addToRecent;
+    }
 
     // Shows a tool or document window and gives it the keyboard focus.
     virtual void focusWindow(QWidget* window);
@@ -44,15 +53,6 @@ public:
     // The file types the IDE knows: each a type name, "|", and its extensions (without
     // dots) separated by ';'.
     virtual QStringList fileTypeFilters() const;
-    // The window that holds the keyboard focus.
-    virtual QWidget* focusWindow() const { return nullptr; }
-    // Opens the file in an editor as the user's File Open would, modifiable, and adds it
-    // to the recent files when asked. A host without editors opens nothing.
-    virtual void openFile(const Path& path, bool addToRecent)
-    {
-        (void)path;
-        (void)addToRecent;
-    }
 };
 
 VindleHost* vindleHost();

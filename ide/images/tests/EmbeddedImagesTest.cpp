@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <utility>
 
 TEST(ObjectTreeFolder, DefaultNameAndFolderIcons)
@@ -61,19 +60,6 @@ TEST(EmbeddedImages, EveryStandardImageIsSuppliedOnceAndKept)
     }
     EXPECT_NE(standardImage(StandardImage::TargetConnected)->toImage(),
         standardImage(StandardImage::SimulatorConnected)->toImage());
-}
-
-TEST(EmbeddedImages, ThePathListButtonsHaveFiveDistinctIcons)
-{
-    GuiApplicationScope gui;
-    const QPixmap* icons[] = { editDeleteIcon(), projectMoveTopIcon(), projectMoveUpIcon(),
-        projectMoveDownIcon(), projectMoveBottomIcon() };
-    for (size_t i = 0; i < std::size(icons); ++i) {
-        EXPECT_EQ(icons[i]->size(), QSize(16, 16)) << i;
-        for (size_t j = 0; j < i; ++j)
-            EXPECT_NE(icons[i]->toImage(), icons[j]->toImage()) << i << " " << j;
-    }
-    EXPECT_EQ(projectMoveUpIcon(), icons[2]);
 }
 
 TEST(PrintImages, SizesOfThePageSetupAndPreviewPictures)

@@ -28,12 +28,12 @@ protected:
     {
         dialog.addFilter(QStringLiteral("*.c;*.h"), QStringLiteral("C Files"));
         dialog.addFilter(QStringLiteral("*.s;*.asm"), QStringLiteral("Assembler Files"));
-        setFileChooser([this](const FileDialogRequest& request) {
+        setFileDialogChooser([this](const FileDialogRequest& request) {
             requests.push_back(request);
             return answer;
         });
     }
-    ~FileDialogTest() override { setFileChooser({}); }
+    ~FileDialogTest() override { setFileDialogChooser({}); }
 
     QString pick(const QString& fileName = {}, const QString& directory = {})
     {
@@ -43,7 +43,7 @@ protected:
 
     TestHost host;
     FileDialog dialog;
-    FileChooserAnswer answer;
+    FileDialogAnswer answer;
     std::vector<FileDialogRequest> requests;
 };
 

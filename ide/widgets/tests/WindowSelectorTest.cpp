@@ -35,7 +35,9 @@ void pressTab(QWidget* widget, bool back = false)
 
 class SelectorHost : public TestHost {
 public:
-    void focusWindow(QWidget* window) override { focused.push_back(window); }
+    // The focused-window query stays TestHost's; the selector asks to focus a window.
+    using TestHost::focusWindow;
+    void focusWindow(QWidget* window) override { focusRequests.push_back(window); }
     QList<QWidget*> activeToolWindows() const override { return tools; }
     QList<QWidget*> documentWindows() const override { return documents; }
     QWidget* activeEdit() const override { return active; }
@@ -47,7 +49,7 @@ public:
     QWidget* active = nullptr;
     QMap<QWidget*, QString> paths;
     QStringList filters;
-    std::vector<QWidget*> focused;
+    std::vector<QWidget*> focusRequests;
 };
 
 class WindowSelectorTest : public ::testing::Test {
@@ -139,12 +141,12 @@ TEST_F(WindowSelectorTest, TabWalksTheDocumentsAndReleasingCtrlFocusesTheChoice)
 
     sendKey(&selector, QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier);
     EXPECT_TRUE(selector.isVisible());
-    EXPECT_TRUE(host.focused.empty());
+    EXPECT_TRUE(host.focusRequests.empty());
 
     sendKey(&selector, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
     EXPECT_FALSE(selector.isVisible());
-    ASSERT_EQ(host.focused.size(), 1u);
-    EXPECT_EQ(host.focused[0], host.documents[1]);
+    ASSERT_EQ(host.focusRequests.size(), 1u);
+    EXPECT_EQ(host.focusRequests[0], host.documents[1]);
 }
 
 TEST_F(WindowSelectorTest, ExecReturnsWhenCtrlIsReleased)
@@ -158,8 +160,8 @@ TEST_F(WindowSelectorTest, ExecReturnsWhenCtrlIsReleased)
     });
     selector->exec();
     EXPECT_FALSE(selector->isVisible());
-    ASSERT_EQ(host.focused.size(), 1u);
-    EXPECT_EQ(host.focused[0], host.documents[1]);
+    ASSERT_EQ(host.focusRequests.size(), 1u);
+    EXPECT_EQ(host.focusRequests[0], host.documents[1]);
     delete selector;
 }
 
@@ -172,7 +174,7 @@ TEST_F(WindowSelectorTest, WithoutDocumentsKeysOnlyClose)
     EXPECT_TRUE(selector.isVisible());
     sendKey(&selector, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
     EXPECT_FALSE(selector.isVisible());
-    EXPECT_TRUE(host.focused.empty());
+    EXPECT_TRUE(host.focusRequests.empty());
 }
 
 TEST_F(WindowSelectorTest, AClickFocusesAToolWindow)
@@ -190,8 +192,8 @@ TEST_F(WindowSelectorTest, AClickFocusesAToolWindow)
     EXPECT_FALSE(button->isCheckable());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(selector.isVisible());
-    ASSERT_EQ(host.focused.size(), 1u);
-    EXPECT_EQ(host.focused[0], output);
+    ASSERT_EQ(host.focusRequests.size(), 1u);
+    EXPECT_EQ(host.focusRequests[0], output);
 }
 
 TEST_F(WindowSelectorTest, FifteenButtonsFillAColumn)
