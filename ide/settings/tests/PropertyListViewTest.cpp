@@ -134,6 +134,14 @@ TEST(PropertyListView, APressNearTheLeftEdgeTogglesACategory)
     EXPECT_EQ(selected.last().at(0).value<QTreeWidgetItem*>(), alpha);
     QTest::mouseClick(grid.view->viewport(), Qt::LeftButton, {}, QPoint(8, rect.center().y()));
     EXPECT_TRUE(alpha->isExpanded());
+
+    // On a row without children the same press only makes the row current.
+    QTreeWidgetItem* apple = findRow(*grid.view, "Apple");
+    grid.view->setCurrentItem(alpha);
+    const QRect appleRect = grid.view->visualItemRect(apple);
+    QTest::mouseClick(grid.view->viewport(), Qt::LeftButton, {}, QPoint(8, appleRect.center().y()));
+    EXPECT_EQ(grid.view->currentItem(), apple);
+    EXPECT_TRUE(alpha->isExpanded());
 }
 
 TEST(PropertyListView, RowTextsFollowTheValueAndRefuseToBeSet)
