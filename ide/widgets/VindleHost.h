@@ -37,6 +37,9 @@ public:
         (void)path;
         (void)addToRecent;
     }
+    // Shows the window where it is docked or floats and gives it the keyboard focus. A host
+    // without tool windows does nothing.
+    virtual void raiseWindow(QWidget* window) { (void)window; }
 };
 
 VindleHost* vindleHost();

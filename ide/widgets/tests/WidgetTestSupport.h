@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ public:
     bool isSwitchingWorkspace() const override { return switching; }
     void openFile(const Path& path, bool addToRecent) override;
     QWidget* focusWindow() const override { return focused; }
+    void raiseWindow(QWidget* window) override
+    {
+        if (raised)
+            raised(window);
+    }
 
     std::unique_ptr<QWidget> window;
     int workspace = 1;
@@ -33,6 +39,8 @@ public:
     QStringList openedFiles;
     QList<bool> openedAddToRecent;
     QWidget* focused = nullptr;
+    // Called with each window the kit asks to bring forward.
+    std::function<void(QWidget*)> raised;
 };
 
 // The program's settings with every setting defined, stored in the tests' own folder.
