@@ -330,6 +330,69 @@ TEST_F(ObjectTreeTest, DataOfAnotherTypeCannotBePastedAndDropsNothing)
     EXPECT_FALSE(tree->isModified());
 }
 
+TEST_F(ObjectTreeTest, DroppingOntoARowTakesFoldersOnly)
+{
+    tree->resize(300, 400);
+    tree->expandItem(tree->findItem(folders));
+    tree->expandItem(tree->findItem(inner));
+    showAndActivate(tree.get());
+    QMimeData data;
+    data.setData(objectDragMimeType, dragDocument("<TestTarget objectName=\"Dropped\"/>"));
+
+    struct Case {
+        const char* name;
+        QObject* row;
+        QObject* expectedParent;
+    };
+    const Case cases[] = {
+        { "a folder", inner, inner },
+        { "a target", board, nullptr },
+        { "empty space", nullptr, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = c.row ? tree->visualItemRect(tree->findItem(c.row)).center()
+                                : QPoint(10, tree->viewport()->height() - 5);
+        const int rowsBefore = tree->topLevelItemCount();
+        // What the drag manager sends as the drag crosses the row and is let go.
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &drop);
+        EXPECT_EQ(drop.isAccepted(), c.expectedParent != nullptr);
+        if (c.expectedParent) {
+            EXPECT_EQ(c.expectedParent->children().last()->objectName(), "Dropped");
+        } else {
+            EXPECT_EQ(tree->topLevelItemCount(), rowsBefore);
+            EXPECT_EQ(folders->children().size(), 2);
+        }
+    }
+
+    // A drag carries the selected object the same way the clipboard does.
+    select(chip);
+    std::unique_ptr<ObjectDrag> drag(tree->dragObject());
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(ObjectDrag::draggedObject(), chip);
+    EXPECT_TRUE(drag->xmlText().contains("objectName=\"Chip\""));
+    drag.reset();
+    EXPECT_EQ(ObjectDrag::draggedObject(), nullptr);
+}
+
+TEST_F(ObjectTreeTest, AContextMenuRequestWithNoEntriesIsPassedOnAtOnce)
+{
+    QSignalSpy requested(
+        tree.get(), qOverload<QObject*, const QPoint&>(&ObjectTree::contextMenuRequested));
+    tree->contextMenuRequested(tree->findItem(board), QPoint(5, 6), 0);
+    ASSERT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.at(0).at(0).value<QObject*>(), board);
+    EXPECT_EQ(requested.at(0).at(1).toPoint(), QPoint(5, 6));
+    // Outside every row nothing is reported.
+    tree->contextMenuRequested(nullptr, QPoint(5, 6), -1);
+    EXPECT_EQ(requested.count(), 1);
+}
+
 TEST_F(ObjectTreeTest, CutMovesTheObjectToTheClipboard)
 {
     select(board);
