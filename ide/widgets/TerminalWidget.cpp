@@ -43,9 +43,12 @@ void TerminalWidget::poll()
 {
     if (!device_ || !device_->isOpen())
         return;
+    // One batch for the whole drain: a burst of bytes lays out and paints once.
+    beginUpdate();
     char c;
     while (device_->getChar(&c))
         receiveChar(c);
+    endUpdate(0);
 }
 
 void TerminalWidget::sendChar(char c)

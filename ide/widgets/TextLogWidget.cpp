@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -133,7 +134,7 @@ void TextLogWidget::endUpdate(int flags)
     if (pending & Trim)
         trimLines(pending);
     if (pending & CursorToEnd)
-        cursor_ = { lineCount() - 1, int(lines_.last().text.size()) };
+        cursor_ = { lineCount() - 1, int(lines_.back().text.size()) };
     if (pending & ClearSelection) {
         anchor_ = selectionEnd_ = cursor_;
         if (selecting_) {
@@ -145,7 +146,7 @@ void TextLogWidget::endUpdate(int flags)
     if (pending & RecomputeWidth) {
         maximumLineWidth_ = 0;
         for (const TextLogLine& line : std::as_const(lines_))
-            maximumLineWidth_ = qMax(maximumLineWidth_, textLogDisplayWidth(line.text) + 1);
+            maximumLineWidth_ = qMax(maximumLineWidth_, line.width + 1);
     }
     if (pending & Layout)
         layoutContents();
@@ -176,10 +177,10 @@ void TextLogWidget::trimLines(int& flags)
         flags |= Layout;
     }
     for (int i = 0; i < excess; ++i) {
-        if (textLogDisplayWidth(lines_[i].text) + 1 == maximumLineWidth_)
+        if (lines_[i].width + 1 == maximumLineWidth_)
             flags |= RecomputeWidth;
     }
-    lines_.remove(0, excess);
+    lines_.erase(lines_.begin(), lines_.begin() + excess);
     flags |= CursorToEnd;
 }
 
@@ -196,7 +197,8 @@ void TextLogWidget::appendLines(const QStringList& pieces)
         return;
     const bool follow = autoScroll_ && atBottom_;
     beginUpdate();
-    lines_.last().text += pieces.first();
+    lines_.back().text += pieces.first();
+    lines_.back().width = textLogDisplayWidth(lines_.back().text);
     widenTo(lineCount() - 1);
     for (qsizetype i = 1; i < pieces.size(); ++i)
         appendLine(pieces[i]);
@@ -207,16 +209,18 @@ void TextLogWidget::appendLine(const QString& text)
 {
     beginUpdate();
     quint8 attribute = TextLogAttribute::initial;
-    if (!lines_.isEmpty())
-        attribute = readTextLogEscapes(lines_.last().text, lines_.last().attribute).endAttribute;
-    lines_.append(TextLogLine { text, attribute });
+    if (!lines_.empty())
+        attribute = readTextLogEscapes(lines_.back().text, lines_.back().attribute).endAttribute;
+    lines_.push_back(TextLogLine { text, attribute, textLogDisplayWidth(text) });
     widenTo(lineCount() - 1);
     endUpdate(Layout | Trim);
 }
 
 bool TextLogWidget::widenTo(int line)
 {
-    const int width = textLogDisplayWidth(text(line)) + 1;
+    if (line < 0 || line >= lineCount())
+        return false;
+    const int width = lines_[line].width + 1;
     if (width <= maximumLineWidth_)
         return false;
     maximumLineWidth_ = width;
@@ -229,7 +233,7 @@ void TextLogWidget::removeLastLines(int count)
         return;
     beginUpdate();
     while (count-- > 0 && lines_.size() > 1)
-        lines_.removeLast();
+        lines_.pop_back();
     appendLine(QString());
     endUpdate(CursorToEnd);
 }
@@ -239,18 +243,20 @@ void TextLogWidget::removeTrailingCharacters(int count, bool countLineBreaks)
     if (count <= 0)
         return;
     beginUpdate();
-    while (count > lines_.last().text.size() && lines_.size() > 1) {
-        count -= int(lines_.last().text.size()) + (countLineBreaks ? 1 : 0);
-        lines_.removeLast();
+    while (count > lines_.back().text.size() && lines_.size() > 1) {
+        count -= int(lines_.back().text.size()) + (countLineBreaks ? 1 : 0);
+        lines_.pop_back();
     }
-    QString& last = lines_.last().text;
+    QString& last = lines_.back().text;
     last.chop(qBound(0, count, int(last.size())));
+    lines_.back().width = textLogDisplayWidth(last);
     endUpdate(CursorToEnd);
 }
 
 void TextLogWidget::replaceLastLine(const QString& text)
 {
-    lines_.last().text = text;
+    lines_.back().text = text;
+    lines_.back().width = textLogDisplayWidth(text);
     pixmapStale_ = true;
 }
 
@@ -289,7 +295,7 @@ TextLogPosition TextLogWidget::clamped(TextLogPosition position) const
     if (position.line < 0)
         return {};
     if (position.line >= lineCount())
-        return { lineCount() - 1, int(lines_.last().text.size()) };
+        return { lineCount() - 1, int(lines_.back().text.size()) };
     position.column = qBound(0, position.column, int(lines_[position.line].text.size()));
     return position;
 }
@@ -375,7 +381,7 @@ void TextLogWidget::userInput(const QString&) { }
 
 void TextLogWidget::selectAll()
 {
-    setSelection({ 0, 0 }, { lineCount() - 1, int(lines_.last().text.size()) });
+    setSelection({ 0, 0 }, { lineCount() - 1, int(lines_.back().text.size()) });
 }
 
 void TextLogWidget::clear()
@@ -460,6 +466,52 @@ void TextLogWidget::takeFontMetrics()
     lineSpacing_ = qMax(1, metrics.lineSpacing());
     characterWidth_ = qMax(1, metrics.horizontalAdvance(QLatin1Char(' ')));
     ascent_ = metrics.ascent();
+    for (int bold = 0; bold < 2; ++bold) {
+        QFont face = font();
+        face.setWeight(bold ? QFont::Bold : QFont::Normal);
+        rawFonts_[bold] = QRawFont::fromFont(face);
+        asciiGlyphs_[bold].fill(0);
+        if (!rawFonts_[bold].isValid())
+            continue;
+        for (char16_t c = 32; c < 127; ++c) {
+            const QChar character(c);
+            int count = 1;
+            rawFonts_[bold].glyphIndexesForChars(&character, 1, &asciiGlyphs_[bold][c], &count);
+        }
+    }
+}
+
+// Draws the text one glyph per cell; false when the face lacks a glyph (or the text is
+// not of single cells), so the caller lays the text out with font fallback instead.
+bool TextLogWidget::drawGlyphs(
+    QPainter& painter, QPointF baseline, const QString& text, bool bold, bool underline)
+{
+    const QRawFont& face = rawFonts_[bold ? 1 : 0];
+    if (!face.isValid())
+        return false;
+    QList<quint32> glyphs(text.size());
+    QList<QPointF> positions(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        quint32 glyph = 0;
+        if (c.unicode() < 128) {
+            glyph = asciiGlyphs_[bold ? 1 : 0][c.unicode()];
+        } else if (!c.isSurrogate()) {
+            int count = 1;
+            face.glyphIndexesForChars(&c, 1, &glyph, &count);
+        }
+        if (glyph == 0)
+            return false;
+        glyphs[i] = glyph;
+        positions[i] = QPointF(qreal(i * characterWidth_), 0);
+    }
+    QGlyphRun run;
+    run.setRawFont(face);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(underline);
+    painter.drawGlyphRun(baseline, run);
+    return true;
 }
 
 void TextLogWidget::changeEvent(QEvent* event)
@@ -556,9 +608,9 @@ void TextLogWidget::layoutContents()
         verticalBar_->setPageStep(qMax(1, visibleLines_));
     }
     horizontalBar_->setGeometry(contents.left(), contents.bottom() - barSize + 1,
-        contents.width() - (vertical ? barSize : 0), barSize);
+        qMax(0, contents.width() - (vertical ? barSize : 0)), barSize);
     verticalBar_->setGeometry(contents.right() - barSize + 1, contents.top(), barSize,
-        contents.height() - (horizontal ? barSize : 0));
+        qMax(0, contents.height() - (horizontal ? barSize : 0)));
     corner_->move(contents.right() - barSize + 1, contents.bottom() - barSize + 1);
     horizontalBar_->setVisible(horizontal);
     verticalBar_->setVisible(vertical);
@@ -766,10 +818,15 @@ void TextLogWidget::renderPixmap()
 {
     pixmapStale_ = false;
     QPainter painter(&pixmap_);
-    painter.fillRect(
-        pixmap_.rect(), colours_[TextLogAttribute::background(lineAttribute(topLine_))]);
+    // Each line fills its own row to the right edge, so only what lies below the last
+    // one needs a fill of its own.
     for (int i = 0; i <= visibleLines_; ++i)
         drawLine(painter, topLine_ + i, textMargin + i * lineSpacing_);
+    const int below = textMargin + (visibleLines_ + 1) * lineSpacing_;
+    if (below < pixmap_.height()) {
+        painter.fillRect(QRect(0, below, pixmap_.width(), pixmap_.height() - below),
+            colours_[TextLogAttribute::background(lineAttribute(topLine_ + visibleLines_))]);
+    }
 }
 
 void TextLogWidget::drawLine(QPainter& painter, int line, int y)
@@ -835,16 +892,20 @@ void TextLogWidget::drawLine(QPainter& painter, int line, int y)
         if (y == textMargin)
             cellRect.setTop(0);
         painter.fillRect(cellRect, background);
-        QFont runFont = font();
-        runFont.setWeight(TextLogAttribute::bold(runAttribute) ? QFont::Bold : QFont::Normal);
-        runFont.setUnderline(TextLogAttribute::underline(runAttribute));
-        painter.setFont(runFont);
         painter.setPen(foreground);
         QString runText;
         runText.reserve(end - start);
         for (qsizetype i = start; i < end; ++i)
             runText += cells[i].character;
-        painter.drawText(x, y + ascent_, runText);
+        const bool bold = TextLogAttribute::bold(runAttribute);
+        const bool underline = TextLogAttribute::underline(runAttribute);
+        if (!drawGlyphs(painter, QPointF(x, y + ascent_), runText, bold, underline)) {
+            QFont runFont = font();
+            runFont.setWeight(bold ? QFont::Bold : QFont::Normal);
+            runFont.setUnderline(underline);
+            painter.setFont(runFont);
+            painter.drawText(x, y + ascent_, runText);
+        }
         x += width;
         first = false;
         start = end;
@@ -869,7 +930,7 @@ TextLogPosition TextLogWidget::positionAt(const QPoint& point) const
     if (line < 0)
         return {};
     if (line >= lineCount())
-        return { lineCount() - 1, int(lines_.last().text.size()) };
+        return { lineCount() - 1, int(lines_.back().text.size()) };
     return { line, column < 0 ? 0 : textLogCharacterIndex(lines_[line].text, column) };
 }
 

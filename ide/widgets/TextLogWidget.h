@@ -8,8 +8,12 @@
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
+
+#include <array>
+#include <deque>
 
 class QMenu;
 class QScrollBar;
@@ -20,6 +24,8 @@ class QTimer;
 struct TextLogLine {
     QString text;
     quint8 attribute = TextLogAttribute::initial;
+    // The text's display width, kept with it: a line limit asks for the widest line often.
+    int width = 0;
 };
 
 // A position in the text: a line and a character index in it.
@@ -178,8 +184,11 @@ private:
     void trimLines(int& flags);
     void renderPixmap();
     void drawLine(QPainter& painter, int line, int y);
+    bool drawGlyphs(
+        QPainter& painter, QPointF baseline, const QString& text, bool bold, bool underline);
 
-    QList<TextLogLine> lines_;
+    // A deque: a line limit drops lines at the front as fast as output adds them.
+    std::deque<TextLogLine> lines_;
     QTimer* blinkTimer_;
     QTimer* mouseTimer_;
     TextLogPosition cursor_;
@@ -214,4 +223,8 @@ private:
     bool autoScroll_ = true;
     bool atBottom_ = true;
     QColor colours_[16];
+    // The face's glyphs, normal and bold, with the printable ASCII ones looked up once:
+    // the cells are placed on the grid directly instead of laying the text out anew.
+    std::array<QRawFont, 2> rawFonts_;
+    std::array<std::array<quint32, 128>, 2> asciiGlyphs_ {};
 };

@@ -180,5 +180,5 @@ void VindleObjectPropertyView::properties()
         return;
     window->showPropertySet(setName);
     if (VindleHost* host = vindleHost())
-        host->raiseWindow(window->widget());
+        host->focusWindow(window->widget());
 }

@@ -161,6 +161,38 @@ TEST(TextLog, AppendsSplitLinesAndKeepTheLimit)
     EXPECT_EQ(log.maximumLineWidth(), 2);
 }
 
+TEST(TextLog, RemovesLinesAndCharactersFromTheEnd)
+{
+    struct Case {
+        const char* name;
+        int lines; // removeLastLines when >= 0
+        int characters;
+        bool countLineBreaks;
+        QStringList result;
+    };
+    const std::vector<Case> cases = {
+        { "last line", 1, 0, false, { "a", "bb", "" } },
+        { "stops at the first line", 5, 0, false, { "a", "" } },
+        { "nothing", 0, 0, false, { "a", "bb", "ccc" } },
+        { "characters of the last line", -1, 2, false, { "a", "bb", "c" } },
+        { "into the line before", -1, 4, false, { "a", "b" } },
+        { "counting the line break", -1, 4, true, { "a", "bb" } },
+        { "more than there is", -1, 10, true, { "" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLogWidget log;
+        log.appendText(QStringLiteral("a\nbb\nccc"));
+        if (c.lines >= 0)
+            log.removeLastLines(c.lines);
+        else
+            log.removeTrailingCharacters(c.characters, c.countLineBreaks);
+        EXPECT_EQ(linesOf(log), c.result);
+        EXPECT_EQ(log.cursorPosition(),
+            TextLogPosition({ log.lineCount() - 1, int(c.result.last().size()) }));
+    }
+}
+
 TEST(TextLog, ColoursCarryAcrossLinesAndBoldTakesTheBrightColour)
 {
     TextLogWidget log;
@@ -207,6 +239,13 @@ TEST(TextLog, SelectionIsDrawnInTheSelectionColoursWhileFocused)
     QApplication::processEvents();
     EXPECT_EQ(colourName(cellColour(log, 0, 0)), colourName(QColor(Qt::black)));
     EXPECT_EQ(colourName(cellColour(log, 0, 1)), colourName(QColor(Qt::white)));
+    // Away from the focus the selection is kept but not shown.
+    log.clearFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(colourName(cellColour(log, 0, 1)), colourName(QColor(Qt::black)));
+    EXPECT_TRUE(log.hasSelection());
+    log.setFocus();
+    QApplication::processEvents();
 
     // Without a valid selection background both colours are inverted.
     TextLogWidget::setSelectionColors(QColor(), QColor());
@@ -310,10 +349,11 @@ TEST(TextLog, DragSelectsAndBelowTheLastLineSelectsToTheEnd)
     log.mouseTick();
     EXPECT_EQ(log.selectedText(), QStringLiteral("line\nsec"));
     QTest::mouseMove(&log, QPoint(20, log.height() - 20));
+    const qsizetype before = changes.count();
     log.mouseTick();
+    EXPECT_EQ(changes.count(), before + 1);
     EXPECT_EQ(log.selectionEndPosition(), TextLogPosition({ 2, 5 }));
     EXPECT_EQ(log.selectedText(), QStringLiteral("line\nsecond line\nthird"));
-    EXPECT_EQ(changes.count(), 3);
     QTest::mouseRelease(&log, Qt::LeftButton, Qt::NoModifier, QPoint(20, log.height() - 20));
     EXPECT_TRUE(log.cursorShown());
 
@@ -328,6 +368,33 @@ TEST(TextLog, DragSelectsAndBelowTheLastLineSelectsToTheEnd)
     log.setCopyKeepsEscapes(false);
     log.copy();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("red\nplain"));
+}
+
+TEST(TextLog, DragPastTheTopKeepsScrollingEveryTick)
+{
+    TestHost host;
+    TextLogWidget log;
+    log.resize(300, 200);
+    showAndActivate(&log);
+    for (int i = 0; i < 100; ++i)
+        log.appendText(QStringLiteral("line %1\n").arg(i));
+    log.setTopLine(50);
+    QSignalSpy moves(&log, &TextLogWidget::contentsMoving);
+    QTest::mousePress(&log, Qt::LeftButton, Qt::NoModifier, cellCentre(log, 52, 2));
+    QTest::mouseMove(&log, QPoint(10, -3 * log.lineSpacing()));
+    log.mouseTick();
+    const int firstTop = log.topLine();
+    EXPECT_LT(firstTop, 50);
+    log.mouseTick();
+    EXPECT_LT(log.topLine(), firstTop);
+    // Each tick selects to the pointer's line, then scrolls it into view.
+    EXPECT_EQ(log.selectionStart().line, log.topLine());
+    EXPECT_EQ(log.selectionEndPosition(), TextLogPosition({ 52, 2 }));
+    ASSERT_GE(moves.count(), 2);
+    EXPECT_EQ(moves.last().at(1).toInt(), log.topLine());
+    QTest::mouseRelease(&log, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    log.mouseTick();
+    EXPECT_EQ(log.topLine(), moves.last().at(1).toInt());
 }
 
 TEST(TextLog, FindSearchesFromTheCursorAndWraps)

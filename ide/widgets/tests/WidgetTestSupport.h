@@ -26,7 +26,7 @@ public:
     bool isSwitchingWorkspace() const override { return switching; }
     void openFile(const Path& path, bool addToRecent) override;
     QWidget* focusWindow() const override { return focused; }
-    void raiseWindow(QWidget* window) override
+    void focusWindow(QWidget* window) override
     {
         if (raised)
             raised(window);
@@ -39,7 +39,7 @@ public:
     QStringList openedFiles;
     QList<bool> openedAddToRecent;
     QWidget* focused = nullptr;
-    // Called with each window the kit asks to bring forward.
+    // Called with each window the kit asks to show and focus.
     std::function<void(QWidget*)> raised;
 };
 
