@@ -221,6 +221,12 @@ TEST_F(ObjectPropertyViewTest, ObjectTreeObjectsDescribeWhichPropertiesShowAndHo
     // The object's own value stays the object's.
     EXPECT_EQ(values->at(1), &described->suppliedValue);
     EXPECT_FALSE(values->at(1)->autoDelete());
+
+    // A refresh lists what the object describes now.
+    described->setPropertyInfo(
+        QStringLiteral("secret"), { {}, QStringLiteral("Secret"), {}, {}, 0 });
+    view->refresh();
+    EXPECT_EQ(listed(), (QStringList { "Port", "Secret", "supplied" }));
 }
 
 TEST_F(ObjectPropertyViewTest, SelectingNothingRemovesTheSet)
@@ -245,12 +251,17 @@ TEST_F(ObjectPropertyViewTest, AnEditInThePropertiesWindowMarksTheTreeModified)
     EXPECT_EQ(changed.at(0).at(0).value<QObject*>(), described);
     EXPECT_STREQ(changed.at(0).at(1).value<QMetaProperty>().name(), "port");
 
+    // A value the object supplies reports the property it stands for.
+    window.edit(&described->suppliedValue);
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_STREQ(changed.at(1).at(1).value<QMetaProperty>().name(), "supplied");
+
     // A value of somebody else's set is not the view's business.
     view->setModified(false);
     SimplePropertyValue foreign(&described->suppliedDefinition, QString());
     window.edit(&foreign);
     EXPECT_FALSE(view->isModified());
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.count(), 2);
 }
 
 TEST_F(ObjectPropertyViewTest, ChangedDescriptionsRedrawTheWindow)
