@@ -25,7 +25,6 @@ public:
     int currentWorkspace() const override { return workspace; }
     bool isSwitchingWorkspace() const override { return switching; }
     void openFile(const Path& path, bool addToRecent) override;
-    QWidget* focusWindow() const override { return focused; }
     void focusWindow(QWidget* window) override
     {
         if (raised)
@@ -38,7 +37,6 @@ public:
     // What openFile was asked, in order.
     QStringList openedFiles;
     QList<bool> openedAddToRecent;
-    QWidget* focused = nullptr;
     // Called with each window the kit asks to show and focus.
     std::function<void(QWidget*)> raised;
 };
