@@ -206,19 +206,19 @@ void defineEnvironmentPropertyTable(EnvironmentSettings& settings, const QString
         PropertyClass::FileName, QString(), true);
     b.boolean(&S::callStackShowParameterNames, "Environment/Call Stack/Show Parameter Names",
         "Debugger Options", "Show Parameter Names",
-        "Show the names of the parameters in the call stack.", true, true);
+        "Enables the display of parameter names in the call stack.", true, true);
     b.boolean(&S::callStackShowParameterValues, "Environment/Call Stack/Show Parameter Values",
         "Debugger Options", "Show Parameter Values",
-        "Show the values of the parameters in the call stack.", true, true);
+        "Enables the display of parameter values in the call stack.", true, true);
     b.boolean(&S::callStackShowParameterTypes, "Environment/Call Stack/Show Parameter Types",
         "Debugger Options", "Show Parameter Types",
-        "Show the types of the parameters in the call stack.", true, true);
+        "Enables the display of parameter types in the call stack.", true, true);
     b.boolean(&S::callStackShowCallLocation, "Environment/Call Stack/Show Call Location",
         "Debugger Options", "Show Call Source Location",
-        "Show the source location of each call in the call stack.", true, true);
+        "Enables the display of the call source location in the call stack.", true, true);
     b.boolean(&S::callStackShowCallAddress, "Environment/Call Stack/Show Call Address",
-        "Debugger Options", "Show Call Address", "Show the address of each call in the call stack.",
-        true, true);
+        "Debugger Options", "Show Call Address",
+        "Enables the display of the call address in the call stack.", true, true);
     b.boolean(&S::startupAction, "Environment/Startup Action", "Startup Options",
         "Restore Previous Solution",
         "Reopen at start-up the solution that was open when the program last ended.", true, true);
@@ -398,12 +398,14 @@ void defineEnvironmentPropertyTable(EnvironmentSettings& settings, const QString
         "Replace History", "The most recently used replacement texts.", PropertyClass::StringList,
         QString(), false);
     b.boolean(&S::findMatchWholeWord, "Text Editor/Find/Match Whole Word",
-        "Find And Replace Options", "Whole Word Matching", "Find only whole words.", false, false);
+        "Find And Replace Options", "Whole Word Matching",
+        "Enables or disables whole word matching when searching.", false, false);
     b.boolean(&S::findMatchCase, "Text Editor/Find/Match Case", "Find And Replace Options",
-        "Case Sensitive Matching", "Find only text of the same letter case.", false, false);
+        "Case Sensitive Matching",
+        "Enables or disables the case sensitivity of letters when searching.", false, false);
     b.boolean(&S::findUseRegExp, "Text Editor/Find/Use RegExp", "Find And Replace Options",
-        "Regular Expression Matching", "Treat the find text as a regular expression.", false,
-        false);
+        "Regular Expression Matching",
+        "Enables regular expression matching rather than plain text matching.", false, false);
     b.boolean(&S::findSearchUp, "Text Editor/Find/Search Up", "Find And Replace Options", "Find Up",
         "Search towards the start of the document.", false, false);
     b.boolean(&S::findKeepDialogOpen, "Text Editor/Find/Keep Find Dialog Open",
@@ -470,14 +472,14 @@ void defineEnvironmentPropertyTable(EnvironmentSettings& settings, const QString
         "Build Options", "Inhibit Debugger Stop Dialog",
         "Stop the debugger without asking when a build needs it stopped.", false, true);
     b.boolean(&S::showCommandLines, "Environment/Build/Show Command Lines", "Build Options",
-        "Echo Build Command Lines", "Show in the build log each command line the build runs.",
-        false, true);
+        "Echo Build Command Lines",
+        "Selects whether build command lines are written to the build log.", false, true);
     b.boolean(&S::showUnparsedErrorOutput, "Environment/Build/Show Unparsed Error Output",
         "Build Options", "Echo Raw Error/Warning Output",
         "Show in the build log the tools' error and warning output as they wrote it.", false, true);
     b.boolean(&S::buildBeforeDebug, "Environment/Build/Build Before Debug", "Build Options",
-        "Always Build Before Debug", "Build the active project before the debugger starts.", false,
-        true);
+        "Always Build Before Debug",
+        "Enables auto-building of a project before downloading if it is out of date.", false, true);
     b.boolean(&S::findErrorAfterBuild, "Environment/Build/Find Error After Build", "Build Options",
         "Find Error After Build", "Go to the first error once a build has failed.", true, true);
     b.boolean(&S::showDependencies, "Environment/Build/Show Dependencies", "Build Options",

@@ -12,6 +12,7 @@ packages=(
   libusb-1.0-0-dev
   mspdebug srecord libxml2-utils python3 msp430mcu duktape mujs
   xvfb desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl fonts-dejavu-core
+  pngcheck
 )
 
 missing=()

@@ -1,449 +1,115 @@
 #include "ide/images/EmbeddedImages.h"
 
+#include <QHash>
 #include <QPixmap>
-
-#include <iterator>
+#include <QString>
 
 namespace {
 
-// 16x16 RGBA PNG images.
-const unsigned char closedFolderPng[] = {
-    0x89,
-    0x50,
-    0x4e,
-    0x47,
-    0x0d,
-    0x0a,
-    0x1a,
-    0x0a,
-    0x00,
-    0x00,
-    0x00,
-    0x0d,
-    0x49,
-    0x48,
-    0x44,
-    0x52,
-    0x00,
-    0x00,
-    0x00,
-    0x10,
-    0x00,
-    0x00,
-    0x00,
-    0x10,
-    0x08,
-    0x06,
-    0x00,
-    0x00,
-    0x00,
-    0x1f,
-    0xf3,
-    0xff,
-    0x61,
-    0x00,
-    0x00,
-    0x00,
-    0x43,
-    0x49,
-    0x44,
-    0x41,
-    0x54,
-    0x78,
-    0xda,
-    0x63,
-    0x60,
-    0x18,
-    0x14,
-    0x20,
-    0xc1,
-    0x43,
-    0xe0,
-    0x3f,
-    0x3a,
-    0x26,
-    0x49,
-    0xf3,
-    0xff,
-    0x27,
-    0x3d,
-    0x18,
-    0x98,
-    0x68,
-    0x43,
-    0x40,
-    0x0a,
-    0x3f,
-    0x9c,
-    0x08,
-    0xc0,
-    0x8a,
-    0xb1,
-    0xb9,
-    0x0c,
-    0xc3,
-    0x95,
-    0xb8,
-    0x5c,
-    0x40,
-    0x08,
-    0xa3,
-    0x18,
-    0x80,
-    0xcb,
-    0x05,
-    0xf8,
-    0xf0,
-    0xa8,
-    0x01,
-    0xd4,
-    0x36,
-    0xe0,
-    0xc4,
-    0x02,
-    0x03,
-    0x92,
-    0x31,
-    0x8a,
-    0x01,
-    0xe4,
-    0xe2,
-    0xc1,
-    0x91,
-    0x11,
-    0x01,
-    0x19,
-    0x24,
-    0xae,
-    0x5c,
-    0xd4,
-    0x7d,
-    0x19,
-    0xe7,
-    0x00,
-    0x00,
-    0x00,
-    0x00,
-    0x49,
-    0x45,
-    0x4e,
-    0x44,
-    0xae,
-    0x42,
-    0x60,
-    0x82,
-};
-
-const unsigned char openFolderPng[] = {
-    0x89,
-    0x50,
-    0x4e,
-    0x47,
-    0x0d,
-    0x0a,
-    0x1a,
-    0x0a,
-    0x00,
-    0x00,
-    0x00,
-    0x0d,
-    0x49,
-    0x48,
-    0x44,
-    0x52,
-    0x00,
-    0x00,
-    0x00,
-    0x10,
-    0x00,
-    0x00,
-    0x00,
-    0x10,
-    0x08,
-    0x06,
-    0x00,
-    0x00,
-    0x00,
-    0x1f,
-    0xf3,
-    0xff,
-    0x61,
-    0x00,
-    0x00,
-    0x00,
-    0x5a,
-    0x49,
-    0x44,
-    0x41,
-    0x54,
-    0x78,
-    0xda,
-    0x63,
-    0x60,
-    0x18,
-    0x14,
-    0x20,
-    0xc1,
-    0x43,
-    0xe0,
-    0x3f,
-    0x3a,
-    0x26,
-    0x49,
-    0xf3,
-    0xff,
-    0x27,
-    0x3d,
-    0x18,
-    0x98,
-    0x68,
-    0x43,
-    0x40,
-    0x0a,
-    0x3f,
-    0x9c,
-    0x08,
-    0xc0,
-    0x8a,
-    0xb1,
-    0xb9,
-    0x0c,
-    0xc3,
-    0x85,
-    0xf8,
-    0x0c,
-    0xc0,
-    0x67,
-    0x30,
-    0x56,
-    0x03,
-    0xf0,
-    0xd9,
-    0x88,
-    0xd3,
-    0x25,
-    0xe8,
-    0x06,
-    0x60,
-    0x0b,
-    0x0f,
-    0x5c,
-    0x18,
-    0xc5,
-    0x00,
-    0x98,
-    0x66,
-    0x92,
-    0xbd,
-    0x81,
-    0x6c,
-    0x00,
-    0x59,
-    0xe1,
-    0x00,
-    0xf3,
-    0x0b,
-    0x59,
-    0xb6,
-    0x23,
-    0x1b,
-    0x40,
-    0x51,
-    0x2c,
-    0x90,
-    0x6d,
-    0x3b,
-    0xae,
-    0x64,
-    0x4c,
-    0x30,
-    0xea,
-    0x06,
-    0x15,
-    0x00,
-    0x00,
-    0xf5,
-    0xad,
-    0x8f,
-    0xe9,
-    0x73,
-    0xf5,
-    0x03,
-    0xf0,
-    0x00,
-    0x00,
-    0x00,
-    0x00,
-    0x49,
-    0x45,
-    0x4e,
-    0x44,
-    0xae,
-    0x42,
-    0x60,
-    0x82,
-};
-
-const unsigned char defaultFilePng[] = {
-    0x89,
-    0x50,
-    0x4e,
-    0x47,
-    0x0d,
-    0x0a,
-    0x1a,
-    0x0a,
-    0x00,
-    0x00,
-    0x00,
-    0x0d,
-    0x49,
-    0x48,
-    0x44,
-    0x52,
-    0x00,
-    0x00,
-    0x00,
-    0x10,
-    0x00,
-    0x00,
-    0x00,
-    0x10,
-    0x08,
-    0x06,
-    0x00,
-    0x00,
-    0x00,
-    0x1f,
-    0xf3,
-    0xff,
-    0x61,
-    0x00,
-    0x00,
-    0x00,
-    0x4b,
-    0x49,
-    0x44,
-    0x41,
-    0x54,
-    0x78,
-    0xda,
-    0x63,
-    0x60,
-    0xa0,
-    0x16,
-    0x28,
-    0x28,
-    0x28,
-    0xf8,
-    0x8f,
-    0x0f,
-    0x13,
-    0x65,
-    0x00,
-    0x2e,
-    0x40,
-    0x94,
-    0x21,
-    0x84,
-    0x0c,
-    0x38,
-    0x71,
-    0xe2,
-    0x04,
-    0x7e,
-    0x43,
-    0x88,
-    0x35,
-    0x00,
-    0xa7,
-    0x21,
-    0xc4,
-    0x78,
-    0x81,
-    0x6c,
-    0x03,
-    0xd0,
-    0x0d,
-    0xc3,
-    0x6b,
-    0x40,
-    0x54,
-    0xde,
-    0x2a,
-    0xac,
-    0x98,
-    0x68,
-    0x03,
-    0x68,
-    0xe6,
-    0x02,
-    0x98,
-    0x2b,
-    0x06,
-    0xc6,
-    0x05,
-    0x24,
-    0x19,
-    0x40,
-    0xb1,
-    0x0b,
-    0x28,
-    0x32,
-    0x80,
-    0x58,
-    0xcc,
-    0x40,
-    0x4d,
-    0x00,
-    0x00,
-    0xd4,
-    0x0d,
-    0xdc,
-    0xe6,
-    0x59,
-    0xf8,
-    0x17,
-    0x1c,
-    0x00,
-    0x00,
-    0x00,
-    0x00,
-    0x49,
-    0x45,
-    0x4e,
-    0x44,
-    0xae,
-    0x42,
-    0x60,
-    0x82,
-};
-
-// Kept on the heap and never freed: the pixmaps must stay valid for every caller until
-// exit, and destroying them after the application object is gone is not allowed.
-const QPixmap* decode(const unsigned char* data, unsigned size)
+// Kept on the heap and never freed, so that a pixmap handed out stays valid to the end,
+// whatever order static objects die in.
+const QPixmap* load(const char* name)
 {
     auto* pixmap = new QPixmap;
-    pixmap->loadFromData(data, size, "PNG");
+    // The format is named, never guessed from the bytes.
+    pixmap->load(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)), "PNG");
     return pixmap;
+}
+
+const QPixmap* pointer(const QPixmap* pixmap)
+{
+    return pixmap;
+}
+
+const QPixmap* pointer(const QPixmap& pixmap)
+{
+    return &pixmap;
 }
 
 } // namespace
 
+#define ORV_EMBEDDED_IMAGE(name)                                                                   \
+    const QPixmap* name()                                                                          \
+    {                                                                                              \
+        static const QPixmap* const image = load(#name);                                           \
+        return image;                                                                              \
+    }
+#define ORV_EMBEDDED_IMAGE_REF(name)                                                               \
+    const QPixmap& name()                                                                          \
+    {                                                                                              \
+        static const QPixmap* const image = load(#name);                                           \
+        return *image;                                                                             \
+    }
+#include "ide/images/EmbeddedImageList.h"
+#undef ORV_EMBEDDED_IMAGE
+#undef ORV_EMBEDDED_IMAGE_REF
+
+const QPixmap* embeddedImage(const QString& name)
+{
+    using Accessor = const QPixmap* (*)();
+    static const QHash<QString, Accessor> accessors = [] {
+        QHash<QString, Accessor> table;
+#define ORV_EMBEDDED_IMAGE(name)                                                                   \
+    table.insert(QStringLiteral(#name), [] { return pointer(name()); });
+#define ORV_EMBEDDED_IMAGE_REF(name) ORV_EMBEDDED_IMAGE(name)
+#include "ide/images/EmbeddedImageList.h"
+#undef ORV_EMBEDDED_IMAGE
+#undef ORV_EMBEDDED_IMAGE_REF
+        return table;
+    }();
+    const Accessor accessor = accessors.value(name);
+    return accessor ? accessor() : nullptr;
+}
+
 const QPixmap* defaultFileIcon()
 {
-    static const QPixmap* icon = decode(defaultFilePng, std::size(defaultFilePng));
-    return icon;
+    return fileIcon();
 }
 
 const QPixmap& closedFolderImage()
 {
-    static const QPixmap* image = decode(closedFolderPng, std::size(closedFolderPng));
-    return *image;
+    return *folderClosedIcon();
 }
 
 const QPixmap& openFolderImage()
 {
-    static const QPixmap* image = decode(openFolderPng, std::size(openFolderPng));
+    return *folderOpenIcon();
+}
+
+const QPixmap& targetImage(bool connected)
+{
+    static const QPixmap* const off = load("targetDisconnectedImage");
+    return connected ? *targetConnectedIcon() : *off;
+}
+
+// The simulator's own pair, 16x16 like every other row icon of the target tree.
+const QPixmap& simulatorImage(bool connected)
+{
+    static const QPixmap* const on = load("simulatorConnectedImage");
+    static const QPixmap* const off = load("simulatorDisconnectedImage");
+    return connected ? *on : *off;
+}
+
+const QPixmap& defaultLinkImage()
+{
+    static const QPixmap* const image = load("defaultLinkImage");
+    return *image;
+}
+
+const QPixmap& messageBoxInformationImage()
+{
+    static const QPixmap* const image = load("messageBoxInformationImage");
+    return *image;
+}
+
+const QPixmap& messageBoxWarningImage()
+{
+    static const QPixmap* const image = load("messageBoxWarningImage");
+    return *image;
+}
+
+const QPixmap& messageBoxCriticalImage()
+{
+    static const QPixmap* const image = load("messageBoxCriticalImage");
     return *image;
 }

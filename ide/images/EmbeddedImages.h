@@ -1,11 +1,27 @@
 #pragma once
 
 class QPixmap;
+class QString;
 
-// Small images compiled into the program. Each is decoded on first use and kept until the
-// program ends; a GUI application must exist by then.
+// The images compiled into the program, each the bytes of a PNG file in the image library's
+// resources. Each is decoded on first use and kept until the program ends; callers never
+// delete it and may copy it. A GUI application must exist by then. An image whose bytes do
+// not decode is a null pixmap, which callers show as no image.
 
-// The 16x16 icon of a file whose type is not registered; never null.
+// One accessor per image, named after it: the icons of the commands, list items, window
+// buttons and dock headers, the new-file dialogs' pictures, the splash image and the help
+// pictures. The dock header's close crosses return references, as they always have.
+#define ORV_EMBEDDED_IMAGE(name) const QPixmap* name();
+#define ORV_EMBEDDED_IMAGE_REF(name) const QPixmap& name();
+#include "ide/images/EmbeddedImageList.h"
+#undef ORV_EMBEDDED_IMAGE
+#undef ORV_EMBEDDED_IMAGE_REF
+
+// The image of that accessor name, for the UI definition and the command table, which name
+// their icons; null for a name that is no image.
+const QPixmap* embeddedImage(const QString& name);
+
+// The 16x16 icon of a file whose type is not registered (the generic file image); never null.
 const QPixmap* defaultFileIcon();
 // The icons of an object-tree folder row, closed and open.
 const QPixmap& closedFolderImage();
@@ -16,9 +32,6 @@ const QPixmap& simulatorImage(bool connected);
 
 // The icon of a quick link that brings none of its own, 16x16.
 const QPixmap& defaultLinkImage();
-// The close cross of a dock header, 8x7: grey for the inactive look, white for the active.
-const QPixmap& dockHeaderButtonIcon1();
-const QPixmap& dockHeaderButtonIcon2();
 // The message-box pictures of the IDE style: information 32x32, warning 31x32 and
 // critical 32x32, full colour on a transparent background.
 const QPixmap& messageBoxInformationImage();

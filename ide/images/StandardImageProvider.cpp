@@ -3,7 +3,7 @@
 
 namespace {
 
-const QPixmap* embeddedImage(StandardImage image)
+const QPixmap* standardEmbeddedImage(StandardImage image)
 {
     switch (image) {
     case StandardImage::DefaultFile:
@@ -28,5 +28,5 @@ const QPixmap* embeddedImage(StandardImage image)
 
 void installEmbeddedImages()
 {
-    setStandardImageProvider(embeddedImage);
+    setStandardImageProvider(standardEmbeddedImage);
 }

@@ -5,9 +5,9 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 
-class QMenu;
 class QShortcut;
 class QToolButton;
 

@@ -29,9 +29,17 @@ void setVindleHost(VindleHost* host)
 
 void registerGuiObject(QObject* object)
 {
-    if (!object)
+    if (object)
+        registerGuiObject(object, object->objectName());
+}
+
+void registerGuiObject(QObject* object, const QString& name)
+{
+    // A nameless command stays reachable through its field only: no lookup of an empty
+    // name (an action element without one, say) may find it.
+    if (!object || name.isEmpty())
         return;
-    QList<QPointer<QObject>>& named = guiObjects()[object->objectName()];
+    QList<QPointer<QObject>>& named = guiObjects()[name];
     named.removeAll(nullptr);
     named.append(object);
 }

@@ -28,6 +28,10 @@ void setVindleHost(VindleHost* host);
 
 // The named GUI objects of the program (commands, tool windows), by object name; the UI
 // definition and the command dispatcher find them here. When two share a name, the one
-// registered later is found. Destroyed objects drop out.
+// registered later is found. Destroyed objects drop out. Names are compared exactly; an
+// object without a name cannot be found.
 void registerGuiObject(QObject* object);
+// Enters the object under a name of the caller's choosing (a tool window under the name
+// the UI definition uses for it), whatever its own object name.
+void registerGuiObject(QObject* object, const QString& name);
 QObject* findGuiObject(const QString& name);
