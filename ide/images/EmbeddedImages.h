@@ -10,7 +10,8 @@ class QString;
 
 // One accessor per image, named after it: the icons of the commands, list items, window
 // buttons and dock headers, the new-file dialogs' pictures, the splash image and the help
-// pictures. The dock header's close crosses return references, as they always have.
+// pictures. The dock header's close crosses and the page setup and print preview pictures
+// return references, as they always have.
 #define ORV_EMBEDDED_IMAGE(name) const QPixmap* name();
 #define ORV_EMBEDDED_IMAGE_REF(name) const QPixmap& name();
 #include "ide/images/EmbeddedImageList.h"
@@ -41,14 +42,3 @@ const QPixmap& messageBoxCriticalImage();
 // Makes these images the standard images that the core's and the targets' objects answer
 // (StandardImages.h). A GUI program calls it once at start.
 void installEmbeddedImages();
-
-// The page setup dialog's list pictures: a sheet of paper and an envelope, 17x15, beside
-// the paper sizes, and a printer, 20x16, beside the paper sources.
-const QPixmap& pageSetupPortraitIcon();
-const QPixmap& pageSetupLandscapeIcon();
-const QPixmap& pageSetupPaperIcon();
-// The print preview's page buttons, 16x16: first, previous, next and last page.
-const QPixmap& printPreviewFirstIcon();
-const QPixmap& printPreviewPreviousIcon();
-const QPixmap& printPreviewNextIcon();
-const QPixmap& printPreviewLastIcon();

@@ -122,6 +122,8 @@ TEST(GUIBuilder, FillsEachKindOfWidgetFromItsDefinitionAndWarnsAboutWhatItSkips)
         { "WidgetInMenu", Target::Popup, "[FindCombo]",
             prefixed({ "widget NoSuchWidget isn't a widget or doesn't exist.",
                 "widget FileNew isn't a widget or doesn't exist." }) },
+        { "WidgetInMenuBar", Target::MenuBar, "[GoCombo]",
+            prefixed({ "tearoff cannot be added to anything other than a menu." }) },
         { "OnAPlainWidget", Target::Plain, "",
             prefixed({ "adding a menu to a widget which isn't a popup menu nor menu bar ",
                 "adding a menu to a widget which isn't a popup menu, menu bar, nor toolbar.",
