@@ -73,7 +73,8 @@ std::vector<CommandRow> readRows()
         CommandRow row;
         row.line = line;
         row.name = cells[0].trimmed() == QLatin1String("(none)") ? QString() : unquoted(cells[0]);
-        row.menuText = unquoted(cells[1]);
+        // A menu text writes its tab, before a key hint, as "\t".
+        row.menuText = unquoted(cells[1]).replace(QLatin1String("\\t"), QLatin1String("\t"));
         row.text = unquoted(cells[2]);
         row.keys = cells[3].trimmed();
         row.icon = unquoted(cells[4]);
