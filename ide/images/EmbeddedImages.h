@@ -11,7 +11,7 @@ class QString;
 // One accessor per image, named after it: the icons of the commands, list items, window
 // buttons and dock headers, the new-file dialogs' pictures, the splash image and the help
 // pictures. The dock header's close crosses and the page setup and print preview pictures
-// return references, as they always have.
+// return references, as their users take them.
 #define ORV_EMBEDDED_IMAGE(name) const QPixmap* name();
 #define ORV_EMBEDDED_IMAGE_REF(name) const QPixmap& name();
 #include "ide/images/EmbeddedImageList.h"

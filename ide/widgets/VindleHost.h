@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Path;
+class QAction;
 class QObject;
 class QWidget;
 
@@ -20,6 +22,21 @@ public:
     // True while the main window applies a workspace: visibility changes then are the
     // workspace's own, not the user's.
     virtual bool isSwitchingWorkspace() const = 0;
+    // The command table's Copy, Paste and Select All commands, which reach the focused
+    // widget's copy(), paste() and selectAll() slots; a command the program lacks is null
+    // and stays out of the kit's context menus.
+    virtual QAction* editCopyCommand() const { return nullptr; }
+    virtual QAction* editPasteCommand() const { return nullptr; }
+    virtual QAction* editSelectAllCommand() const { return nullptr; }
+    // The window that holds the keyboard focus.
+    virtual QWidget* focusWindow() const { return nullptr; }
+    // Opens the file in an editor as the user's File Open would, modifiable, and adds it
+    // to the recent files when asked. A host without editors opens nothing.
+    virtual void openFile(const Path& path, bool addToRecent)
+    {
+        (void)path;
+        (void)addToRecent;
+    }
 };
 
 VindleHost* vindleHost();

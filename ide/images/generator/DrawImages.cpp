@@ -1228,6 +1228,19 @@ const std::map<QString, Primitive>& primitives()
                 p.fillRect(b.rect(5.5, 10, 5, 3), named("grey"));
                 p.fillRect(b.rect(6.5, 13, 3, 2), named("darkgrey"));
             } },
+        { "pixels",
+            [](QPainter& p, const Box& b, const Op& op) {
+                // Pixel art for the tiniest marks: one quoted text per row, digit n painting
+                // the nth colour, anything else left clear.
+                p.setRenderHint(QPainter::Antialiasing, false);
+                for (int row = 0; row < int(op.texts.size()); ++row)
+                    for (int col = 0; col < int(op.texts[row].size()); ++col) {
+                        const int digit = op.texts[row][col].digitValue();
+                        if (digit >= 1)
+                            p.fillRect(QRectF(b.r.x() + col, b.r.y() + row, 1, 1),
+                                op.colour(digit - 1, named("black")));
+                    }
+            } },
         { "splash", [](QPainter& p, const Box& b, const Op&) { drawSplash(p, b, false); } },
         { "banner", [](QPainter& p, const Box& b, const Op&) { drawSplash(p, b, true); } },
         { "helpprogress", [](QPainter& p, const Box& b, const Op&) { drawHelpProgress(p, b); } },
@@ -1408,6 +1421,23 @@ void writeSheets(
         painter.end();
         sheet.save(QString("%1/sheet-%2.png").arg(dir).arg(sheetNumber + 1), "PNG");
     }
+    // Every icon at its own size on white, as a tool bar shows it, and on the grey of a menu.
+    const int perRow = 24, pitch = 22;
+    const int iconRows = int((icons.size() + perRow - 1) / perRow);
+    QImage actual(perRow * pitch * 2, iconRows * pitch, QImage::Format_RGB32);
+    actual.fill(Qt::white);
+    QPainter actualPainter(&actual);
+    actualPainter.fillRect(
+        perRow * pitch, 0, perRow * pitch, iconRows * pitch, QColor(0xE8, 0xE8, 0xE8));
+    for (std::size_t n = 0; n < icons.size(); ++n) {
+        const QImage& picture = drawn[icons[n]];
+        const int x = int(n % perRow) * pitch + 3, y = int(n / perRow) * pitch + 3;
+        actualPainter.drawImage(x, y, picture);
+        actualPainter.drawImage(x + perRow * pitch, y, picture);
+    }
+    actualPainter.end();
+    actual.save(dir + "/sheet-actual-size.png", "PNG");
+
     int height = 0, width = 0;
     for (std::size_t i : pictures)
         height += drawn[i].height() * 2 + 10, width = std::max(width, drawn[i].width() * 2);

@@ -4,6 +4,7 @@
 #include "testsupport/Oracles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -205,4 +207,32 @@ TEST(ImageTable, EveryImageFileIsAValidPng)
     pngcheck.start("pngcheck", arguments);
     ASSERT_TRUE(pngcheck.waitForFinished(60000));
     EXPECT_EQ(pngcheck.exitCode(), 0) << pngcheck.readAllStandardOutput().toStdString();
+}
+
+// The checked-in files are redrawn from the descriptions: after an edit, the list of names
+// and the PNG files must have been written again, with no file left of a removed image.
+TEST(ImageTable, FilesAndNamesFollowTheDescriptions)
+{
+    QFile file(QStringLiteral(ORV_IMAGE_DESCRIPTIONS));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList named, all;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList head = line.section(':', 0, 0).split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(head.size(), 2) << qPrintable(line);
+        all << head[0] + ".png";
+        if (!head.contains("extra"))
+            named << head[0];
+    }
+    QStringList listed;
+    for (const Accessor& accessor : accessors())
+        listed << accessor.name;
+    EXPECT_EQ(listed, named);
+    QStringList files = QDir(pngDirectory()).entryList({ "*.png" }, QDir::Files);
+    files.sort();
+    all.sort();
+    EXPECT_EQ(files, all);
 }

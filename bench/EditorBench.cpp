@@ -1,0 +1,200 @@
+// The code editor on a generated 100,000-line C file: opening it with the first paint
+// (which colours every line once), a full colouring pass, one keystroke at the end with
+// its repaint, "/*" typed on line 10 so that every later line is coloured again, Page Down
+// with its repaint, and saving.
+
+#include "ide/editors/code/CodeEdit.h"
+#include "ide/editors/languages/CodeEditCParser.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int lineCount = 100000;
+
+QByteArray generatedSource()
+{
+    QByteArray text;
+    text.reserve(lineCount * 40);
+    for (int i = 0; i < lineCount; ++i) {
+        switch (i % 8) {
+        case 0:
+            // Line comments only: a "/*" typed anywhere then runs to the end of the file.
+            text += "// block " + QByteArray::number(i) + "\n";
+            break;
+        case 1:
+            text += "static int value_" + QByteArray::number(i) + " = 0x"
+                + QByteArray::number(i, 16) + ";\n";
+            break;
+        case 2:
+            text += "int function_" + QByteArray::number(i) + "(int a, char *b)\n";
+            break;
+        case 3:
+            text += "{\n";
+            break;
+        case 4:
+            text += "    if (a > 3) return b[a] + \"text\"[1]; // note\n";
+            break;
+        case 5:
+            text += "#define MACRO_" + QByteArray::number(i) + " (1 << 4)\n";
+            break;
+        case 6:
+            text += "    return a * 2;\n";
+            break;
+        default:
+            text += "}\n";
+            break;
+        }
+    }
+    return text;
+}
+
+// The file, written once per run.
+struct Fixture {
+    QTemporaryDir folder;
+    QString path;
+    CodeEditCParser parser;
+
+    Fixture()
+    {
+        path = folder.filePath(QStringLiteral("big.c"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(generatedSource());
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+// Shown and exposed, so that a repaint paints at once.
+std::unique_ptr<CodeEdit> shownEditor()
+{
+    auto editor = std::make_unique<CodeEdit>();
+    editor->resize(800, 600);
+    editor->show();
+    if (!QTest::qWaitForWindowExposed(editor.get()))
+        qFatal("The editor's window was not exposed");
+    return editor;
+}
+
+std::unique_ptr<CodeEdit> openEditor()
+{
+    auto editor = shownEditor();
+    editor->load(Path(fixture().path));
+    editor->setParser(&fixture().parser);
+    editor->setFocus();
+    editor->repaint();
+    return editor;
+}
+
+void OpenAndFirstPaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = shownEditor();
+        state.ResumeTiming();
+        editor->load(Path(fixture().path));
+        editor->setParser(&fixture().parser);
+        editor->repaint();
+        benchmark::DoNotOptimize(editor->buffer().lineCount());
+    }
+}
+BENCHMARK(OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
+
+void FullColouringPass(benchmark::State& state)
+{
+    QCodeBuffer buffer;
+    const QList<QByteArray> lines = generatedSource().split('\n');
+    for (const QByteArray& line : lines)
+        buffer.appendLine(QString::fromLatin1(line));
+    buffer.setParser(&fixture().parser);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Making each line's text new forgets its start state.
+        for (int n = 0; n < buffer.lineCount(); ++n)
+            buffer.setLineText(n, buffer.lineText(n));
+        state.ResumeTiming();
+        buffer.updateParseStates();
+    }
+}
+BENCHMARK(FullColouringPass)->Unit(benchmark::kMillisecond);
+
+void KeystrokeAtTheEnd(benchmark::State& state)
+{
+    auto editor = openEditor();
+    editor->documentEnd();
+    for (auto _ : state) {
+        QTest::keyClick(editor.get(), Qt::Key_X);
+        editor->repaint();
+    }
+    benchmark::DoNotOptimize(editor->buffer().lineCount());
+}
+BENCHMARK(KeystrokeAtTheEnd)->Unit(benchmark::kMillisecond);
+
+void CommentOpenedOnLine10(benchmark::State& state)
+{
+    auto editor = openEditor();
+    for (auto _ : state) {
+        editor->goToPosition(10, 0);
+        QTest::keyClicks(editor.get(), QStringLiteral("/*"));
+        // The paint brings the start state of every later line up to date.
+        editor->repaint();
+        state.PauseTiming();
+        while (editor->isUndoAvailable())
+            editor->undo();
+        editor->repaint();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(CommentOpenedOnLine10)->Unit(benchmark::kMillisecond);
+
+void PageDown(benchmark::State& state)
+{
+    auto editor = openEditor();
+    for (auto _ : state) {
+        if (editor->caret().line + editor->visibleLines() >= lineCount) {
+            state.PauseTiming();
+            editor->documentStart();
+            state.ResumeTiming();
+        }
+        QTest::keyClick(editor.get(), Qt::Key_PageDown);
+        editor->repaint();
+    }
+}
+BENCHMARK(PageDown)->Unit(benchmark::kMillisecond);
+
+void Save(benchmark::State& state)
+{
+    auto editor = openEditor();
+    CodeEdit::setBackupDepth(1);
+    QTest::keyClick(editor.get(), Qt::Key_X);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor->save());
+}
+BENCHMARK(Save)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

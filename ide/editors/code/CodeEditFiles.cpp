@@ -1,0 +1,232 @@
+// Loading and saving a code editor's document, with backups, the read-only prompts and
+// the question before closing.
+#include "ide/editors/code/CodeEdit.h"
+
+#include "core/FileUtils.h"
+#include "ide/editors/code/CodeEditPrompts.h"
+#include "ide/editors/code/CodeEditUndo.h"
+#include "ide/editors/code/DocumentFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace {
+
+// Existing and not writable; a file that is not there yet can be created.
+bool isWriteProtected(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isWritable();
+}
+
+} // namespace
+
+bool CodeEdit::load(const Path& path)
+{
+    const QString name = path.toString();
+    // Everything is read before the editor changes, so a file that cannot be read leaves
+    // the previous text as it was.
+    QFile file(name);
+    QByteArray bytes;
+    bool read = !QFileInfo(name).isDir() && file.open(QIODevice::ReadOnly);
+    if (read) {
+        bytes = file.readAll();
+        read = file.error() == QFileDevice::NoError;
+        file.close();
+    }
+    if (!read) {
+        warning(QStringLiteral("Can't open %1 for reading").arg(name));
+        return false;
+    }
+
+    setPath(path, true);
+    lastModified = QFileInfo(name).lastModified();
+    setModState(QFileInfo(name).isWritable() ? Modifiable : ReadOnly, true);
+    clearSelection();
+    buffer_.clear();
+    deleteTransactions();
+    const DocumentText text = decodeDocument(bytes);
+    for (const QString& line : text.lines)
+        buffer_.appendLine(line);
+    latin1_ = text.encoding == DocumentEncoding::Latin1;
+    setCaretPosition({ 0, 0 });
+
+    loadHook(QString(), -1.0);
+    savedFileSize_ = int(qMin<qsizetype>(bytes.size(), std::numeric_limits<int>::max()));
+    savedLineCount_ = buffer_.lineCount();
+    linesChanged();
+    repaintAll();
+    emit finished();
+    return true;
+}
+
+void CodeEdit::loadHook(const QString&, double) { }
+
+// Encodes the document and writes it with its backups, reporting what went wrong.
+bool CodeEdit::writeDocument(const QString& name)
+{
+    int badLine = -1;
+    const QByteArray bytes = encodeDocument(
+        buffer_, latin1_ ? DocumentEncoding::Latin1 : DocumentEncoding::Utf8, &badLine);
+    if (badLine >= 0) {
+        warning(QStringLiteral("%1 was not saved: line %2 holds a character that its "
+                               "Latin-1 encoding cannot store")
+                    .arg(name, QString::number(badLine + 1)));
+        return false;
+    }
+    if (!writeDocumentFile(name, bytes)) {
+        warning(QStringLiteral("Can't open %1 for writing").arg(name));
+        return false;
+    }
+    savedFileSize_ = int(qMin<qsizetype>(bytes.size(), std::numeric_limits<int>::max()));
+    savedLineCount_ = buffer_.lineCount();
+    return true;
+}
+
+bool CodeEdit::save()
+{
+    if (!hasFile_)
+        return saveAs();
+    const QString name = path_.toString();
+    while (isWriteProtected(name)) {
+        CodeEditMessage prompt;
+        prompt.parent = this;
+        prompt.icon = CodeEditMessage::Warning;
+        prompt.caption = QStringLiteral("Save of Read-Only File");
+        prompt.text = QStringLiteral("The file ") + name
+            + QStringLiteral(" cannot be saved because it is write-protected.\n\nYou can either "
+                             "save the file in a different location, or you can attempt to "
+                             "remove the write-protection and overwrite the file in its "
+                             "current location");
+        prompt.buttons = { QStringLiteral("Save &As"), QStringLiteral("&Overwrite"),
+            QStringLiteral("&Cancel") };
+        prompt.defaultButton = 0;
+        prompt.escapeButton = 2;
+        const int answer = askCodeEditMessage(prompt);
+        if (answer == 0)
+            return saveAs();
+        if (answer != 1)
+            return false;
+        toggleReadOnly();
+    }
+    if (!writeDocument(name))
+        return false;
+    lastModified = QFileInfo(name).lastModified();
+    savedMark_ = undoHead();
+    setModState(Modifiable, true);
+    repaintAll();
+    emit saved(this);
+    emit finished();
+    return true;
+}
+
+bool CodeEdit::saveAs()
+{
+    for (;;) {
+        CodeEditFileQuestion question;
+        question.parent = this;
+        if (hasFile_)
+            question.start = path_.toString();
+        const QString chosen = askCodeEditSaveFileName(question);
+        if (chosen.isEmpty())
+            return false;
+        if (!isWriteProtected(chosen))
+            return saveTo(Path(chosen));
+        CodeEditMessage prompt;
+        prompt.parent = this;
+        prompt.icon = CodeEditMessage::Warning;
+        prompt.caption = QFileInfo(chosen).fileName() + QStringLiteral(" read-only");
+        prompt.text = chosen
+            + QStringLiteral("\n\nThis file exists and is read-only. Please use a different "
+                             "filename.\n");
+        prompt.buttons = { QStringLiteral("OK"), QStringLiteral("Cancel") };
+        prompt.defaultButton = 0;
+        prompt.escapeButton = 1;
+        if (askCodeEditMessage(prompt) != 0)
+            return false;
+    }
+}
+
+bool CodeEdit::saveTo(const Path& path)
+{
+    const QString name = path.toString();
+    if (!confirmOverwrite(name, QIODevice::WriteOnly))
+        return false;
+    if (!writeDocument(name))
+        return false;
+    setPath(path, true);
+    lastModified = QFileInfo(name).lastModified();
+    savedMark_ = undoHead();
+    setModState(Modifiable, true);
+    repaintAll();
+    emit saved(this);
+    emit renamed(this);
+    emit finished();
+    return true;
+}
+
+int Edit::querySave()
+{
+    if (!isModified())
+        return 1;
+    CodeEditMessage prompt;
+    prompt.parent = QApplication::activeWindow();
+    prompt.icon = CodeEditMessage::Warning;
+    prompt.caption = QStringLiteral("Save");
+    prompt.text = QStringLiteral("Do you want to save the changes made to %1?")
+                      .arg(QDir::toNativeSeparators(path().toString()));
+    prompt.buttons = { QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("Cancel") };
+    prompt.defaultButton = 0;
+    prompt.escapeButton = 2;
+    switch (askCodeEditMessage(prompt)) {
+    case 0:
+        return save() ? 1 : -1;
+    case 1:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+bool CodeEdit::close(bool alsoDelete)
+{
+    if (querySave() == -1)
+        return false;
+    if (alsoDelete)
+        setAttribute(Qt::WA_DeleteOnClose);
+    return QWidget::close();
+}
+
+bool CodeEdit::saveAndClose()
+{
+    if (!save())
+        return false;
+    deleteLater();
+    return true;
+}
+
+void CodeEdit::warning(const QString& text)
+{
+    emit message(text);
+    CodeEditMessage box;
+    box.parent = QApplication::activeWindow();
+    box.icon = CodeEditMessage::Warning;
+    box.caption = QStringLiteral("Warning");
+    box.text = text;
+    box.buttons = { QStringLiteral("OK") };
+    askCodeEditMessage(box);
+}
+
+void CodeEdit::setBackupDepth(int depth)
+{
+    ::setBackupDepth(depth);
+}
+
+int CodeEdit::backupDepth()
+{
+    return ::backupDepth();
+}

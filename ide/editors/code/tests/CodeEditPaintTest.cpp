@@ -1,0 +1,303 @@
+#include "EditorTestSupport.h"
+
+#include "ide/editors/languages/CodeEditCParser.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QColor pixel(const QImage& image, QPoint point)
+{
+    return image.pixelColor(point);
+}
+
+TEST(CodeEditPaint, MarginWidthFollowsTheGutterAndNumbering)
+{
+    CodeEdit editor;
+    EXPECT_EQ(editor.marginWidth(), 30);
+    editor.setLineNumbering(1);
+    EXPECT_EQ(editor.marginWidth(), 3 * editor.marginCharWidth() + 30 + 5);
+    editor.setGutterWidth(0);
+    EXPECT_EQ(editor.marginWidth(), 0);
+}
+
+// Whether some pixel of the text cell has exactly the colour: glyph stems are solid.
+bool cellHasColour(const QImage& image, const CodeEdit& editor, int line, int column, QColor colour)
+{
+    const int left = editor.marginWidth() + column * editor.charWidth();
+    const int top = line * editor.lineHeight();
+    for (int y = top; y < top + editor.lineHeight(); ++y)
+        for (int x = left; x < left + editor.charWidth(); ++x)
+            if (image.pixel(x, y) == colour.rgb())
+                return true;
+    return false;
+}
+
+TEST(CodeEditPaint, EveryRunOfAColouredLineIsPainted)
+{
+    CodeEditCParser parser;
+    auto editor = makeEditor(QString());
+    editor->setParser(&parser);
+    editor->setText(QStringLiteral("int x; // hi\nlabel"));
+    const QImage image = grabEditor(*editor);
+    const auto& elements = CodeEdit::currentColorScheme.elements;
+    const QColor text = elements[0].foreground.isValid() ? elements[0].foreground
+                                                         : editor->palette().color(QPalette::Text);
+    const QColor keyword = elements[3].foreground;
+    const QColor comment = elements[2].foreground;
+    ASSERT_TRUE(keyword.isValid());
+    ASSERT_TRUE(comment.isValid());
+    EXPECT_TRUE(cellHasColour(image, *editor, 0, 0, keyword));
+    EXPECT_TRUE(cellHasColour(image, *editor, 0, 4, text));
+    EXPECT_TRUE(cellHasColour(image, *editor, 0, 10, comment));
+    EXPECT_TRUE(cellHasColour(image, *editor, 1, 0, text));
+    EXPECT_FALSE(cellHasColour(image, *editor, 0, 4, keyword));
+}
+
+// Marks nothing up; counts the lines it is asked to colour.
+class CountingParser : public CodeEditParser {
+public:
+    QChar* parseLine(const QChar* text, QChar* out) override
+    {
+        ++lines;
+        while (text && text->unicode() != 0)
+            *out++ = *text++;
+        *out++ = QChar(0);
+        return out;
+    }
+    int lines = 0;
+};
+
+TEST(CodeEditPaint, CaretBlinksWithoutColouringTextAgain)
+{
+    CountingParser parser;
+    auto editor = makeEditor(QString());
+    editor->setParser(&parser);
+    editor->setText(QStringLiteral("abc\ndef"));
+    editor->setCaretPosition({ 1, 1 });
+    editor->repaint();
+    const QPoint caretCell = cellPoint(*editor, 1, 1);
+    const QImage before = editor->grab().toImage();
+    const int coloured = parser.lines;
+    editor->blinkSlot();
+    editor->repaint();
+    const QImage after = editor->grab().toImage();
+    EXPECT_EQ(parser.lines, coloured);
+    // Only the caret's cells changed.
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ++changed;
+                EXPECT_LE(std::abs(x - caretCell.x()), editor->charWidth()) << x << "," << y;
+                EXPECT_LE(std::abs(y - caretCell.y()), editor->lineHeight()) << x << "," << y;
+            }
+    EXPECT_GT(changed, 0);
+}
+
+TEST(CodeEditPaint, BookmarkedExecutionPointLineIsYellowWithBothMarkers)
+{
+    auto editor = makeEditor(QStringLiteral("a\nb\nc\nd\ne"));
+    editor->setHighlightLines(true);
+    editor->setBookmark(2);
+    editor->setBookmark(3);
+    editor->setExecutionPointLine(2);
+    const QImage image = grabEditor(*editor);
+    const int lineHeight = editor->lineHeight();
+    const int row = 2 * lineHeight;
+    const int middle = row + lineHeight / 2;
+    const int textX = editor->marginWidth() + 20 * editor->charWidth();
+
+    EXPECT_EQ(pixel(image, { textX, middle }), QColor(0xFF, 0xFF, 0x00));
+    EXPECT_EQ(pixel(image, { textX, middle + lineHeight }), QColor(0x00, 0xFF, 0xFF));
+    EXPECT_NE(pixel(image, { textX, middle + 2 * lineHeight }), QColor(0x00, 0xFF, 0xFF));
+    // The bookmark marker (20 pixels) shows beside the execution arrow (10 pixels) drawn
+    // over its middle.
+    EXPECT_EQ(pixel(image, { 7, middle }), QColor(0x00, 0xFF, 0xFF));
+    const int arrowTop = row + (lineHeight - 11) / 2;
+    EXPECT_EQ(pixel(image, { 10 + 5, arrowTop + 5 }), QColor(0xFF, 0xFF, 0x00));
+    // The bookmarked line alone shows no arrow.
+    EXPECT_EQ(pixel(image, { 10 + 5, arrowTop + 5 + lineHeight }), QColor(0x00, 0xFF, 0xFF));
+}
+
+TEST(CodeEditPaint, SelectionHasTheSchemesColour)
+{
+    auto editor = makeEditor(QStringLiteral("x\n      \ny"));
+    ASSERT_TRUE(CodeEdit::currentColorScheme.selectionColor.isValid());
+    editor->setCaretPosition({ 1, 1 });
+    for (int n = 0; n < 3; ++n)
+        QTest::keyClick(editor.get(), Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(editor->hasSelection());
+    ASSERT_EQ(QApplication::focusWidget(), editor.get());
+    const QImage image = grabEditor(*editor);
+    const int y = editor->lineHeight() + editor->lineHeight() / 2;
+    const auto cellX = [&](int column) {
+        return editor->marginWidth() + column * editor->charWidth() + editor->charWidth() / 2;
+    };
+    const QColor selection = CodeEdit::currentColorScheme.selectionColor;
+    EXPECT_EQ(pixel(image, { cellX(1), y }), selection);
+    EXPECT_EQ(pixel(image, { cellX(3), y }), selection);
+    EXPECT_NE(pixel(image, { cellX(0), y }), selection);
+    EXPECT_NE(pixel(image, { cellX(5), y }), selection);
+}
+
+TEST(CodeEditPaint, ColumnGuideStandsAtItsColumn)
+{
+    auto editor = makeEditor(QStringLiteral("a"), 10, 1000);
+    editor->editingOptions().columnGuides = { 80 };
+    editor->setLeftColumn(10);
+    const QImage image = grabEditor(*editor);
+    const int x = editor->marginWidth() + (80 - 10) * editor->charWidth();
+    ASSERT_LT(x, editor->width() - 16);
+    const QRgb guide = editor->palette().color(QPalette::Midlight).rgb();
+    const int y = 5 * editor->lineHeight();
+    EXPECT_EQ(image.pixel(x, y), guide);
+    EXPECT_NE(image.pixel(x - 1, y), guide);
+    EXPECT_NE(image.pixel(x + 1, y), guide);
+}
+
+TEST(CodeEditPaint, WhitespaceViewMarksTabsAndBlanks)
+{
+    auto editor = makeEditor(QString());
+    editor->editingOptions().tabSize = 4;
+    editor->setText(QStringLiteral("\tx"));
+    const QImage plain = grabEditor(*editor);
+    editor->viewWhitespace();
+    const QImage marked = grabEditor(*editor);
+    const QRect firstCell(editor->marginWidth(), 0, editor->charWidth(), editor->lineHeight());
+    const QRect blankCells(editor->marginWidth() + editor->charWidth(), 0, 3 * editor->charWidth(),
+        editor->lineHeight());
+    EXPECT_NE(plain.copy(firstCell), marked.copy(firstCell));
+    EXPECT_EQ(plain.copy(blankCells), marked.copy(blankCells));
+}
+
+// A disassembly view: its lines know their addresses.
+class AddressEdit : public CodeEdit {
+public:
+    int addressOfLine(int line) const override
+    {
+        ++asked;
+        return line == 1 ? -1 : 0xF0 + 2 * line;
+    }
+    mutable int asked = 0;
+};
+
+TEST(CodeEditPaint, AddressNumberingKeepsEachLinesAddress)
+{
+    AddressEdit editor;
+    editor.setText(QStringLiteral("mov r4, r5\nnop\nret"));
+    editor.setLineNumbering(4);
+    EXPECT_EQ(editor.marginWidth(), 4 * editor.marginCharWidth() + 30 + 5);
+    editor.resize(400, 200);
+    editor.grab();
+    EXPECT_EQ(editor.buffer().line(0)->address, 0xF0);
+    EXPECT_EQ(editor.buffer().line(1)->address, -1);
+    EXPECT_EQ(editor.buffer().line(2)->address, 0xF4);
+    // Known addresses are not asked for again; an unknown one is.
+    const int asked = editor.asked;
+    editor.setText(editor.text());
+    editor.grab();
+    EXPECT_GT(editor.asked, asked);
+    const int again = editor.asked;
+    editor.viewWhitespace();
+    editor.grab();
+    EXPECT_EQ(editor.asked, again + 1);
+}
+
+TEST(CodeEditPaint, TextSizeStaysBetweenSixAndThirtySixPoints)
+{
+    CodeEdit editor;
+    QFont font = editor.textFont();
+    font.setPointSize(36);
+    editor.setFont(font);
+    editor.increaseTextSize();
+    EXPECT_EQ(editor.textFont().pointSize(), 36);
+    font.setPointSize(6);
+    editor.setFont(font);
+    editor.decreaseTextSize();
+    EXPECT_EQ(editor.textFont().pointSize(), 6);
+    const int small = editor.lineHeight();
+    editor.increaseTextSize();
+    EXPECT_EQ(editor.textFont().pointSize(), 7);
+    EXPECT_GE(editor.lineHeight(), small);
+}
+
+TEST(CodeEditPaint, ScrollBarRangeFollowsTheLineCount)
+{
+    auto editor = makeEditor(QStringLiteral("1\n2\n3\n4\n5"), 20);
+    editor->setTopLine(3);
+    EXPECT_EQ(editor->topLine(), 3);
+    int vertical = 0;
+    for (QScrollBar* scroll : editor->findChildren<QScrollBar*>()) {
+        if (scroll->orientation() == Qt::Vertical) {
+            ++vertical;
+            EXPECT_EQ(scroll->maximum(), 0);
+        }
+    }
+    EXPECT_EQ(vertical, 1);
+}
+
+TEST(CodeEditPrint, PagesHoldWholeLines)
+{
+    CodeEditCParser parser;
+    CodeEdit editor;
+    QStringList lines;
+    for (int n = 0; n < 100; ++n)
+        lines << QStringLiteral("x = %1;").arg(n);
+    editor.setLines(lines);
+    editor.setParser(&parser);
+
+    QImage image(600, 2000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PrintPageLayout layout;
+    layout.painter = &painter;
+    layout.metrics = &image;
+    layout.view = &editor;
+    editor.beginPrinting(layout);
+
+    // An area lower than one line holds no page at all.
+    layout.printablePixels = QRect(0, 0, 500, 1);
+    editor.setPageLayout(layout);
+    EXPECT_EQ(editor.linesPerPage(), 0);
+    EXPECT_EQ(editor.pageCount(), 0);
+    editor.printPage(0);
+
+    // The lowest area that holds one line gives the print line height; room for 40 lines
+    // and a half then takes 100 lines in three pages.
+    int printLine = 1;
+    while (printLine < 200) {
+        layout.printablePixels = QRect(0, 0, 500, printLine);
+        editor.setPageLayout(layout);
+        if (editor.linesPerPage() == 1)
+            break;
+        ++printLine;
+    }
+    layout.printablePixels = QRect(0, 0, 500, 40 * printLine + printLine / 2);
+    editor.setPageLayout(layout);
+    EXPECT_EQ(editor.linesPerPage(), 40);
+    EXPECT_EQ(editor.pageCount(), 3);
+
+    // The last page holds lines 80 to 99 only.
+    editor.printPage(2);
+    painter.end();
+    const auto inkInRows = [&](int fromRow, int toRow, int fromX) {
+        for (int y = fromRow * printLine; y < toRow * printLine && y < image.height(); ++y)
+            for (int x = fromX; x < 200; ++x)
+                if (image.pixelColor(x, y) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inkInRows(0, 20, 0));
+    EXPECT_FALSE(inkInRows(20, 40, 0));
+    // The number after "x = " is printed too, in a run of its own.
+    QFont printFont = editor.textFont();
+    printFont.setPointSize(8);
+    const int numberX = QFontMetrics(printFont, &image).horizontalAdvance(QStringLiteral("x = "));
+    EXPECT_TRUE(inkInRows(0, 1, numberX));
+}
+
+} // namespace

@@ -1,0 +1,5 @@
+/* € 5, naïve, 中 */
+int main(void)
+{
+	return 0;
+}

@@ -1,0 +1,5 @@
+/* Café naïve: résumé */
+int main(void)
+{
+    return 0; /* © 2026 */
+}
