@@ -2,10 +2,11 @@
 
 #include "buildsystem/DiagnosticParser.h"
 #include "core/ObjectXml.h"
+#include "ide/commands/Actions.h"
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/services/MainWindowServices.h"
-#include "ide/widgets/VindleHost.h"
+#include "ide/widgets/VindleAction.h"
 
 #include <QAction>
 #include <QDomDocument>
@@ -31,11 +32,10 @@ const QPixmap* numberedIcon(int number)
     return number <= -1 && number >= -9 ? icons[-number - 1]() : bookmarkToggleIcon();
 }
 
-void addCommand(QToolBar* bar, const char* name)
+// A command the program's table lacks (or a program without one) leaves out its button.
+void addCommand(QToolBar* bar, QAction* command)
 {
-    // The command table's objects, registered by name by the main window; without one the
-    // bar simply lacks the button.
-    if (auto* command = qobject_cast<QAction*>(findGuiObject(QString::fromLatin1(name))))
+    if (command)
         bar->addAction(command);
 }
 
@@ -99,12 +99,13 @@ BookmarksWindow::BookmarksWindow(QWidget* parent)
     tools = new QToolBar(QStringLiteral("Bookmarks Toolbar"), this);
     tools->setObjectName(QStringLiteral("bookmark-toolbar"));
     tools->setMovable(false);
-    addCommand(tools, "BookmarkToggle");
+    Actions* actions = Actions::instance();
+    addCommand(tools, actions ? actions->bookmarkToggle : nullptr);
     tools->addSeparator();
-    addCommand(tools, "BookmarkPrev");
-    addCommand(tools, "BookmarkNext");
+    addCommand(tools, actions ? actions->bookmarkPrev : nullptr);
+    addCommand(tools, actions ? actions->bookmarkNext : nullptr);
     tools->addSeparator();
-    addCommand(tools, "BookmarkClearAll");
+    addCommand(tools, actions ? actions->bookmarkClearAll : nullptr);
     auto* stretch = new QWidget(tools);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     tools->addWidget(stretch);

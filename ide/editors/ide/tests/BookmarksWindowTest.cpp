@@ -1,6 +1,7 @@
 #include "ide/editors/ide/BookmarksWindow.h"
 
 #include "buildsystem/DiagnosticParser.h"
+#include "ide/commands/Actions.h"
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/services/MainWindowServices.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -330,4 +332,28 @@ TEST_F(BookmarksFixture, SessionRowsRoundTripAsBookmarkItemElements)
         << "loading first clears the rows and their bits";
     EXPECT_EQ(window.bookmarks().at(1)->column(), 7);
     EXPECT_EQ(BookmarksWindow::unnamedBookmarkCount(), base + 3);
+}
+
+TEST(BookmarksWindowLayout, TheToolBarShowsTheBookmarkCommandsAndTheListItsColumns)
+{
+    QWidget mainWindow;
+    auto* actions = new Actions(&mainWindow);
+    Actions::setInstance(actions);
+    BookmarksWindow window;
+    Actions::setInstance(nullptr);
+    EXPECT_EQ(BookmarksWindow::instance(), &window);
+    EXPECT_EQ(window.objectName(), "$ide_bookmarks_window");
+    EXPECT_EQ(window.toolBar()->objectName(), "bookmark-toolbar");
+    EXPECT_EQ(window.toolBar()->windowTitle(), "Bookmarks Toolbar");
+    QStringList names;
+    for (QAction* action : window.toolBar()->actions())
+        names << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    names.removeAll(QString());
+    EXPECT_EQ(names,
+        QStringList(
+            { "BookmarkToggle", "|", "BookmarkPrev", "BookmarkNext", "|", "BookmarkClearAll" }));
+    EXPECT_EQ(window.listView()->headerItem()->text(0), "Bookmark");
+    EXPECT_EQ(window.listView()->headerItem()->text(1), "File Location");
+    EXPECT_EQ(window.listView()->headerItem()->text(2), "Line");
+    EXPECT_EQ(window.focusProxy(), window.listView());
 }
