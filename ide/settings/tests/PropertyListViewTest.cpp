@@ -7,7 +7,9 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -359,4 +361,60 @@ TEST(PropertyListView, ThePathListDialogWritesTheListOnlyWhenAccepted)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(row->lineEdit()->hasFocus()) << "the editor is shown again";
     EXPECT_EQ(row->lineEdit()->text(), "");
+}
+
+TEST(PropertyListView, ValueCellsShowColourSwatchesAndFollowTheReadOnlyAndInheritedFlags)
+{
+    PropertyFixture fixture;
+    auto colour = [&](const char* shortName, const char* text) {
+        return fixture.add(
+            new PropertyClass(QStringLiteral("Test/") + shortName, PropertyClass::Colour, QString(),
+                QString::fromLatin1(shortName), QString()),
+            QString::fromLatin1(text));
+    };
+    colour("A Red", "#ff0000");
+    colour("B Broken", "not a colour");
+    TestValue* locked = fixture.addString(QStringLiteral("C Locked"), QString(), "text");
+    locked->setReadOnly(true);
+    TestValue* own = fixture.addString(QStringLiteral("D Own"), QString(), "text");
+    own->inherited = false;
+    PropertyValueList list(false);
+    fixture.fill(list);
+    Grid grid;
+    grid.view->setProperties(&list, nullptr);
+
+    QPalette palette = grid.view->palette();
+    palette.setColor(QPalette::Base, QColor(0x12, 0x34, 0x56));
+    palette.setColor(QPalette::Mid, QColor(0x80, 0x80, 0x10));
+    auto paint = [&](const char* text, int column) {
+        auto* row = dynamic_cast<PropertyListViewItem*>(findRow(*grid.view, text));
+        QImage image(200, grid.view->fontMetrics().height() + 2, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        row->paintCell(&painter, palette, column, image.width());
+        return image;
+    };
+    EXPECT_EQ(paint("A Red", 1).pixelColor(4, 4), QColor(Qt::red));
+    EXPECT_EQ(paint("B Broken", 1).pixelColor(4, 4), palette.color(QPalette::Base));
+    auto hasColour = [](const QImage& image, const QColor& colour) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasColour(paint("C Locked", 1), palette.color(QPalette::Mid)));
+    EXPECT_FALSE(hasColour(paint("D Own", 1), palette.color(QPalette::Mid)));
+    // Bold text covers more of its cell than the same text in the normal weight.
+    auto inked = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 20; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += pixel.red() < 60 && pixel.green() < 60 && pixel.blue() < 60;
+            }
+        return count;
+    };
+    locked->setReadOnly(false);
+    EXPECT_GT(inked(paint("D Own", 1)), inked(paint("C Locked", 1)));
 }
