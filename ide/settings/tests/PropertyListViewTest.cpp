@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -211,6 +212,13 @@ TEST(PropertyListView, TypingWritesEveryKeystrokeAndARefreshKeepsTheEditor)
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->isVisible());
     EXPECT_TRUE(edit->hasFocus());
+    // A line edit sits inside the Value cell, clear of the grid lines.
+    const QRect cell = grid.view->visualItemRect(row);
+    const int columnStart = grid.view->header()->sectionViewportPosition(1);
+    const int columnWidth = grid.view->header()->sectionSize(1);
+    EXPECT_EQ(row->editorBox()->geometry(),
+        QRect(columnStart + 2, cell.top(), columnWidth - 2, cell.height() - 1));
+    EXPECT_EQ(row->editorBox()->parentWidget(), grid.view->viewport());
 
     QSignalSpy changed(grid.view, &PropertyListView::valueChanged);
     QTest::keyClicks(edit, QStringLiteral("abc"));
@@ -283,6 +291,10 @@ TEST(PropertyListView, EditorsByTypeAndReadOnlyRows)
     PropertyListViewItem* row = rowOf("A Flag");
     QPointer<QComboBox> combo = row->comboBox();
     ASSERT_TRUE(combo->isVisible());
+    const QRect cell = grid.view->visualItemRect(row);
+    EXPECT_EQ(row->editorBox()->geometry(),
+        QRect(grid.view->header()->sectionViewportPosition(1) - 1, cell.top() - 1,
+            grid.view->header()->sectionSize(1) + 1, cell.height() + 1));
     EXPECT_EQ(combo->count(), 2);
     EXPECT_EQ(combo->itemText(1), "Yes");
     EXPECT_EQ(flag->writes, 0) << "loading an editor writes nothing";
