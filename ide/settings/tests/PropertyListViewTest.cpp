@@ -10,11 +10,13 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -429,4 +431,60 @@ TEST(PropertyListView, ValueCellsShowColourSwatchesAndFollowTheReadOnlyAndInheri
     };
     locked->setReadOnly(false);
     EXPECT_GT(inked(paint("D Own", 1)), inked(paint("C Locked", 1)));
+}
+
+TEST(PropertyListView, TheContextMenuOffersTheListsOperationsOnTheRowsValue)
+{
+    struct Operations : PropertyOperations {
+        QStringList operations(PropertyValue* value) override
+        {
+            asked = value;
+            return { "Use &Inherited Value", "&Open" };
+        }
+        void perform(PropertyValue* value, const QString& operation) override
+        {
+            performed << operation;
+            value->setValue(QStringLiteral("inherited"));
+        }
+        PropertyValue* asked = nullptr;
+        QStringList performed;
+    } operations;
+    PropertyFixture fixture;
+    TestValue* name = fixture.addString(QStringLiteral("Name"), QString(), "own");
+    PropertyValueList list(false);
+    fixture.fill(list);
+    Grid grid;
+    showActive(grid.window);
+    grid.view->setProperties(&list, &operations);
+    auto* row = dynamic_cast<PropertyListViewItem*>(grid.view->topLevelItem(0));
+    grid.view->setCurrentItem(row);
+    ASSERT_NE(row->editorBox(), nullptr);
+    QSignalSpy changed(grid.view, &PropertyListView::valueChanged);
+
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            shown << action->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    grid.view->contextMenuRequested(row, grid.view->mapToGlobal(QPoint(5, 5)), 1);
+    EXPECT_EQ(shown, QStringList({ "Use &Inherited Value", "&Open" }));
+    EXPECT_EQ(operations.asked, name);
+    EXPECT_EQ(operations.performed, QStringList({ "&Open" }));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(row->editorBox(), nullptr) << "the editor goes before the operation";
+
+    // Without operations, or on a category, there is no menu at all.
+    grid.view->setGroupedProperties(&list, nullptr);
+    grid.view->contextMenuRequested(
+        grid.view->topLevelItem(0)->child(0), grid.view->mapToGlobal(QPoint(5, 5)), 1);
+    grid.view->setGroupedProperties(&list, &operations);
+    grid.view->contextMenuRequested(
+        grid.view->topLevelItem(0), grid.view->mapToGlobal(QPoint(5, 5)), 0);
+    EXPECT_EQ(operations.performed.size(), 1);
+    EXPECT_EQ(changed.count(), 1);
 }
