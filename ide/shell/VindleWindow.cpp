@@ -32,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMetaMethod>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -123,6 +124,9 @@ VindleWindow::VindleWindow()
     registerGuiObject(noEditors);
 
     buildSkeleton();
+    // Until a stored layout says otherwise, the window takes most of the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableSize() * 4 / 5);
 
     const int style = settings()->interfaceStyle->toInt();
     if (style == 1)
