@@ -251,6 +251,28 @@ TEST(DocumentArea, StyleSwitchesKeepEveryDocumentAndTheFocus)
     EXPECT_EQ(window->activeDocumentWindow(true), html);
 }
 
+TEST(DocumentArea, CtrlTabInTheWorkspaceReachesTheIdesOwnWindowStepping)
+{
+    ShellFixture fixture;
+    fixture.settings().interfaceStyle->setValue(0);
+    auto window = fixture.makeWindow();
+    qApp->installEventFilter(window.get());
+    auto* first = new FakeDocument(QStringLiteral("a.c"));
+    auto* second = new FakeDocument(QStringLiteral("b.c"));
+    window->addWindow(first);
+    window->addWindow(second);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* next = window->findChild<VindleAction*>(QStringLiteral("WindowNext"));
+    ASSERT_NE(next, nullptr);
+    QSignalSpy stepped(next, &VindleAction::activated);
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(stepped.count(), 1);
+    EXPECT_TRUE(second->toPlainText().isEmpty());
+}
+
 TEST(DocumentArea, NewHorizontalTabGroupTakesTheCurrentTabAndThoseAfterIt)
 {
     ShellFixture fixture;
