@@ -1,7 +1,9 @@
 // The kit's base list at the size of the symbol browser's: one paint of a 100,000-row
 // list with four columns whose texts are shortened to fit (a frame at 60 Hz leaves 16 ms),
-// and filling it with sorting suspended, as the symbols window does.
+// and filling it with sorting suspended, as the symbols window does; and the build log
+// taking a long build's output.
 
+#include "ide/widgets/OutputLog.h"
 #include "ide/widgets/VindleIconFactory.h"
 #include "ide/widgets/VindleListView.h"
 
@@ -66,6 +68,43 @@ void InsertRowsWithSortingSuspended(benchmark::State& state)
     }
 }
 BENCHMARK(InsertRowsWithSortingSuspended)->Unit(benchmark::kMillisecond);
+
+// The build log taking a long build's output: 100,000 lines, every tenth a coloured
+// warning, arriving in the 4 KiB reads of the build's pipe (so lines break across reads),
+// each read followed by the event loop's turn, which lays out and paints once. The log has
+// the size of the main window's bottom pane and follows the end. The argument is the line
+// limit (0: none).
+void BuildLogTakesOutput(benchmark::State& state)
+{
+    constexpr int lines = 100000;
+    constexpr int readSize = 4096;
+    QString output;
+    for (int i = 0; i < lines; ++i) {
+        output += (i % 10 == 0)
+            ? QStringLiteral("\x1b[31msrc/module_%1.c:%2: warning: unused variable\x1b[0m\n")
+                  .arg(i % 97)
+                  .arg(i)
+            : QStringLiteral("msp430-cc -O2 -c src/module_%1.c -o obj/module_%1.o\n").arg(i);
+    }
+    QStringList chunks;
+    for (qsizetype at = 0; at < output.size(); at += readSize)
+        chunks << output.mid(at, readSize);
+    for (auto _ : state) {
+        OutputLog log;
+        log.setMaximumLines(int(state.range(0)));
+        log.resize(800, 300);
+        log.show();
+        QApplication::processEvents();
+        for (const QString& chunk : std::as_const(chunks)) {
+            log.append(chunk);
+            QApplication::processEvents();
+        }
+        if (!log.atBottom() || log.text(log.lineCount() - 2).isEmpty())
+            state.SkipWithError("the log did not take the output or follow its end");
+        benchmark::DoNotOptimize(log.lineCount());
+    }
+}
+BENCHMARK(BuildLogTakesOutput)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,7 +5,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -21,10 +23,16 @@ public:
     QWidget* mainWindow() const override { return window.get(); }
     int currentWorkspace() const override { return workspace; }
     bool isSwitchingWorkspace() const override { return switching; }
+    void openFile(const Path& path, bool addToRecent) override;
+    QWidget* focusWindow() const override { return focused; }
 
     std::unique_ptr<QWidget> window;
     int workspace = 1;
     bool switching = false;
+    // What openFile was asked, in order.
+    QStringList openedFiles;
+    QList<bool> openedAddToRecent;
+    QWidget* focused = nullptr;
 };
 
 // The program's settings with every setting defined, stored in the tests' own folder.
