@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class Path;
 class QAction;
@@ -37,6 +39,20 @@ public:
         (void)path;
         (void)addToRecent;
     }
+
+    // Shows a tool or document window and gives it the keyboard focus.
+    virtual void focusWindow(QWidget* window);
+    // The tool windows shown in the current workspace, tool bars left out, and the open
+    // documents: each in a stable order, new ones last.
+    virtual QList<QWidget*> activeToolWindows() const;
+    virtual QList<QWidget*> documentWindows() const;
+    // The active document window, or null.
+    virtual QWidget* activeEdit() const;
+    // The file a document window edits; empty for a window that is not a file editor.
+    virtual QString documentPath(QWidget* window) const;
+    // The file types the IDE knows: each a type name, "|", and its extensions (without
+    // dots) separated by ';'.
+    virtual QStringList fileTypeFilters() const;
 };
 
 VindleHost* vindleHost();
