@@ -5,6 +5,7 @@
 #include "core/FileUtils.h"
 #include "core/HException.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/main/IdeScripts.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
@@ -123,6 +124,7 @@ StartUp::StartUp(const QStringList& programArguments, const QString& installDire
 
 StartUp::~StartUp()
 {
+    scripts.reset();
     delete window.data();
     if (GUIBuilder::instance() == builder.get())
         GUIBuilder::setInstance(nullptr);
@@ -202,9 +204,10 @@ VindleWindow* StartUp::run(VindleApplication* application)
         }
     }
 
-    // The help system, the script system and the target window are later steps' windows.
+    // The help system and the target window are later steps' windows.
     progress(QStringLiteral("Creating Help System..."));
     progress(QStringLiteral("Creating Script System..."));
+    scripts = std::make_unique<IdeScripts>(window);
     progress(QStringLiteral("Creating Target Window..."));
 
     progress(QStringLiteral("Loading GUI Configuration..."));

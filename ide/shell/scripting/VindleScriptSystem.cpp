@@ -4,9 +4,7 @@
 #include "core/GlobalMacros.h"
 #include "ide/commands/Actions.h"
 #include "ide/shell/scripting/ScriptWindowHost.h"
-#include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
-#include "ide/widgets/VindleMessageBox.h"
 #include "script/ESNativeError.h"
 #include "script/ESNativeGlobal.h"
 
@@ -90,21 +88,12 @@ bool VindleScriptSystem::run(
     return false;
 }
 
-bool VindleScriptSystem::mayExit(const QString& reason)
-{
-    if (!running)
-        return true;
-    showBox(reason, QStringLiteral("You cannot exit/close while a script is running"), false);
-    return false;
-}
-
 void VindleScriptSystem::showBox(const QString& caption, const QString& text, bool critical)
 {
-    VindleMessageBox box(caption, text,
-        critical ? VindleMessageBox::Critical : VindleMessageBox::Warning,
-        VindleMessageBox::Ok | VindleMessageBox::Default | VindleMessageBox::Escape, 0, 0, nullptr,
-        windowHost ? windowHost->scriptMessageParent() : nullptr);
-    runModalDialog(&box);
+    if (windowHost)
+        windowHost->showScriptMessage(caption, text, critical);
+    else
+        showScriptMessageBox(nullptr, caption, text, critical);
 }
 
 void VindleScriptSystem::enableCommands(bool scriptRunning)

@@ -46,10 +46,6 @@ public:
     void setHost(ScriptWindowHost* host) { windowHost = host; }
     ScriptWindowHost* host() const { return windowHost; }
 
-    // The script part of the main window's exit check: false, after a warning captioned
-    // with the reason ("Exit", "Close", ...), while a script runs.
-    bool mayExit(const QString& reason);
-
 public slots:
     void requestStop() override { stopRequestedFlag = true; }
 

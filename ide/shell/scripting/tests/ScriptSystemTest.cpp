@@ -149,20 +149,18 @@ TEST(VindleScriptSystem, LoadFindsScriptsInTheInstallationsBinFolder)
     globalMacroTable.setMacro("VindleDir", previous);
 }
 
-// A script that spins with events served: while it runs, a second run is refused, the
-// exit check refuses, and the stop command ends it.
-TEST(VindleScriptSystem, ARunningScriptRefusesASecondRunAndTheExitAndStopsOnRequest)
+// A script that spins with events served: while it runs, a second run is refused and the
+// stop command ends it.
+TEST(VindleScriptSystem, ARunningScriptRefusesASecondRunAndStopsOnRequest)
 {
     ScriptIde ide;
     bool second = true;
-    bool mayExit = true;
     bool runningSeen = false, runEnabled = true, stopEnabled = false;
     QTimer::singleShot(0, [&] {
         runningSeen = ide.scripts.isRunning();
         runEnabled = ide.runEnabled();
         stopEnabled = ide.stopEnabled();
         second = ide.scripts.run("Vindle.SetError('second run');", true);
-        mayExit = ide.scripts.mayExit("Exit");
         // The first script is still spinning.
         QTimer::singleShot(0, [&] { ide.actions->javaScriptStopScript->activate(); });
     });
@@ -171,13 +169,9 @@ TEST(VindleScriptSystem, ARunningScriptRefusesASecondRunAndTheExitAndStopsOnRequ
     EXPECT_FALSE(runEnabled);
     EXPECT_TRUE(stopEnabled);
     EXPECT_FALSE(second);
-    EXPECT_FALSE(mayExit);
-    const std::vector<Box> boxes { { "Error", "Script already running." },
-        { "Exit", "You cannot exit/close while a script is running" } };
+    const std::vector<Box> boxes { { "Error", "Script already running." } };
     EXPECT_EQ(ide.recorder.boxes, boxes);
     expectIdle(ide);
-    EXPECT_TRUE(ide.scripts.mayExit("Exit"));
-    EXPECT_EQ(ide.recorder.boxes.size(), 2u);
 }
 
 TEST(VindleScriptSystem, ScriptsRunWithoutEventsServeNone)
