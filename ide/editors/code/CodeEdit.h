@@ -234,6 +234,29 @@ public:
     virtual bool expandTemplateAt(const QString& name, int startColumn, int endColumn);
     void selectWordAtCaret(bool skipBlanks);
 
+    // Sets the two selection anchors inside one command bracket; closing it repaints and
+    // shows the caret.
+    void setSelection(QCodeBufferPosition anchor, QCodeBufferPosition end);
+    // The selected text, earlier anchor first; empty without a selection.
+    QString selectedText() const;
+
+    // Text transformation helpers.
+    // The whole lines the selection touches: (first, 0) to (end, 0), the end line exclusive.
+    std::pair<QCodeBufferPosition, QCodeBufferPosition> selectedLineRange() const;
+    int leadingWhitespaceWidth(const QString& text, int startColumn) const;
+    void removeLeadingWhitespace(int line);
+    QChar charBeforeCaret() const;
+    void replaceCharAtCaret(QChar ch);
+    // Rebuilds every run of white space of the line with tabs or with blanks only, keeping
+    // each run's visual start and width.
+    void retabLine(int line, bool useTabs);
+    virtual void uppercaseSelection();
+    virtual void lowercaseSelection();
+    virtual void switchCaseSelection();
+    virtual void uppercaseChar();
+    virtual void lowercaseChar();
+    virtual void switchCaseChar();
+
     // Breakpoint and address hooks of the IDE code editor and the disassembly views.
     // Marker kinds: 0 a line with code, 1 nothing, 2 breakpoint, 3 disabled, 4 invalid.
     virtual int lineMarkerKind(int line, const QCodeLine* record) const;
@@ -376,6 +399,38 @@ public slots:
     virtual void toggleReadOnly();
     virtual void linesChanged();
     bool close(bool alsoDelete) override;
+    virtual void commentSelection();
+    virtual void uncommentSelection();
+    virtual void uppercase();
+    virtual void lowercase();
+    virtual void switchcase();
+    virtual void lineIndent();
+    virtual void lineOutdent();
+    virtual void tab();
+    virtual void backtab();
+    virtual void enter();
+    virtual void tabify();
+    virtual void untabify();
+    virtual void sortAscending();
+    virtual void sortDescending();
+    virtual void columnize();
+    virtual void alignLeft();
+    virtual void alignRight();
+    virtual void center();
+    virtual void transposeLines();
+    virtual void transposeWords();
+    virtual void joinLine();
+    virtual void deleteBack();
+    virtual void deleteWordLeft();
+    virtual void deleteWordRight();
+    virtual void deleteLine();
+    virtual void deleteWord();
+    virtual void deleteStartOfLine();
+    virtual void deleteEndOfLine();
+    virtual void deleteSentence();
+    virtual void cast(const QString& type);
+    virtual void overwriteToggle();
+    virtual void setOverwrite(bool on);
     void blinkSlot();
     void mouseTick();
 
@@ -441,6 +496,11 @@ protected:
     // Moves the caret for the plain and extending forms of a movement command.
     void moveCaret(QCodeBufferPosition position, bool extend, int macroId);
     void lineMove(int lines, bool extend, int macroId);
+    // Selects from the anchor to the caret position, which becomes the selection end.
+    void selectRange(QCodeBufferPosition anchor, QCodeBufferPosition caret);
+    void outdentLine(int line);
+    void sortLines(bool descending);
+    void changeCase(int mode, bool selection);
     void pageMove(int direction, bool extend, int macroId);
     QCodeBufferPosition wordLeftOf(QCodeBufferPosition position) const;
     QCodeBufferPosition wordRightOf(QCodeBufferPosition position) const;
