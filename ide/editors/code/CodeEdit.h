@@ -25,6 +25,7 @@
 #include <vector>
 
 class CodeEditParser;
+class CodeEditClipboardRing;
 class CodeEditTransaction;
 class CodeSyntaxChecker;
 class QPainter;
@@ -240,6 +241,25 @@ public:
     // The selected text, earlier anchor first; empty without a selection.
     QString selectedText() const;
 
+    // Clipboard helpers.
+    virtual void cutSelection(bool append);
+    virtual void cutLine(bool append);
+    virtual void copySelection(bool append);
+    virtual void copyLine(bool append);
+    void copyMarkedLines(bool append);
+    void cutMarkedLines(bool append);
+    void pasteText(int macroId, const QString& text);
+    void insertTextAsPaste(const QString& text);
+    // Reports through message(), but only outside a command.
+    void showStatus(const QString& text);
+    void setClipboardText(const QString& text, bool append);
+    void extendSelectionToLines();
+    // Line n when it is marked, else the first marked line stepping from it; -1 for none.
+    int nextMarkedLine(int line, int step) const;
+    // The clipboard ring the ring commands read; the IDE installs its window's ring.
+    static void setClipboardRing(CodeEditClipboardRing* ring);
+    static CodeEditClipboardRing* clipboardRing();
+
     // Text transformation helpers.
     // The whole lines the selection touches: (first, 0) to (end, 0), the end line exclusive.
     std::pair<QCodeBufferPosition, QCodeBufferPosition> selectedLineRange() const;
@@ -429,6 +449,29 @@ public slots:
     virtual void deleteEndOfLine();
     virtual void deleteSentence();
     virtual void cast(const QString& type);
+    virtual void copy();
+    virtual void copyAppend();
+    virtual void copyLines();
+    virtual void copyLinesAppend();
+    virtual void copyMarked();
+    virtual void copyMarkedAppend();
+    virtual void cut();
+    virtual void cutAppend();
+    virtual void cutLines();
+    virtual void cutLinesAppend();
+    virtual void cutMarked();
+    virtual void cutMarkedAppend();
+    virtual void paste();
+    virtual void pasteAsString();
+    virtual void pasteAsComment();
+    virtual void pasteAsHTML();
+    virtual void pasteAll();
+    virtual void cycleClipboardRing();
+    virtual void insertFile();
+    // The text as one C string literal, one C block comment, or HTML text.
+    QString makeString(const QString& text);
+    QString makeComment(const QString& text);
+    QString makeHTML(const QString& text);
     virtual void overwriteToggle();
     virtual void setOverwrite(bool on);
     void blinkSlot();
