@@ -82,3 +82,10 @@ QString askCodeEditSaveFileName(const CodeEditFileQuestion& question)
         return handlers().saveFileName(question);
     return QFileDialog::getSaveFileName(question.parent, QString(), question.start);
 }
+
+QString askCodeEditOpenFileName(const CodeEditFileQuestion& question)
+{
+    if (handlers().openFileName)
+        return handlers().openFileName(question);
+    return QFileDialog::getOpenFileName(question.parent, QString(), question.start);
+}

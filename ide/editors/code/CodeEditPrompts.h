@@ -48,6 +48,8 @@ struct CodeEditPromptHandlers {
     std::function<std::optional<int>(const CodeEditIntegerQuestion&)> integer;
     // The chosen file, or an empty text when the user cancelled.
     std::function<QString(const CodeEditFileQuestion&)> saveFileName;
+    // The file to read, or an empty text when the user cancelled.
+    std::function<QString(const CodeEditFileQuestion&)> openFileName;
 };
 
 // Replaces the handlers; an empty member asks with the toolkit's dialog.
@@ -57,3 +59,4 @@ const CodeEditPromptHandlers& codeEditPromptHandlers();
 int askCodeEditMessage(const CodeEditMessage& message);
 std::optional<int> askCodeEditInteger(const CodeEditIntegerQuestion& question);
 QString askCodeEditSaveFileName(const CodeEditFileQuestion& question);
+QString askCodeEditOpenFileName(const CodeEditFileQuestion& question);
