@@ -827,9 +827,7 @@ void VindleCodeEdit::toggleHtmlTag(const QString& tag)
 void VindleCodeEdit::horizontalLine()
 {
     clearSelection();
-    beginTransaction(2);
-    insertAtCaret(QStringLiteral("<hr/>"));
-    endTransaction();
+    insertTextAsPaste(QStringLiteral("<hr/>"));
 }
 
 void VindleCodeEdit::preview()
