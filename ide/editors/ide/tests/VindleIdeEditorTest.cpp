@@ -379,6 +379,69 @@ TEST_F(IdeEditorFixture, ATemplateExpandsUnderItsNameWithTheCaretAtItsMarker)
     EnvironmentSettings::current()->editorAutoExpandTemplates->remove();
 }
 
+TEST_F(IdeEditorFixture, TheBuiltInIfElseTemplateExpandsAfterFourBlanks)
+{
+    EnvironmentSettings::current()->editorAutoExpandTemplates->setValue(true);
+    VindleCodeEdit editor;
+    editor.setText("    ");
+    editor.setCaretPosition({ 0, 4 });
+    QTest::keyClicks(&editor, "ife ");
+    EXPECT_EQ(editor.text(), "    if ()\n      {\n      }\n    else\n      {\n      }");
+    EXPECT_EQ(editor.caret(), (QCodeBufferPosition { 0, 8 }));
+    editor.undo();
+    EXPECT_EQ(editor.text(), "    ife ");
+    EnvironmentSettings::current()->editorAutoExpandTemplates->remove();
+}
+
+class Watches : public EditorWatches {
+public:
+    void addWatch(const QString&, int line, const QString& expression) override
+    {
+        calls << QStringLiteral("add %1 %2").arg(line).arg(expression);
+    }
+    void removeWatch(const QString&, int line, const QString& expression) override
+    {
+        calls << QStringLiteral("remove %1 %2").arg(line).arg(expression);
+    }
+    QWidget* window() override { return nullptr; }
+    void quickWatch(QWidget*, const QString&, int line, const QString& expression) override
+    {
+        calls << QStringLiteral("quick %1 %2").arg(line).arg(expression);
+    }
+    void locateMemory(const QString& address, const QString& size) override
+    {
+        calls << QStringLiteral("memory %1 %2").arg(address, size);
+    }
+    QWidget* memoryWindow() override { return nullptr; }
+    QStringList calls;
+};
+
+TEST_F(IdeEditorFixture, DebuggerCommandsTakeTheWordAtTheCaretAndMissingSymbolsAreReported)
+{
+    Watches watches;
+    EditorNeighbours::setWatches(&watches);
+    VindleCodeEdit editor;
+    editor.setText("x\n  total += 1;");
+    editor.setCaretPosition({ 1, 4 });
+    editor.addToWatch();
+    editor.removeFromWatch();
+    editor.quickWatch();
+    editor.locateMemory();
+    EXPECT_EQ(watches.calls,
+        (QStringList {
+            "add 2 total", "remove 2 total", "quick 2 total", "memory &total sizeof(total)" }));
+    QSignalSpy messages(&editor, &CodeEdit::message);
+    editor.goToDefinition();
+    editor.goToDeclaration();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.at(0).at(0).toString(), "Definition of 'total' not found");
+    EXPECT_EQ(messages.at(1).at(0).toString(), "Declaration of 'total' not found");
+    editor.setCaretPosition({ 1, 0 });
+    editor.goToDefinition();
+    EXPECT_EQ(messages.size(), 2) << "no word, no search";
+    EditorNeighbours::setWatches(nullptr);
+}
+
 TEST_F(IdeEditorFixture, HtmlTagsWrapAndUnwrapInOneUndoStepEach)
 {
     VindleCodeEdit editor;
