@@ -307,7 +307,7 @@ public:
     int visibleColumns() const { return visibleColumns_; }
     QFont textFont() const { return textFont_; }
     // The text font; rebuilds the variants and the layout.
-    void setFont(const QFont& font);
+    virtual void setFont(const QFont& font);
     bool isWhitespaceView() const { return whitespaceView_; }
     // The text position under a point of the widget, as a click takes it.
     QCodeBufferPosition positionAt(QPoint point) const;

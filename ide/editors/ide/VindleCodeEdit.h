@@ -69,7 +69,7 @@ public:
     int lineMarkerKind(int line, const QCodeLine* record) const override;
     int addressOfLine(int line) const override;
     void setBreakpointAtLine(int line, int kind) override;
-    void setFont(const QFont& font);
+    void setFont(const QFont& font) override;
     // Wraps the selection (or the word at the caret) in the tag pair, or removes the pair
     // around it; one undo step.
     void toggleHtmlTag(const QString& tag);

@@ -5,6 +5,7 @@
 #include "core/ProjectElement.h"
 #include "ide/commands/Actions.h"
 #include "ide/editors/code/CodeEditUndo.h"
+#include "ide/editors/ide/BookmarksWindow.h"
 #include "ide/editors/ide/EditorNeighbours.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/shell/services/MainWindowServices.h"
@@ -477,6 +478,43 @@ TEST_F(IdeEditorFixture, HtmlTagsWrapAndUnwrapInOneUndoStepEach)
     editor.horizontalLine();
     CodeEdit::cancelMacroRecording();
     EXPECT_EQ(editor.text(), "<hr/>word");
+}
+
+TEST_F(IdeEditorFixture, AFontChangeIsStoredAndReachesEveryEditor)
+{
+    EnvironmentSettings* s = EnvironmentSettings::current();
+    VindleCodeEdit first;
+    VindleCodeEdit second;
+    const int size = first.textFont().pointSize();
+    first.increaseTextSize();
+    EXPECT_GT(first.textFont().pointSize(), size);
+    EXPECT_EQ(s->editorFont->toFont(QFont()), first.textFont());
+    EXPECT_EQ(second.textFont(), first.textFont());
+    s->editorFont->remove();
+}
+
+TEST_F(IdeEditorFixture, LoadingTakesTheBookmarksWindowsLinesAndTheToggleGoesThroughIt)
+{
+    BookmarksWindow window;
+    const QString name = dir.filePath("marks.c");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a\nb\nc\n");
+    file.close();
+    window.addBookmark(Path(name), 1, 0, 0);
+    VindleCodeEdit editor;
+    editor.setText("a\nb\nc");
+    editor.buffer().setLineFlags(0, 0x1);
+    ASSERT_TRUE(editor.load(Path(name)));
+    EXPECT_EQ(editor.buffer().lineFlags(0) & 0x1, 0u);
+    EXPECT_EQ(editor.buffer().lineFlags(1) & 0x1, 0x1u);
+    editor.setCaretPosition({ 2, 0 });
+    editor.bookmarkToggle();
+    EXPECT_EQ(window.bookmarkedLines(Path(name)), (QList<int> { 1, 2 }));
+    editor.setCaretPosition({ 1, 0 });
+    editor.bookmarkToggle();
+    EXPECT_EQ(window.bookmarkedLines(Path(name)), QList<int> { 2 });
+    window.clearAllBookmarks();
 }
 
 TEST_F(IdeEditorFixture, PreviewHandsTheTextOverAndSettingsApplyLive)
