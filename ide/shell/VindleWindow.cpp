@@ -1,5 +1,6 @@
 #include "ide/shell/VindleWindow.h"
 
+#include "buildsystem/DiagnosticParser.h"
 #include "core/EnvironmentSettings.h"
 #include "core/HException.h"
 #include "core/ProductIdentity.h"
@@ -93,6 +94,7 @@ VindleWindow::VindleWindow()
 {
     theWindow = this;
     setVindleHost(this);
+    setMainWindowServices(this);
     setWindowTitle(QString::fromUtf8(productName()));
     setWindowIcon(QIcon(*mainWindowIcon()));
 
@@ -168,6 +170,8 @@ VindleWindow::~VindleWindow()
     qApp->removeEventFilter(this);
     if (vindleHost() == this)
         setVindleHost(nullptr);
+    if (mainWindowServices() == this)
+        setMainWindowServices(nullptr);
     if (GUIBuilder::instance())
         GUIBuilder::instance()->setDockHost(nullptr);
     if (Actions::instance() == actions)
@@ -405,6 +409,47 @@ void VindleWindow::updateLockKeyPanes()
     }
 }
 
+// What the kit and the editors ask of the window.
+
+QWidget* VindleWindow::focusWindow() const
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (dynamic_cast<VindleDocument*>(w) || hasDockVisibility(w))
+            return w;
+    return nullptr;
+}
+
+QList<QWidget*> VindleWindow::activeToolWindows() const
+{
+    QList<QWidget*> shown;
+    for (const QPointer<QWidget>& window : dockedWindows)
+        if (const PropertyValue* v = settings()->dockVisibilities(workspace).value(window.data());
+            window && v && v->toBool())
+            shown.append(window);
+    return shown;
+}
+
+QWidget* VindleWindow::activeCodeEdit(bool fallback) const
+{
+    auto isCode = [](QWidget* w) {
+        auto* document = dynamic_cast<VindleDocument*>(w);
+        return document && document->documentKind() == VindleDocument::CodeEdit;
+    };
+    if (QWidget* active = activeDocumentWindow(false); active && isCode(active))
+        return active;
+    if (fallback)
+        for (auto it = editors.crbegin(); it != editors.crend(); ++it)
+            if (*it && isCode(*it))
+                return *it;
+    return nullptr;
+}
+
+void VindleWindow::locateOutputLogResult(const DiagnosticData& result)
+{
+    // Opening the file at its line comes with the editors' file handling.
+    showMessage(result.message);
+}
+
 // Dock sites and tool windows.
 
 VindleDockSite* VindleWindow::dockSiteAt(int position) const
@@ -424,6 +469,8 @@ void VindleWindow::addDockWindow(
     if (!window || !site)
         return;
     settings()->defineDockSites(window, position, showEditing, showDebug, showFullScreen);
+    if (!dockedWindows.contains(window))
+        dockedWindows.append(window);
     const PropertyValue* shown = settings()->dockVisibilities(workspace).value(window);
     const bool visible = shown && shown->toBool();
     site->insertPageAt(window, -1, visible);

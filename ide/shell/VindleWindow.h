@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ide/shell/builder/GUIBuilder.h"
+#include "ide/shell/services/MainWindowServices.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleTabGroup.h"
 
@@ -37,7 +38,10 @@ class VindleCancelException { };
 // workspace, the document area in one of its three styles, the menus, tool bars and
 // status bar, and the solution that is open. It is the widget kit's host and the GUI
 // builder's dock operation.
-class VindleWindow : public QMainWindow, public VindleHost, public WindowDockHost {
+class VindleWindow : public QMainWindow,
+                     public VindleHost,
+                     public WindowDockHost,
+                     public MainWindowServices {
     Q_OBJECT
     Q_PROPERTY(QString buildConfiguration READ buildConfiguration WRITE setBuildConfigurationValue)
     Q_PROPERTY(QString activeProject READ activeProject WRITE setActiveProjectValue)
@@ -67,6 +71,20 @@ public:
     QWidget* mainWindow() const override { return const_cast<VindleWindow*>(this); }
     int currentWorkspace() const override { return workspace; }
     bool isSwitchingWorkspace() const override { return workspaceSwitching; }
+    QAction* editCopyCommand() const override { return command("EditCopy"); }
+    QAction* editPasteCommand() const override { return command("EditPaste"); }
+    QAction* editSelectAllCommand() const override { return command("EditSelectAll"); }
+    using VindleHost::focusWindow;
+    QWidget* focusWindow() const override;
+    QList<QWidget*> activeToolWindows() const override;
+    QList<QWidget*> documentWindows() const override { return documents(); }
+    QWidget* activeEdit() const override { return activeDocumentWindow(true); }
+
+    // The services to the editors and tool windows. Documents do not know their files
+    // yet, so no editor is found by its path.
+    QWidget* findEditor(const Path&) const override { return nullptr; }
+    QWidget* activeCodeEdit(bool fallback) const override;
+    void locateOutputLogResult(const DiagnosticData& result) override;
 
     // The builder's layouts dock through this.
     void dock(QWidget* window, int position, int index) override;
@@ -161,7 +179,7 @@ public slots:
     void toggleStatusBar();
     void settingChanged(const QString& key);
     void displayError(const QString& text);
-    void showMessage(const QString& text);
+    void showMessage(const QString& text) override;
 
     void setBuildConfiguration(const QString& name);
     void setActiveProject(const QString& name);
@@ -253,4 +271,6 @@ private:
     QPointer<QWidget> dockContext;
     QList<QPointer<QWidget>> editors;
     QList<QPointer<QWidget>> toolWindows;
+    // The docked tool windows in the order they were added.
+    QList<QPointer<QWidget>> dockedWindows;
 };

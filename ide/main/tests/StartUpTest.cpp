@@ -144,6 +144,11 @@ struct ArgumentCase {
     const char* opened;
 };
 
+void PrintTo(const ArgumentCase& c, std::ostream* out)
+{
+    *out << c.argument << (c.startupAction ? " restoring" : " not restoring");
+}
+
 class StartUpArguments : public StartUpTest, public ::testing::WithParamInterface<ArgumentCase> { };
 
 TEST_P(StartUpArguments, OpenOnlyAnHzpSolutionElseTheStartupActionDecides)

@@ -32,6 +32,11 @@ struct StyleCase {
     VindleTabGroup::TabHideMode hideMode;
 };
 
+void PrintTo(const StyleCase& c, std::ostream* out)
+{
+    *out << "style " << c.style;
+}
+
 class InterfaceStyle : public ::testing::TestWithParam<StyleCase> { };
 
 TEST_P(InterfaceStyle, ConstructionListsEightTabGroupsWithTheDocumentsFourth)
@@ -170,6 +175,11 @@ struct KeypadCase {
     Qt::Key key;
     const char* command;
 };
+
+void PrintTo(const KeypadCase& c, std::ostream* out)
+{
+    *out << (c.enabled ? "on " : "off ") << int(c.modifiers) << ' ' << int(c.key);
+}
 
 class KeypadKeys : public ::testing::TestWithParam<KeypadCase> { };
 
@@ -320,6 +330,11 @@ struct HelpCase {
     bool helpSlot;
     const char* page;
 };
+
+void PrintTo(const HelpCase& c, std::ostream* out)
+{
+    *out << c.outer << ' ' << c.inner << (c.helpSlot ? " with help()" : "");
+}
 
 class ContextHelp : public ::testing::TestWithParam<HelpCase> { };
 
