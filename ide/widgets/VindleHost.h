@@ -30,8 +30,6 @@ public:
     virtual QAction* editCopyCommand() const { return nullptr; }
     virtual QAction* editPasteCommand() const { return nullptr; }
     virtual QAction* editSelectAllCommand() const { return nullptr; }
-    // The window that holds the keyboard focus.
-    virtual QWidget* focusWindow() const { return nullptr; }
     // Opens the file in an editor as the user's File Open would, modifiable, and adds it
     // to the recent files when asked. A host without editors opens nothing.
     virtual void openFile(const Path& path, bool addToRecent)

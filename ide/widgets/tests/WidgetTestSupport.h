@@ -24,7 +24,6 @@ public:
     int currentWorkspace() const override { return workspace; }
     bool isSwitchingWorkspace() const override { return switching; }
     void openFile(const Path& path, bool addToRecent) override;
-    QWidget* focusWindow() const override { return focused; }
 
     std::unique_ptr<QWidget> window;
     int workspace = 1;
@@ -32,7 +31,6 @@ public:
     // What openFile was asked, in order.
     QStringList openedFiles;
     QList<bool> openedAddToRecent;
-    QWidget* focused = nullptr;
 };
 
 // The program's settings with every setting defined, stored in the tests' own folder.

@@ -35,8 +35,6 @@ void pressTab(QWidget* widget, bool back = false)
 
 class SelectorHost : public TestHost {
 public:
-    // The focused-window query stays TestHost's; the selector asks to focus a window.
-    using TestHost::focusWindow;
     void focusWindow(QWidget* window) override { focusRequests.push_back(window); }
     QList<QWidget*> activeToolWindows() const override { return tools; }
     QList<QWidget*> documentWindows() const override { return documents; }
