@@ -4,8 +4,10 @@
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "core/HException.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/settings/PropertiesWindow.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -232,6 +234,14 @@ VindleWindow* StartUp::run(VindleApplication* application)
 
     progress(QStringLiteral("Starting Up..."));
     window->helpSyncContents();
+    if (auto* properties
+        = qobject_cast<PropertiesWindow*>(findGuiObject(QStringLiteral("PropertiesWindow")))) {
+        if (PropertyValueList* editorList = VindleCodeEdit::editorSettingsList())
+            properties->addPropertySet(QStringLiteral("global-editor-properties"), nullptr,
+                QStringLiteral("Editor Properties"), editorList, false);
+        properties->addPropertySet(QStringLiteral("environment-properties"), nullptr,
+            QStringLiteral("Environment Properties"), settings->values(), true);
+    }
     delete dynamic_cast<QObject*>(splash);
     splash = nullptr;
     application->setMessageReceiver([w = window](const QString& message) {
@@ -241,6 +251,12 @@ VindleWindow* StartUp::run(VindleApplication* application)
     window->show();
     QApplication::processEvents(QEventLoop::AllEvents, 100);
     return window;
+}
+
+void registerProgramToolWindows()
+{
+    ShellServices::registerToolWindowFactory(QStringLiteral("PropertiesWindow"),
+        [](QWidget* parent) { return new PropertiesWindow(parent); });
 }
 
 int orvaneMain(int argc, char** argv)
@@ -264,6 +280,10 @@ int orvaneMain(int argc, char** argv)
         return 1;
     }
     application.initialize();
+    // The editors' settings list names the settings of this run, which live as long as
+    // the program.
+    VindleCodeEdit::defineEditorSettings();
+    registerProgramToolWindows();
 
     VindleWindow* window = nullptr;
     try {

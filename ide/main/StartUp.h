@@ -66,5 +66,8 @@ private:
     QPointer<VindleWindow> window;
 };
 
+// Registers the factories of the tool windows that the libraries the program links offer.
+void registerProgramToolWindows();
+
 // The whole program: the single instance, start-up and the event loop.
 int orvaneMain(int argc, char** argv);

@@ -411,14 +411,6 @@ void VindleWindow::updateLockKeyPanes()
 
 // What the kit and the editors ask of the window.
 
-QWidget* VindleWindow::focusWindow() const
-{
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (dynamic_cast<VindleDocument*>(w) || hasDockVisibility(w))
-            return w;
-    return nullptr;
-}
-
 QList<QWidget*> VindleWindow::activeToolWindows() const
 {
     QList<QWidget*> shown;

@@ -74,8 +74,6 @@ public:
     QAction* editCopyCommand() const override { return command("EditCopy"); }
     QAction* editPasteCommand() const override { return command("EditPaste"); }
     QAction* editSelectAllCommand() const override { return command("EditSelectAll"); }
-    using VindleHost::focusWindow;
-    QWidget* focusWindow() const override;
     QList<QWidget*> activeToolWindows() const override;
     QList<QWidget*> documentWindows() const override { return documents(); }
     QWidget* activeEdit() const override { return activeDocumentWindow(true); }

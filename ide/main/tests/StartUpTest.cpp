@@ -2,6 +2,7 @@
 #include "core/EnvironmentSettings.h"
 #include "core/ProjectSystem.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/settings/PropertiesWindow.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/services/ShellServices.h"
@@ -123,6 +124,22 @@ TEST_F(StartUpTest, ShowsItsProgressInOrderAndDocksTheToolWindowsItHas)
     // Today's tip on a first start is the first, and the day is kept.
     EXPECT_EQ(settings->tipOfTheDayIndex->toInt(), 0);
     EXPECT_EQ(settings->tipOfTheDayDate->value(), QDate::currentDate().toString(Qt::ISODate));
+}
+
+TEST_F(StartUpTest, ThePropertiesWindowShowsTheEnvironmentSettings)
+{
+    registerProgramToolWindows();
+    StartUp startUp({ QStringLiteral("orvane") }, install.path());
+    ASSERT_NE(startUp.run(application()), nullptr);
+    auto* properties
+        = qobject_cast<PropertiesWindow*>(findGuiObject(QStringLiteral("PropertiesWindow")));
+    ASSERT_NE(properties, nullptr);
+    ASSERT_NE(properties->currentPropertySet(), nullptr);
+    EXPECT_EQ(properties->currentPropertySet(),
+        properties->propertySet(QStringLiteral("environment-properties")));
+    EXPECT_EQ(properties->currentPropertySet()->name, QStringLiteral("Environment Properties"));
+    EXPECT_EQ(properties->shownList(), EnvironmentSettings::current()->values());
+    EXPECT_TRUE(properties->isVisible());
 }
 
 TEST_F(StartUpTest, WithoutTheUiDefinitionItSaysSoAndEndsWithStatusOne)
