@@ -11,6 +11,7 @@
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/builder/GUIBuilder.h"
+#include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleIconFactory.h"
@@ -193,6 +194,8 @@ VindleWindow* StartUp::run(VindleApplication* application)
         window->addDockWindow(
             tool, record.dockSite, record.editing, record.debug, record.fullScreen);
         registerGuiObject(tool, QString::fromLatin1(record.guiName));
+        if (auto* state = dynamic_cast<SessionObject*>(tool); state && record.sessionName)
+            window->registerSessionObject(QString::fromLatin1(record.sessionName), state);
         if (splash && record.progress && qstrcmp(record.guiName, "SCStatusWindow") != 0)
             splash->addIcon(view ? view->icon().pixmap(16, 16) : QPixmap());
         if (view) {

@@ -1213,6 +1213,11 @@ bool VindleWindow::saveSolution()
     return true;
 }
 
+void VindleWindow::registerSessionObject(const QString& name, SessionObject* object)
+{
+    session.insert(name, object);
+}
+
 bool VindleWindow::saveSession()
 {
     // The session windows that fill the session file come later; there is nothing to save.

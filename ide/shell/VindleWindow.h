@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <array>
 
 class Actions;
+class SessionObject;
 class DropdownAction;
 class QComboBox;
 class QFrame;
@@ -107,6 +109,11 @@ public:
     bool querySaveSolution();
     // The session file of a solution: beside it, its complete base name, ".hzs".
     static QString sessionFileName(const QString& solutionPath);
+
+    // The windows whose state goes into the session file, by session name. A later entry
+    // under a name replaces the earlier one.
+    void registerSessionObject(const QString& name, SessionObject* object);
+    SessionObject* sessionObject(const QString& name) const { return session.value(name); }
 
     int ideState() const { return state; }
     void showIdeState(int newState);
@@ -219,6 +226,7 @@ private:
     QRect normal { 0, 0, -1, -1 };
     int controlHeld = 0;
     QString pendingBuildConfiguration;
+    QMap<QString, SessionObject*> session;
 
     Actions* actions = nullptr;
     QWidget* central = nullptr;

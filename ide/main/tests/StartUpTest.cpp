@@ -5,6 +5,7 @@
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
+#include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindleTabGroup.h"
@@ -124,6 +125,29 @@ TEST_F(StartUpTest, ShowsItsProgressInOrderAndDocksTheToolWindowsItHas)
     // Today's tip on a first start is the first, and the day is kept.
     EXPECT_EQ(settings->tipOfTheDayIndex->toInt(), 0);
     EXPECT_EQ(settings->tipOfTheDayDate->value(), QDate::currentDate().toString(Qt::ISODate));
+}
+
+class SessionWindow : public QWidget, public SessionObject {
+public:
+    using QWidget::QWidget;
+    void saveSession(QDomDocument&, QDomElement&) override { }
+    void loadSession(const QDomDocument&, const QDomElement&) override { }
+};
+
+TEST_F(StartUpTest, WindowsWithAStateAreRegisteredUnderTheirSessionNames)
+{
+    ShellServices::registerToolWindowFactory(QStringLiteral("SourceNavigator"),
+        [](QWidget* parent) { return new SessionWindow(parent); });
+    StartUp startUp({ QStringLiteral("orvane") }, install.path());
+    VindleWindow* window = startUp.run(application());
+    ShellServices::registerToolWindowFactory(QStringLiteral("SourceNavigator"), {});
+    ASSERT_NE(window, nullptr);
+    auto* navigator = findGuiObject(QStringLiteral("SourceNavigator"));
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_EQ(window->sessionObject(QStringLiteral("SourceNavigatorWindow")),
+        dynamic_cast<SessionObject*>(navigator));
+    EXPECT_EQ(window->sessionObject(QStringLiteral("SourceNavigator")), nullptr);
+    EXPECT_EQ(static_cast<QWidget*>(navigator)->windowTitle(), QStringLiteral("Source Navigator"));
 }
 
 TEST_F(StartUpTest, ThePropertiesWindowShowsTheEnvironmentSettings)
