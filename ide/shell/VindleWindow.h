@@ -129,6 +129,11 @@ public:
     // The open documents, in the order of their kinds.
     QList<QWidget*> documents() const;
 
+    // The open editors (code, binary and memory-map documents), in the order of their kinds.
+    QList<QWidget*> collectEditors() const;
+    // The editors, most recently focused last, those never focused after them.
+    QList<QWidget*> windowsInRecentOrder();
+
     // The focus bookkeeping.
     VindleDockSite* activeDockSite() const { return activeSite; }
     QWidget* dockContextWindow() const { return dockContext; }
@@ -177,6 +182,12 @@ public slots:
     virtual void windowNextTabGroupClicked();
     virtual void windowPrevTabGroupClicked();
     virtual void cycleTabGroup(int offset);
+    void refreshWindowActions();
+    void selectEditorByIndex();
+    void windowWindowsClicked();
+    virtual void windowCloseAllClicked();
+    virtual void closeAllUneditedWindows();
+    virtual void closeOtherWindows();
     void tileVertically();
     void tileHorizontally();
     void cascade();
