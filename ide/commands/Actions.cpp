@@ -268,16 +268,15 @@ Actions::Actions(QObject* parentWindow)
         .whatsThis
         = "<b>Cut&nbsp;Append</b><p>Cut the selected text and append it to the clipboard." });
     editCutLines = command({ .name = "EditCutLines",
-        .menuText = "Cut Lines\\tNum -",
+        .menuText = "Cut Lines\tNum -",
         .noIconForm = true,
         .statusTip = "Cut the current line to the clipboard",
-        .whatsThis
-        = "<b>Cut&nbsp;Lines\\tNum&nbsp;-</b><p>Cut the current line to the clipboard." });
+        .whatsThis = "<b>Cut&nbsp;Lines</b><p>Cut the current line to the clipboard." });
     editCutLinesAppend = command({ .name = "EditCutLinesAppend",
-        .menuText = "Cut Lines Append\\tShift+Num -",
+        .menuText = "Cut Lines Append\tShift+Num -",
         .noIconForm = true,
         .statusTip = "Cut the current line and append it to the clipboard",
-        .whatsThis = "<b>Cut&nbsp;Lines&nbsp;Append\\tShift+Num&nbsp;-</b><p>Cut the current line "
+        .whatsThis = "<b>Cut&nbsp;Lines&nbsp;Append</b><p>Cut the current line "
                      "and append it to the clipboard." });
     editCutMarked = command({ .name = "EditCutMarked",
         .menuText = "Cut Marked Lines",
@@ -314,16 +313,15 @@ Actions::Actions(QObject* parentWindow)
         .whatsThis
         = "<b>Copy&nbsp;Append</b><p>Copy the selected text and append it to the clipboard." });
     editCopyLines = command({ .name = "EditCopyLines",
-        .menuText = "Copy Lines\\tNum +",
+        .menuText = "Copy Lines\tNum +",
         .noIconForm = true,
         .statusTip = "Copy the current line to the clipboard",
-        .whatsThis
-        = "<b>Copy&nbsp;Lines\\tNum&nbsp;+</b><p>Copy the current line to the clipboard." });
+        .whatsThis = "<b>Copy&nbsp;Lines</b><p>Copy the current line to the clipboard." });
     editCopyLinesAppend = command({ .name = "EditCopyLinesAppend",
-        .menuText = "Copy Lines Append\\tShift+Num +",
+        .menuText = "Copy Lines Append\tShift+Num +",
         .noIconForm = true,
         .statusTip = "Copy the current line and append it to the clipboard",
-        .whatsThis = "<b>Copy&nbsp;Lines&nbsp;Append\\tShift+Num&nbsp;+</b><p>Copy the current "
+        .whatsThis = "<b>Copy&nbsp;Lines&nbsp;Append</b><p>Copy the current "
                      "line and append it to the clipboard." });
     editCopyMarked = command({ .name = "EditCopyMarked",
         .menuText = "Copy Marked Lines",

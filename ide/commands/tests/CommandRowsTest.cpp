@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QSignalMapper>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -73,7 +74,8 @@ std::vector<CommandRow> readRows()
         CommandRow row;
         row.line = line;
         row.name = cells[0].trimmed() == QLatin1String("(none)") ? QString() : unquoted(cells[0]);
-        row.menuText = unquoted(cells[1]);
+        // A menu text writes its tab, before a key hint, as "\t".
+        row.menuText = unquoted(cells[1]).replace(QLatin1String("\\t"), QLatin1String("\t"));
         row.text = unquoted(cells[2]);
         row.keys = cells[3].trimmed();
         row.icon = unquoted(cells[4]);
@@ -423,6 +425,15 @@ TEST(CommandRows, KeyChordsFireTheirCommand)
         { { shift | Qt::Key_Backtab }, { "EditOutdent" } },
         { { none | Qt::Key_F5 }, { "DebugGo" } },
         { { ctrl | Qt::Key_T, none | Qt::Key_Period }, { "DebugSetNextStatement" } },
+        { { ctrl | Qt::Key_Q, ctrl | Qt::Key_Q }, { "ToolCheckSyntax" } },
+        { { ctrl | Qt::Key_L, none | Qt::Key_B }, { "HTMLBold" } },
+        { { ctrl | Qt::Key_L, none | Qt::Key_Z }, {} },
+        { { none | Qt::Key_F2 }, { "BookmarkNextInDocument" } },
+        { { Qt::AltModifier | Qt::Key_F2 }, { "BookmarkNext" } },
+        { { none | Qt::Key_Refresh }, { "ViewRefresh" } },
+        { { none | Qt::Key_Favorites }, { "ShowFavoritesWindow" } },
+        { { ctrl | Qt::Key_Favorites }, { "AddToFavorites" } },
+        { { none | Qt::Key_HomePage }, { "WebBrowserHome" } },
     };
     for (const Case& c : cases) {
         QStringList keys;
@@ -480,12 +491,17 @@ TEST(CommandRows, TabIsTheMainWindowsOnlyWhileItHoldsTheFocus)
 TEST(CommandRows, TheDeferredRunDeliversEachBuildNumber)
 {
     Table table;
+    // Wired as the main window wires them: one mapper, the position in the run as the number.
+    QSignalMapper mapper;
     QList<int> delivered;
+    QObject::connect(&mapper, &QSignalMapper::mappedInt, &mapper,
+        [&delivered](int number) { delivered << number; });
     for (int number = 0; number < int(table.actions->buildCommands.size()); ++number) {
         DeferredVindleAction* command = table.actions->buildCommands.at(size_t(number));
         ASSERT_NE(command, nullptr) << number;
-        QObject::connect(command, &DeferredVindleAction::deferredActivated, command,
-            [&delivered, number] { delivered << number; });
+        QObject::connect(command, &DeferredVindleAction::deferredActivated, &mapper,
+            qOverload<>(&QSignalMapper::map));
+        mapper.setMapping(command, number);
     }
     QList<int> expected;
     for (int number = 0; number < 27; ++number) {
