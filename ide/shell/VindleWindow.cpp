@@ -469,6 +469,9 @@ void VindleWindow::addDockWindow(
     const PropertyValue* shown = settings()->dockVisibilities(workspace).value(window);
     const bool visible = shown && shown->toBool();
     site->insertPageAt(window, -1, visible);
+    // A site's first page is current without a change of tab: the header still needs its
+    // caption.
+    site->currentTabChanged(site->tabGroup()->widgetStack()->currentWidget());
     if (visible)
         showWindow(window, false);
 }
@@ -479,6 +482,7 @@ void VindleWindow::moveToDockSite(QWidget* window, int position, int index)
     if (!window || !site)
         return;
     site->insertPageAt(window, index, true);
+    site->currentTabChanged(site->tabGroup()->widgetStack()->currentWidget());
     settings()->setDockSite(window, position);
     site->show();
 }

@@ -5,6 +5,7 @@
 #include "core/ProjectSystem.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleDockHeader.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindleStatusBar.h"
 #include "ide/widgets/VindleTabGroup.h"
@@ -95,6 +96,8 @@ TEST(VindleWindow, ToolWindowsDockWithTheirSettingsDefinedByCaption)
     EXPECT_EQ(fixture.settings().dockVisibilities(1).value(tool)->value(), QStringLiteral("Show"));
     EXPECT_EQ(fixture.settings().dockVisibilities(2).value(tool)->value(), QStringLiteral("Hide"));
     EXPECT_EQ(fixture.settings().dockVisibilities(4).value(tool)->value(), QStringLiteral("Hide"));
+    EXPECT_EQ(window->dockSiteAt(VindleWindow::BottomRight)->header()->caption(),
+        QStringLiteral("Properties"));
 
     // The builder's layouts move it, and the new site is recorded.
     window->dock(tool, VindleWindow::Bottom, -1);
