@@ -6,6 +6,7 @@
 #include "core/HException.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/main/IdeScripts.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/shell/ShellQuestions.h"
@@ -126,6 +127,7 @@ StartUp::StartUp(const QStringList& programArguments, const QString& installDire
 
 StartUp::~StartUp()
 {
+    scripts.reset();
     delete window.data();
     if (GUIBuilder::instance() == builder.get())
         GUIBuilder::setInstance(nullptr);
@@ -207,9 +209,10 @@ VindleWindow* StartUp::run(VindleApplication* application)
         }
     }
 
-    // The help system, the script system and the target window are later steps' windows.
+    // The help system and the target window are later steps' windows.
     progress(QStringLiteral("Creating Help System..."));
     progress(QStringLiteral("Creating Script System..."));
+    scripts = std::make_unique<IdeScripts>(window);
     progress(QStringLiteral("Creating Target Window..."));
 
     progress(QStringLiteral("Loading GUI Configuration..."));

@@ -8,6 +8,7 @@
 #include <memory>
 
 class EnvironmentSettings;
+class IdeScripts;
 class GUIBuilder;
 class ProjectSystem;
 class SplashScreen;
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<GUIBuilder> builder;
     SplashScreen* splash = nullptr;
     QPointer<VindleWindow> window;
+    std::unique_ptr<IdeScripts> scripts;
 };
 
 // Registers the factories of the tool windows that the libraries the program links offer.

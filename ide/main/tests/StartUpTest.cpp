@@ -1,14 +1,18 @@
 #include "ide/main/StartUp.h"
 #include "core/EnvironmentSettings.h"
 #include "core/ProjectSystem.h"
+#include "ide/commands/Actions.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindleTabGroup.h"
+#include "script/ScriptSystem.h"
+#include "target/interfaces/TargetScriptHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +22,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +277,42 @@ TEST_F(StartUpTest, MessagesBeforeTheWindowIsReadyAreKeptAndDeliveredInOrder)
     emit app->messageReceived(QStringLiteral("third"));
     EXPECT_EQ(delivered.size(), 3);
     app->setMessageReceiver({});
+}
+
+// Start-up installs the script system: its boxes are the main window's questions, the
+// exit check refuses while a script runs, the stop command ends the script, and the IDE
+// hosts the targets' scripts.
+TEST_F(StartUpTest, ScriptsRunInTheIdeAndKeepItOpenWhileTheyRun)
+{
+    StartUp startUp({ QStringLiteral("orvane") }, install.path());
+    VindleWindow* window = startUp.run(application());
+    ASSERT_NE(window, nullptr);
+    ScriptSystem* scripts = ScriptSystem::instance();
+    ASSERT_NE(scripts, nullptr);
+    EXPECT_NE(targetScriptHost(), nullptr);
+    questions.clear();
+
+    EXPECT_FALSE(scripts->run(QStringLiteral("throw new Error('x');"), true));
+    EXPECT_EQ(questions, QStringList({ "Script Runtime Error: x" }));
+    questions.clear();
+
+    bool mayExit = true;
+    VindleAction* run = Actions::instance()->javaScriptRunScript;
+    VindleAction* stop = Actions::instance()->javaScriptStopScript;
+    bool runEnabled = true, stopEnabled = false;
+    QTimer::singleShot(0, [&] {
+        mayExit = window->canExit(QStringLiteral("Exit"));
+        runEnabled = run->isEnabled();
+        stopEnabled = stop->isEnabled();
+        stop->activate();
+    });
+    EXPECT_TRUE(scripts->run(QStringLiteral("while (true) ;"), true));
+    EXPECT_FALSE(mayExit);
+    EXPECT_FALSE(runEnabled);
+    EXPECT_TRUE(stopEnabled);
+    EXPECT_EQ(questions, QStringList({ "Exit: You cannot exit/close while a script is running" }));
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
 }
 
 TEST(InstanceIdentifier, NamesMakerProductAndRelease)
