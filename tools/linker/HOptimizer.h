@@ -37,6 +37,18 @@ struct BasicBlock {
     std::vector<ZelkProcessorInsn*> referrers;
     // Per item, the size the layout adds when no address can change it, -1 when one can.
     std::vector<int32_t> sizes;
+    // What the layout keeps between its passes and trial orders: per item the size the
+    // last walk over it gave, whether it must be asked again (its target moved since, or it
+    // is asked on every walk), and the first of the jumps that target it in the layout's
+    // list of dependents (-1 for none).
+    std::vector<int32_t> laidSizes;
+    std::vector<uint8_t> askAgain;
+    // Per item whose size follows a target: the target and the distance to it that gave
+    // the size the item has.
+    std::vector<ZelkInsn*> targets;
+    std::vector<int64_t> laidDistances;
+    std::vector<int32_t> dependents;
+    int32_t askCount = 0;
 };
 
 class HOptimizer {
@@ -76,6 +88,10 @@ public:
     // An item whose size stays what it is wherever it is placed, so that a layout need not
     // ask it again.
     virtual bool hasFixedSize(ZelkInsn* item);
+    // An item whose size depends only on the distance from its own address to the marker
+    // its operand 1 leads to, so that a layout need ask it again only when that distance
+    // has changed.
+    virtual bool sizeFollowsTarget(ZelkInsn*) { return false; }
 
     // The passes. Each takes the item list of currentFragment and answers its count of
     // changes; the ones this class implements are defined in HOptimizerPasses.cpp.
@@ -105,7 +121,9 @@ public:
         ItemList::iterator copyPosition);
     // What a pass does with every instruction it makes through the hooks.
     void adoptNewInsn(ZelkProcessorInsn* insn);
-    uint32_t layoutBlocks(std::vector<BasicBlock*>& blocks);
+    // Places the blocks in their order from the section's start, asking the items whose size
+    // can change until no address moves (three walks at most), and answers the end address.
+    virtual uint32_t layoutBlocks(std::vector<BasicBlock*>& blocks);
     // The instructions that follow a computed write of the program counter, up to the next
     // label or other item that is neither an instruction nor a source position: a table
     // that is entered at any of its entries.
@@ -144,6 +162,17 @@ private:
     // stay where they are in the first pass of the next layout.
     std::vector<BasicBlock*> laidOutOrder;
     bool laidOutSettled = false;
+    // The jumps whose size follows a marker in the blocks being laid out, as block and item
+    // index, in runs that end with a -1 block index; empty before a block localization's
+    // first layout.
+    struct LayoutRef {
+        BasicBlock* block;
+        int32_t index;
+    };
+    std::vector<LayoutRef> layoutDependents;
+    bool layoutPrepared = false;
+    void prepareLayout(std::vector<BasicBlock*>& blocks);
+    void askAgainDependents(BasicBlock* block, size_t index);
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

@@ -698,6 +698,74 @@ bool HOptimizer::hasFixedSize(ZelkInsn* item)
     return asMarker(item) != nullptr;
 }
 
+void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
+{
+    std::unordered_map<ZelkInsn*, LayoutRef> markerPlace;
+    for (BasicBlock* block : blocks) {
+        const size_t count = block->items.size();
+        block->laidSizes.assign(count, 0);
+        block->askAgain.assign(count, 0);
+        block->targets.assign(count, nullptr);
+        block->laidDistances.assign(count, 0);
+        block->dependents.assign(count, -1);
+        block->askCount = 0;
+        for (size_t n = 0; n < count; ++n) {
+            if (asMarker(block->items[n]))
+                markerPlace[block->items[n]] = { block, static_cast<int32_t>(n) };
+        }
+    }
+    std::unordered_map<ZelkInsn*, std::vector<LayoutRef>> byTarget;
+    std::vector<ZelkInsn*> targets;
+    for (BasicBlock* block : blocks) {
+        for (size_t n = 0; n < block->items.size(); ++n) {
+            if (block->sizes[n] >= 0)
+                continue;
+            ZelkInsn* item = block->items[n];
+            ZelkMarkerExpr* target
+                = sizeFollowsTarget(item) ? jumpTargetMarker(item->operands[0]) : nullptr;
+            if (!target) {
+                // Nothing tells what its size depends on: it is asked on every walk.
+                block->askAgain[n] = 2;
+                ++block->askCount;
+                continue;
+            }
+            block->targets[n] = target->marker;
+            // A target outside the blocks never moves here.
+            if (!markerPlace.count(target->marker))
+                continue;
+            std::vector<LayoutRef>& refs = byTarget[target->marker];
+            if (refs.empty())
+                targets.push_back(target->marker);
+            refs.push_back({ block, static_cast<int32_t>(n) });
+        }
+    }
+    layoutDependents.clear();
+    for (ZelkInsn* marker : targets) {
+        const LayoutRef place = markerPlace[marker];
+        place.block->dependents[static_cast<size_t>(place.index)]
+            = static_cast<int32_t>(layoutDependents.size());
+        const std::vector<LayoutRef>& refs = byTarget[marker];
+        layoutDependents.insert(layoutDependents.end(), refs.begin(), refs.end());
+        layoutDependents.push_back({ nullptr, -1 });
+    }
+    layoutPrepared = true;
+}
+
+void HOptimizer::askAgainDependents(BasicBlock* block, size_t index)
+{
+    int32_t k = block->dependents[index];
+    if (k < 0)
+        return;
+    for (; layoutDependents[static_cast<size_t>(k)].block; ++k) {
+        const LayoutRef& ref = layoutDependents[static_cast<size_t>(k)];
+        uint8_t& ask = ref.block->askAgain[static_cast<size_t>(ref.index)];
+        if (ask == 0) {
+            ask = 1;
+            ++ref.block->askCount;
+        }
+    }
+}
+
 uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
 {
     const uint32_t start = linker.recordFor(currentSection->name()).start;
@@ -708,6 +776,12 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
         for (ZelkInsn* item : block->items)
             block->sizes.push_back(hasFixedSize(item) ? item->neededByteCount() : -1);
     }
+    // The first walk of a block localization asks every item; from then on an item whose
+    // address agrees with the walk and whose size cannot have changed adds the size it
+    // had, and a block of such items is passed over whole.
+    const bool walkAll = !layoutPrepared;
+    if (walkAll)
+        prepareLayout(blocks);
     size_t kept = 0;
     if (laidOutSettled) {
         const size_t common = std::min(blocks.size(), laidOutOrder.size());
@@ -730,30 +804,64 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     bool settled = false;
     for (int pass = 0; pass < 3; ++pass) {
         const size_t first = pass == 0 ? kept : 0;
+        const bool askAll = walkAll && pass == 0;
         address = pass == 0 ? endOfKept() : start;
         bool changed = false;
         for (size_t b = first; b < blocks.size(); ++b) {
             BasicBlock* block = blocks[b];
             const size_t count = block->items.size();
+            if (count == 0)
+                continue;
+            if (!askAll && block->askCount == 0
+                && block->items.front()->address == static_cast<int32_t>(address)) {
+                address = static_cast<uint32_t>(block->items.back()->address)
+                    + static_cast<uint32_t>(block->laidSizes.back());
+                continue;
+            }
             for (size_t n = 0; n < count; ++n) {
                 ZelkInsn* item = block->items[n];
                 const int32_t size = block->sizes[n];
+                uint8_t& ask = block->askAgain[n];
+                if (!askAll && ask == 0 && item->address == static_cast<int32_t>(address)) {
+                    address += static_cast<uint32_t>(block->laidSizes[n]);
+                    continue;
+                }
                 if (size >= 0) {
                     if (item->address != static_cast<int32_t>(address)) {
                         item->setAddress(static_cast<int32_t>(address));
+                        askAgainDependents(block, n);
                         changed = true;
                     }
+                    block->laidSizes[n] = size;
                     address += static_cast<uint32_t>(size);
                     continue;
+                }
+                if (ask == 1) {
+                    ask = 0;
+                    --block->askCount;
                 }
                 const int32_t before = item->address;
                 auto* origin = zelkCast<ZelkOriginInsn>(item);
                 const auto now = static_cast<int32_t>(origin ? start + origin->origin : address);
                 if (now != before) {
                     item->setAddress(now);
+                    askAgainDependents(block, n);
                     changed = true;
                 }
-                address = static_cast<uint32_t>(item->address) + item->neededByteCount();
+                if (ZelkInsn* target = block->targets[n]) {
+                    // What the target's expression evaluates to, as a forward reference
+                    // gives 0.
+                    const int64_t value = target->address != -1 ? target->address : 0;
+                    const int64_t distance = value - item->address;
+                    if (askAll || distance != block->laidDistances[n]) {
+                        block->laidSizes[n] = item->neededByteCount();
+                        block->laidDistances[n] = distance;
+                    }
+                } else {
+                    block->laidSizes[n] = item->neededByteCount();
+                }
+                address = static_cast<uint32_t>(item->address)
+                    + static_cast<uint32_t>(block->laidSizes[n]);
             }
         }
         if (!changed) {
@@ -773,6 +881,7 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         return 0;
     // The addresses an earlier run left behind have been changed since.
     laidOutSettled = false;
+    layoutPrepared = false;
     const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
     std::vector<BasicBlock> storage;
     for (auto it = items.begin(); it != items.end();) {
@@ -818,9 +927,14 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     // Only code that nothing runs into and that runs into nothing can be moved, and only
     // behind code that never runs on. The entries of a jump table, which the blocks cut
     // apart, stay together.
-    auto closed = [this, &table](const BasicBlock* block) {
-        return block->lastInsn && isUnconditionalBranch(block->lastInsn)
-            && !table.count(block->lastInsn) && !table.count(block->firstInsn);
+    std::vector<char> closedBlock(storage.size());
+    for (size_t n = 0; n < storage.size(); ++n) {
+        const BasicBlock& block = storage[n];
+        closedBlock[n] = block.lastInsn && isUnconditionalBranch(block.lastInsn)
+            && !table.count(block.lastInsn) && !table.count(block.firstInsn);
+    }
+    auto closed = [&storage, &closedBlock](const BasicBlock* block) {
+        return closedBlock[static_cast<size_t>(block - storage.data())] != 0;
     };
 
     uint32_t size = layoutBlocks(blocks);
@@ -871,6 +985,8 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     }
     laidOutSettled = false;
     laidOutOrder.clear();
+    layoutPrepared = false;
+    layoutDependents.clear();
     items.clear();
     for (BasicBlock* block : blocks)
         items.insert(items.end(), block->items.begin(), block->items.end());

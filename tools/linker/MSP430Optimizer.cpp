@@ -295,6 +295,13 @@ bool MSP430Optimizer::hasFixedSize(ZelkInsn* item)
     return HOptimizer::hasFixedSize(item);
 }
 
+bool MSP430Optimizer::sizeFollowsTarget(ZelkInsn* item)
+{
+    // A jump's form depends on its distance to the target alone.
+    ZelkMSP430Insn* insn = asMsp430(item);
+    return insn && insn->isJump();
+}
+
 bool MSP430Optimizer::sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b)
 {
     return a->opcode == b->opcode && (a->callWord & insnMergeable)

@@ -32,6 +32,7 @@ public:
     bool sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* b) override;
     bool sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b) override;
     bool hasFixedSize(ZelkInsn* item) override;
+    bool sizeFollowsTarget(ZelkInsn* item) override;
     int32_t peepholes(ItemList& items) override;
     int32_t copyPropagation(ItemList&) override { return 0; }
     virtual int32_t avoidCpu6BugPass(ItemList& items);
