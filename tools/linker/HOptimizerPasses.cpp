@@ -1059,8 +1059,26 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
     }
     if (candidates.empty())
         return 0;
-    std::stable_sort(candidates.begin(), candidates.end(),
-        [](const Candidate& x, const Candidate& y) { return x.size > y.size; });
+    // Largest first, candidates of one size in the order they were found: a counting sort
+    // where the sizes lie close together, as they do, since there can be very many.
+    const auto [smallest, largest] = std::minmax_element(candidates.begin(), candidates.end(),
+        [](const Candidate& x, const Candidate& y) { return x.size < y.size; });
+    const int64_t spread = largest->size - smallest->size;
+    if (spread < 65536) {
+        const int64_t top = largest->size;
+        std::vector<size_t> place(static_cast<size_t>(spread) + 2);
+        for (const Candidate& c : candidates)
+            ++place[static_cast<size_t>(top - c.size) + 1];
+        for (size_t k = 1; k < place.size(); ++k)
+            place[k] += place[k - 1];
+        std::vector<Candidate> sorted(candidates.size());
+        for (const Candidate& c : candidates)
+            sorted[place[static_cast<size_t>(top - c.size)]++] = c;
+        candidates.swap(sorted);
+    } else {
+        std::stable_sort(candidates.begin(), candidates.end(),
+            [](const Candidate& x, const Candidate& y) { return x.size > y.size; });
+    }
 
     int32_t count = 0;
     for (const Candidate& c : candidates) {
