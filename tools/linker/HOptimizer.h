@@ -49,6 +49,9 @@ struct BasicBlock {
     std::vector<int64_t> laidDistances;
     std::vector<int32_t> dependents;
     int32_t askCount = 0;
+    // Every item belongs to the section being laid out, so that moving one need only mark
+    // that section's extent as unknown.
+    bool ownSection = false;
 };
 
 class HOptimizer {
@@ -173,6 +176,9 @@ private:
     bool layoutPrepared = false;
     void prepareLayout(std::vector<BasicBlock*>& blocks);
     void askAgainDependents(BasicBlock* block, size_t index);
+    // Places an item as setAddress would, leaving the section's extent to the layout's end.
+    void moveItem(BasicBlock* block, ZelkInsn* item, int32_t address);
+    bool movedOwnItems = false;
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

@@ -709,6 +709,10 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->laidDistances.assign(count, 0);
         block->dependents.assign(count, -1);
         block->askCount = 0;
+        block->ownSection
+            = std::all_of(block->items.begin(), block->items.end(), [this](ZelkInsn* item) {
+                  return item->fragment && item->fragment->section == currentSection;
+              });
         for (size_t n = 0; n < count; ++n) {
             if (asMarker(block->items[n]))
                 markerPlace[block->items[n]] = { block, static_cast<int32_t>(n) };
@@ -818,22 +822,34 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     + static_cast<uint32_t>(block->laidSizes.back());
                 continue;
             }
-            for (size_t n = 0; n < count; ++n) {
+            const uint8_t* askAgain = block->askAgain.data();
+            for (size_t n = 0; n < count;) {
                 ZelkInsn* item = block->items[n];
-                const int32_t size = block->sizes[n];
                 uint8_t& ask = block->askAgain[n];
                 if (!askAll && ask == 0 && item->address == static_cast<int32_t>(address)) {
-                    address += static_cast<uint32_t>(block->laidSizes[n]);
+                    // The items up to the next one to ask stand where the sizes put them.
+                    size_t m = n + 1;
+                    while (m < count && askAgain[m] == 0)
+                        ++m;
+                    if (m == count) {
+                        address = static_cast<uint32_t>(block->items.back()->address)
+                            + static_cast<uint32_t>(block->laidSizes.back());
+                        break;
+                    }
+                    address = static_cast<uint32_t>(block->items[m]->address);
+                    n = m;
                     continue;
                 }
+                const int32_t size = block->sizes[n];
                 if (size >= 0) {
                     if (item->address != static_cast<int32_t>(address)) {
-                        item->setAddress(static_cast<int32_t>(address));
+                        moveItem(block, item, static_cast<int32_t>(address));
                         askAgainDependents(block, n);
                         changed = true;
                     }
                     block->laidSizes[n] = size;
                     address += static_cast<uint32_t>(size);
+                    ++n;
                     continue;
                 }
                 if (ask == 1) {
@@ -844,7 +860,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 auto* origin = zelkCast<ZelkOriginInsn>(item);
                 const auto now = static_cast<int32_t>(origin ? start + origin->origin : address);
                 if (now != before) {
-                    item->setAddress(now);
+                    moveItem(block, item, now);
                     askAgainDependents(block, n);
                     changed = true;
                 }
@@ -862,6 +878,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 }
                 address = static_cast<uint32_t>(item->address)
                     + static_cast<uint32_t>(block->laidSizes[n]);
+                ++n;
             }
         }
         if (!changed) {
@@ -869,9 +886,22 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             break;
         }
     }
+    if (movedOwnItems)
+        currentSection->invalidateExtent();
+    movedOwnItems = false;
     laidOutOrder = blocks;
     laidOutSettled = settled;
     return address;
+}
+
+void HOptimizer::moveItem(BasicBlock* block, ZelkInsn* item, int32_t address)
+{
+    if (block->ownSection) {
+        item->address = address;
+        movedOwnItems = true;
+    } else {
+        item->setAddress(address);
+    }
 }
 
 int32_t HOptimizer::blockLocalization(ItemList& items)
