@@ -87,6 +87,14 @@ public:
     // code at that address may take its place.
     virtual bool isDirectBranch(ZelkProcessorInsn* insn) { return isUnconditionalDirectJump(insn); }
     virtual bool sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* b) = 0;
+    // Numbers the instructions (absent ones too) so that sameForFactoring(a, b) holds
+    // exactly when a and b have the same number and a is marked factorable; false when the
+    // processor cannot, and every pair is asked.
+    virtual bool factoringClasses(
+        const std::vector<ZelkProcessorInsn*>&, std::vector<int32_t>&, std::vector<char>&)
+    {
+        return false;
+    }
     virtual bool sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b) = 0;
     // An item whose size stays what it is wherever it is placed, so that a layout need not
     // ask it again.

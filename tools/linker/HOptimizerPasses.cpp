@@ -1057,10 +1057,21 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
         if (insn && !isUnconditionalBranch(insn))
             byOpcode[static_cast<int32_t>(insn->opcode)].push_back(k);
     }
+    // Every pair of instructions with one opcode is compared: by class numbers where the
+    // processor gives them.
+    std::vector<int32_t> classes;
+    std::vector<char> factorable;
+    const bool classified = factoringClasses(vector.insns, classes, factorable);
+    auto same = [&](int64_t x, int64_t y) {
+        if (classified)
+            return classes[static_cast<size_t>(x)] == classes[static_cast<size_t>(y)]
+                && factorable[static_cast<size_t>(x)];
+        return sameForFactoring(vector.insns[x], vector.insns[y]);
+    };
     auto matchLength = [&](int64_t i, int64_t j, int64_t limit) {
         int64_t n = 0;
         while (n < limit && i + n < size && j + n < size && vector.insns[i + n]
-            && vector.insns[j + n] && sameForFactoring(vector.insns[i + n], vector.insns[j + n]))
+            && vector.insns[j + n] && same(i + n, j + n))
             ++n;
         return n;
     };
