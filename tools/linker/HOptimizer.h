@@ -103,6 +103,8 @@ public:
     // its operand 1 leads to, so that a layout need ask it again only when that distance
     // has changed.
     virtual bool sizeFollowsTarget(ZelkInsn*) { return false; }
+    // The size of such an item when its target's value is the given one.
+    virtual int32_t sizeForTarget(ZelkInsn* item, int64_t target);
 
     // The passes. Each takes the item list of currentFragment and answers its count of
     // changes; the ones this class implements are defined in HOptimizerPasses.cpp.

@@ -693,6 +693,11 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     return count;
 }
 
+int32_t HOptimizer::sizeForTarget(ZelkInsn* item, int64_t)
+{
+    return item->neededByteCount();
+}
+
 bool HOptimizer::hasFixedSize(ZelkInsn* item)
 {
     return asMarker(item) != nullptr;
@@ -870,7 +875,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     const int64_t value = target->address != -1 ? target->address : 0;
                     const int64_t distance = value - item->address;
                     if (askAll || distance != block->laidDistances[n]) {
-                        block->laidSizes[n] = item->neededByteCount();
+                        block->laidSizes[n] = sizeForTarget(item, value);
                         block->laidDistances[n] = distance;
                     }
                 } else {

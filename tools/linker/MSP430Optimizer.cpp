@@ -377,6 +377,11 @@ bool MSP430Optimizer::sizeFollowsTarget(ZelkInsn* item)
     return insn && insn->isJump();
 }
 
+int32_t MSP430Optimizer::sizeForTarget(ZelkInsn* item, int64_t target)
+{
+    return asMsp430(item)->neededByteCountFor(target);
+}
+
 bool MSP430Optimizer::sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b)
 {
     return a->opcode == b->opcode && (a->callWord & insnMergeable)
