@@ -444,6 +444,11 @@ void HOptimizer::removeInsns(ItemList& items, ZelkInsn* first, int32_t count)
     auto it = items.begin();
     while (it != items.end() && *it != first)
         ++it;
+    removeInsnsAt(items, it, count);
+}
+
+void HOptimizer::removeInsnsAt(ItemList& items, ItemList::iterator it, int32_t count)
+{
     while (count > 0) {
         if (it == items.end()) {
             linker.out << "should not happen" << std::endl;

@@ -130,6 +130,8 @@ public:
     bool operandsEqual(ZelkProcessorInsn* a, ZelkProcessorInsn* b);
     ZelkMarker* labelBefore(ItemList& items, ZelkInsn* item);
     void removeInsns(ItemList& items, ZelkInsn* first, int32_t count);
+    // The same from the position of the first, which the caller knows.
+    void removeInsnsAt(ItemList& items, ItemList::iterator first, int32_t count);
     void dropDuplicate(ItemList& items, ItemList::iterator position, int32_t count,
         ItemList::iterator copyPosition);
     // What a pass does with every instruction it makes through the hooks.

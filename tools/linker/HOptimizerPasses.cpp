@@ -1175,7 +1175,7 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
             classifyInsn(call);
             call->fragment = currentFragment;
             items.insert(vector.positions[s], call);
-            removeInsns(items, vector.insns[s], static_cast<int32_t>(n));
+            removeInsnsAt(items, vector.positions[s], static_cast<int32_t>(n));
         };
         // The body's own instructions have left the list with the first call.
         callAt(c.start);
