@@ -291,6 +291,13 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
             currentFragment = section->fragments.front();
             int32_t n = 0;
             const std::unordered_set<ZelkInsn*> table = jumpTableEntries(currentFragment->items);
+            // The pass asks for the same entries before it changes anything.
+            tableItems = &currentFragment->items;
+            tableEntries = table;
+            struct Forget {
+                const ItemList*& items;
+                ~Forget() { items = nullptr; }
+            } forget { tableItems };
             if (table.empty()) {
                 n = (this->*pass)(currentFragment->items);
             } else {

@@ -185,6 +185,10 @@ private:
         int32_t index;
     };
     std::vector<LayoutRef> layoutDependents;
+    // The jump table entries the pass driver found in the list it hands to a pass, until
+    // the pass returns.
+    const ItemList* tableItems = nullptr;
+    std::unordered_set<ZelkInsn*> tableEntries;
     bool layoutPrepared = false;
     void prepareLayout(std::vector<BasicBlock*>& blocks);
     void askAgainDependents(BasicBlock* block, size_t index);

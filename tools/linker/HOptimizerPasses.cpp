@@ -107,6 +107,8 @@ ZelkMarker* labelAt(ItemList& items, ItemList::iterator position, ZelkFragment* 
 
 std::unordered_set<ZelkInsn*> HOptimizer::jumpTableEntries(ItemList& items)
 {
+    if (tableItems == &items)
+        return tableEntries;
     std::unordered_set<ZelkInsn*> entries;
     bool inTable = false;
     for (ZelkInsn* item : items) {
