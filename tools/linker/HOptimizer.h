@@ -47,6 +47,8 @@ struct BasicBlock {
     // the size the item has.
     std::vector<ZelkInsn*> targets;
     std::vector<int64_t> laidDistances;
+    // The items' addresses as the layout last set them, side by side.
+    std::vector<int32_t> addresses;
     std::vector<int32_t> dependents;
     int32_t askCount = 0;
     // Every item belongs to the section being laid out, so that moving one need only mark
@@ -193,7 +195,7 @@ private:
     void prepareLayout(std::vector<BasicBlock*>& blocks);
     void askAgainDependents(BasicBlock* block, size_t index);
     // Places an item as setAddress would, leaving the section's extent to the layout's end.
-    void moveItem(BasicBlock* block, ZelkInsn* item, int32_t address);
+    void moveItem(BasicBlock* block, size_t index, int32_t address);
     bool movedOwnItems = false;
 };
 

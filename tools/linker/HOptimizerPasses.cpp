@@ -714,6 +714,9 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->askAgain.assign(count, 0);
         block->targets.assign(count, nullptr);
         block->laidDistances.assign(count, 0);
+        block->addresses.clear();
+        for (ZelkInsn* item : block->items)
+            block->addresses.push_back(item->address);
         block->dependents.assign(count, -1);
         block->askCount = 0;
         block->ownSection
@@ -824,8 +827,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             if (count == 0)
                 continue;
             if (!askAll && block->askCount == 0
-                && block->items.front()->address == static_cast<int32_t>(address)) {
-                address = static_cast<uint32_t>(block->items.back()->address)
+                && block->addresses.front() == static_cast<int32_t>(address)) {
+                address = static_cast<uint32_t>(block->addresses.back())
                     + static_cast<uint32_t>(block->laidSizes.back());
                 continue;
             }
@@ -833,25 +836,26 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             for (size_t n = 0; n < count;) {
                 ZelkInsn* item = block->items[n];
                 uint8_t& ask = block->askAgain[n];
-                if (!askAll && ask == 0 && item->address == static_cast<int32_t>(address)) {
+                if (!askAll && ask == 0 && block->addresses[n] == static_cast<int32_t>(address)) {
                     // The items up to the next one to ask stand where the sizes put them.
                     size_t m = n + 1;
                     while (m < count && askAgain[m] == 0)
                         ++m;
                     if (m == count) {
-                        address = static_cast<uint32_t>(block->items.back()->address)
+                        address = static_cast<uint32_t>(block->addresses.back())
                             + static_cast<uint32_t>(block->laidSizes.back());
                         break;
                     }
-                    address = static_cast<uint32_t>(block->items[m]->address);
+                    address = static_cast<uint32_t>(block->addresses[m]);
                     n = m;
                     continue;
                 }
                 const int32_t size = block->sizes[n];
                 if (size >= 0) {
-                    if (item->address != static_cast<int32_t>(address)) {
-                        moveItem(block, item, static_cast<int32_t>(address));
-                        askAgainDependents(block, n);
+                    if (block->addresses[n] != static_cast<int32_t>(address)) {
+                        moveItem(block, n, static_cast<int32_t>(address));
+                        if (block->dependents[n] >= 0)
+                            askAgainDependents(block, n);
                         changed = true;
                     }
                     block->laidSizes[n] = size;
@@ -863,19 +867,20 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     ask = 0;
                     --block->askCount;
                 }
-                const int32_t before = item->address;
+                const int32_t before = block->addresses[n];
                 auto* origin = zelkCast<ZelkOriginInsn>(item);
                 const auto now = static_cast<int32_t>(origin ? start + origin->origin : address);
                 if (now != before) {
-                    moveItem(block, item, now);
-                    askAgainDependents(block, n);
+                    moveItem(block, n, now);
+                    if (block->dependents[n] >= 0)
+                        askAgainDependents(block, n);
                     changed = true;
                 }
                 if (ZelkInsn* target = block->targets[n]) {
                     // What the target's expression evaluates to, as a forward reference
                     // gives 0.
                     const int64_t value = target->address != -1 ? target->address : 0;
-                    const int64_t distance = value - item->address;
+                    const int64_t distance = value - now;
                     if (askAll || distance != block->laidDistances[n]) {
                         block->laidSizes[n] = sizeForTarget(item, value);
                         block->laidDistances[n] = distance;
@@ -883,8 +888,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 } else {
                     block->laidSizes[n] = item->neededByteCount();
                 }
-                address = static_cast<uint32_t>(item->address)
-                    + static_cast<uint32_t>(block->laidSizes[n]);
+                address = static_cast<uint32_t>(now) + static_cast<uint32_t>(block->laidSizes[n]);
                 ++n;
             }
         }
@@ -901,8 +905,10 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     return address;
 }
 
-void HOptimizer::moveItem(BasicBlock* block, ZelkInsn* item, int32_t address)
+void HOptimizer::moveItem(BasicBlock* block, size_t index, int32_t address)
 {
+    ZelkInsn* item = block->items[index];
+    block->addresses[index] = address;
     if (block->ownSection) {
         item->address = address;
         movedOwnItems = true;
