@@ -103,6 +103,32 @@ ZelkMarker* labelAt(ItemList& items, ItemList::iterator position, ZelkFragment* 
     return marker;
 }
 
+// Largest first, entries of one size in the order they came: a counting sort where the sizes
+// lie close together, as they do, since there can be very many.
+template <typename Entry> void sortLargestFirst(std::vector<Entry>& entries)
+{
+    if (entries.empty())
+        return;
+    const auto [smallest, largest] = std::minmax_element(entries.begin(), entries.end(),
+        [](const Entry& x, const Entry& y) { return x.size < y.size; });
+    const int64_t spread = largest->size - smallest->size;
+    if (spread >= 65536) {
+        std::stable_sort(entries.begin(), entries.end(),
+            [](const Entry& x, const Entry& y) { return x.size > y.size; });
+        return;
+    }
+    const int64_t top = largest->size;
+    std::vector<size_t> place(static_cast<size_t>(spread) + 2);
+    for (const Entry& e : entries)
+        ++place[static_cast<size_t>(top - e.size) + 1];
+    for (size_t k = 1; k < place.size(); ++k)
+        place[k] += place[k - 1];
+    std::vector<Entry> sorted(entries.size());
+    for (const Entry& e : entries)
+        sorted[place[static_cast<size_t>(top - e.size)]++] = e;
+    entries.swap(sorted);
+}
+
 } // namespace
 
 std::unordered_set<ZelkInsn*> HOptimizer::jumpTableEntries(ItemList& items)
@@ -1094,59 +1120,15 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
         int64_t other;
         int64_t size;
     };
-    std::vector<Candidate> candidates;
-    for (const auto& [opcode, list] : byOpcode) {
-        for (size_t p = 0; p < list.size(); ++p) {
-            for (size_t q = p + 1; q < list.size(); ++q) {
-                const int64_t i = list[p];
-                const int64_t j = list[q];
-                const int64_t n = matchLength(i, j, size);
-                const int64_t e = i + n - 1;
-                if (!(e > i && e < j))
-                    continue;
-                const int64_t bytes = static_cast<int64_t>(vector.insns[e]->address)
-                    - vector.insns[i]->address + vector.insns[e]->byteCount();
-                if (bytes >= minFactorSize)
-                    candidates.push_back({ i, e, j, bytes });
-            }
-        }
-    }
-    if (candidates.empty())
-        return 0;
-    // Largest first, candidates of one size in the order they were found: a counting sort
-    // where the sizes lie close together, as they do, since there can be very many.
-    const auto [smallest, largest] = std::minmax_element(candidates.begin(), candidates.end(),
-        [](const Candidate& x, const Candidate& y) { return x.size < y.size; });
-    const int64_t spread = largest->size - smallest->size;
-    if (spread < 65536) {
-        const int64_t top = largest->size;
-        std::vector<size_t> place(static_cast<size_t>(spread) + 2);
-        for (const Candidate& c : candidates)
-            ++place[static_cast<size_t>(top - c.size) + 1];
-        for (size_t k = 1; k < place.size(); ++k)
-            place[k] += place[k - 1];
-        std::vector<Candidate> sorted(candidates.size());
-        for (const Candidate& c : candidates)
-            sorted[place[static_cast<size_t>(top - c.size)]++] = c;
-        candidates.swap(sorted);
-    } else {
-        std::stable_sort(candidates.begin(), candidates.end(),
-            [](const Candidate& x, const Candidate& y) { return x.size > y.size; });
-    }
-
-    int32_t count = 0;
-    for (const Candidate& c : candidates) {
-        if (!vector.insns[c.start] || !vector.insns[c.end] || !vector.insns[c.other]) {
-            if (restartOnConflict)
-                return count;
-            continue;
-        }
-        const int64_t n = c.end - c.start + 1;
+    // Replaces start..end and the copies of it the code still holds by calls to one new
+    // subroutine, and answers the number of copies.
+    auto factor = [&](int64_t start, int64_t end) -> int32_t {
+        const int64_t n = end - start + 1;
         std::vector<int64_t> occurrences;
-        for (int64_t s : byOpcode[static_cast<int32_t>(vector.insns[c.start]->opcode)]) {
-            if (matchLength(c.start, s, n) != n)
+        for (int64_t s : byOpcode[static_cast<int32_t>(vector.insns[start]->opcode)]) {
+            if (matchLength(start, s, n) != n)
                 continue;
-            if (!(s + n - 1 < c.start || c.end < s))
+            if (!(s + n - 1 < start || end < s))
                 continue;
             bool clash = false;
             for (int64_t o : occurrences) {
@@ -1157,14 +1139,14 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
                 occurrences.push_back(s);
         }
         if (occurrences.empty())
-            continue;
+            return 0;
 
         auto* body = new ZelkFragment(currentSection);
         auto* entry = new ZelkMarker;
         entry->fragment = body;
         body->items.push_back(entry);
         uint32_t flags = insnCallFlag;
-        for (int64_t k = c.start; k <= c.end; ++k) {
+        for (int64_t k = start; k <= end; ++k) {
             adjustForCall(vector.insns[k], flags);
             vector.insns[k]->fragment = body;
             body->items.push_back(vector.insns[k]);
@@ -1186,12 +1168,10 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
             removeInsnsAt(items, vector.positions[s], static_cast<int32_t>(n));
         };
         // The body's own instructions have left the list with the first call.
-        callAt(c.start);
-        for (int64_t s : occurrences) {
+        callAt(start);
+        for (int64_t s : occurrences)
             callAt(s);
-            ++count;
-        }
-        for (int64_t k = c.start; k <= c.end; ++k)
+        for (int64_t k = start; k <= end; ++k)
             vector.insns[k] = nullptr;
         for (int64_t s : occurrences) {
             for (int64_t k = s; k < s + n; ++k)
@@ -1206,6 +1186,96 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
         // Copied rather than spliced: the two lists may draw on different pools.
         home->items.insert(home->items.end(), body->items.begin(), body->items.end());
         body->items.clear();
+        return static_cast<int32_t>(occurrences.size());
+    };
+
+    if (classified && !restartOnConflict) {
+        // The candidates that one first instruction has with copies of one length follow
+        // each other in the order taken, and only the first whose copy is still there does
+        // anything: the rest find the same copies gone or none. One entry stands for them.
+        auto firstMatch = [&](int64_t i, int64_t j) {
+            int64_t n = 0;
+            while (i + n < size && j + n < size && classes[static_cast<size_t>(i + n)] >= 0
+                && classes[static_cast<size_t>(i + n)] == classes[static_cast<size_t>(j + n)]
+                && factorable[static_cast<size_t>(i + n)])
+                ++n;
+            return n;
+        };
+        struct Run {
+            int64_t start;
+            int64_t end;
+            int64_t size;
+            const std::vector<int64_t>* list;
+            size_t first;
+        };
+        std::vector<Run> runs;
+        std::vector<int64_t> lengths;
+        for (const auto& [opcode, list] : byOpcode) {
+            for (size_t p = 0; p < list.size(); ++p) {
+                lengths.clear();
+                const int64_t i = list[p];
+                for (size_t q = p + 1; q < list.size(); ++q) {
+                    const int64_t j = list[q];
+                    const int64_t n = firstMatch(i, j);
+                    const int64_t e = i + n - 1;
+                    if (!(e > i && e < j)
+                        || std::find(lengths.begin(), lengths.end(), n) != lengths.end())
+                        continue;
+                    lengths.push_back(n);
+                    const int64_t bytes = static_cast<int64_t>(vector.insns[e]->address)
+                        - vector.insns[i]->address + vector.insns[e]->byteCount();
+                    if (bytes >= minFactorSize)
+                        runs.push_back({ i, e, bytes, &list, p });
+                }
+            }
+        }
+        sortLargestFirst(runs);
+        int32_t count = 0;
+        for (const Run& run : runs) {
+            if (!vector.insns[run.start] || !vector.insns[run.end])
+                continue;
+            const int64_t n = run.end - run.start + 1;
+            const std::vector<int64_t>& list = *run.list;
+            bool copyLeft = false;
+            for (size_t q = run.first + 1; q < list.size() && !copyLeft; ++q) {
+                const int64_t j = list[q];
+                copyLeft = vector.insns[j] && run.end < j && firstMatch(run.start, j) == n;
+            }
+            if (copyLeft)
+                count += factor(run.start, run.end);
+        }
+        return count;
+    }
+
+    std::vector<Candidate> candidates;
+    for (const auto& [opcode, list] : byOpcode) {
+        for (size_t p = 0; p < list.size(); ++p) {
+            for (size_t q = p + 1; q < list.size(); ++q) {
+                const int64_t i = list[p];
+                const int64_t j = list[q];
+                const int64_t n = matchLength(i, j, size);
+                const int64_t e = i + n - 1;
+                if (!(e > i && e < j))
+                    continue;
+                const int64_t bytes = static_cast<int64_t>(vector.insns[e]->address)
+                    - vector.insns[i]->address + vector.insns[e]->byteCount();
+                if (bytes >= minFactorSize)
+                    candidates.push_back({ i, e, j, bytes });
+            }
+        }
+    }
+    if (candidates.empty())
+        return 0;
+    sortLargestFirst(candidates);
+
+    int32_t count = 0;
+    for (const Candidate& c : candidates) {
+        if (!vector.insns[c.start] || !vector.insns[c.end] || !vector.insns[c.other]) {
+            if (restartOnConflict)
+                return count;
+            continue;
+        }
+        count += factor(c.start, c.end);
     }
     return count;
 }
