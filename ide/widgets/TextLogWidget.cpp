@@ -1,6 +1,7 @@
 #include "ide/widgets/TextLogWidget.h"
 
 #include "core/TextUtils.h"
+#include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/PlainFrame.h"
 #include "ide/widgets/VindleHost.h"
 
@@ -403,7 +404,7 @@ void TextLogWidget::find()
         return;
     std::unique_ptr<QDialog> dialog(factory(this, this));
     if (dialog)
-        dialog->exec();
+        runModalDialog(dialog.get());
 }
 
 bool TextLogWidget::findText(const QRegularExpression& pattern, bool backwards, bool wholeWords)

@@ -1,5 +1,6 @@
 #include "ide/widgets/tests/WidgetTestSupport.h"
 
+#include "core/Path.h"
 #include "ide/widgets/PlainFrame.h"
 
 #include <QApplication>
@@ -15,6 +16,12 @@ TestHost::TestHost()
 TestHost::~TestHost()
 {
     setVindleHost(nullptr);
+}
+
+void TestHost::openFile(const Path& path, bool addToRecent)
+{
+    openedFiles.append(path.toString());
+    openedAddToRecent.append(addToRecent);
 }
 
 std::unique_ptr<EnvironmentSettings> makeSettings()

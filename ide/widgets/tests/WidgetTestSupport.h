@@ -5,9 +5,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,10 +24,21 @@ public:
     QWidget* mainWindow() const override { return window.get(); }
     int currentWorkspace() const override { return workspace; }
     bool isSwitchingWorkspace() const override { return switching; }
+    void openFile(const Path& path, bool addToRecent) override;
+    void focusWindow(QWidget* window) override
+    {
+        if (raised)
+            raised(window);
+    }
 
     std::unique_ptr<QWidget> window;
     int workspace = 1;
     bool switching = false;
+    // What openFile was asked, in order.
+    QStringList openedFiles;
+    QList<bool> openedAddToRecent;
+    // Called with each window the kit asks to show and focus.
+    std::function<void(QWidget*)> raised;
 };
 
 // The program's settings with every setting defined, stored in the tests' own folder.

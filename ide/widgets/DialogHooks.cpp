@@ -1,0 +1,86 @@
+#include "ide/widgets/DialogHooks.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+
+namespace {
+
+std::function<int(QDialog*)>& dialogRunner()
+{
+    static std::function<int(QDialog*)> runner;
+    return runner;
+}
+
+std::function<QColor(const QColor&, QWidget*)>& colorChooser()
+{
+    static std::function<QColor(const QColor&, QWidget*)> chooser;
+    return chooser;
+}
+
+std::function<QFont(bool*, const QFont&, QWidget*)>& fontChooser()
+{
+    static std::function<QFont(bool*, const QFont&, QWidget*)> chooser;
+    return chooser;
+}
+
+std::function<QString(const FileChooserRequest&)>& fileChooser()
+{
+    static std::function<QString(const FileChooserRequest&)> chooser;
+    return chooser;
+}
+
+} // namespace
+
+int runModalDialog(QDialog* dialog)
+{
+    if (dialogRunner())
+        return dialogRunner()(dialog);
+    return dialog->exec();
+}
+
+void setModalDialogRunner(std::function<int(QDialog*)> runner)
+{
+    dialogRunner() = std::move(runner);
+}
+
+QColor chooseColor(const QColor& initial, QWidget* parent)
+{
+    if (colorChooser())
+        return colorChooser()(initial, parent);
+    return QColorDialog::getColor(initial, parent);
+}
+
+void setColorChooser(std::function<QColor(const QColor&, QWidget*)> chooser)
+{
+    colorChooser() = std::move(chooser);
+}
+
+QFont chooseFont(bool* ok, const QFont& initial, QWidget* parent)
+{
+    if (fontChooser())
+        return fontChooser()(ok, initial, parent);
+    return QFontDialog::getFont(ok, initial, parent);
+}
+
+void setFontChooser(std::function<QFont(bool*, const QFont&, QWidget*)> chooser)
+{
+    fontChooser() = std::move(chooser);
+}
+
+QString chooseFile(const FileChooserRequest& request)
+{
+    if (fileChooser())
+        return fileChooser()(request);
+    if (request.kind == FileChooserRequest::ExistingDirectory)
+        return QFileDialog::getExistingDirectory(
+            request.parent, request.caption, request.start, QFileDialog::ShowDirsOnly);
+    return QFileDialog::getOpenFileName(
+        request.parent, request.caption, request.start, request.filter);
+}
+
+void setFileChooser(std::function<QString(const FileChooserRequest&)> chooser)
+{
+    fileChooser() = std::move(chooser);
+}

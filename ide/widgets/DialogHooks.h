@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Every modal box and standard chooser of the kit runs through these calls. Without an
+// installed answer the toolkit's own modal loop or chooser runs; a test (or a scripted
+// run) installs an answer and is never left waiting in a modal loop. Installing an empty
+// function restores the toolkit's behaviour.
+
+// Runs the dialog modally and returns its result. An installed runner gets the dialog
+// unshown, does with it what a user would (show it, press keys, click, close) and returns
+// what the modal loop would have: normally the dialog's result.
+int runModalDialog(QDialog* dialog);
+void setModalDialogRunner(std::function<int(QDialog*)> runner);
+
+// The standard colour chooser, starting at the colour; an invalid colour when cancelled.
+QColor chooseColor(const QColor& initial, QWidget* parent);
+void setColorChooser(std::function<QColor(const QColor& initial, QWidget* parent)> chooser);
+
+// The standard font chooser, starting at the font; ok tells whether the user confirmed.
+QFont chooseFont(bool* ok, const QFont& initial, QWidget* parent);
+void setFontChooser(std::function<QFont(bool* ok, const QFont& initial, QWidget* parent)> chooser);
+
+// The standard file and directory choosers; an empty text when cancelled.
+struct FileChooserRequest {
+    enum Kind { OpenFile, ExistingDirectory };
+    Kind kind = OpenFile;
+    QWidget* parent = nullptr;
+    QString caption;
+    QString start;
+    // For OpenFile only.
+    QString filter;
+};
+QString chooseFile(const FileChooserRequest& request);
+void setFileChooser(std::function<QString(const FileChooserRequest&)> chooser);

@@ -1,0 +1,34 @@
+#include "ide/widgets/FileStamp.h"
+
+#include "core/HException.h"
+#include "core/Path.h"
+
+#include <QFile>
+
+void FileStamp::set(const Path& newPath, const QString& newKey)
+{
+    path = newPath.toString();
+    modified = newPath.lastModified();
+    key = newKey;
+}
+
+bool FileStamp::isCurrent(const Path& other, const QString& otherKey) const
+{
+    return other == Path(path) && other.lastModified() == modified && otherKey == key;
+}
+
+QString FileStamp::text(const Path& file, const QString& fileKey)
+{
+    if (isCurrent(file, fileKey))
+        return contents;
+    // The time is taken before the read, so a change while reading is seen next time.
+    const QDateTime time = file.lastModified();
+    QFile input(file.toString());
+    if (!input.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw HException("Cannot open " + file.toString().toStdString());
+    contents = QString::fromUtf8(input.readAll());
+    path = file.toString();
+    modified = time;
+    key = fileKey;
+    return contents;
+}
