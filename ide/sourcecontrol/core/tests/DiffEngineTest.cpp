@@ -158,6 +158,19 @@ TEST(DiffEngine, LinesWithOneHashAreStillADifference)
         describe({ change(1, 3, 1, 3, DiffChange::Changed) }));
 }
 
+TEST(DiffEngine, LineHashingToZeroEndsItsClass)
+{
+    // Zero is also the end marker of the right lines' classes; a right side whose largest
+    // hash is zero must not run past it.
+    // The sum wraps past the sign bit and folds to zero.
+    const QString zero = QChar(0xAA55) + QString(8, QChar(1)) + QChar(0xFFFF);
+    ASSERT_EQ(DiffEngine::lineHash(zero), 0);
+    EXPECT_EQ(describe(DiffEngine().compare({ "x" }, { zero })),
+        describe({ change(1, 1, 1, 1, DiffChange::Changed) }));
+    EXPECT_EQ(describe(DiffEngine().compare({ "x", zero }, { zero, zero })),
+        describe({ change(1, 1, 1, 1, DiffChange::Changed) }));
+}
+
 // GNU diff is an independent judge of which lines differ: the records must turn the left
 // text into the right one and keep exactly as many lines as diff's minimal script keeps.
 TEST(DiffEngine, AgreesWithGnuDiffOnRandomTexts)
