@@ -167,6 +167,12 @@ void DiffDocument::focusRightEdit()
     recompare();
 }
 
+void registerFileCompare()
+{
+    ShellServices::registerDocumentFactory(VindleDocument::DiffDocument,
+        [](QWidget* mainWindow) -> QWidget* { return new DiffDocument(mainWindow); });
+}
+
 DiffDialog::DiffDialog(QWidget* parent, const QString& firstTitle, const QString& secondTitle,
     const QStringList& firstLines, const QStringList& secondLines)
     : QDialog(parent)

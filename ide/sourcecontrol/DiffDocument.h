@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ide/shell/services/ShellServices.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <QWidget>
@@ -19,11 +21,13 @@ QStringList splitLines(QFile& file);
 // The file compare document: two file names, compared on demand, swapped, stepped
 // through and shown side by side or one above the other. The main window's compare
 // commands reach its slots by name.
-class DiffDocument : public QWidget {
+class DiffDocument : public QWidget, public VindleDocument {
     Q_OBJECT
 
 public:
     explicit DiffDocument(QWidget* parent = nullptr, const char* name = nullptr);
+
+    Kind documentKind() const override { return VindleDocument::DiffDocument; }
 
     QLineEdit* leftEdit() const { return leftFileEdit; }
     QLineEdit* rightEdit() const { return rightFileEdit; }
@@ -59,6 +63,9 @@ private:
     QToolButton* rightBrowseButton;
     DiffDisplayWidget* diff;
 };
+
+// Lets the main window's file comparison command make compare documents.
+void registerFileCompare();
 
 // The "File Difference" dialog: two titled texts compared, with commands to step and to
 // change the layout. Its caller runs it modally.

@@ -159,6 +159,22 @@ TEST(DiffDocument, BrowsingPutsTheChosenFileAndCompares)
     EXPECT_EQ(captions, (QStringList { "Open Seconf File", "Open First File" }));
 }
 
+TEST(DiffDocument, TheMainWindowMakesItAsADocument)
+{
+    registerFileCompare();
+    const ShellServices::WindowFactory factory
+        = ShellServices::documentFactory(VindleDocument::DiffDocument);
+    ASSERT_TRUE(factory);
+    QWidget parent;
+    QWidget* window = factory(&parent);
+    auto* document = qobject_cast<DiffDocument*>(window);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(window->parentWidget(), &parent);
+    EXPECT_EQ(document->documentKind(), VindleDocument::DiffDocument);
+    EXPECT_EQ(document->focusProxy(), document->leftEdit());
+    ShellServices::registerDocumentFactory(VindleDocument::DiffDocument, {});
+}
+
 TEST(DiffDocument, CompareSlotsAreReachableByName)
 {
     DiffDocument document;
