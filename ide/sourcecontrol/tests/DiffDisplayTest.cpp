@@ -1,12 +1,16 @@
 #include "ide/sourcecontrol/DiffDisplayWidget.h"
 
+#include "ide/widgets/VindlePopupMenu.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +204,39 @@ TEST(DiffDisplay, ContextMenuStepsOnlyWhenThereIsSomewhereToGo)
     const QStringList stepping
         = { "-", "&Next Difference", "P&revious Difference", "&Locate Difference" };
     EXPECT_EQ(menuTexts(display.rightView()), standard + stepping);
+}
+
+TEST(DiffDisplay, RightClickRunsTheMenuWithoutAccelerators)
+{
+    DiffDisplayWidget display;
+    display.resize(300, 200);
+    display.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&display));
+    display.compare({ "a", "b", "c" }, { "x", "b", "y" });
+    QApplication::processEvents();
+    display.prevDifference();
+    ASSERT_EQ(display.current(), 0u);
+
+    QStringList texts;
+    bool cleared = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<VindlePopupMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        cleared = menu->accelsCleared();
+        for (QAction* action : menu->actions()) {
+            texts.append(action->text());
+            if (action->text() == QLatin1String("&Next Difference"))
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, QPoint(20, 20), display.leftView()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(display.leftView(), &event);
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(texts.contains(QStringLiteral("&Locate Difference")));
+    EXPECT_EQ(display.current(), 1u);
 }
 
 TEST(DiffDisplay, CopyGivesNumbersAndTextsWithoutEscapes)
