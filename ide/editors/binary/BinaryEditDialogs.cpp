@@ -21,7 +21,8 @@
 namespace {
 
 // The kit's base-16 validator lets a number beyond the signed 32-bit range stand as
-// unfinished input; the find field refuses it outright, so it can never be entered.
+// unfinished input, and a blank beside the digits pass; the find field refuses both
+// outright, so neither can be entered.
 class FindValueValidator : public BaseValidator {
 public:
     explicit FindValueValidator(QObject* parent)
@@ -31,6 +32,10 @@ public:
 
     State validate(QString& text, int& position) const override
     {
+        for (const QChar c : text) {
+            if (c.isSpace())
+                return Invalid;
+        }
         const State state = BaseValidator::validate(text, position);
         if (state == Intermediate && !text.isEmpty())
             return Invalid;
