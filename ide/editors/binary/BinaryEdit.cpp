@@ -496,7 +496,6 @@ void BinaryEdit::wheelEvent(QWheelEvent* event)
 void BinaryEdit::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    backBuffer.reset();
     const QRect contents = contentsRect();
     const QSignalBlocker blocker(scrollBar);
     scrollBar->move(contents.right() - 15, contents.top());
@@ -545,33 +544,32 @@ void BinaryEdit::paintEvent(QPaintEvent* event)
     if (contents.isEmpty())
         return;
     const QSignalBlocker blocker(scrollBar);
-    if (!backBuffer || backBuffer->size() != contents.size())
-        backBuffer = std::make_unique<QPixmap>(contents.size());
-    {
-        QPainter buffer(backBuffer.get());
-        buffer.setFont(font());
-        drawContents(buffer);
-    }
+    // The toolkit's backing store is already the one off-screen image of the window:
+    // painting goes straight into it, without a second buffer to copy.
     QPainter painter(this);
-    painter.drawPixmap(contents.topLeft(), *backBuffer);
+    painter.setClipRect(contents);
+    painter.translate(contents.topLeft());
+    painter.setFont(font());
+    drawContents(painter, contents.size());
+    painter.resetTransform();
     if (caretShown)
         drawCaret(painter);
 }
 
-void BinaryEdit::drawContents(QPainter& painter)
+void BinaryEdit::drawContents(QPainter& painter, const QSize& area)
 {
     const QFontMetrics metrics(font());
     const int w = metrics.horizontalAdvance(QLatin1Char('0'));
     const int lh = metrics.height();
     const int ls = metrics.lineSpacing();
     const int asc = metrics.ascent();
-    const int height = backBuffer->height();
+    const int height = area.height();
     const int addressWidth = addressColumnWidth();
     const int hexX = hexColumnX();
     const int charX = textColumnX();
     const QPalette& colours = palette();
 
-    painter.fillRect(backBuffer->rect(), Qt::white);
+    painter.fillRect(QRect(QPoint(0, 0), area), Qt::white);
     painter.fillRect(0, 0, addressWidth, height, colours.color(QPalette::Midlight));
     painter.setPen(Qt::white);
     painter.drawLine(addressWidth, 0, addressWidth, height);
@@ -872,7 +870,6 @@ bool BinaryEdit::load(const Path& path)
     // Even an empty file replaces the bytes: keeping the old ones under the new name
     // would write them over that file at the next save.
     data_ = std::move(loaded);
-    backBuffer.reset();
     top = caret = anchor = 0;
     caretShown = false;
     textColumn_ = false;

@@ -197,7 +197,7 @@ private:
     void goToBookmark(std::uint32_t address);
     // Typing in the character or the hex column; false when the key is not used.
     bool typeKey(QKeyEvent* event);
-    void drawContents(QPainter& painter);
+    void drawContents(QPainter& painter, const QSize& area);
     void updateCaption();
 
     QTimer blinkTimer;
@@ -209,7 +209,6 @@ private:
     bool caretShown = false;
     bool high = true;
     QScrollBar* scrollBar = nullptr;
-    std::unique_ptr<QPixmap> backBuffer;
     QAction* textHexAction_ = nullptr;
     QAction* goToLineAction_ = nullptr;
     QAction* extendFileAction_ = nullptr;
