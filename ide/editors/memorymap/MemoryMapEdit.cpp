@@ -500,7 +500,6 @@ void MemoryMapEdit::paste()
     if (!row || !sharedClipboard())
         return;
     MemoryMapElement* copy = MemoryMap::cloneElement(sharedClipboard());
-    const int childrenBefore = row->childCount();
     buildItems(copy, row);
     // A kind that may not stand here got no row: nothing else owns the copy then.
     bool shown = false;
@@ -510,7 +509,6 @@ void MemoryMapEdit::paste()
         delete copy;
     else
         MemoryMap::computeAddresses(copy, row->element->address());
-    Q_UNUSED(childrenBefore);
     changed();
 }
 
