@@ -5,6 +5,7 @@
 #include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/editors/memorymap/MemoryMapEditHost.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindlePopupMenu.h"
 
@@ -907,6 +908,22 @@ bool MemoryMapEdit::load(const Path& newPath)
     }
     setWindowTitle(QFileInfo(name).fileName());
     lastModified = QFileInfo(name).lastModified();
+    return loaded;
+}
+
+bool MemoryMapEdit::load()
+{
+    FileChooserRequest request;
+    request.kind = FileChooserRequest::OpenFile;
+    request.parent = this;
+    request.caption = QStringLiteral("Open");
+    request.filter = QStringLiteral("*.xml");
+    const QString name = chooseFile(request);
+    if (name.isEmpty())
+        return false;
+    const bool loaded = load(Path(name));
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        setOpenBelow(topLevelItem(i), true);
     return loaded;
 }
 

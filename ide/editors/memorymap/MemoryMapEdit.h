@@ -81,7 +81,6 @@ public:
     void syncDocument();
     bool saveTo(const QString& path);
     void discardHistory();
-    void changed();
 
     // Edit.
     Path path() const override { return path_; }
@@ -108,7 +107,11 @@ public slots:
     bool close() { return close(true); }
     void undo();
     void redo();
+    // Asks for a file and opens it, with every row open.
+    bool load();
     bool saveAs();
+    // Marks the document changed.
+    void changed();
     void selectionChanged();
     void cut();
     void copy();

@@ -4,6 +4,7 @@
 #include "buildsystem/MemoryMapProperties.h"
 #include "core/PropertyClass.h"
 #include "ide/editors/code/CodeEditPrompts.h"
+#include "ide/widgets/DialogHooks.h"
 #include "testsupport/Oracles.h"
 
 #include <QFile>
@@ -263,6 +264,23 @@ TEST_F(MemoryMapEditTest, RegisterCommandsReachTheWatchAndMemoryWindows)
     EXPECT_EQ(host.watches,
         QStringList { QStringLiteral("HIGH=") + high->element->registerExpression() });
     EXPECT_EQ(host.memory, QStringList { QStringLiteral("120+2") });
+}
+
+TEST_F(MemoryMapEditTest, OpenAsksForAFileAndOpensEveryRow)
+{
+    const QString name = copyOf(QStringLiteral(ORV_TEST_DATA "/registers.xml"));
+    FileChooserRequest asked;
+    setFileChooser([&](const FileChooserRequest& request) {
+        asked = request;
+        return name;
+    });
+    editor = std::make_unique<MemoryMapEdit>(nullptr, "map", Qt::WindowFlags(), true);
+    EXPECT_TRUE(editor->load());
+    setFileChooser({});
+    EXPECT_EQ(asked.caption, QStringLiteral("Open"));
+    EXPECT_EQ(asked.filter, QStringLiteral("*.xml"));
+    EXPECT_TRUE(row(QStringLiteral("HIGH"))->isExpanded());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("registers.xml"));
 }
 
 // Mends.
