@@ -183,6 +183,10 @@ void MemoryMapPropertyValue::setStringValue(const QString& value)
 {
     using namespace MemoryMapProperties;
     text = value;
+    // The row's new texts are no rename: a rename rebuilds the property sheet, which would
+    // delete this value while it is being set.
+    const bool wasBuilding = editor->building;
+    editor->building = true;
     MemoryMapElement* node = item->element;
     PropertyClass* definition = propertyClass();
     if (definition == nameProperty) {
@@ -213,6 +217,7 @@ void MemoryMapPropertyValue::setStringValue(const QString& value)
         node->setLoad(value);
         item->refresh();
     }
+    editor->building = wasBuilding;
     editor->changed();
 }
 
@@ -280,7 +285,10 @@ MemoryMapEdit::~MemoryMapEdit()
 {
     if (MemoryMapEditHost* host = memoryMapEditHost())
         host->removePropertySet(propertiesKey);
-    // Rows do not own the nodes of the document; detached rows own theirs.
+    // Rows do not own the nodes of the document, detached rows own theirs, and new rows'
+    // nodes join the document only when it is put in step: after that the document frees
+    // every shown node and the detached rows the rest.
+    syncDocument();
     discardHistory();
     clear();
 }
