@@ -313,3 +313,33 @@ TEST_F(BinaryEditTest, SavingANewDocumentAsksForSaveAs)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BinaryEditMemory, FilledFromMemoryItSharesTheArray)
+{
+    auto editor = openEditor(QString());
+    auto block = std::make_shared<QByteArray>(QByteArray("\x10\x20\x30", 3));
+    QSignalSpy finished(editor.get(), &BinaryEdit::finished);
+    editor->setData(block);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(editor->caretAddress(), 0u);
+    EXPECT_EQ(editor->lineTexts(0).hex.left(9), QStringLiteral("10 20 30 "));
+    (*block)[1] = char(0xAA);
+    EXPECT_EQ(editor->lineTexts(0).hex.left(9), QStringLiteral("10 AA 30 "));
+    EXPECT_FALSE(editor->isModified());
+}
+
+TEST(BinaryEditMemory, EditorCommandsAnswerTheirKeys)
+{
+    auto editor = openEditor(QString());
+    editor->setData(std::make_shared<QByteArray>(64, '\0'));
+    QTest::keyClick(editor.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(editor->textColumn());
+    QTest::keyClick(editor.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(editor->data()->isFixedSize());
+    QTest::keyClick(editor.get(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(editor->caretAddress(), 63u) << "a sector down in fixed size stops on the last byte";
+}
+
+} // namespace
