@@ -17,6 +17,33 @@ QHash<QString, QList<QPointer<QObject>>>& guiObjects()
 
 } // namespace
 
+void VindleHost::focusWindow(QWidget*) { }
+
+QList<QWidget*> VindleHost::activeToolWindows() const
+{
+    return {};
+}
+
+QList<QWidget*> VindleHost::documentWindows() const
+{
+    return {};
+}
+
+QWidget* VindleHost::activeEdit() const
+{
+    return nullptr;
+}
+
+QString VindleHost::documentPath(QWidget*) const
+{
+    return {};
+}
+
+QStringList VindleHost::fileTypeFilters() const
+{
+    return {};
+}
+
 VindleHost* vindleHost()
 {
     return installedHost;

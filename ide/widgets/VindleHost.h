@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class Path;
 class QAction;
@@ -28,8 +30,6 @@ public:
     virtual QAction* editCopyCommand() const { return nullptr; }
     virtual QAction* editPasteCommand() const { return nullptr; }
     virtual QAction* editSelectAllCommand() const { return nullptr; }
-    // The window that holds the keyboard focus.
-    virtual QWidget* focusWindow() const { return nullptr; }
     // Opens the file in an editor as the user's File Open would, modifiable, and adds it
     // to the recent files when asked. A host without editors opens nothing.
     virtual void openFile(const Path& path, bool addToRecent)
@@ -37,6 +37,20 @@ public:
         (void)path;
         (void)addToRecent;
     }
+
+    // Shows a tool or document window and gives it the keyboard focus.
+    virtual void focusWindow(QWidget* window);
+    // The tool windows shown in the current workspace, tool bars left out, and the open
+    // documents: each in a stable order, new ones last.
+    virtual QList<QWidget*> activeToolWindows() const;
+    virtual QList<QWidget*> documentWindows() const;
+    // The active document window, or null.
+    virtual QWidget* activeEdit() const;
+    // The file a document window edits; empty for a window that is not a file editor.
+    virtual QString documentPath(QWidget* window) const;
+    // The file types the IDE knows: each a type name, "|", and its extensions (without
+    // dots) separated by ';'.
+    virtual QStringList fileTypeFilters() const;
 };
 
 VindleHost* vindleHost();

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,11 @@ public:
     int currentWorkspace() const override { return workspace; }
     bool isSwitchingWorkspace() const override { return switching; }
     void openFile(const Path& path, bool addToRecent) override;
-    QWidget* focusWindow() const override { return focused; }
+    void focusWindow(QWidget* window) override
+    {
+        if (raised)
+            raised(window);
+    }
 
     std::unique_ptr<QWidget> window;
     int workspace = 1;
@@ -32,7 +37,8 @@ public:
     // What openFile was asked, in order.
     QStringList openedFiles;
     QList<bool> openedAddToRecent;
-    QWidget* focused = nullptr;
+    // Called with each window the kit asks to show and focus.
+    std::function<void(QWidget*)> raised;
 };
 
 // The program's settings with every setting defined, stored in the tests' own folder.
