@@ -6,7 +6,9 @@
 #include "ide/editors/memorymap/MemoryMapEditHost.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/PropertiesWindowInterface.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindlePopupMenu.h"
 
 #include <QApplication>
@@ -283,8 +285,8 @@ MemoryMapEdit::MemoryMapEdit(
 
 MemoryMapEdit::~MemoryMapEdit()
 {
-    if (MemoryMapEditHost* host = memoryMapEditHost())
-        host->removePropertySet(propertiesKey);
+    if (PropertiesWindowInterface* window = propertiesWindow())
+        window->removePropertySet(propertiesKey);
     // Rows do not own the nodes of the document, detached rows own theirs, and new rows'
     // nodes join the document only when it is put in step: after that the document frees
     // every shown node and the detached rows the rest.
@@ -704,16 +706,21 @@ void MemoryMapEdit::selectionChanged()
     default:
         break;
     }
-    if (MemoryMapEditHost* host = memoryMapEditHost())
-        host->addPropertySet(propertiesKey, row->text(0) + QStringLiteral(" Properties"), list);
+    if (PropertiesWindowInterface* window = propertiesWindow())
+        window->addPropertySet(
+            propertiesKey, nullptr, row->text(0) + QStringLiteral(" Properties"), list, true);
     else
         delete list;
 }
 
 void MemoryMapEdit::properties()
 {
-    if (MemoryMapEditHost* host = memoryMapEditHost())
-        host->showPropertySet(propertiesKey);
+    PropertiesWindowInterface* window = propertiesWindow();
+    if (!window)
+        return;
+    window->showPropertySet(propertiesKey);
+    if (VindleHost* host = vindleHost())
+        host->focusWindow(window->widget());
 }
 
 void MemoryMapEdit::addToWatch()

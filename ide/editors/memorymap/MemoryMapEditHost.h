@@ -6,22 +6,16 @@
 
 class MemoryMapEdit;
 class Path;
-class PropertyValueList;
 class QWidget;
 
-// What the memory-map editor needs of the windows around it: the Properties window that
-// shows the selected node, and the default watch and memory windows that its register
-// commands fill. The main window installs its own; without one nothing is shown.
+// What the memory-map editor needs of the windows around it besides the Properties
+// window (the kit's PropertiesWindowInterface): the default watch and memory windows that
+// its register commands fill, and the main window's side of opening a file. The main
+// window installs its own; without one nothing is shown.
 class MemoryMapEditHost {
 public:
     virtual ~MemoryMapEditHost();
 
-    // The window deletes a transient list when it is replaced or removed.
-    virtual void addPropertySet(const QString& key, const QString& name, PropertyValueList* list)
-        = 0;
-    virtual void removePropertySet(const QString& key) = 0;
-    // Shows the set and brings the Properties window forward.
-    virtual void showPropertySet(const QString& key) = 0;
     virtual void addWatch(const QString& name, const QString& expression) = 0;
     // Shows the memory range in the default memory window, and that window.
     virtual void showMemory(std::uint32_t start, std::uint32_t size) = 0;

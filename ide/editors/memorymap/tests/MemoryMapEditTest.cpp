@@ -5,6 +5,7 @@
 #include "core/PropertyClass.h"
 #include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/PropertiesWindowInterface.h"
 #include "testsupport/Oracles.h"
 
 #include <QFile>
@@ -26,10 +27,12 @@ inline void PrintTo(const QString& text, std::ostream* out)
 namespace {
 
 // The Properties, watch and memory windows, recording what the editor hands them.
-class RecordingHost : public MemoryMapEditHost {
+class RecordingHost : public MemoryMapEditHost, public PropertiesWindowInterface {
 public:
     ~RecordingHost() override { delete list; }
-    void addPropertySet(const QString& key, const QString& name, PropertyValueList* values) override
+    QWidget* widget() override { return nullptr; }
+    void addPropertySet(
+        const QString& key, QObject*, const QString& name, PropertyValueList* values, bool) override
     {
         delete list;
         list = values;
@@ -38,6 +41,13 @@ public:
     }
     void removePropertySet(const QString& key) override { removed << key; }
     void showPropertySet(const QString& key) override { shown << key; }
+    void redrawProperties() override { }
+    void redrawPropertyListProperties(PropertyValueList*) override { }
+    QMetaObject::Connection connectValueChanged(
+        QObject*, std::function<void(PropertyValue*)>) override
+    {
+        return {};
+    }
     void addWatch(const QString& name, const QString& expression) override
     {
         watches << name + QLatin1Char('=') + expression;
@@ -77,6 +87,7 @@ protected:
     void SetUp() override
     {
         setMemoryMapEditHost(&host);
+        setPropertiesWindow(&host);
         CodeEditPromptHandlers handlers;
         handlers.message = [this](const CodeEditMessage& message) {
             messages << message.text;
@@ -88,6 +99,7 @@ protected:
     {
         editor.reset();
         setMemoryMapEditHost(nullptr);
+        setPropertiesWindow(nullptr);
         setCodeEditPromptHandlers({});
         MemoryMapEdit::clearClipboard();
         MemoryMapEdit::setMenuRunner({});
@@ -190,6 +202,10 @@ TEST_F(MemoryMapEditTest, RegisterGroupShowsItsEndAddressReadOnly)
     host.value("name")->setStringValue(QStringLiteral("Timer_A"));
     EXPECT_EQ(row(QStringLiteral("Timer_A")) != nullptr, true);
     EXPECT_TRUE(editor->isModified());
+    editor->properties();
+    EXPECT_EQ(host.shown, QStringList { QStringLiteral("focused-editor-properties") });
+    editor.reset();
+    EXPECT_EQ(host.removed, QStringList { QStringLiteral("focused-editor-properties") });
 }
 
 TEST_F(MemoryMapEditTest, UndoAndRedoOfDeletingARegisterWithFieldsAndNoneAfterSave)

@@ -15,12 +15,6 @@ namespace {
 // The main window's side: one open editor per file, and what the file type asked of it.
 class WindowDouble : public MemoryMapEditHost {
 public:
-    void addPropertySet(const QString&, const QString&, PropertyValueList* list) override
-    {
-        delete list;
-    }
-    void removePropertySet(const QString&) override { }
-    void showPropertySet(const QString&) override { }
     void addWatch(const QString&, const QString&) override { }
     void showMemory(std::uint32_t, std::uint32_t) override { }
     QWidget* findEditor(const Path& path) const override { return open.value(path.toString()); }
