@@ -320,6 +320,35 @@ TEST_F(IdeEditorFixture, TheContextMenuFollowsTheDebugStateAndNamesTheWordOnlyWh
     Actions::setInstance(nullptr);
 }
 
+TEST_F(IdeEditorFixture, TheContextMenuHasTheSourceControlSubmenuForTheExplorersCurrentFile)
+{
+    QWidget window;
+    Actions actions(&window);
+    Actions::setInstance(&actions);
+    Project project;
+    project.file = Path(dir.filePath("sc.c"));
+    EditorNeighbours::setProject(&project);
+    VindleCodeEdit editor;
+    editor.setPath(project.file, false);
+    QStringList control;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* item : menu->actions())
+                if (item->menu() && item->text() == "Source Control")
+                    for (QString text : entries(item->menu()))
+                        control << text.remove('&');
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QApplication::sendEvent(&editor, &event);
+    ASSERT_GE(control.size(), 4);
+    EXPECT_EQ(control.mid(0, 4),
+        (QStringList { "Get Latest Version", "Check Out", "Check In", "Undo Check Out" }));
+    EXPECT_EQ(control.last(), "Show Differences...");
+    Actions::setInstance(nullptr);
+}
+
 TEST_F(IdeEditorFixture, ErrorMarksComeOnlyFromErrorsAndFatalsOfThisDocument)
 {
     VindleCodeEdit editor;
