@@ -35,7 +35,8 @@ public:
     virtual void goToLocation(const Path& path, int line, int column);
     // Opens the file in an editor; the editor, or null.
     virtual QWidget* openFile(const Path& path);
-    // Shows the HTML text in the browser window under the caption "Preview".
+    // Shows the HTML text in the browser window under the caption "Preview" and brings that
+    // window forward.
     virtual void previewText(const QString& text);
     virtual void showWindow(QWidget* window, bool activate);
     // Runs the text through the script system with its flags.
