@@ -107,6 +107,8 @@ HelpContentsListItem* HelpContentsListItem::addChild(
     auto* item
         = new HelpContentsListItem(static_cast<HelpContentsListItem*>(nullptr), title, url, name);
     insertChild(indexOfChild(before), item);
+    if (HelpContentsList* list = contentsList())
+        list->byNumberValid = false;
     item->previousSibling = before->previousSibling;
     before->previousSibling = item;
     return item;
@@ -368,6 +370,10 @@ void HelpIndexList::readIndex(const QDomElement& index)
 void HelpIndexList::applyExclusions()
 {
     for (const QString& text : std::as_const(stopPatterns)) {
+        // An exclusion without a pattern (an entry lacking its "regex") would match every
+        // word and empty the index; it excludes nothing.
+        if (text.isEmpty())
+            continue;
         const QRegularExpression pattern(text);
         if (!pattern.isValid())
             continue;
