@@ -75,20 +75,20 @@ constexpr auto lazy
 
 } // namespace
 
-bool writeHelpCache(QIODevice& device, const QList<QuickLink>& links,
+bool writeHelpCache(QIODevice& device, const QList<HelpSystem::QuickLink>& links,
     const HelpContentsList& contents, HelpIndexList& index)
 {
     QDataStream stream(&device);
     stream << qint32(links.size());
-    for (const QuickLink& link : links)
+    for (const HelpSystem::QuickLink& link : links)
         stream << link.name << link.url;
     contents.save(stream);
     index.save(stream);
     return stream.status() == QDataStream::Ok;
 }
 
-bool readHelpCache(
-    QIODevice& device, QList<QuickLink>& links, HelpContentsList& contents, HelpIndexList& index)
+bool readHelpCache(QIODevice& device, QList<HelpSystem::QuickLink>& links,
+    HelpContentsList& contents, HelpIndexList& index)
 {
     QDataStream stream(&device);
     qint32 count = 0;
@@ -97,7 +97,7 @@ bool readHelpCache(
     if (stream.status() != QDataStream::Ok || count < 0 || count > device.bytesAvailable() / 8)
         return false;
     for (qint32 i = 0; i < count; ++i) {
-        QuickLink link;
+        HelpSystem::QuickLink link;
         stream >> link.name >> link.url;
         if (stream.status() != QDataStream::Ok)
             return false;

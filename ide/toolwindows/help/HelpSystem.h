@@ -16,25 +16,20 @@ class HelpSearchWindow;
 class QIODevice;
 class QWidget;
 
-struct QuickLink {
-    QString name;
-    QString url;
-    bool operator==(const QuickLink&) const = default;
-};
-
-// The cache after its quick links: the contents tree, then the word index. False on a
-// short or damaged cache, whose part already read the caller discards.
-bool writeHelpCache(QIODevice& device, const QList<QuickLink>& links,
-    const HelpContentsList& contents, HelpIndexList& index);
-bool readHelpCache(
-    QIODevice& device, QList<QuickLink>& links, HelpContentsList& contents, HelpIndexList& index);
-
 // The IDE's one help system: it makes the three help windows, fills them from the
 // documentation's contents file, and keeps the contents, the word index and the quick links
 // in a cache so that the pages are read again only when the documentation changes.
 class HelpSystem : public QObject {
     Q_OBJECT
 public:
+    // A link the main window offers in its quick links menu. Nested, as the shell names
+    // its own record of a quick link the same.
+    struct QuickLink {
+        QString name;
+        QString url;
+        bool operator==(const QuickLink&) const = default;
+    };
+
     // The windows become children of the parent (the main window); on the splash screen,
     // while there is one, each shows its progress text and its icon.
     HelpSystem(QObject* parent, const QString& contentsPath, const QString& cachePath);
@@ -95,3 +90,10 @@ private:
     int progressCounter = 0;
     bool stopRequested = false;
 };
+
+// The cache after its quick links: the contents tree, then the word index. False on a
+// short or damaged cache, whose part already read the caller discards.
+bool writeHelpCache(QIODevice& device, const QList<HelpSystem::QuickLink>& links,
+    const HelpContentsList& contents, HelpIndexList& index);
+bool readHelpCache(QIODevice& device, QList<HelpSystem::QuickLink>& links,
+    HelpContentsList& contents, HelpIndexList& index);

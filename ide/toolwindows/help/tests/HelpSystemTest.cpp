@@ -188,7 +188,7 @@ TEST_F(HelpSystemTest, FirstStartGeneratesAndWritesTheCacheThatAnotherReaderRead
     EXPECT_EQ(cache["rest"].toInt(), 0);
     const QJsonArray links = cache["links"].toArray();
     ASSERT_EQ(links.size(), 3);
-    const QList<QuickLink> expectedLinks { { "Home", "index.htm" },
+    const QList<HelpSystem::QuickLink> expectedLinks { { "Home", "index.htm" },
         { "Tool Options", "tools/../tools.htm#options" },
         { "Release Notes", "http://example.com/notes.htm" } };
     for (int i = 0; i < 3; ++i) {
@@ -252,7 +252,7 @@ TEST_F(HelpSystemTest, TheCacheServesLaterStartsUntilTheContentsOrTheFirstPageCh
     ASSERT_TRUE(initializeGenerates());
     const QStringList tree = dumpTree(contents());
     const QStringList words = dumpIndex(index());
-    const QList<QuickLink> links = help->quickLinks();
+    const QList<HelpSystem::QuickLink> links = help->quickLinks();
     const QByteArray cache = readFile(cachePath);
     const QDateTime cacheTime = QFileInfo(cachePath).lastModified();
 
@@ -295,7 +295,7 @@ TEST_F(HelpSystemTest, ADamagedCacheIsReadNoFurtherAndGeneratedAgain)
     QByteArray hugeChildren = good;
     // The root record's child count follows the links; make it claim far more than is left.
     qsizetype root = 4;
-    for (const QuickLink& link : help->quickLinks())
+    for (const HelpSystem::QuickLink& link : help->quickLinks())
         root += 8 + 2 * (link.name.size() + link.url.size());
     ASSERT_EQ(good.mid(root, 4), QByteArray("\x00\x00\x00\x06", 4));
     hugeChildren[root] = char(0x40);

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     input.open(QIODevice::ReadOnly);
     HelpContentsList contents;
     HelpIndexList index;
-    QList<QuickLink> links;
+    QList<HelpSystem::QuickLink> links;
     if (!readHelpCache(input, links, contents, index))
         return 0;
     // Lookups by stored topic numbers must find an entry or none.
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     output.open(QIODevice::ReadOnly);
     HelpContentsList again;
     HelpIndexList againIndex;
-    QList<QuickLink> againLinks;
+    QList<HelpSystem::QuickLink> againLinks;
     if (!readHelpCache(output, againLinks, again, againIndex) || againLinks != links
         || againIndex.topLevelItemCount() != index.topLevelItemCount()
         || again.countEntries() != contents.countEntries())
