@@ -4,16 +4,21 @@
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "core/HException.h"
+#include "ide/editors/ide/BookmarksWindow.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/editors/memory/SectionLines.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/main/IdeScripts.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/settings/PropertiesWindow.h"
+#include "ide/settings/PropertyControls.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/sourcecontrol/DiffDocument.h"
+#include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleIconFactory.h"
 
@@ -263,6 +268,14 @@ void registerProgramToolWindows()
 {
     ShellServices::registerToolWindowFactory(QStringLiteral("PropertiesWindow"),
         [](QWidget* parent) { return new PropertiesWindow(parent); });
+    ShellServices::registerToolWindowFactory(QStringLiteral("BookmarksWindow"),
+        [](QWidget* parent) { return new BookmarksWindow(parent); });
+    // The kit and the editors reach these through makers of their own, so that they link
+    // neither the property grid nor the file comparison.
+    installPropertyControls();
+    installFindDialog();
+    installSectionLinesFormatter();
+    registerFileCompare();
 }
 
 int orvaneMain(int argc, char** argv)
