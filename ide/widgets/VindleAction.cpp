@@ -123,6 +123,12 @@ void VindleAction::setAlternateAccel(const QKeySequence& key)
     connect(alternateShortcut, &QShortcut::activated, this, &VindleAction::activate);
 }
 
+void VindleAction::keepAlternateAccel(const QKeySequence& key)
+{
+    delete alternateShortcut;
+    alternateKey = key;
+}
+
 void VindleAction::activate()
 {
     if (isEnabled() && !isCheckable())

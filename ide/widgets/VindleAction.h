@@ -48,6 +48,9 @@ public:
     // main window, so it serves while this command exists, whichever window made it.
     void setAlternateAccel(const QKeySequence& key);
     QKeySequence alternateAccel() const { return alternateKey; }
+    // Keeps a second key for the keyboard map without binding it: for a chord that another
+    // command's own key holds, where binding both would leave the chord firing neither.
+    void keepAlternateAccel(const QKeySequence& key);
 
     // A place in the UI definition's order, -1 until given.
     int index() const { return index_; }

@@ -53,14 +53,15 @@ TEST(Actions, MakesEachCommandInOrderAsAChildOfTheMainWindow)
     EXPECT_TRUE(actions->objectName().isEmpty());
     EXPECT_TRUE(actions->children().isEmpty());
 
+    // These stand in this order among the rest (the whole order is the command rows' test).
+    const QStringList wanted({ "ViewExpand", "FileSave", "ToolFindInFiles",
+        "CallStackShowParameterNames", "EditCut", "BuildBuildSolution", "DebugGo" });
     QStringList order;
     for (QObject* child : table.window->children()) {
-        if (qobject_cast<QAction*>(child))
+        if (qobject_cast<QAction*>(child) && wanted.contains(child->objectName()))
             order << child->objectName();
     }
-    EXPECT_EQ(order,
-        QStringList({ "ViewExpand", "FileSave", "ToolFindInFiles", "CallStackShowParameterNames",
-            "EditCut", "BuildBuildSolution", "DebugGo" }));
+    EXPECT_EQ(order, wanted);
 
     // The members of a group are its children; the group is the window's and has no name.
     auto* group = qobject_cast<QActionGroup*>(actions->debugSourceMode->parent());
@@ -233,7 +234,7 @@ TEST(Actions, AnAlternateKeyFiresAnEnabledPlainCommandOnly)
     Table table;
     QMainWindow* window = table.window.get();
     auto* toggle = new VindleAction(QStringLiteral("Toggle"), QIcon(), QStringLiteral("&Toggle"),
-        QKeySequence(), QKeySequence(QStringLiteral("Ctrl+F11")), window, "ViewToggle", true);
+        QKeySequence(), QKeySequence(QStringLiteral("Ctrl+F12")), window, "ViewToggle", true);
     window->show();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -247,7 +248,7 @@ TEST(Actions, AnAlternateKeyFiresAnEnabledPlainCommandOnly)
     QTest::keyClick(window, Qt::Key_Search, Qt::ShiftModifier);
     EXPECT_EQ(findActivated.count(), 1);
 
-    QTest::keyClick(window, Qt::Key_F11, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_F12, Qt::ControlModifier);
     EXPECT_EQ(toggleActivated.count(), 0);
     EXPECT_FALSE(toggle->isChecked());
 }
