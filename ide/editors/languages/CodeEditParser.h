@@ -49,6 +49,10 @@ public:
     std::int32_t state() const { return state_; }
 
     QStringList keywords() const { return keywords_; }
+    // Words coloured as keywords besides the language's own: the user's, set by the editor
+    // that last applied its language settings, for every editor of the parser.
+    QStringList extraKeywords() const { return extraKeywords_; }
+    void setExtraKeywords(const QStringList& words) { extraKeywords_ = words; }
     QStringList preprocessorWords() const { return preprocessorWords_; }
 
 protected:

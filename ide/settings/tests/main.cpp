@@ -10,6 +10,10 @@ int main(int argc, char** argv)
 {
     QTemporaryDir settingsHome;
     qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
+    // Rows sort in the user's locale; the tests fix it.
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_COLLATE");
+    qputenv("LANG", "C.UTF-8");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
