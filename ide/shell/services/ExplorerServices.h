@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// What the project explorer asks of the main window.
+class ExplorerServices {
+public:
+    // Opens the file in a text editor with the caret at the line and column (from 0),
+    // scrolled into view and nothing selected.
+    virtual void openTextEditorAt(const QString& path, int line, int column) = 0;
+
+protected:
+    ~ExplorerServices() = default;
+};
