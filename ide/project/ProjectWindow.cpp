@@ -42,6 +42,7 @@ bool ProjectWindow::loadSolution(const QString& path)
             services->openTextEditorAt(e.fileName, e.line - 1, e.column);
         return false;
     }
+    setActiveProjectItem(nullptr);
     list->clear();
     list->setSorting(-1);
     addItems(projects.root(), nullptr);
@@ -228,4 +229,135 @@ void ProjectWindow::loadSession(const QDomDocument& document, const QDomElement&
             row->setExpanded(true);
     }
     refresh();
+}
+
+ProjectItem* ProjectWindow::currentItem() const
+{
+    return static_cast<ProjectItem*>(list->currentItem());
+}
+
+ProjectElement* ProjectWindow::currentElement() const
+{
+    ProjectItem* item = currentItem();
+    return item ? item->element : nullptr;
+}
+
+ProjectElement* ProjectWindow::activeProject() const
+{
+    return activeItem ? activeItem->element : nullptr;
+}
+
+QString ProjectWindow::activeProjectName() const
+{
+    ProjectElement* project = activeProject();
+    return project ? projects.projectName(project) : QString();
+}
+
+ProjectItem* ProjectWindow::getTopProjectItem() const
+{
+    return static_cast<ProjectItem*>(list->topLevelItem(0));
+}
+
+ProjectItem* ProjectWindow::selectNode(ProjectElement* element)
+{
+    ProjectItem* item = findItem(element);
+    if (item) {
+        list->setCurrentItem(item);
+        list->scrollToItem(item);
+    }
+    return item;
+}
+
+void ProjectWindow::setActiveProjectItem(ProjectItem* item)
+{
+    if (activeItem)
+        activeItem->setBold(false);
+    activeItem = item;
+    if (!item) {
+        emit activeProjectChanged(nullptr);
+        return;
+    }
+    item->setBold(true);
+    list->setCurrentItem(item);
+    list->scrollToItem(item);
+    emit activeProjectChanged(item->element);
+}
+
+void ProjectWindow::setActiveProject()
+{
+    ProjectItem* chosen = nullptr;
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    if (!selected.isEmpty()) {
+        chosen = static_cast<ProjectItem*>(selected.first());
+    } else {
+        for (int i = 0; i < list->topLevelItemCount() && !chosen; ++i) {
+            for (QTreeWidgetItem* r = list->topLevelItem(i); r; r = r->child(0)) {
+                if (static_cast<ProjectItem*>(r)->kind == ProjectItem::ProjectKind) {
+                    chosen = static_cast<ProjectItem*>(r);
+                    break;
+                }
+            }
+        }
+    }
+    if (!chosen)
+        return;
+    setActiveProjectItem(chosen);
+    chosen->setExpanded(true);
+}
+
+void ProjectWindow::setActiveProject(const QString& name)
+{
+    if (!name.isEmpty() && projects.root()) {
+        if (ProjectElement* project = ProjectSystem::findProject(projects.root(), name)) {
+            if (ProjectItem* item = findItem(project)) {
+                setActiveProjectItem(item);
+                return;
+            }
+        }
+    }
+    QTreeWidgetItem* top = list->topLevelItem(0);
+    if (top && top->childCount())
+        setActiveProjectItem(static_cast<ProjectItem*>(top->child(0)));
+}
+
+void ProjectWindow::setActiveProject(ProjectElement* element)
+{
+    if (ProjectItem* item = findItem(element))
+        setActiveProjectItem(item);
+}
+
+bool ProjectWindow::canCut() const
+{
+    ProjectItem* item = currentItem();
+    if (!item)
+        return false;
+    if (item->kind == ProjectItem::SolutionKind)
+        return item->element && item->element->isLinked();
+    return item->kind == ProjectItem::ProjectKind || item->kind == ProjectItem::FolderKind
+        || item->kind == ProjectItem::FileKind;
+}
+
+bool ProjectWindow::canRename() const
+{
+    ProjectItem* item = currentItem();
+    return item && item->kind <= ProjectItem::FolderKind;
+}
+
+bool ProjectWindow::newFolderAvailable() const
+{
+    ProjectItem* item = currentItem();
+    return item
+        && (item->kind == ProjectItem::ProjectKind || item->kind == ProjectItem::FolderKind);
+}
+
+bool ProjectWindow::newClassAvailable() const
+{
+    ProjectItem* item = currentItem();
+    return item && item->kind == ProjectItem::ProjectKind;
+}
+
+bool ProjectWindow::newPackageAvailable() const
+{
+    ProjectItem* item = currentItem();
+    return item && item->kind == ProjectItem::SolutionKind;
 }

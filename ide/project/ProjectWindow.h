@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/shell/services/ActiveProjectServices.h"
 #include "ide/shell/services/SessionObject.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ class ProjectSystem;
 class QTreeWidgetItem;
 
 // The project explorer: the open solution as a tree of its projects, folders and files.
-class ProjectWindow : public QWidget, public SessionObject {
+class ProjectWindow : public QWidget, public SessionObject, public ActiveProjectServices {
     Q_OBJECT
 
 public:
@@ -37,9 +38,33 @@ public:
     void saveSession(QDomDocument& document, QDomElement& element) override;
     void loadSession(const QDomDocument& document, const QDomElement& element) override;
 
+    ProjectItem* currentItem() const;
+    ProjectElement* currentElement() const;
+    ProjectElement* activeProject() const override;
+    ProjectItem* activeProjectItem() const { return activeItem; }
+    QString activeProjectName() const;
+    void setActiveProjectItem(ProjectItem* item);
+
     QString propertyConfiguration;
 
+signals:
+    void activeProjectChanged(ProjectElement* project);
+
 public slots:
+    ProjectItem* getTopProjectItem() const;
+    ProjectItem* selectNode(ProjectElement* element);
+    void setActiveProject();
+    void setActiveProject(const QString& name);
+    void setActiveProject(ProjectElement* element);
+
+    bool canCut() const;
+    bool canDelete() const { return canCut(); }
+    bool canCopy() const { return canCut(); }
+    bool canRename() const;
+    bool newFolderAvailable() const;
+    bool newClassAvailable() const;
+    bool newPackageAvailable() const;
+
     ProjectItem* findNode(ProjectElement* element, QTreeWidgetItem* from) const;
     // Brings the rows' texts up to date with the model.
     virtual void refresh();
@@ -48,4 +73,5 @@ private:
     ProjectSystem& projects;
     ExplorerServices* services;
     ProjectListView* list;
+    ProjectItem* activeItem = nullptr;
 };
