@@ -1,5 +1,7 @@
 #include "ide/project/ProjectWindow.h"
 
+#include "core/BuildSystem.h"
+#include "core/FileUtils.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "core/SolutionFile.h"
@@ -9,6 +11,7 @@
 #include "ide/widgets/VindleMessageBox.h"
 
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
@@ -360,4 +363,82 @@ bool ProjectWindow::newPackageAvailable() const
 {
     ProjectItem* item = currentItem();
     return item && item->kind == ProjectItem::SolutionKind;
+}
+
+namespace {
+
+void warn(QWidget* parent, const QString& text)
+{
+    VindleMessageBox box(QStringLiteral("Warning"), text, VindleMessageBox::Warning,
+        VindleMessageBox::Ok | VindleMessageBox::Default, 0, 0, nullptr, parent);
+    runModalDialog(&box);
+}
+
+} // namespace
+
+void ProjectWindow::copyFileLocally()
+{
+    ProjectItem* item = currentItem();
+    ProjectElement* e = item ? item->element : nullptr;
+    if (!e || e->kind() != ProjectElement::File)
+        return;
+    const QString sourcePath = e->filePath().toString();
+    const QString destinationPath
+        = ProjectSystem::projectDirectory(e->project()) + u'/' + QFileInfo(sourcePath).fileName();
+    // The element moves to the local copy only once that copy is whole, or when the user
+    // takes the local file that is already there; otherwise it keeps its file.
+    QTx::QCheckedFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        warn(this, QStringLiteral("Can't read %1").arg(sourcePath));
+        return;
+    }
+    QTx::QCheckedFile destination(destinationPath);
+    if (destination.open(QIODevice::WriteOnly)) {
+        const QByteArray bytes = source.readAll();
+        const bool written = source.error() == QFileDevice::NoError
+            && destination.write(bytes) == bytes.size() && destination.flush();
+        destination.close();
+        if (!written) {
+            destination.remove();
+            warn(this, QStringLiteral("Can't copy %1 to %2").arg(sourcePath, destinationPath));
+            return;
+        }
+    } else if (QFileInfo::exists(destinationPath)) {
+        VindleMessageBox box(QStringLiteral("Warning"),
+            QStringLiteral("Do you wish to import the existing local file?"),
+            VindleMessageBox::Warning, VindleMessageBox::Yes,
+            VindleMessageBox::No | VindleMessageBox::Default | VindleMessageBox::Escape, 0, nullptr,
+            this);
+        if (runModalDialog(&box) != VindleMessageBox::Yes)
+            return;
+    } else {
+        warn(this, QStringLiteral("Can't open %1 for writing").arg(destinationPath));
+        return;
+    }
+    e->setFilePath(destinationPath);
+    refresh();
+}
+
+void ProjectWindow::excludeFromBuild(bool on)
+{
+    ProjectItem* item = currentItem();
+    if (!item || !item->element || !theBuildSystem || !services)
+        return;
+    ProjectSystem::setProjectProperty(item->element, theBuildSystem->excludeFromBuildProperty,
+        services->buildConfiguration(), on ? QStringLiteral("Yes") : QStringLiteral("No"));
+    refresh();
+}
+
+void ProjectWindow::addToFavorites()
+{
+    ProjectItem* item = currentItem();
+    if (!item || !services)
+        return;
+    QString path;
+    if (item->kind == ProjectItem::FileKind)
+        path = item->filePath();
+    else if (item->kind == ProjectItem::SolutionKind)
+        path = projects.solutionFilePath();
+    if (!path.isEmpty())
+        services->addFavorite(QFileInfo(path).fileName(), path);
 }

@@ -57,6 +57,10 @@ public slots:
     void setActiveProject(const QString& name);
     void setActiveProject(ProjectElement* element);
 
+    void copyFileLocally();
+    void excludeFromBuild(bool on);
+    void addToFavorites();
+
     bool canCut() const;
     bool canDelete() const { return canCut(); }
     bool canCopy() const { return canCut(); }

@@ -19,7 +19,13 @@ struct EditorDouble : ExplorerServices {
     {
         opened = { path, QString::number(line), QString::number(column) };
     }
+    QString buildConfiguration() const override { return QStringLiteral("Debug"); }
+    void addFavorite(const QString& text, const QString& link) override
+    {
+        favorites << text << link;
+    }
     QStringList opened;
+    QStringList favorites;
 };
 
 class ProjectWindowTest : public ::testing::Test {
