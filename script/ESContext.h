@@ -121,6 +121,9 @@ public:
     ESObject* defineBuiltin(
         ESObject* holder, const ESBuiltinSpec& spec, ESObject* prototype, ESClass* cls);
     ESObject* defineConstructor(const ESBuiltinSpec& spec, ESObject* prototypeObject, ESClass* cls);
+    // Takes a host class made for this context: it is deleted with the context, so that
+    // what a host makes for every run does not pile up.
+    void adoptClass(ESClass* cls) { ownedClasses.push_back(cls); }
     // Defines each row as a function of holder; the prefix starts its qualified name.
     void defineBuiltins(
         ESObject* holder, const char* prefix, std::span<const ESBuiltinRow> rows, ESClass* cls);

@@ -617,7 +617,12 @@ void ESContext::run(ESCode* code)
                 }
                 case OpPutG: {
                     const int g = operand();
-                    globalSlot(g).value = popValue();
+                    // A host's read-only global keeps its value, as an assignment by name
+                    // leaves it.
+                    ESSlot& slot = globalSlot(g);
+                    const ESValue v = popValue();
+                    if (!(slot.attributes & ESReadOnly))
+                        slot.value = v;
                     break;
                 }
                 case OpPutA: {

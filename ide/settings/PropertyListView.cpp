@@ -824,8 +824,8 @@ void PropertyListView::mousePressEvent(QMouseEvent* event)
     const QPoint position = event->position().toPoint();
     QTreeWidgetItem* item = itemAt(position);
     const int column = item ? indexAt(position).column() : -1;
-    if (item && column == 0 && position.x() < 20) {
-        // The expander is ours; the tree's own press handling would toggle it back.
+    if (item && column == 0 && position.x() < 20 && item->childCount() > 0) {
+        // The expander is ours: a press on it only opens or closes the row.
         itemPressed(item, viewport()->mapToGlobal(position), column);
         return;
     }

@@ -358,6 +358,21 @@ TEST(Engine, ManyAtomsAndFunctionsDoNotExhaustOperands)
     EXPECT_EQ(h.valueOf(QStringLiteral("g299()()")), QStringLiteral("299"));
 }
 
+// Global code reaches globals by slot and by name; neither replaces a read-only one.
+TEST(Engine, AssignmentsLeaveAReadOnlyGlobal)
+{
+    ScriptHarness h;
+    ESContext* c = h.context.get();
+    ESAtom* name = ESContext::intern("Fixed");
+    c->globalObject->appendSlot(name, ESReadOnly, ESValue::fromNumber(7));
+    for (const char* text :
+        { "Fixed = 1; Fixed", "function f() { Fixed = 2; } f(); Fixed", "this.Fixed = 3; Fixed" }) {
+        const ESCompletion done = c->evaluate(QString::fromLatin1(text));
+        EXPECT_EQ(done.type, ESCompletionNormal) << text;
+        EXPECT_EQ(done.value.number, 7.0) << text;
+    }
+}
+
 TEST(Engine, KeepRunningStopsAScript)
 {
     class Stopping : public ESContext {

@@ -7,11 +7,16 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -134,6 +139,14 @@ TEST(PropertyListView, APressNearTheLeftEdgeTogglesACategory)
     EXPECT_EQ(selected.last().at(0).value<QTreeWidgetItem*>(), alpha);
     QTest::mouseClick(grid.view->viewport(), Qt::LeftButton, {}, QPoint(8, rect.center().y()));
     EXPECT_TRUE(alpha->isExpanded());
+
+    // On a row without children the same press only makes the row current.
+    QTreeWidgetItem* apple = findRow(*grid.view, "Apple");
+    grid.view->setCurrentItem(alpha);
+    const QRect appleRect = grid.view->visualItemRect(apple);
+    QTest::mouseClick(grid.view->viewport(), Qt::LeftButton, {}, QPoint(8, appleRect.center().y()));
+    EXPECT_EQ(grid.view->currentItem(), apple);
+    EXPECT_TRUE(alpha->isExpanded());
 }
 
 TEST(PropertyListView, RowTextsFollowTheValueAndRefuseToBeSet)
@@ -201,6 +214,13 @@ TEST(PropertyListView, TypingWritesEveryKeystrokeAndARefreshKeepsTheEditor)
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->isVisible());
     EXPECT_TRUE(edit->hasFocus());
+    // A line edit sits inside the Value cell, clear of the grid lines.
+    const QRect cell = grid.view->visualItemRect(row);
+    const int columnStart = grid.view->header()->sectionViewportPosition(1);
+    const int columnWidth = grid.view->header()->sectionSize(1);
+    EXPECT_EQ(row->editorBox()->geometry(),
+        QRect(columnStart + 2, cell.top(), columnWidth - 2, cell.height() - 1));
+    EXPECT_EQ(row->editorBox()->parentWidget(), grid.view->viewport());
 
     QSignalSpy changed(grid.view, &PropertyListView::valueChanged);
     QTest::keyClicks(edit, QStringLiteral("abc"));
@@ -273,6 +293,10 @@ TEST(PropertyListView, EditorsByTypeAndReadOnlyRows)
     PropertyListViewItem* row = rowOf("A Flag");
     QPointer<QComboBox> combo = row->comboBox();
     ASSERT_TRUE(combo->isVisible());
+    const QRect cell = grid.view->visualItemRect(row);
+    EXPECT_EQ(row->editorBox()->geometry(),
+        QRect(grid.view->header()->sectionViewportPosition(1) - 1, cell.top() - 1,
+            grid.view->header()->sectionSize(1) + 1, cell.height() + 1));
     EXPECT_EQ(combo->count(), 2);
     EXPECT_EQ(combo->itemText(1), "Yes");
     EXPECT_EQ(flag->writes, 0) << "loading an editor writes nothing";
@@ -351,4 +375,116 @@ TEST(PropertyListView, ThePathListDialogWritesTheListOnlyWhenAccepted)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(row->lineEdit()->hasFocus()) << "the editor is shown again";
     EXPECT_EQ(row->lineEdit()->text(), "");
+}
+
+TEST(PropertyListView, ValueCellsShowColourSwatchesAndFollowTheReadOnlyAndInheritedFlags)
+{
+    PropertyFixture fixture;
+    auto colour = [&](const char* shortName, const char* text) {
+        return fixture.add(
+            new PropertyClass(QStringLiteral("Test/") + shortName, PropertyClass::Colour, QString(),
+                QString::fromLatin1(shortName), QString()),
+            QString::fromLatin1(text));
+    };
+    colour("A Red", "#ff0000");
+    colour("B Broken", "not a colour");
+    TestValue* locked = fixture.addString(QStringLiteral("C Locked"), QString(), "text");
+    locked->setReadOnly(true);
+    TestValue* own = fixture.addString(QStringLiteral("D Own"), QString(), "text");
+    own->inherited = false;
+    PropertyValueList list(false);
+    fixture.fill(list);
+    Grid grid;
+    grid.view->setProperties(&list, nullptr);
+
+    QPalette palette = grid.view->palette();
+    palette.setColor(QPalette::Base, QColor(0x12, 0x34, 0x56));
+    palette.setColor(QPalette::Mid, QColor(0x80, 0x80, 0x10));
+    auto paint = [&](const char* text, int column) {
+        auto* row = dynamic_cast<PropertyListViewItem*>(findRow(*grid.view, text));
+        QImage image(200, grid.view->fontMetrics().height() + 2, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        row->paintCell(&painter, palette, column, image.width());
+        return image;
+    };
+    EXPECT_EQ(paint("A Red", 1).pixelColor(4, 4), QColor(Qt::red));
+    EXPECT_EQ(paint("B Broken", 1).pixelColor(4, 4), palette.color(QPalette::Base));
+    auto hasColour = [](const QImage& image, const QColor& colour) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasColour(paint("C Locked", 1), palette.color(QPalette::Mid)));
+    EXPECT_FALSE(hasColour(paint("D Own", 1), palette.color(QPalette::Mid)));
+    // Bold text covers more of its cell than the same text in the normal weight.
+    auto inked = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 20; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += pixel.red() < 60 && pixel.green() < 60 && pixel.blue() < 60;
+            }
+        return count;
+    };
+    locked->setReadOnly(false);
+    EXPECT_GT(inked(paint("D Own", 1)), inked(paint("C Locked", 1)));
+}
+
+TEST(PropertyListView, TheContextMenuOffersTheListsOperationsOnTheRowsValue)
+{
+    struct Operations : PropertyOperations {
+        QStringList operations(PropertyValue* value) override
+        {
+            asked = value;
+            return { "Use &Inherited Value", "&Open" };
+        }
+        void perform(PropertyValue* value, const QString& operation) override
+        {
+            performed << operation;
+            value->setValue(QStringLiteral("inherited"));
+        }
+        PropertyValue* asked = nullptr;
+        QStringList performed;
+    } operations;
+    PropertyFixture fixture;
+    TestValue* name = fixture.addString(QStringLiteral("Name"), QString(), "own");
+    PropertyValueList list(false);
+    fixture.fill(list);
+    Grid grid;
+    showActive(grid.window);
+    grid.view->setProperties(&list, &operations);
+    auto* row = dynamic_cast<PropertyListViewItem*>(grid.view->topLevelItem(0));
+    grid.view->setCurrentItem(row);
+    ASSERT_NE(row->editorBox(), nullptr);
+    QSignalSpy changed(grid.view, &PropertyListView::valueChanged);
+
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            shown << action->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    grid.view->contextMenuRequested(row, grid.view->mapToGlobal(QPoint(5, 5)), 1);
+    EXPECT_EQ(shown, QStringList({ "Use &Inherited Value", "&Open" }));
+    EXPECT_EQ(operations.asked, name);
+    EXPECT_EQ(operations.performed, QStringList({ "&Open" }));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(row->editorBox(), nullptr) << "the editor goes before the operation";
+
+    // Without operations, or on a category, there is no menu at all.
+    grid.view->setGroupedProperties(&list, nullptr);
+    grid.view->contextMenuRequested(
+        grid.view->topLevelItem(0)->child(0), grid.view->mapToGlobal(QPoint(5, 5)), 1);
+    grid.view->setGroupedProperties(&list, &operations);
+    grid.view->contextMenuRequested(
+        grid.view->topLevelItem(0), grid.view->mapToGlobal(QPoint(5, 5)), 0);
+    EXPECT_EQ(operations.performed.size(), 1);
+    EXPECT_EQ(changed.count(), 1);
 }

@@ -4,6 +4,7 @@
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "ide/widgets/VindleToolBar.h"
+#include "script/ScriptSystem.h"
 
 #include <QAction>
 #include <QMenu>
@@ -81,6 +82,8 @@ bool GUIBuilder::load(const QString& fileName)
     buildWindowLayoutsMenu();
     return true;
 }
+
+QStringList GUIBuilder::scriptLiterals;
 
 QStringList GUIBuilder::toolbarNames() const
 {
@@ -348,5 +351,21 @@ void GUIBuilder::addItem(QWidget* parent, const QDomElement& element)
         warn(QStringLiteral("<item> only valid for popup menus"));
         return;
     }
-    menu->addAction(element.attribute(QStringLiteral("text")));
+    QAction* entry = menu->addAction(element.attribute(QStringLiteral("text")));
+    if (!element.hasAttribute(QStringLiteral("script")))
+        return;
+    const int index = int(scriptLiterals.size());
+    connect(entry, &QAction::triggered, this, [this, index] { runScriptLiteral(index); });
+    entry->setData(index);
+    scriptLiterals.append(element.attribute(QStringLiteral("script")));
+}
+
+void GUIBuilder::runScriptLiteral(int index)
+{
+    ScriptSystem* scripts = ScriptSystem::instance();
+    if (!scripts || index < 0 || index >= scriptLiterals.size())
+        return;
+    // A copy: the script may fill a menu, which lengthens the list under it.
+    const QString text = scriptLiterals.at(index);
+    scripts->run(text, true);
 }

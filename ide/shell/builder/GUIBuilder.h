@@ -70,6 +70,9 @@ public slots:
     void layoutWindows(const QString& name, bool useShow);
     // The layouts are numbered in document order from 0; other numbers do nothing.
     void layoutWindows(int number);
+    // Runs the script text of a script menu entry through the program's script system,
+    // serving events while it runs; the script system reports the outcome.
+    void runScriptLiteral(int index);
 
 protected:
     virtual void buildWindowLayoutsMenu();
@@ -82,6 +85,10 @@ private:
     void addWidget(QWidget* parent, const QDomElement& element);
     void addSeparator(QWidget* parent);
     void addItem(QWidget* parent, const QDomElement& element);
+
+    // The script texts of the menu entries of every builder, in the order the entries were
+    // made. An entry keeps the index of its text, so the list never shrinks.
+    static QStringList scriptLiterals;
 
     XmlPP pp;
     std::unique_ptr<VindlePopupMenu> layoutsMenu;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,11 @@ public:
     int currentWorkspace() const override { return workspace; }
     bool isSwitchingWorkspace() const override { return switching; }
     void openFile(const Path& path, bool addToRecent) override;
+    void focusWindow(QWidget* window) override
+    {
+        if (raised)
+            raised(window);
+    }
 
     std::unique_ptr<QWidget> window;
     int workspace = 1;
@@ -31,6 +37,8 @@ public:
     // What openFile was asked, in order.
     QStringList openedFiles;
     QList<bool> openedAddToRecent;
+    // Called with each window the kit asks to show and focus.
+    std::function<void(QWidget*)> raised;
 };
 
 // The program's settings with every setting defined, stored in the tests' own folder.

@@ -1,0 +1,78 @@
+#include "ide/main/IdeScripts.h"
+
+#include "core/ProjectSystem.h"
+#include "ide/commands/Actions.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/shell/scripting/IdeTargetScriptHost.h"
+#include "ide/shell/scripting/VindleScriptObject.h"
+#include "ide/shell/scripting/VindleScriptSystem.h"
+#include "ide/shell/services/ShellServices.h"
+#include "ide/widgets/VindleAction.h"
+
+#include <QPointer>
+
+// The main window's script objects, whose boxes go through the shell's questions like
+// every other box of the main window.
+class IdeScripts::WindowObjects : public VindleScriptObject {
+public:
+    explicit WindowObjects(VindleWindow* window)
+        : VindleScriptObject(window)
+    {
+    }
+
+    void showScriptMessage(const QString& caption, const QString& text, bool critical) override
+    {
+        ShellQuestion question;
+        question.icon = critical ? QMessageBox::Critical : QMessageBox::Warning;
+        question.parent = scriptMessageParent();
+        question.caption = caption;
+        question.text = text;
+        askUser(question);
+    }
+};
+
+class IdeScripts::RunningQuery : public ScriptService {
+public:
+    explicit RunningQuery(const VindleScriptSystem& scripts)
+        : scripts(scripts)
+    {
+    }
+    bool isRunning() const override { return scripts.isRunning(); }
+
+private:
+    const VindleScriptSystem& scripts;
+};
+
+IdeScripts::IdeScripts(VindleWindow* window)
+    : scripts(std::make_unique<VindleScriptSystem>())
+    , objects(std::make_unique<WindowObjects>(window))
+    , running(std::make_unique<RunningQuery>(*scripts))
+{
+    scripts->setHost(objects.get());
+    ScriptSystem::setInstance(scripts.get());
+    ShellServices::setScripts(running.get());
+    if (Actions* actions = Actions::instance(); actions && actions->javaScriptStopScript)
+        QObject::connect(actions->javaScriptStopScript, &VindleAction::activated, scripts.get(),
+            &VindleScriptSystem::requestStop);
+    QPointer<VindleWindow> shown = window;
+    targetHost = std::make_unique<IdeTargetScriptHost>(
+        *scripts,
+        [shown]() -> ProjectElement* {
+            if (!shown || !theProjectSystem || !theProjectSystem->root())
+                return nullptr;
+            return ProjectSystem::findProject(theProjectSystem->root(), shown->activeProject());
+        },
+        [shown] { return shown ? shown->buildConfiguration() : QString(); });
+    setTargetScriptHost(targetHost.get());
+}
+
+IdeScripts::~IdeScripts()
+{
+    if (targetScriptHost() == targetHost.get())
+        setTargetScriptHost(nullptr);
+    if (ShellServices::scripts() == running.get())
+        ShellServices::setScripts(nullptr);
+    if (ScriptSystem::instance() == scripts.get())
+        ScriptSystem::setInstance(nullptr);
+}

@@ -1,0 +1,293 @@
+#pragma once
+
+#include "ide/shell/builder/GUIBuilder.h"
+#include "ide/shell/services/MainWindowServices.h"
+#include "ide/widgets/VindleHost.h"
+#include "ide/widgets/VindleTabGroup.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class Actions;
+class SessionObject;
+class DropdownAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QSplitter;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+class TextIconLabel;
+class VindleAction;
+class VindleDockSite;
+class VindlePopupMenu;
+class VindleStatusBar;
+
+// Thrown to abandon the command that runs when the user cancels deep inside it; the close
+// handling and the event loop catch it and carry on silently.
+class VindleCancelException { };
+
+// The IDE's one main window: the splitters, side bars and seven dock sites of the
+// workspace, the document area in one of its three styles, the menus, tool bars and
+// status bar, and the solution that is open. It is the widget kit's host and the GUI
+// builder's dock operation.
+class VindleWindow : public QMainWindow,
+                     public VindleHost,
+                     public WindowDockHost,
+                     public MainWindowServices {
+    Q_OBJECT
+    Q_PROPERTY(QString buildConfiguration READ buildConfiguration WRITE setBuildConfigurationValue)
+    Q_PROPERTY(QString activeProject READ activeProject WRITE setActiveProjectValue)
+
+public:
+    // Dock positions: the index into the dock sites; Floating has no site.
+    enum DockPosition {
+        TopLeft,
+        MiddleLeft,
+        BottomLeft,
+        Bottom,
+        TopRight,
+        MiddleRight,
+        BottomRight,
+        Floating
+    };
+    // 0 Idle, 1 Building (also while a solution opens), 2 Running, 3 Stopped.
+    enum IdeState { Idle, Building, Running, Stopped };
+
+    VindleWindow();
+    ~VindleWindow() override;
+
+    // The one main window, set first thing while it is being made.
+    static VindleWindow* instance();
+
+    // The kit's host.
+    QWidget* mainWindow() const override { return const_cast<VindleWindow*>(this); }
+    int currentWorkspace() const override { return workspace; }
+    bool isSwitchingWorkspace() const override { return workspaceSwitching; }
+    QAction* editCopyCommand() const override { return command("EditCopy"); }
+    QAction* editPasteCommand() const override { return command("EditPaste"); }
+    QAction* editSelectAllCommand() const override { return command("EditSelectAll"); }
+    QList<QWidget*> activeToolWindows() const override;
+    QList<QWidget*> documentWindows() const override { return documents(); }
+    QWidget* activeEdit() const override { return activeDocumentWindow(true); }
+
+    // The services to the editors and tool windows. Documents do not know their files
+    // yet, so no editor is found by its path.
+    QWidget* findEditor(const Path&) const override { return nullptr; }
+    QWidget* activeCodeEdit(bool fallback) const override;
+    void locateOutputLogResult(const DiagnosticData& result) override;
+
+    // The builder's layouts dock through this.
+    void dock(QWidget* window, int position, int index) override;
+
+    // Connects the commands this window answers to its slots; start-up calls it once.
+    virtual void makeConnections();
+    // Builds the quick links menu, the menu bar and the tool bars of the UI definition.
+    void buildQuickLinksAndToolbars();
+
+    // Puts a tool window at the end of a dock site and defines its dock settings.
+    virtual void addDockWindow(
+        QWidget* window, int position, bool showEditing, bool showDebug, bool showFullScreen);
+    // Moves a tool window into a dock site at the index (-1 the end) and records the site.
+    virtual void moveToDockSite(QWidget* window, int position, int index);
+    // Positions 0 to 6; null for any other.
+    VindleDockSite* dockSiteAt(int position) const;
+    // Switches the workspace whose dock visibilities are in force (1, 2 or 4).
+    void setWorkspace(int id);
+
+    // The exit check; the reason is the caption of a refusal.
+    virtual bool canExit(const QString& reason);
+    bool querySaveSolution();
+    // The session file of a solution: beside it, its complete base name, ".hzs".
+    static QString sessionFileName(const QString& solutionPath);
+
+    // The windows whose state goes into the session file, by session name. A later entry
+    // under a name replaces the earlier one.
+    void registerSessionObject(const QString& name, SessionObject* object);
+    SessionObject* sessionObject(const QString& name) const { return session.value(name); }
+
+    int ideState() const { return state; }
+    void showIdeState(int newState);
+
+    // The document area.
+    VindleTabGroup* currentDocumentTabGroup(bool fallback) const;
+    QWidget* activeDocumentWindow(bool fallback) const;
+    QMdiArea* mdiWorkspace() const { return mdi; }
+    VindleTabGroup* firstDocumentTabGroup() const { return documentTabGroup; }
+    // Every tab group in navigation order: the left column, the documents, the bottom site,
+    // the right column. The documents' entry is null in the Multiple Windows style.
+    QList<VindleTabGroup*> tabGroupList() const;
+    // The open documents, in the order of their kinds.
+    QList<QWidget*> documents() const;
+
+    // The open editors (code, binary and memory-map documents), in the order of their kinds.
+    QList<QWidget*> collectEditors() const;
+    // The editors, most recently focused last, those never focused after them.
+    QList<QWidget*> windowsInRecentOrder();
+
+    // The focus bookkeeping.
+    VindleDockSite* activeDockSite() const { return activeSite; }
+    QWidget* dockContextWindow() const { return dockContext; }
+    const QList<QPointer<QWidget>>& editorOrder() const { return editors; }
+    const QList<QPointer<QWidget>>& toolWindowOrder() const { return toolWindows; }
+    QRect normalGeometry() const { return normal; }
+
+    QString buildConfiguration() const;
+    QString activeProject() const;
+    void setBuildConfigurationValue(const QString& name);
+    void setActiveProjectValue(const QString& name);
+
+    VindleStatusBar* vindleStatusBar() const { return windowStatusBar; }
+    QComboBox* activeProjectComboBox() const { return activeProjectCombo; }
+    QComboBox* buildConfigurationComboBox() const { return buildConfigurationCombo; }
+    QSplitter* centralSplitter() const { return centreSplitter; }
+
+public slots:
+    void openSolution(const QString& path);
+    void openLastProject();
+    void setCurrentProject(const QString& path);
+    bool closeSolution();
+    bool saveSolution();
+    bool saveSession();
+    void fileOpenSolutionClicked();
+    void exit() { close(); }
+
+    void helpHelpClicked();
+    void helpSyncContents();
+    void helpReload();
+    void toolDiffClicked();
+    void showURL(const QString& url);
+    void showHelpURL(const QString& url, const QStringList& words);
+
+    void tabbedDocumentInterface();
+    void singleDocumentInterface();
+    void multipleDocumentInterface();
+    void interfaceChanged();
+    VindleTabGroup* newHorizontalTabGroup();
+    void addWindow(QWidget* window);
+    virtual void focusWindow(QWidget* window);
+    void showWindow(QWidget* window, bool raise = true);
+    void hideWindow(QWidget* window);
+    virtual void windowNextClicked();
+    virtual void windowPrevClicked();
+    virtual void windowNextTabGroupClicked();
+    virtual void windowPrevTabGroupClicked();
+    virtual void cycleTabGroup(int offset);
+    void refreshWindowActions();
+    void selectEditorByIndex();
+    void windowWindowsClicked();
+    virtual void windowCloseAllClicked();
+    virtual void closeAllUneditedWindows();
+    virtual void closeOtherWindows();
+    void tileVertically();
+    void tileHorizontally();
+    void cascade();
+
+    void toggleStatusBar();
+    void settingChanged(const QString& key);
+    void displayError(const QString& text);
+    void showMessage(const QString& text) override;
+
+    void setBuildConfiguration(const QString& name);
+    void setActiveProject(const QString& name);
+    void activeProjectChanged(const QString& project);
+    void handleMessage(const QString& message);
+
+signals:
+    void message(const QString& text);
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void buildSkeleton();
+    void buildMenusAndBoxes();
+    void buildStatusPanes();
+    void updateLockKeyPanes();
+    void rememberGeometry();
+    void trackFocus(QObject* object);
+    bool keypadCommand(QKeyEvent* event);
+    void switchToTabs(bool single);
+    void enableDisplay(bool on);
+    QAction* command(const char* name) const;
+    QString dockVisibilityKey(QWidget* window) const;
+    VindlePopupMenu* popupMenu(const char* name, const QString& caption);
+    QComboBox* comboBox(const char* name, bool editable);
+    bool hasDockVisibility(QWidget* window) const;
+
+    bool filterSuspended = false;
+    int workspace = 1;
+    bool workspaceSwitching = false;
+    int state = Idle;
+    bool displayEnabled = false;
+    QRect normal { 0, 0, -1, -1 };
+    int controlHeld = 0;
+    QString pendingBuildConfiguration;
+    QMap<QString, SessionObject*> session;
+
+    Actions* actions = nullptr;
+    QWidget* central = nullptr;
+    QFrame* leftBar = nullptr;
+    QFrame* rightBar = nullptr;
+    QVBoxLayout* leftBarLayout = nullptr;
+    QVBoxLayout* rightBarLayout = nullptr;
+    QSplitter* mainSplitter = nullptr;
+    QSplitter* leftSplitter = nullptr;
+    QSplitter* centreSplitter = nullptr;
+    QSplitter* rightSplitter = nullptr;
+    std::array<VindleDockSite*, 7> dockSites {};
+    QList<QPointer<VindleTabGroup>> tabGroups;
+    QPointer<VindleTabGroup> documentTabGroup;
+    QPointer<VindleTabGroup> lastDocumentTabGroup;
+    QMdiArea* mdi = nullptr;
+
+    VindlePopupMenu* logMenu = nullptr;
+    VindlePopupMenu* toolbarMenu = nullptr;
+    VindlePopupMenu* recentFilesMenu = nullptr;
+    VindlePopupMenu* recentProjectsMenu = nullptr;
+    VindlePopupMenu* activeProjectMenu = nullptr;
+    VindlePopupMenu* buildConfigurationMenu = nullptr;
+    VindlePopupMenu* undoMenu = nullptr;
+    VindlePopupMenu* redoMenu = nullptr;
+    VindlePopupMenu* quickLinksMenu = nullptr;
+    QToolButton* undoButton = nullptr;
+    QToolButton* redoButton = nullptr;
+    QComboBox* activeProjectCombo = nullptr;
+    QComboBox* buildConfigurationCombo = nullptr;
+    QComboBox* callFrameCombo = nullptr;
+    QComboBox* locateDisassemblyCombo = nullptr;
+    QComboBox* webBrowserHistoryCombo = nullptr;
+
+    VindleStatusBar* windowStatusBar = nullptr;
+    TextIconLabel* ideStatePane = nullptr;
+    TextIconLabel* targetStatePane = nullptr;
+    TextIconLabel* buildStatusPane = nullptr;
+    QLabel* insertModePane = nullptr;
+    QLabel* readOnlyPane = nullptr;
+    TextIconLabel* caretPositionPane = nullptr;
+    QLabel* capsLockPane = nullptr;
+    QLabel* numLockPane = nullptr;
+    QLabel* scrollLockPane = nullptr;
+    QLabel* clockPane = nullptr;
+
+    VindleDockSite* activeSite = nullptr;
+    QPointer<QWidget> dockContext;
+    QList<QPointer<QWidget>> editors;
+    QList<QPointer<QWidget>> toolWindows;
+    // The docked tool windows in the order they were added.
+    QList<QPointer<QWidget>> dockedWindows;
+};

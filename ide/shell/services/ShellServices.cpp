@@ -1,0 +1,88 @@
+#include "ide/shell/services/ShellServices.h"
+
+#include <QMap>
+
+namespace {
+
+HelpService* helpService = nullptr;
+BrowserService* browserService = nullptr;
+ScriptService* scriptService = nullptr;
+ShellServices::SplashFactory splash;
+
+QMap<QString, ShellServices::WindowFactory>& toolWindows()
+{
+    static QMap<QString, ShellServices::WindowFactory> factories;
+    return factories;
+}
+
+QMap<int, ShellServices::WindowFactory>& documents()
+{
+    static QMap<int, ShellServices::WindowFactory> factories;
+    return factories;
+}
+
+} // namespace
+
+namespace ShellServices {
+
+HelpService* help()
+{
+    return helpService;
+}
+void setHelp(HelpService* service)
+{
+    helpService = service;
+}
+BrowserService* browser()
+{
+    return browserService;
+}
+void setBrowser(BrowserService* service)
+{
+    browserService = service;
+}
+ScriptService* scripts()
+{
+    return scriptService;
+}
+void setScripts(ScriptService* service)
+{
+    scriptService = service;
+}
+
+void registerToolWindowFactory(const QString& guiName, WindowFactory factory)
+{
+    if (factory)
+        toolWindows().insert(guiName, std::move(factory));
+    else
+        toolWindows().remove(guiName);
+}
+
+WindowFactory toolWindowFactory(const QString& guiName)
+{
+    return toolWindows().value(guiName);
+}
+
+void registerDocumentFactory(VindleDocument::Kind kind, WindowFactory factory)
+{
+    if (factory)
+        documents().insert(kind, std::move(factory));
+    else
+        documents().remove(kind);
+}
+
+WindowFactory documentFactory(VindleDocument::Kind kind)
+{
+    return documents().value(kind);
+}
+
+void setSplashFactory(SplashFactory factory)
+{
+    splash = std::move(factory);
+}
+SplashFactory splashFactory()
+{
+    return splash;
+}
+
+} // namespace ShellServices

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPixmap;
+class QWidget;
+
+// What the main window asks of windows that other libraries make. Each library
+// implements its interface and installs it (or registers its factory) before start-up;
+// an interface nobody installed is absent, and the main window then does without it.
+
+// Every document window carries this, so the main window recognises documents by what
+// they are, not by their class names. The kind orders the documents when they move
+// between the document area's styles.
+class VindleDocument {
+public:
+    enum Kind { CodeEdit, BinaryEdit, MemoryMapEdit, HTMLEdit, DiffDocument, PDFViewer };
+    virtual ~VindleDocument() = default;
+    virtual Kind documentKind() const = 0;
+};
+
+// A quick link of the help contents: a menu text (it may hold "&" marks) and an address.
+struct QuickLink {
+    QString title;
+    QString url;
+};
+
+// The help system: its contents and quick links.
+class HelpService {
+public:
+    virtual ~HelpService() = default;
+    // The address of the first contents entry that has one; empty without contents.
+    virtual QString firstTopicUrl() const = 0;
+    virtual QList<QuickLink> quickLinks() const = 0;
+    // Selects the contents entry of the address without loading the page.
+    virtual void syncToURL(const QString& url) = 0;
+    // Reads the contents again.
+    virtual void reload() = 0;
+};
+
+// The web browser document and the external browser.
+class BrowserService {
+public:
+    virtual ~BrowserService() = default;
+    // Shows a help page (an address with an optional "#" anchor) and marks the words.
+    virtual void showHelpURL(const QString& url, const QStringList& words) = 0;
+    // Shows any address the IDE handles.
+    virtual void showURL(const QString& url) = 0;
+    // The address shown; empty when nothing is.
+    virtual QString currentURL() const = 0;
+};
+
+// The splash screen of start-up.
+class SplashScreen {
+public:
+    virtual ~SplashScreen() = default;
+    virtual void message(const QString& text) = 0;
+    virtual void addIcon(const QPixmap& icon) = 0;
+};
+
+// The script system, as far as the exit check needs it.
+class ScriptService {
+public:
+    virtual ~ScriptService() = default;
+    virtual bool isRunning() const = 0;
+};
+
+namespace ShellServices {
+
+HelpService* help();
+void setHelp(HelpService* service);
+BrowserService* browser();
+void setBrowser(BrowserService* service);
+ScriptService* scripts();
+void setScripts(ScriptService* service);
+
+// Makes a window with the main window as its parent.
+using WindowFactory = std::function<QWidget*(QWidget* mainWindow)>;
+
+// Tool windows by their GUI name ("ProjectWindow", "PropertiesWindow", ...): start-up
+// makes those that are registered, in its fixed order. An empty factory unregisters.
+void registerToolWindowFactory(const QString& guiName, WindowFactory factory);
+WindowFactory toolWindowFactory(const QString& guiName);
+
+// Document windows the main window makes on a command, by kind.
+void registerDocumentFactory(VindleDocument::Kind kind, WindowFactory factory);
+WindowFactory documentFactory(VindleDocument::Kind kind);
+
+// The splash screen start-up shows; none without a factory.
+using SplashFactory = std::function<SplashScreen*()>;
+void setSplashFactory(SplashFactory factory);
+SplashFactory splashFactory();
+
+} // namespace ShellServices

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ide/shell/ShellQuestions.h"
+#include "ide/shell/services/ShellServices.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextEdit>
+
+#include <memory>
+
+class EnvironmentSettings;
+class ProjectSystem;
+class VindleWindow;
+
+// A document window as the editors are: a text view that says what kind it is.
+class FakeDocument : public QTextEdit, public VindleDocument {
+public:
+    explicit FakeDocument(const QString& caption, Kind kind = CodeEdit, QWidget* parent = nullptr);
+    Kind documentKind() const override { return kind; }
+
+private:
+    Kind kind;
+};
+
+// Help and browser doubles that record what the main window asks of them.
+class RecordingHelp : public HelpService, public BrowserService {
+public:
+    QString firstTopicUrl() const override { return firstTopic; }
+    QList<QuickLink> quickLinks() const override { return links; }
+    void syncToURL(const QString& url) override { synced.append(url); }
+    void reload() override { ++reloads; }
+    void showHelpURL(const QString& url, const QStringList&) override { helpPages.append(url); }
+    void showURL(const QString& url) override { shown.append(url); }
+    QString currentURL() const override { return current; }
+
+    QString firstTopic;
+    QList<QuickLink> links;
+    QString current;
+    QStringList synced;
+    QStringList helpPages;
+    QStringList shown;
+    int reloads = 0;
+};
+
+// Settings in an emptied folder, the program's project system, the questions recorded and
+// answered from a script, and the shell's services removed again afterwards.
+class ShellFixture {
+public:
+    ShellFixture();
+    ~ShellFixture();
+
+    // The questions asked so far, as "caption: text".
+    QStringList questions;
+    // The answers given in turn; when they run out, the first button.
+    QList<QMessageBox::StandardButton> answers;
+
+    EnvironmentSettings& settings() { return *settings_; }
+    std::unique_ptr<VindleWindow> makeWindow();
+    // A copy of the example solution in a temporary folder, under the name given.
+    QString exampleCopy(const QString& fileName);
+
+private:
+    std::unique_ptr<EnvironmentSettings> settings_;
+    std::unique_ptr<ProjectSystem> projects;
+    QString scratch;
+};
+
+QString shellFixture(const char* name);
