@@ -26,6 +26,8 @@
 
 class CodeEditParser;
 class CodeEditClipboardRing;
+class CodeEditBookmarkSink;
+class CodeEditFindDialog;
 class CodeEditTransaction;
 class CodeSyntaxChecker;
 class QPainter;
@@ -260,6 +262,18 @@ public:
     static void setClipboardRing(CodeEditClipboardRing* ring);
     static CodeEditClipboardRing* clipboardRing();
 
+    // Find helpers.
+    // The word at the caret, the one character there when it is no word character, or a
+    // null text at a blank or the line end.
+    QString wordAtCaret() const;
+    // A one-line selection, else the word at the caret.
+    QString searchTextAtCaret() const;
+    CodeEditFindDialog* findDialog() const { return findDialog_; }
+    const QRegularExpression& searchExpression() const { return searchExpression_; }
+    // Where mark-all adds its bookmarks; without one it sets the lines' bookmark bits.
+    static void setBookmarkSink(CodeEditBookmarkSink* sink);
+    static CodeEditBookmarkSink* bookmarkSink();
+
     // Text transformation helpers.
     // The whole lines the selection touches: (first, 0) to (end, 0), the end line exclusive.
     std::pair<QCodeBufferPosition, QCodeBufferPosition> selectedLineRange() const;
@@ -449,6 +463,20 @@ public slots:
     virtual void deleteEndOfLine();
     virtual void deleteSentence();
     virtual void cast(const QString& type);
+    virtual void find();
+    virtual void replace();
+    virtual void findAgain();
+    virtual void findNext();
+    virtual void findPrev();
+    virtual void findNextSelected();
+    virtual void findPrevSelected();
+    virtual void replaceNext();
+    virtual void replaceAll();
+    virtual void markAll();
+    // The search engine: from the caret (or next to the selection), one match within a
+    // line, selected; interactive searches report through the status and a message box.
+    bool find(QCodeBufferPosition start, const QString& findString, bool useRegExp,
+        bool matchWholeWord, bool matchCase, bool searchUp, bool interactive, bool wrap);
     virtual void copy();
     virtual void copyAppend();
     virtual void copyLines();
@@ -644,4 +672,9 @@ protected:
     // anything else is read and written as Latin-1, so an unchanged save gives the same
     // bytes.
     bool latin1_ = false;
+    // The expression of the last search and its last match, whose captures replace-next
+    // expands.
+    QRegularExpression searchExpression_;
+    QRegularExpressionMatch searchMatch_;
+    CodeEditFindDialog* findDialog_ = nullptr;
 };
