@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QList>
+#include <QMap>
 #include <QPoint>
 #include <QRegularExpression>
 #include <QString>
@@ -274,6 +275,21 @@ public:
     static void setBookmarkSink(CodeEditBookmarkSink* sink);
     static CodeEditBookmarkSink* bookmarkSink();
 
+    // Templates: the word typed is the name; the expansion's first '|' marks the caret.
+    struct CodeTemplate {
+        QString name;
+        QString description;
+        QString expansion;
+    };
+    // Shared by every editor; the IDE code editor refills it from the settings.
+    static QMap<QString, CodeTemplate> codeTemplates;
+    // The stored form: name, description and expansion, three items per template.
+    static QMap<QString, CodeTemplate> codeTemplatesFromStringList(const QStringList& items);
+    static QStringList builtInCodeTemplates();
+    // Shows a tip for the margin line or the word or one-line selection under the point.
+    virtual void requestTip(QPoint point);
+    virtual void playMacro();
+
     // Text transformation helpers.
     // The whole lines the selection touches: (first, 0) to (end, 0), the end line exclusive.
     std::pair<QCodeBufferPosition, QCodeBufferPosition> selectedLineRange() const;
@@ -463,6 +479,20 @@ public slots:
     virtual void deleteEndOfLine();
     virtual void deleteSentence();
     virtual void cast(const QString& type);
+    virtual void expandTemplate();
+    virtual void matchDelimiter();
+    virtual void matchDelimiterExtend();
+    virtual void bookmarkToggle();
+    virtual void bookmarkNext();
+    virtual void bookmarkPrev();
+    virtual void bookmarkFirst();
+    virtual void bookmarkLast();
+    virtual void bookmarkClearAll();
+    virtual void deleteBreakpoint();
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
+    virtual void checkSyntax();
+    virtual void help();
     virtual void find();
     virtual void replace();
     virtual void findAgain();
