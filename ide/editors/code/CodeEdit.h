@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QList>
+#include <QMap>
 #include <QPoint>
 #include <QRegularExpression>
 #include <QString>
@@ -26,6 +27,8 @@
 
 class CodeEditParser;
 class CodeEditClipboardRing;
+class CodeEditBookmarkSink;
+class CodeEditFindDialog;
 class CodeEditTransaction;
 class CodeSyntaxChecker;
 class QPainter;
@@ -260,6 +263,33 @@ public:
     static void setClipboardRing(CodeEditClipboardRing* ring);
     static CodeEditClipboardRing* clipboardRing();
 
+    // Find helpers.
+    // The word at the caret, the one character there when it is no word character, or a
+    // null text at a blank or the line end.
+    QString wordAtCaret() const;
+    // A one-line selection, else the word at the caret.
+    QString searchTextAtCaret() const;
+    CodeEditFindDialog* findDialog() const { return findDialog_; }
+    const QRegularExpression& searchExpression() const { return searchExpression_; }
+    // Where mark-all adds its bookmarks; without one it sets the lines' bookmark bits.
+    static void setBookmarkSink(CodeEditBookmarkSink* sink);
+    static CodeEditBookmarkSink* bookmarkSink();
+
+    // Templates: the word typed is the name; the expansion's first '|' marks the caret.
+    struct CodeTemplate {
+        QString name;
+        QString description;
+        QString expansion;
+    };
+    // Shared by every editor; the IDE code editor refills it from the settings.
+    static QMap<QString, CodeTemplate> codeTemplates;
+    // The stored form: name, description and expansion, three items per template.
+    static QMap<QString, CodeTemplate> codeTemplatesFromStringList(const QStringList& items);
+    static QStringList builtInCodeTemplates();
+    // Shows a tip for the margin line or the word or one-line selection under the point.
+    virtual void requestTip(QPoint point);
+    virtual void playMacro();
+
     // Text transformation helpers.
     // The whole lines the selection touches: (first, 0) to (end, 0), the end line exclusive.
     std::pair<QCodeBufferPosition, QCodeBufferPosition> selectedLineRange() const;
@@ -449,6 +479,34 @@ public slots:
     virtual void deleteEndOfLine();
     virtual void deleteSentence();
     virtual void cast(const QString& type);
+    virtual void expandTemplate();
+    virtual void matchDelimiter();
+    virtual void matchDelimiterExtend();
+    virtual void bookmarkToggle();
+    virtual void bookmarkNext();
+    virtual void bookmarkPrev();
+    virtual void bookmarkFirst();
+    virtual void bookmarkLast();
+    virtual void bookmarkClearAll();
+    virtual void deleteBreakpoint();
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
+    virtual void checkSyntax();
+    virtual void help();
+    virtual void find();
+    virtual void replace();
+    virtual void findAgain();
+    virtual void findNext();
+    virtual void findPrev();
+    virtual void findNextSelected();
+    virtual void findPrevSelected();
+    virtual void replaceNext();
+    virtual void replaceAll();
+    virtual void markAll();
+    // The search engine: from the caret (or next to the selection), one match within a
+    // line, selected; interactive searches report through the status and a message box.
+    bool find(QCodeBufferPosition start, const QString& findString, bool useRegExp,
+        bool matchWholeWord, bool matchCase, bool searchUp, bool interactive, bool wrap);
     virtual void copy();
     virtual void copyAppend();
     virtual void copyLines();
@@ -644,4 +702,9 @@ protected:
     // anything else is read and written as Latin-1, so an unchanged save gives the same
     // bytes.
     bool latin1_ = false;
+    // The expression of the last search and its last match, whose captures replace-next
+    // expands.
+    QRegularExpression searchExpression_;
+    QRegularExpressionMatch searchMatch_;
+    CodeEditFindDialog* findDialog_ = nullptr;
 };

@@ -18,6 +18,8 @@ int showMessageBox(const CodeEditMessage& message)
     QMessageBox box(message.parent);
     box.setWindowTitle(message.caption);
     box.setText(message.text);
+    if (!message.objectName.isEmpty())
+        box.setObjectName(message.objectName);
     switch (message.icon) {
     case CodeEditMessage::Information:
         box.setIcon(QMessageBox::Information);

@@ -23,6 +23,8 @@ struct CodeEditMessage {
     int defaultButton = 0;
     // The button that Escape (or closing the box) chooses; -1 for none.
     int escapeButton = -1;
+    // The box's object name; empty for none.
+    QString objectName;
 };
 
 struct CodeEditIntegerQuestion {

@@ -915,6 +915,10 @@ void CodeEdit::overwriteToggle()
 
 void CodeEdit::setOverwrite(bool on)
 {
+    if (on == overwriteMode())
+        return;
+    // The mode is one for every editor; only this one redraws its caret in the new style.
     codeEditShared().overwriteMode = on;
     updateCaretDisplay();
+    emit finished();
 }
