@@ -140,15 +140,13 @@ public slots:
     // The index of the entry in the include menu.
     void openIncludeFile(int index);
     void linesChanged() override;
-    void bookmarkToggle();
+    void bookmarkToggle() override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // The text of a one-line selection, else the identifier at the caret.
-    QString caretWord() const;
     void goToSymbol(bool definition);
 
     const int debugMode_;

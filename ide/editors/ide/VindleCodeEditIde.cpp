@@ -54,11 +54,6 @@ bool isDebugging()
     return state == 2 || state == 3;
 }
 
-bool isIdentifierChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
 bool isLabelStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('@');
@@ -493,28 +488,9 @@ void VindleCodeEdit::findPrevFunction()
         gotoLine(best + 1);
 }
 
-QString VindleCodeEdit::caretWord() const
-{
-    if (hasSelection()) {
-        const QCodeBufferPosition a = selectionAnchor();
-        const QCodeBufferPosition e = selectionEnd();
-        if (a.line != e.line)
-            return QString();
-        return buffer().textBetween(a, e);
-    }
-    const QString line = buffer().lineText(caret().line);
-    qsizetype start = std::min<qsizetype>(caret().column, line.size());
-    qsizetype end = start;
-    while (start > 0 && isIdentifierChar(line.at(start - 1)))
-        --start;
-    while (end < line.size() && isIdentifierChar(line.at(end)))
-        ++end;
-    return line.mid(start, end - start);
-}
-
 void VindleCodeEdit::goToSymbol(bool definition)
 {
-    const QString word = caretWord();
+    const QString word = searchTextAtCaret();
     if (word.isEmpty())
         return;
     EditorSymbol symbol;
@@ -552,7 +528,7 @@ void VindleCodeEdit::addToWatch()
     EditorWatches* watches = EditorNeighbours::watches();
     if (!watches)
         return;
-    watches->addWatch(path().toString(), caret().line + 1, caretWord());
+    watches->addWatch(path().toString(), caret().line + 1, searchTextAtCaret());
     if (isDebugging() && mainWindowServices())
         mainWindowServices()->showWindow(watches->window(), true);
 }
@@ -560,13 +536,13 @@ void VindleCodeEdit::addToWatch()
 void VindleCodeEdit::removeFromWatch()
 {
     if (EditorWatches* watches = EditorNeighbours::watches())
-        watches->removeWatch(path().toString(), caret().line + 1, caretWord());
+        watches->removeWatch(path().toString(), caret().line + 1, searchTextAtCaret());
 }
 
 void VindleCodeEdit::quickWatch()
 {
     if (EditorWatches* watches = EditorNeighbours::watches())
-        watches->quickWatch(this, path().toString(), caret().line + 1, caretWord());
+        watches->quickWatch(this, path().toString(), caret().line + 1, searchTextAtCaret());
 }
 
 void VindleCodeEdit::locateMemory()
@@ -574,7 +550,7 @@ void VindleCodeEdit::locateMemory()
     EditorWatches* watches = EditorNeighbours::watches();
     if (!watches)
         return;
-    const QString word = caretWord();
+    const QString word = searchTextAtCaret();
     watches->locateMemory(
         QStringLiteral("&") + word, QStringLiteral("sizeof(") + word + QStringLiteral(")"));
     if (mainWindowServices())
@@ -584,7 +560,8 @@ void VindleCodeEdit::locateMemory()
 void VindleCodeEdit::setExpressionBreakpoint()
 {
     if (EditorBreakpoints* breakpoints = EditorNeighbours::breakpoints())
-        breakpoints->setExpressionBreakpoint(path().toString(), caret().line + 1, caretWord());
+        breakpoints->setExpressionBreakpoint(
+            path().toString(), caret().line + 1, searchTextAtCaret());
 }
 
 void VindleCodeEdit::runScript()
@@ -662,7 +639,7 @@ void VindleCodeEdit::contextMenuEvent(QContextMenuEvent* event)
     Actions* a = Actions::instance();
     if (!a)
         return;
-    const QString word = caretWord();
+    const QString word = searchTextAtCaret();
     const QString argument
         = word.isEmpty() ? QString() : QStringLiteral("\"") + word + QStringLiteral("\"");
     for (VindleAction* command : wordCommands(a))
