@@ -68,5 +68,8 @@ private:
     std::unique_ptr<IdeScripts> scripts;
 };
 
+// Registers the factories of the tool windows that the libraries the program links offer.
+void registerProgramToolWindows();
+
 // The whole program: the single instance, start-up and the event loop.
 int orvaneMain(int argc, char** argv);

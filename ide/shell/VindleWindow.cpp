@@ -1,11 +1,13 @@
 #include "ide/shell/VindleWindow.h"
 
+#include "buildsystem/DiagnosticParser.h"
 #include "core/EnvironmentSettings.h"
 #include "core/HException.h"
 #include "core/ProductIdentity.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "core/SolutionFile.h"
+#include "core/TextUtils.h"
 #include "ide/commands/Actions.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/ShellQuestions.h"
@@ -17,6 +19,7 @@
 #include "ide/widgets/VindleTabBar.h"
 #include "ide/widgets/VindleTabGroup.h"
 #include "ide/widgets/VindleToolBar.h"
+#include "ide/widgets/WindowSelector.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,6 +96,7 @@ VindleWindow::VindleWindow()
 {
     theWindow = this;
     setVindleHost(this);
+    setMainWindowServices(this);
     setWindowTitle(QString::fromUtf8(productName()));
     setWindowIcon(QIcon(*mainWindowIcon()));
 
@@ -115,6 +119,7 @@ VindleWindow::VindleWindow()
             = new VindleAction(this, QStringLiteral("ShowWindow%1").arg(i + 1).toUtf8(), true);
         entry->setVisible(false);
         entry->setIndex(i);
+        connect(entry, &VindleAction::activated, this, &VindleWindow::selectEditorByIndex);
         registerGuiObject(entry);
     }
     auto* noEditors = new VindleAction(QStringLiteral("(No Open Editors)"),
@@ -168,6 +173,8 @@ VindleWindow::~VindleWindow()
     qApp->removeEventFilter(this);
     if (vindleHost() == this)
         setVindleHost(nullptr);
+    if (mainWindowServices() == this)
+        setMainWindowServices(nullptr);
     if (GUIBuilder::instance())
         GUIBuilder::instance()->setDockHost(nullptr);
     if (Actions::instance() == actions)
@@ -405,6 +412,39 @@ void VindleWindow::updateLockKeyPanes()
     }
 }
 
+// What the kit and the editors ask of the window.
+
+QList<QWidget*> VindleWindow::activeToolWindows() const
+{
+    QList<QWidget*> shown;
+    for (const QPointer<QWidget>& window : dockedWindows)
+        if (const PropertyValue* v = settings()->dockVisibilities(workspace).value(window.data());
+            window && v && v->toBool())
+            shown.append(window);
+    return shown;
+}
+
+QWidget* VindleWindow::activeCodeEdit(bool fallback) const
+{
+    auto isCode = [](QWidget* w) {
+        auto* document = dynamic_cast<VindleDocument*>(w);
+        return document && document->documentKind() == VindleDocument::CodeEdit;
+    };
+    if (QWidget* active = activeDocumentWindow(false); active && isCode(active))
+        return active;
+    if (fallback)
+        for (auto it = editors.crbegin(); it != editors.crend(); ++it)
+            if (*it && isCode(*it))
+                return *it;
+    return nullptr;
+}
+
+void VindleWindow::locateOutputLogResult(const DiagnosticData& result)
+{
+    // Opening the file at its line comes with the editors' file handling.
+    showMessage(result.message);
+}
+
 // Dock sites and tool windows.
 
 VindleDockSite* VindleWindow::dockSiteAt(int position) const
@@ -424,9 +464,14 @@ void VindleWindow::addDockWindow(
     if (!window || !site)
         return;
     settings()->defineDockSites(window, position, showEditing, showDebug, showFullScreen);
+    if (!dockedWindows.contains(window))
+        dockedWindows.append(window);
     const PropertyValue* shown = settings()->dockVisibilities(workspace).value(window);
     const bool visible = shown && shown->toBool();
     site->insertPageAt(window, -1, visible);
+    // A site's first page is current without a change of tab: the header still needs its
+    // caption.
+    site->currentTabChanged(site->tabGroup()->widgetStack()->currentWidget());
     if (visible)
         showWindow(window, false);
 }
@@ -437,6 +482,7 @@ void VindleWindow::moveToDockSite(QWidget* window, int position, int index)
     if (!window || !site)
         return;
     site->insertPageAt(window, index, true);
+    site->currentTabChanged(site->tabGroup()->widgetStack()->currentWidget());
     settings()->setDockSite(window, position);
     site->show();
 }
@@ -650,6 +696,7 @@ VindleTabGroup* VindleWindow::newHorizontalTabGroup()
         group->setAttribute(Qt::WA_DeleteOnClose);
         connect(group, &VindleTabGroup::lastTabHidden, group, &QWidget::close);
     }
+    connect(group, &VindleTabGroup::childClosed, this, &VindleWindow::refreshWindowActions);
     group->setTabHideMode(settings()->interfaceStyle->toInt() == 2
             ? VindleTabGroup::NeverShowTabs
             : VindleTabGroup::AlwaysShowTabs);
@@ -695,6 +742,7 @@ void VindleWindow::addWindow(QWidget* window)
         group->addPage(window);
     }
     focusWindow(window);
+    refreshWindowActions();
 }
 
 void VindleWindow::focusWindow(QWidget* window)
@@ -710,7 +758,11 @@ void VindleWindow::focusWindow(QWidget* window)
 
 void VindleWindow::windowNextClicked()
 {
-    // The window selector comes with the kit's next step; stepping works without it.
+    if (controlHeld) {
+        WindowSelector selector(this, nullptr, +1);
+        selector.exec();
+        return;
+    }
     if (mdi) {
         const QList<QMdiSubWindow*> list = mdi->subWindowList();
         if (list.isEmpty())
@@ -726,6 +778,11 @@ void VindleWindow::windowNextClicked()
 
 void VindleWindow::windowPrevClicked()
 {
+    if (controlHeld) {
+        WindowSelector selector(this, nullptr, -1);
+        selector.exec();
+        return;
+    }
     if (mdi) {
         const QList<QMdiSubWindow*> list = mdi->subWindowList();
         if (list.isEmpty())
@@ -766,6 +823,116 @@ void VindleWindow::cycleTabGroup(int offset)
             focusWindow(group->currentPage());
             return;
         }
+    }
+}
+
+QList<QWidget*> VindleWindow::collectEditors() const
+{
+    QList<QWidget*> list;
+    for (QWidget* w : documents()) {
+        const VindleDocument::Kind kind = dynamic_cast<VindleDocument*>(w)->documentKind();
+        if (kind == VindleDocument::CodeEdit || kind == VindleDocument::BinaryEdit
+            || kind == VindleDocument::MemoryMapEdit)
+            list.append(w);
+    }
+    return list;
+}
+
+QList<QWidget*> VindleWindow::windowsInRecentOrder()
+{
+    for (QWidget* editor : collectEditors())
+        if (!editors.contains(editor))
+            editors.append(editor);
+    QList<QWidget*> list;
+    for (const QPointer<QWidget>& editor : editors)
+        if (editor)
+            list.append(editor);
+    return list;
+}
+
+void VindleWindow::refreshWindowActions()
+{
+    const QList<QWidget*> open = collectEditors();
+    QWidget* active = activeDocumentWindow(false);
+    const int most = settings()->maxWindowMenuItems->toInt();
+    int filled = 0;
+    for (int k = 0; k < 20; ++k) {
+        auto* entry = qobject_cast<VindleAction*>(
+            command(QStringLiteral("ShowWindow%1").arg(k + 1).toLatin1().constData()));
+        if (!entry)
+            continue;
+        if (k <= most && k < open.size()) {
+            QWidget* editor = open.at(k);
+            QString path = documentPath(editor);
+            if (path.isEmpty())
+                path = editor->windowTitle();
+            const QString shortPath = abbreviatePath(path, 40);
+            entry->setMenuText(k < 9 ? QStringLiteral("&%1 %2").arg(k + 1).arg(shortPath) : path);
+            entry->setToolTip(
+                QStringLiteral("Activates the window containing ") + shortPath + QLatin1Char('.'));
+            entry->setVisible(true);
+            entry->setChecked(editor == active);
+            ++filled;
+        } else {
+            entry->setVisible(false);
+        }
+    }
+    if (QAction* none = command("WindowNoOpenEditors"))
+        none->setVisible(filled == 0);
+}
+
+void VindleWindow::selectEditorByIndex()
+{
+    auto* entry = qobject_cast<VindleAction*>(sender());
+    if (!entry)
+        return;
+    const QList<QWidget*> open = collectEditors();
+    if (entry->index() >= 0 && entry->index() < open.size())
+        focusWindow(open.at(entry->index()));
+}
+
+void VindleWindow::windowWindowsClicked()
+{
+    showWindow(qobject_cast<QWidget*>(findGuiObject(QStringLiteral("windowsWindow"))), true);
+}
+
+void VindleWindow::windowCloseAllClicked()
+{
+    QList<QPointer<QWidget>> open;
+    for (QWidget* editor : collectEditors())
+        open.append(editor);
+    for (const QPointer<QWidget>& editor : open) {
+        if (editor && !editor->close())
+            break;
+        QApplication::processEvents();
+    }
+}
+
+void VindleWindow::closeAllUneditedWindows()
+{
+    const QList<QWidget*> open = collectEditors();
+    QList<QPointer<QWidget>> unedited;
+    for (QWidget* editor : open)
+        if (!editor->isWindowModified())
+            unedited.append(editor);
+    for (const QPointer<QWidget>& editor : unedited) {
+        if (editor && !editor->close())
+            break;
+        QApplication::processEvents();
+    }
+}
+
+void VindleWindow::closeOtherWindows()
+{
+    QWidget* active = activeDocumentWindow(true);
+    QList<QPointer<QWidget>> others;
+    for (QWidget* editor : collectEditors())
+        if (editor != active)
+            others.append(editor);
+    for (const QPointer<QWidget>& editor : others) {
+        if (editor && !editor->close())
+            break;
+        QApplication::processEvents();
     }
 }
 
@@ -944,6 +1111,10 @@ void VindleWindow::makeConnections()
         { "WindowTileVertically", &VindleWindow::tileVertically },
         { "WindowTileHorizontally", &VindleWindow::tileHorizontally },
         { "WindowCascade", &VindleWindow::cascade },
+        { "WindowWindows", &VindleWindow::windowWindowsClicked },
+        { "WindowCloseAll", &VindleWindow::windowCloseAllClicked },
+        { "WindowCloseAllUnedited", &VindleWindow::closeAllUneditedWindows },
+        { "WindowCloseOtherWindows", &VindleWindow::closeOtherWindows },
         { "ToggleStatusBar", &VindleWindow::toggleStatusBar },
         { "ViewMDIWorkspace", &VindleWindow::interfaceChanged },
         { "ViewTabbedWorkspace", &VindleWindow::interfaceChanged },
@@ -1172,6 +1343,11 @@ bool VindleWindow::saveSolution()
     emit message(
         QStringLiteral("%1 saved").arg(QFileInfo(projects->solutionFilePath()).fileName()));
     return true;
+}
+
+void VindleWindow::registerSessionObject(const QString& name, SessionObject* object)
+{
+    session.insert(name, object);
 }
 
 bool VindleWindow::saveSession()

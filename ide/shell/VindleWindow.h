@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ide/shell/builder/GUIBuilder.h"
+#include "ide/shell/services/MainWindowServices.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleTabGroup.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -14,6 +16,7 @@
 #include <array>
 
 class Actions;
+class SessionObject;
 class DropdownAction;
 class QComboBox;
 class QFrame;
@@ -37,7 +40,10 @@ class VindleCancelException { };
 // workspace, the document area in one of its three styles, the menus, tool bars and
 // status bar, and the solution that is open. It is the widget kit's host and the GUI
 // builder's dock operation.
-class VindleWindow : public QMainWindow, public VindleHost, public WindowDockHost {
+class VindleWindow : public QMainWindow,
+                     public VindleHost,
+                     public WindowDockHost,
+                     public MainWindowServices {
     Q_OBJECT
     Q_PROPERTY(QString buildConfiguration READ buildConfiguration WRITE setBuildConfigurationValue)
     Q_PROPERTY(QString activeProject READ activeProject WRITE setActiveProjectValue)
@@ -67,6 +73,18 @@ public:
     QWidget* mainWindow() const override { return const_cast<VindleWindow*>(this); }
     int currentWorkspace() const override { return workspace; }
     bool isSwitchingWorkspace() const override { return workspaceSwitching; }
+    QAction* editCopyCommand() const override { return command("EditCopy"); }
+    QAction* editPasteCommand() const override { return command("EditPaste"); }
+    QAction* editSelectAllCommand() const override { return command("EditSelectAll"); }
+    QList<QWidget*> activeToolWindows() const override;
+    QList<QWidget*> documentWindows() const override { return documents(); }
+    QWidget* activeEdit() const override { return activeDocumentWindow(true); }
+
+    // The services to the editors and tool windows. Documents do not know their files
+    // yet, so no editor is found by its path.
+    QWidget* findEditor(const Path&) const override { return nullptr; }
+    QWidget* activeCodeEdit(bool fallback) const override;
+    void locateOutputLogResult(const DiagnosticData& result) override;
 
     // The builder's layouts dock through this.
     void dock(QWidget* window, int position, int index) override;
@@ -92,6 +110,11 @@ public:
     // The session file of a solution: beside it, its complete base name, ".hzs".
     static QString sessionFileName(const QString& solutionPath);
 
+    // The windows whose state goes into the session file, by session name. A later entry
+    // under a name replaces the earlier one.
+    void registerSessionObject(const QString& name, SessionObject* object);
+    SessionObject* sessionObject(const QString& name) const { return session.value(name); }
+
     int ideState() const { return state; }
     void showIdeState(int newState);
 
@@ -105,6 +128,11 @@ public:
     QList<VindleTabGroup*> tabGroupList() const;
     // The open documents, in the order of their kinds.
     QList<QWidget*> documents() const;
+
+    // The open editors (code, binary and memory-map documents), in the order of their kinds.
+    QList<QWidget*> collectEditors() const;
+    // The editors, most recently focused last, those never focused after them.
+    QList<QWidget*> windowsInRecentOrder();
 
     // The focus bookkeeping.
     VindleDockSite* activeDockSite() const { return activeSite; }
@@ -154,6 +182,12 @@ public slots:
     virtual void windowNextTabGroupClicked();
     virtual void windowPrevTabGroupClicked();
     virtual void cycleTabGroup(int offset);
+    void refreshWindowActions();
+    void selectEditorByIndex();
+    void windowWindowsClicked();
+    virtual void windowCloseAllClicked();
+    virtual void closeAllUneditedWindows();
+    virtual void closeOtherWindows();
     void tileVertically();
     void tileHorizontally();
     void cascade();
@@ -161,7 +195,7 @@ public slots:
     void toggleStatusBar();
     void settingChanged(const QString& key);
     void displayError(const QString& text);
-    void showMessage(const QString& text);
+    void showMessage(const QString& text) override;
 
     void setBuildConfiguration(const QString& name);
     void setActiveProject(const QString& name);
@@ -203,6 +237,7 @@ private:
     QRect normal { 0, 0, -1, -1 };
     int controlHeld = 0;
     QString pendingBuildConfiguration;
+    QMap<QString, SessionObject*> session;
 
     Actions* actions = nullptr;
     QWidget* central = nullptr;
@@ -253,4 +288,6 @@ private:
     QPointer<QWidget> dockContext;
     QList<QPointer<QWidget>> editors;
     QList<QPointer<QWidget>> toolWindows;
+    // The docked tool windows in the order they were added.
+    QList<QPointer<QWidget>> dockedWindows;
 };

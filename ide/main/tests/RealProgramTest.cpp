@@ -1,5 +1,9 @@
 // The real orvane program under a virtual X display, with a home of its own.
 
+#include "ide/main/VindleApplication.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -107,6 +111,56 @@ wait_windows 2
 kill $first $second; wait
 )sh"));
     EXPECT_TRUE(output.contains(QStringLiteral("windows=2"))) << output.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The test process is the running instance: it holds the identifier in the runtime folder
+// that its main set up, and a program started with that folder hands over to it.
+class HandOver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* application = static_cast<VindleApplication*>(qApp);
+        ASSERT_TRUE(application->initialize());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home.path());
+    }
+
+    void TearDown() override { static_cast<VindleApplication*>(qApp)->setMessageReceiver({}); }
+
+    QTemporaryDir home;
+    QProcess process;
+};
+
+TEST_F(HandOver, ARelativeSolutionArrivesAbsolute)
+{
+    QStringList received;
+    static_cast<VindleApplication*>(qApp)->setMessageReceiver(
+        [&received](const QString& message) { received.append(message); });
+    process.start(QStringLiteral(ORV_BIN_DIR "/orvane"), { QStringLiteral("Blink.hzp") });
+    QDeadlineTimer deadline(10000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        process.waitForFinished(50);
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(received, QStringList { home.path() + QStringLiteral("/Blink.hzp") });
+}
+
+TEST_F(HandOver, WithoutAReceiptTheSecondStartSaysSoAndFails)
+{
+    // The test takes no events while it waits, so the hand-over is never acknowledged.
+    process.start(QStringLiteral(ORV_BIN_DIR "/orvane"), { QStringLiteral("Blink.hzp") });
+    ASSERT_TRUE(process.waitForFinished(15000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("did not take"));
 }
 
 } // namespace

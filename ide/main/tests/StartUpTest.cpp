@@ -3,8 +3,10 @@
 #include "core/ProjectSystem.h"
 #include "ide/commands/Actions.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/settings/PropertiesWindow.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
+#include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleDockSite.h"
@@ -130,6 +132,45 @@ TEST_F(StartUpTest, ShowsItsProgressInOrderAndDocksTheToolWindowsItHas)
     EXPECT_EQ(settings->tipOfTheDayDate->value(), QDate::currentDate().toString(Qt::ISODate));
 }
 
+class SessionWindow : public QWidget, public SessionObject {
+public:
+    using QWidget::QWidget;
+    void saveSession(QDomDocument&, QDomElement&) override { }
+    void loadSession(const QDomDocument&, const QDomElement&) override { }
+};
+
+TEST_F(StartUpTest, WindowsWithAStateAreRegisteredUnderTheirSessionNames)
+{
+    ShellServices::registerToolWindowFactory(QStringLiteral("SourceNavigator"),
+        [](QWidget* parent) { return new SessionWindow(parent); });
+    StartUp startUp({ QStringLiteral("orvane") }, install.path());
+    VindleWindow* window = startUp.run(application());
+    ShellServices::registerToolWindowFactory(QStringLiteral("SourceNavigator"), {});
+    ASSERT_NE(window, nullptr);
+    auto* navigator = findGuiObject(QStringLiteral("SourceNavigator"));
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_EQ(window->sessionObject(QStringLiteral("SourceNavigatorWindow")),
+        dynamic_cast<SessionObject*>(navigator));
+    EXPECT_EQ(window->sessionObject(QStringLiteral("SourceNavigator")), nullptr);
+    EXPECT_EQ(static_cast<QWidget*>(navigator)->windowTitle(), QStringLiteral("Source Navigator"));
+}
+
+TEST_F(StartUpTest, ThePropertiesWindowShowsTheEnvironmentSettings)
+{
+    registerProgramToolWindows();
+    StartUp startUp({ QStringLiteral("orvane") }, install.path());
+    ASSERT_NE(startUp.run(application()), nullptr);
+    auto* properties
+        = qobject_cast<PropertiesWindow*>(findGuiObject(QStringLiteral("PropertiesWindow")));
+    ASSERT_NE(properties, nullptr);
+    ASSERT_NE(properties->currentPropertySet(), nullptr);
+    EXPECT_EQ(properties->currentPropertySet(),
+        properties->propertySet(QStringLiteral("environment-properties")));
+    EXPECT_EQ(properties->currentPropertySet()->name, QStringLiteral("Environment Properties"));
+    EXPECT_EQ(properties->shownList(), EnvironmentSettings::current()->values());
+    EXPECT_TRUE(properties->isVisible());
+}
+
 TEST_F(StartUpTest, WithoutTheUiDefinitionItSaysSoAndEndsWithStatusOne)
 {
     QFile::remove(install.path() + QStringLiteral("/bin/vindle.xml"));
@@ -148,6 +189,11 @@ struct ArgumentCase {
     // The solution open afterwards; null for none.
     const char* opened;
 };
+
+void PrintTo(const ArgumentCase& c, std::ostream* out)
+{
+    *out << c.argument << (c.startupAction ? " restoring" : " not restoring");
+}
 
 class StartUpArguments : public StartUpTest, public ::testing::WithParamInterface<ArgumentCase> { };
 

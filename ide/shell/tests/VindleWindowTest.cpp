@@ -5,11 +5,13 @@
 #include "core/ProjectSystem.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleDockHeader.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindleStatusBar.h"
 #include "ide/widgets/VindleTabGroup.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -31,6 +34,11 @@ struct StyleCase {
     bool workspace;
     VindleTabGroup::TabHideMode hideMode;
 };
+
+void PrintTo(const StyleCase& c, std::ostream* out)
+{
+    *out << "style " << c.style;
+}
 
 class InterfaceStyle : public ::testing::TestWithParam<StyleCase> { };
 
@@ -88,6 +96,8 @@ TEST(VindleWindow, ToolWindowsDockWithTheirSettingsDefinedByCaption)
     EXPECT_EQ(fixture.settings().dockVisibilities(1).value(tool)->value(), QStringLiteral("Show"));
     EXPECT_EQ(fixture.settings().dockVisibilities(2).value(tool)->value(), QStringLiteral("Hide"));
     EXPECT_EQ(fixture.settings().dockVisibilities(4).value(tool)->value(), QStringLiteral("Hide"));
+    EXPECT_EQ(window->dockSiteAt(VindleWindow::BottomRight)->header()->caption(),
+        QStringLiteral("Properties"));
 
     // The builder's layouts move it, and the new site is recorded.
     window->dock(tool, VindleWindow::Bottom, -1);
@@ -170,6 +180,11 @@ struct KeypadCase {
     Qt::Key key;
     const char* command;
 };
+
+void PrintTo(const KeypadCase& c, std::ostream* out)
+{
+    *out << (c.enabled ? "on " : "off ") << int(c.modifiers) << ' ' << int(c.key);
+}
 
 class KeypadKeys : public ::testing::TestWithParam<KeypadCase> { };
 
@@ -268,9 +283,12 @@ TEST(DocumentArea, CtrlTabInTheWorkspaceReachesTheIdesOwnWindowStepping)
     ASSERT_NE(next, nullptr);
     QSignalSpy stepped(next, &VindleAction::activated);
     second->setFocus();
+    // With Ctrl held the window selector comes up; letting go of Ctrl chooses.
+    QTimer::singleShot(50, [] { QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control); });
     QTest::keyClick(second, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(stepped.count(), 1);
     EXPECT_TRUE(second->toPlainText().isEmpty());
+    EXPECT_TRUE(first->hasFocus());
 }
 
 TEST(DocumentArea, NewHorizontalTabGroupTakesTheCurrentTabAndThoseAfterIt)
@@ -303,6 +321,68 @@ TEST(DocumentArea, NewHorizontalTabGroupTakesTheCurrentTabAndThoseAfterIt)
         window->centralSplitter()->widget(count - 1), window->dockSiteAt(VindleWindow::Bottom));
 }
 
+TEST(DocumentArea, TheWindowsMenuListsTheEditorsAndFocusesTheOneChosen)
+{
+    ShellFixture fixture;
+    fixture.settings().interfaceStyle->setValue(1);
+    fixture.settings().maxWindowMenuItems->setValue(9);
+    auto window = fixture.makeWindow();
+    auto entry = [&window](int n) {
+        return window->findChild<VindleAction*>(QStringLiteral("ShowWindow%1").arg(n));
+    };
+    auto* none = window->findChild<VindleAction*>(QStringLiteral("WindowNoOpenEditors"));
+    window->refreshWindowActions();
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_FALSE(entry(1)->isVisible());
+
+    QList<FakeDocument*> documents;
+    for (int i = 1; i <= 12; ++i) {
+        documents.append(new FakeDocument(QStringLiteral("file%1.c").arg(i)));
+        window->addWindow(documents.last());
+    }
+    // A document that is not an editor is not listed.
+    window->addWindow(new FakeDocument(QStringLiteral("page.htm"), VindleDocument::HTMLEdit));
+    window->refreshWindowActions();
+    EXPECT_FALSE(none->isVisible());
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_TRUE(entry(n)->isVisible()) << n;
+    for (int n = 11; n <= 20; ++n)
+        EXPECT_FALSE(entry(n)->isVisible()) << n;
+    EXPECT_EQ(entry(1)->menuText(), QStringLiteral("&1 file1.c"));
+    EXPECT_EQ(entry(9)->menuText(), QStringLiteral("&9 file9.c"));
+    EXPECT_EQ(entry(10)->menuText(), QStringLiteral("file10.c"));
+    EXPECT_EQ(entry(2)->toolTip(), QStringLiteral("Activates the window containing file2.c."));
+
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    emit entry(4)->activated();
+    EXPECT_EQ(QApplication::focusWidget(), documents.at(3));
+}
+
+TEST(DocumentArea, CloseAllStopsAtTheFirstEditorThatRefuses)
+{
+    struct Refusing : FakeDocument {
+        using FakeDocument::FakeDocument;
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
+    ShellFixture fixture;
+    fixture.settings().interfaceStyle->setValue(1);
+    auto window = fixture.makeWindow();
+    QPointer<FakeDocument> first = new FakeDocument(QStringLiteral("a.c"));
+    QPointer<FakeDocument> refusing = new Refusing(QStringLiteral("b.c"));
+    QPointer<FakeDocument> last = new FakeDocument(QStringLiteral("c.c"));
+    for (FakeDocument* d : { first.data(), refusing.data(), last.data() }) {
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        window->addWindow(d);
+    }
+    window->windowCloseAllClicked();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(refusing);
+    EXPECT_TRUE(last);
+}
+
 // Context help: the first object up the focus chain with a help() slot, else the page
 // named by the nearest "$" name with the innermost "#" name as its anchor.
 class HelpReceiver : public QWidget {
@@ -320,6 +400,11 @@ struct HelpCase {
     bool helpSlot;
     const char* page;
 };
+
+void PrintTo(const HelpCase& c, std::ostream* out)
+{
+    *out << c.outer << ' ' << c.inner << (c.helpSlot ? " with help()" : "");
+}
 
 class ContextHelp : public ::testing::TestWithParam<HelpCase> { };
 
