@@ -191,7 +191,7 @@ void CodeEdit::cutMarkedLines(bool append)
         return;
     beginTransaction(0, CutKind);
     clearSelection();
-    documentStart();
+    setCaretPosition({ 0, 0 });
     QList<int> lines;
     for (int n = nextMarkedLine(0, 1); n >= 0; n = nextMarkedLine(n + 1, 1)) {
         lines.append(n);

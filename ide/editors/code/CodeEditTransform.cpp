@@ -245,7 +245,11 @@ void CodeEdit::changeCase(int mode, bool selection)
         return;
     if (!selection) {
         if (charAt(caret_).isNull()) {
-            charRight();
+            // Moves as Right does, but as part of this command: a recording replays the
+            // command alone.
+            beginTransaction();
+            setCaretPosition(buffer_.nextPosition(caret_, true));
+            endTransaction();
             return;
         }
         beginTransaction(0, kinds[mode]);
@@ -489,8 +493,7 @@ void CodeEdit::deleteWordLeft()
     if (hasSelection())
         deleteSelection();
     selectionAnchor_ = caret_;
-    selectionEnd_ = caret_;
-    wordLeftExtend();
+    selectionEnd_ = wordLeftOf(caret_);
     deleteSelection();
     endTransaction(RepaintAll);
 }
@@ -507,8 +510,7 @@ void CodeEdit::deleteWordRight()
     if (hasSelection())
         deleteSelection();
     selectionAnchor_ = caret_;
-    selectionEnd_ = caret_;
-    wordRightExtend();
+    selectionEnd_ = wordRightOf(caret_);
     deleteSelection();
     endTransaction(RepaintAll);
 }
@@ -807,14 +809,14 @@ void CodeEdit::transposeLines()
     selectLine();
     const QString text = buffer_.text(selectionAnchor_, selectionEnd_);
     deleteSelection();
+    // The moves are part of this command, so a recording replays it alone.
     if (caret_.line == 0) {
-        lineDown();
-        insertText({ caret_.line, 0 }, text, true);
-        setCaretPosition({ caret_.line - 1, caret_.column });
-        lineUp();
+        insertText({ 1, 0 }, text, true);
+        setCaretPosition({ 1, 0 });
     } else {
-        lineUp();
-        insertText({ caret_.line, 0 }, text, true);
+        const int above = caret_.line - 1;
+        insertText({ above, 0 }, text, true);
+        setCaretPosition({ above + 1, 0 });
     }
     endTransaction(RepaintAll);
 }

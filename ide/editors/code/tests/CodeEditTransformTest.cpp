@@ -229,6 +229,24 @@ TEST(CodeEditTransform, RefusedWriteAccessChangesNothing)
     }
 }
 
+// A command that moves the caret inside records only itself, so playback does not move twice.
+TEST(CodeEditTransform, CommandsRecordOnlyThemselves)
+{
+    auto editor = editorWith(QStringLiteral("ab cd\nef"));
+    editor->setCaretPosition({ 0, 5 });
+    CodeEdit::startMacroRecording();
+    editor->deleteWordLeft();
+    editor->uppercase();
+    editor->transposeLines();
+    CodeEdit::stopMacroRecording();
+    QList<int> ids;
+    for (const CodeEdit::MacroEntry& entry : CodeEdit::macroRecording())
+        ids.append(entry.id);
+    CodeEdit::cancelMacroRecording();
+    EXPECT_EQ(ids, (QList<int> { 8, 82, 103 }));
+    EXPECT_EQ(editor->text(), QStringLiteral("ef\nab "));
+}
+
 QString fixture()
 {
     QFile file(QStringLiteral(ORV_TEST_DATA "/transform.txt"));
