@@ -1092,49 +1092,6 @@ void VindleWindow::buildQuickLinksAndToolbars()
     }
 }
 
-void VindleWindow::makeConnections()
-{
-    struct Wire {
-        const char* command;
-        void (VindleWindow::*slot)();
-    };
-    const Wire wires[] = {
-        { "HelpF1Help", &VindleWindow::helpHelpClicked },
-        { "HelpSyncContents", &VindleWindow::helpSyncContents },
-        { "HelpReload", &VindleWindow::helpReload },
-        { "FileOpenSolution", &VindleWindow::fileOpenSolutionClicked },
-        { "FileExit", &VindleWindow::exit },
-        { "WindowNext", &VindleWindow::windowNextClicked },
-        { "WindowPrev", &VindleWindow::windowPrevClicked },
-        { "WindowNextTabGroup", &VindleWindow::windowNextTabGroupClicked },
-        { "WindowPrevTabGroup", &VindleWindow::windowPrevTabGroupClicked },
-        { "WindowTileVertically", &VindleWindow::tileVertically },
-        { "WindowTileHorizontally", &VindleWindow::tileHorizontally },
-        { "WindowCascade", &VindleWindow::cascade },
-        { "WindowWindows", &VindleWindow::windowWindowsClicked },
-        { "WindowCloseAll", &VindleWindow::windowCloseAllClicked },
-        { "WindowCloseAllUnedited", &VindleWindow::closeAllUneditedWindows },
-        { "WindowCloseOtherWindows", &VindleWindow::closeOtherWindows },
-        { "ToggleStatusBar", &VindleWindow::toggleStatusBar },
-        { "ViewMDIWorkspace", &VindleWindow::interfaceChanged },
-        { "ViewTabbedWorkspace", &VindleWindow::interfaceChanged },
-        { "ViewSingleWorkspace", &VindleWindow::interfaceChanged },
-    };
-    for (const Wire& wire : wires)
-        if (auto* action = qobject_cast<VindleAction*>(command(wire.command)))
-            connect(action, &VindleAction::activated, this, wire.slot);
-    if (auto* split = qobject_cast<VindleAction*>(command("WindowNewHorizontalTabGroup")))
-        connect(split, &VindleAction::activated, this, [this] { newHorizontalTabGroup(); });
-    if (auto* close = qobject_cast<VindleAction*>(command("FileCloseSolution")))
-        connect(close, &VindleAction::activated, this, [this] { closeSolution(); });
-    for (const char* name : { "ViewMDIWorkspace", "ViewTabbedWorkspace", "ViewSingleWorkspace" })
-        if (QAction* toggle = command(name))
-            connect(toggle, &QAction::toggled, this, [this](bool on) {
-                if (on)
-                    interfaceChanged();
-            });
-}
-
 void VindleWindow::helpHelpClicked()
 {
     QWidget* focus = QApplication::focusWidget();

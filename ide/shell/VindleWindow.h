@@ -22,6 +22,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMdiArea;
+class QSignalMapper;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -150,6 +151,8 @@ public:
     QComboBox* activeProjectComboBox() const { return activeProjectCombo; }
     QComboBox* buildConfigurationComboBox() const { return buildConfigurationCombo; }
     QSplitter* centralSplitter() const { return centreSplitter; }
+    // Numbers the build commands for build(int); made by makeConnections.
+    QSignalMapper* buildSignalMapper() const { return buildMapper; }
 
 public slots:
     void openSolution(const QString& path);
@@ -228,6 +231,8 @@ private:
     VindlePopupMenu* popupMenu(const char* name, const QString& caption);
     QComboBox* comboBox(const char* name, bool editable);
     bool hasDockVisibility(QWidget* window) const;
+    // An end of a command connection by its name in the wiring table.
+    QObject* wiringEnd(const char* name) const;
 
     bool filterSuspended = false;
     int workspace = 1;
@@ -290,4 +295,5 @@ private:
     QList<QPointer<QWidget>> toolWindows;
     // The docked tool windows in the order they were added.
     QList<QPointer<QWidget>> dockedWindows;
+    QSignalMapper* buildMapper = nullptr;
 };
