@@ -686,6 +686,7 @@ void VindleWindow::interfaceChanged()
         singleDocumentInterface();
     else if (multiple && multiple->isChecked() && style != 0)
         multipleDocumentInterface();
+    updateGUI();
 }
 
 VindleTabGroup* VindleWindow::newHorizontalTabGroup()
@@ -1030,6 +1031,7 @@ void VindleWindow::trackFocus(QObject* object)
         hide->setEnabled(!dockContext.isNull());
         hide->setMenuTextArgument(dockContext ? dockContext->windowTitle() : QString());
     }
+    updateGUI(widget);
 }
 
 void VindleWindow::rememberGeometry()
@@ -1214,11 +1216,15 @@ void VindleWindow::enableDisplay(bool on)
 {
     displayEnabled = on;
     setUpdatesEnabled(on);
+    if (on)
+        updateGUI();
 }
 
 void VindleWindow::showIdeState(int newState)
 {
     state = newState;
+    updateGUI();
+    updateDebugActions();
 }
 
 void VindleWindow::openSolution(const QString& path)

@@ -117,6 +117,19 @@ public:
     SessionObject* sessionObject(const QString& name) const { return session.value(name); }
 
     int ideState() const { return state; }
+    // What the debug commands ask of the debugger and the target. The plain window has
+    // no target: not connected nor selected, every ability yes, no call frames.
+    virtual bool isTargetConnected() const { return false; }
+    virtual bool isTargetSelected() const { return false; }
+    virtual bool targetCanDebug() const { return true; }
+    virtual bool targetCanAttach() const { return true; }
+    virtual bool targetCanExecute() const { return true; }
+    virtual bool targetCanLoad() const { return true; }
+    virtual bool targetCanAccessMemory() const { return true; }
+    virtual bool targetCanVerify() const { return true; }
+    virtual int debuggerFrameCount() const { return 0; }
+    virtual int selectedFrameIndex() const { return -1; }
+    virtual bool isAutoStepping() const { return false; }
     void showIdeState(int newState);
 
     // The document area.
@@ -195,6 +208,11 @@ public slots:
     void tileHorizontally();
     void cascade();
 
+    // Sets the editing, file, window and solution commands and the caption for the focus
+    // widget (null: the application's).
+    void updateGUI(QWidget* focus = nullptr);
+    void updateDebugActions();
+
     void toggleStatusBar();
     void settingChanged(const QString& key);
     void displayError(const QString& text);
@@ -231,6 +249,8 @@ private:
     VindlePopupMenu* popupMenu(const char* name, const QString& caption);
     QComboBox* comboBox(const char* name, bool editable);
     bool hasDockVisibility(QWidget* window) const;
+    void enableCommand(const char* name, bool on) const;
+    QString stateCaption(const QString& documentCaption) const;
     // An end of a command connection by its name in the wiring table.
     QObject* wiringEnd(const char* name) const;
 
