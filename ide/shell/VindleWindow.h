@@ -5,6 +5,7 @@
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleTabGroup.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -316,4 +317,6 @@ private:
     // The docked tool windows in the order they were added.
     QList<QPointer<QWidget>> dockedWindows;
     QSignalMapper* buildMapper = nullptr;
+    // The commands the state refresh sets, found once: it runs on every focus change.
+    mutable QHash<const char*, QPointer<QAction>> stateCommands;
 };

@@ -41,7 +41,11 @@ bool fromFocusChain(const char* member, const char* property)
 
 void VindleWindow::enableCommand(const char* name, bool on) const
 {
-    if (QAction* action = command(name))
+    // Keyed by the literal's address: the callers pass the same literals every time.
+    auto it = stateCommands.find(name);
+    if (it == stateCommands.end() || !it.value())
+        it = stateCommands.insert(name, command(name));
+    if (QAction* action = it.value())
         action->setEnabled(on);
 }
 
