@@ -261,6 +261,10 @@ void VindleWindow::buildMenusAndBoxes()
     setStatusBar(windowStatusBar);
     recentFilesMenu = popupMenu("RecentFilesMenu", QStringLiteral("Recent F&iles"));
     recentProjectsMenu = popupMenu("RecentProjectsMenu", QStringLiteral("Recent Pro&jects"));
+    connect(toolbarMenu, &QMenu::aboutToShow, this, &VindleWindow::toolbarMenuAboutToShow);
+    connect(recentFilesMenu, &QMenu::aboutToShow, this, &VindleWindow::recentFilesMenuAboutToShow);
+    connect(recentProjectsMenu, &QMenu::aboutToShow, this,
+        &VindleWindow::recentProjectsMenuAboutToShow);
 
     struct Dropdown {
         const char* name;

@@ -17,6 +17,7 @@
 #include <array>
 
 class Actions;
+class EnvironmentPropertyValue;
 class SessionObject;
 class DropdownAction;
 class QComboBox;
@@ -214,6 +215,12 @@ public slots:
     void updateGUI(QWidget* focus = nullptr);
     void updateDebugActions();
 
+    virtual void recentFilesMenuAboutToShow();
+    virtual void recentProjectsMenuAboutToShow();
+    void clearRecentFilesList();
+    void clearRecentProjectsList();
+    virtual void toolbarMenuAboutToShow();
+
     void toggleStatusBar();
     void settingChanged(const QString& key);
     void displayError(const QString& text);
@@ -251,6 +258,8 @@ private:
     QComboBox* comboBox(const char* name, bool editable);
     bool hasDockVisibility(QWidget* window) const;
     void enableCommand(const char* name, bool on) const;
+    void fillRecentMenu(VindlePopupMenu* menu, EnvironmentPropertyValue* list, const char* selected,
+        const char* clear);
     QString stateCaption(const QString& documentCaption) const;
     // An end of a command connection by its name in the wiring table.
     QObject* wiringEnd(const char* name) const;
