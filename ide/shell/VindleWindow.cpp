@@ -1196,15 +1196,16 @@ void VindleWindow::showMessage(const QString& text)
 
 void VindleWindow::displayError(const QString& text)
 {
-    if (settings()->errorDisplayMode->toInt() == 0) {
+    // A hidden status bar would swallow the error, so it goes to a box then.
+    if (!windowStatusBar->isHidden() && settings()->errorDisplayMode->toInt() != 0) {
+        windowStatusBar->error(QString(text).replace(QStringLiteral("<p>"), QStringLiteral(" ")));
+    } else {
         ShellQuestion question;
         question.icon = QMessageBox::Critical;
         question.parent = this;
-        question.caption = QStringLiteral("Error");
+        question.caption = QString::fromUtf8(productShortName());
         question.text = text;
         askUser(question);
-    } else {
-        windowStatusBar->error(text);
     }
 }
 

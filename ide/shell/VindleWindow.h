@@ -222,6 +222,20 @@ public slots:
     virtual void toolbarMenuAboutToShow();
 
     void toggleStatusBar();
+    void toggleTargetDeviceStatusDisplay();
+    void toggleBuildStatusDisplay();
+    void toggleInsertOverwriteStatusDisplay();
+    void toggleReadOnlyStatusDisplay();
+    void toggleCaretPositionStatusDisplay();
+    void toggleCapsLockStatusDisplay();
+    void toggleNumLockStatusDisplay();
+    void toggleScrollLockStatusDisplay();
+    void toggleTimeDisplay();
+    void toggleStatusBarSizeGrip();
+    void toggleStatusBarFramePanes();
+    void hideStatusBar();
+    void showStatusBar();
+    virtual void clearClipboard();
     void settingChanged(const QString& key);
     void displayError(const QString& text);
     void showMessage(const QString& text) override;
