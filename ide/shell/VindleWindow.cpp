@@ -164,6 +164,7 @@ VindleWindow::VindleWindow()
         if (QAction* a = command(name))
             a->setEnabled(false);
     displayEnabled = true;
+    statusTimer = startTimer(333);
 }
 
 VindleWindow::~VindleWindow()

@@ -5,6 +5,7 @@
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleTabGroup.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -21,6 +22,7 @@ class EnvironmentPropertyValue;
 class SessionObject;
 class DropdownAction;
 class QComboBox;
+class QDateTime;
 class QFrame;
 class QLabel;
 class QMdiArea;
@@ -163,6 +165,9 @@ public:
     void setActiveProjectValue(const QString& name);
 
     VindleStatusBar* vindleStatusBar() const { return windowStatusBar; }
+    QLabel* clockLabel() const { return clockPane; }
+    // The status timer's tick at a given time: the clock, and its tool tip on a new day.
+    void showClock(const QDateTime& now);
     QComboBox* activeProjectComboBox() const { return activeProjectCombo; }
     QComboBox* buildConfigurationComboBox() const { return buildConfigurationCombo; }
     QSplitter* centralSplitter() const { return centreSplitter; }
@@ -255,6 +260,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void buildSkeleton();
@@ -342,4 +348,6 @@ private:
     QSignalMapper* buildMapper = nullptr;
     // The commands the state refresh sets, found once: it runs on every focus change.
     mutable QHash<const char*, QPointer<QAction>> stateCommands;
+    int statusTimer = 0;
+    QDate clockDate;
 };

@@ -7,6 +7,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QTimerEvent>
 
 namespace {
 
@@ -86,4 +90,27 @@ void VindleWindow::showStatusBar()
 void VindleWindow::clearClipboard()
 {
     QApplication::clipboard()->clear();
+}
+
+void VindleWindow::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != statusTimer) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    showClock(QDateTime::currentDateTime());
+}
+
+void VindleWindow::showClock(const QDateTime& now)
+{
+    clockPane->setText(now.toString(QStringLiteral("HH:mm")));
+    if (now.date() != clockDate) {
+        clockDate = now.date();
+        const QLocale locale;
+        clockPane->setToolTip(QStringLiteral("%1 %2 %3 %4")
+                                  .arg(locale.dayName(clockDate.dayOfWeek(), QLocale::LongFormat),
+                                      locale.monthName(clockDate.month(), QLocale::LongFormat))
+                                  .arg(clockDate.day())
+                                  .arg(clockDate.year()));
+    }
 }

@@ -5,6 +5,8 @@
 #include "ide/widgets/VindleStatusBar.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,23 @@ TEST(StatusBar, ErrorsGoToTheBarAsOneLineOrToABoxWhenTheBarIsHidden)
             EXPECT_EQ(window->vindleStatusBar()->currentMessage(), QStringLiteral("a b"));
         }
     }
+}
+
+TEST(StatusBar, TheClockShowsHoursAndMinutesAndTheDateInItsTipFromTheNextDay)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    window->showClock(QDateTime(QDate(2026, 3, 2), QTime(9, 5, 40)));
+    EXPECT_EQ(window->clockLabel()->text(), QStringLiteral("09:05"));
+    EXPECT_EQ(window->clockLabel()->toolTip(), QStringLiteral("Monday March 2 2026"));
+    window->showClock(QDateTime(QDate(2026, 3, 2), QTime(23, 59)));
+    EXPECT_EQ(window->clockLabel()->text(), QStringLiteral("23:59"));
+    window->showClock(QDateTime(QDate(2026, 3, 3), QTime(0, 0, 1)));
+    EXPECT_EQ(window->clockLabel()->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(window->clockLabel()->toolTip(), QStringLiteral("Tuesday March 3 2026"));
+    QLocale::setDefault(previous);
 }
 
 } // namespace
