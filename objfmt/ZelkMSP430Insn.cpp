@@ -63,23 +63,45 @@ int32_t ZelkMSP430Insn::byteCount()
     return 2 + (operands[0] ? 2 : 0) + (operands[1] ? 2 : 0);
 }
 
-bool ZelkMSP430Insn::jumpInReach(int64_t& distance)
+namespace {
+
+// The distance in words from a jump at the address to the target, and whether a short jump
+// reaches it.
+bool inReach(int64_t target, int32_t address, int64_t& distance)
 {
-    ZelkValue target;
-    operands[0]->evaluate(target);
-    distance = static_cast<int64_t>(static_cast<uint64_t>(target.value)
+    distance = static_cast<int64_t>(static_cast<uint64_t>(target)
                    - static_cast<uint64_t>(static_cast<int64_t>(address)) - 2)
         / 2;
     const uint32_t low = static_cast<uint32_t>(static_cast<uint64_t>(distance) & 0xFFFF);
     return low <= 0x1FF || low >= 0xFE00;
 }
 
+} // namespace
+
+bool ZelkMSP430Insn::jumpInReach(int64_t& distance)
+{
+    ZelkValue target;
+    operands[0]->evaluate(target);
+    return inReach(target.value, address, distance);
+}
+
 int32_t ZelkMSP430Insn::neededByteCount()
 {
     if (!isJump())
         return byteCount();
+    if (!operands[0])
+        return 2;
+    ZelkValue target;
+    operands[0]->evaluate(target);
+    return neededByteCountFor(target.value);
+}
+
+int32_t ZelkMSP430Insn::neededByteCountFor(int64_t target)
+{
+    if (!isJump())
+        return byteCount();
     int64_t distance;
-    if (!operands[0] || jumpInReach(distance))
+    if (!operands[0] || inReach(target, address, distance))
         return 2;
     switch (msp430::jumpCondition(opcode)) {
     case msp430::conditionAlways:

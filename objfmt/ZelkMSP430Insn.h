@@ -19,6 +19,8 @@ public:
     std::string addressText() override;
     int32_t byteCount() override;
     int32_t neededByteCount() override;
+    // The size neededByteCount gives when operand 1 evaluates to the given value.
+    int32_t neededByteCountFor(int64_t target);
     bool relax() override;
     void computeBytes() override;
     void encode(ZelkWriter& writer) override;

@@ -4,27 +4,60 @@
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "core/HException.h"
+#include "ide/editors/ide/BookmarksWindow.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/editors/memory/SectionLines.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/main/IdeScripts.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/settings/PropertiesWindow.h"
+#include "ide/settings/PropertyControls.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/sourcecontrol/DiffDocument.h"
+#include "ide/toolwindows/help/Splash.h"
+#include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleIconFactory.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <iostream>
 
 namespace {
 
 void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) { }
+
+// The program's splash screen as start-up sees it; start-up deletes it once the main
+// window stands, and the picture goes with it.
+class ProgramSplash : public QObject, public SplashScreen {
+public:
+    ProgramSplash()
+        : splash(new Splash(nullptr, *splashImage(), 1000, QString(), true))
+    {
+    }
+    ~ProgramSplash() override { delete splash.data(); }
+
+    void message(const QString& text) override
+    {
+        if (splash)
+            splash->message(text);
+    }
+    void addIcon(const QPixmap& icon) override
+    {
+        if (splash)
+            splash->addIcon(&icon);
+    }
+
+private:
+    // The splash hides and may delete itself when its time is up.
+    QPointer<Splash> splash;
+};
 
 } // namespace
 
@@ -263,6 +296,14 @@ void registerProgramToolWindows()
 {
     ShellServices::registerToolWindowFactory(QStringLiteral("PropertiesWindow"),
         [](QWidget* parent) { return new PropertiesWindow(parent); });
+    ShellServices::registerToolWindowFactory(QStringLiteral("BookmarksWindow"),
+        [](QWidget* parent) { return new BookmarksWindow(parent); });
+    // The kit and the editors reach these through makers of their own, so that they link
+    // neither the property grid nor the file comparison.
+    installPropertyControls();
+    installFindDialog();
+    installSectionLinesFormatter();
+    registerFileCompare();
 }
 
 int orvaneMain(int argc, char** argv)
@@ -290,6 +331,7 @@ int orvaneMain(int argc, char** argv)
     // the program.
     VindleCodeEdit::defineEditorSettings();
     registerProgramToolWindows();
+    ShellServices::setSplashFactory([]() -> SplashScreen* { return new ProgramSplash; });
 
     VindleWindow* window = nullptr;
     try {

@@ -40,6 +40,26 @@ int32_t numberAfter(const std::string& word, size_t prefixLength)
     return static_cast<int32_t>(negative ? -value : value);
 }
 
+// What evaluate gives for a constant or a label, without building a result: the operand
+// comparisons of the factoring and merging passes ask it for every pair they try.
+bool quickValue(ZelkExpr* expression, int64_t& value, ZelkSection*& section, bool& error)
+{
+    if (auto* constant = zelkCast<ZelkConstExpr>(expression)) {
+        value = constant->value;
+        section = nullptr;
+        error = false;
+        return true;
+    }
+    if (auto* label = zelkCast<ZelkMarkerExpr>(expression)) {
+        const ZelkMarker* marker = label->marker;
+        error = marker->address == -1;
+        value = error ? 0 : marker->address;
+        section = error || !marker->fragment ? nullptr : marker->fragment->section;
+        return true;
+    }
+    return false;
+}
+
 int32_t clamp(int32_t value, int32_t low, int32_t high)
 {
     return value < low ? low : value > high ? high : value;
@@ -271,6 +291,13 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
             currentFragment = section->fragments.front();
             int32_t n = 0;
             const std::unordered_set<ZelkInsn*> table = jumpTableEntries(currentFragment->items);
+            // The pass asks for the same entries before it changes anything.
+            tableItems = &currentFragment->items;
+            tableEntries = table;
+            struct Forget {
+                const ItemList*& items;
+                ~Forget() { items = nullptr; }
+            } forget { tableItems };
             if (table.empty()) {
                 n = (this->*pass)(currentFragment->items);
             } else {
@@ -385,6 +412,14 @@ bool HOptimizer::operandsEqual(ZelkProcessorInsn* a, ZelkProcessorInsn* b)
             return true;
         if (!x || !y)
             return false;
+        int64_t qx = 0;
+        int64_t qy = 0;
+        ZelkSection* sx = nullptr;
+        ZelkSection* sy = nullptr;
+        bool ex = false;
+        bool ey = false;
+        if (quickValue(x, qx, sx, ex) && quickValue(y, qy, sy, ey))
+            return !ex && !ey && qx == qy && sx == sy;
         ZelkValue vx;
         ZelkValue vy;
         x->evaluate(vx);
@@ -416,6 +451,11 @@ void HOptimizer::removeInsns(ItemList& items, ZelkInsn* first, int32_t count)
     auto it = items.begin();
     while (it != items.end() && *it != first)
         ++it;
+    removeInsnsAt(items, it, count);
+}
+
+void HOptimizer::removeInsnsAt(ItemList& items, ItemList::iterator it, int32_t count)
+{
     while (count > 0) {
         if (it == items.end()) {
             linker.out << "should not happen" << std::endl;

@@ -37,6 +37,23 @@ struct BasicBlock {
     std::vector<ZelkProcessorInsn*> referrers;
     // Per item, the size the layout adds when no address can change it, -1 when one can.
     std::vector<int32_t> sizes;
+    // What the layout keeps between its passes and trial orders: per item the size the
+    // last walk over it gave, whether it must be asked again (its target moved since, or it
+    // is asked on every walk), and the first of the jumps that target it in the layout's
+    // list of dependents (-1 for none).
+    std::vector<int32_t> laidSizes;
+    std::vector<uint8_t> askAgain;
+    // Per item whose size follows a target: the target and the distance to it that gave
+    // the size the item has.
+    std::vector<ZelkInsn*> targets;
+    std::vector<int64_t> laidDistances;
+    // The items' addresses as the layout last set them, side by side.
+    std::vector<int32_t> addresses;
+    std::vector<int32_t> dependents;
+    int32_t askCount = 0;
+    // Every item belongs to the section being laid out, so that moving one need only mark
+    // that section's extent as unknown.
+    bool ownSection = false;
 };
 
 class HOptimizer {
@@ -72,10 +89,24 @@ public:
     // code at that address may take its place.
     virtual bool isDirectBranch(ZelkProcessorInsn* insn) { return isUnconditionalDirectJump(insn); }
     virtual bool sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* b) = 0;
+    // Numbers the instructions (absent ones too) so that sameForFactoring(a, b) holds
+    // exactly when a and b have the same number and a is marked factorable; false when the
+    // processor cannot, and every pair is asked.
+    virtual bool factoringClasses(
+        const std::vector<ZelkProcessorInsn*>&, std::vector<int32_t>&, std::vector<char>&)
+    {
+        return false;
+    }
     virtual bool sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b) = 0;
     // An item whose size stays what it is wherever it is placed, so that a layout need not
     // ask it again.
     virtual bool hasFixedSize(ZelkInsn* item);
+    // An item whose size depends only on the distance from its own address to the marker
+    // its operand 1 leads to, so that a layout need ask it again only when that distance
+    // has changed.
+    virtual bool sizeFollowsTarget(ZelkInsn*) { return false; }
+    // The size of such an item when its target's value is the given one.
+    virtual int32_t sizeForTarget(ZelkInsn* item, int64_t target);
 
     // The passes. Each takes the item list of currentFragment and answers its count of
     // changes; the ones this class implements are defined in HOptimizerPasses.cpp.
@@ -101,11 +132,15 @@ public:
     bool operandsEqual(ZelkProcessorInsn* a, ZelkProcessorInsn* b);
     ZelkMarker* labelBefore(ItemList& items, ZelkInsn* item);
     void removeInsns(ItemList& items, ZelkInsn* first, int32_t count);
+    // The same from the position of the first, which the caller knows.
+    void removeInsnsAt(ItemList& items, ItemList::iterator first, int32_t count);
     void dropDuplicate(ItemList& items, ItemList::iterator position, int32_t count,
         ItemList::iterator copyPosition);
     // What a pass does with every instruction it makes through the hooks.
     void adoptNewInsn(ZelkProcessorInsn* insn);
-    uint32_t layoutBlocks(std::vector<BasicBlock*>& blocks);
+    // Places the blocks in their order from the section's start, asking the items whose size
+    // can change until no address moves (three walks at most), and answers the end address.
+    virtual uint32_t layoutBlocks(std::vector<BasicBlock*>& blocks);
     // The instructions that follow a computed write of the program counter, up to the next
     // label or other item that is neither an instruction nor a source position: a table
     // that is entered at any of its entries.
@@ -144,6 +179,24 @@ private:
     // stay where they are in the first pass of the next layout.
     std::vector<BasicBlock*> laidOutOrder;
     bool laidOutSettled = false;
+    // The jumps whose size follows a marker in the blocks being laid out, as block and item
+    // index, in runs that end with a -1 block index; empty before a block localization's
+    // first layout.
+    struct LayoutRef {
+        BasicBlock* block;
+        int32_t index;
+    };
+    std::vector<LayoutRef> layoutDependents;
+    // The jump table entries the pass driver found in the list it hands to a pass, until
+    // the pass returns.
+    const ItemList* tableItems = nullptr;
+    std::unordered_set<ZelkInsn*> tableEntries;
+    bool layoutPrepared = false;
+    void prepareLayout(std::vector<BasicBlock*>& blocks);
+    void askAgainDependents(BasicBlock* block, size_t index);
+    // Places an item as setAddress would, leaving the section's extent to the layout's end.
+    void moveItem(BasicBlock* block, size_t index, int32_t address);
+    bool movedOwnItems = false;
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

@@ -103,10 +103,38 @@ ZelkMarker* labelAt(ItemList& items, ItemList::iterator position, ZelkFragment* 
     return marker;
 }
 
+// Largest first, entries of one size in the order they came: a counting sort where the sizes
+// lie close together, as they do, since there can be very many.
+template <typename Entry> void sortLargestFirst(std::vector<Entry>& entries)
+{
+    if (entries.empty())
+        return;
+    const auto [smallest, largest] = std::minmax_element(entries.begin(), entries.end(),
+        [](const Entry& x, const Entry& y) { return x.size < y.size; });
+    const int64_t spread = largest->size - smallest->size;
+    if (spread >= 65536) {
+        std::stable_sort(entries.begin(), entries.end(),
+            [](const Entry& x, const Entry& y) { return x.size > y.size; });
+        return;
+    }
+    const int64_t top = largest->size;
+    std::vector<size_t> place(static_cast<size_t>(spread) + 2);
+    for (const Entry& e : entries)
+        ++place[static_cast<size_t>(top - e.size) + 1];
+    for (size_t k = 1; k < place.size(); ++k)
+        place[k] += place[k - 1];
+    std::vector<Entry> sorted(entries.size());
+    for (const Entry& e : entries)
+        sorted[place[static_cast<size_t>(top - e.size)]++] = e;
+    entries.swap(sorted);
+}
+
 } // namespace
 
 std::unordered_set<ZelkInsn*> HOptimizer::jumpTableEntries(ItemList& items)
 {
+    if (tableItems == &items)
+        return tableEntries;
     std::unordered_set<ZelkInsn*> entries;
     bool inTable = false;
     for (ZelkInsn* item : items) {
@@ -693,9 +721,89 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     return count;
 }
 
+int32_t HOptimizer::sizeForTarget(ZelkInsn* item, int64_t)
+{
+    return item->neededByteCount();
+}
+
 bool HOptimizer::hasFixedSize(ZelkInsn* item)
 {
     return asMarker(item) != nullptr;
+}
+
+void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
+{
+    std::unordered_map<ZelkInsn*, LayoutRef> markerPlace;
+    for (BasicBlock* block : blocks) {
+        const size_t count = block->items.size();
+        block->laidSizes.assign(count, 0);
+        block->askAgain.assign(count, 0);
+        block->targets.assign(count, nullptr);
+        block->laidDistances.assign(count, 0);
+        block->addresses.clear();
+        for (ZelkInsn* item : block->items)
+            block->addresses.push_back(item->address);
+        block->dependents.assign(count, -1);
+        block->askCount = 0;
+        block->ownSection
+            = std::all_of(block->items.begin(), block->items.end(), [this](ZelkInsn* item) {
+                  return item->fragment && item->fragment->section == currentSection;
+              });
+        for (size_t n = 0; n < count; ++n) {
+            if (asMarker(block->items[n]))
+                markerPlace[block->items[n]] = { block, static_cast<int32_t>(n) };
+        }
+    }
+    std::unordered_map<ZelkInsn*, std::vector<LayoutRef>> byTarget;
+    std::vector<ZelkInsn*> targets;
+    for (BasicBlock* block : blocks) {
+        for (size_t n = 0; n < block->items.size(); ++n) {
+            if (block->sizes[n] >= 0)
+                continue;
+            ZelkInsn* item = block->items[n];
+            ZelkMarkerExpr* target
+                = sizeFollowsTarget(item) ? jumpTargetMarker(item->operands[0]) : nullptr;
+            if (!target) {
+                // Nothing tells what its size depends on: it is asked on every walk.
+                block->askAgain[n] = 2;
+                ++block->askCount;
+                continue;
+            }
+            block->targets[n] = target->marker;
+            // A target outside the blocks never moves here.
+            if (!markerPlace.count(target->marker))
+                continue;
+            std::vector<LayoutRef>& refs = byTarget[target->marker];
+            if (refs.empty())
+                targets.push_back(target->marker);
+            refs.push_back({ block, static_cast<int32_t>(n) });
+        }
+    }
+    layoutDependents.clear();
+    for (ZelkInsn* marker : targets) {
+        const LayoutRef place = markerPlace[marker];
+        place.block->dependents[static_cast<size_t>(place.index)]
+            = static_cast<int32_t>(layoutDependents.size());
+        const std::vector<LayoutRef>& refs = byTarget[marker];
+        layoutDependents.insert(layoutDependents.end(), refs.begin(), refs.end());
+        layoutDependents.push_back({ nullptr, -1 });
+    }
+    layoutPrepared = true;
+}
+
+void HOptimizer::askAgainDependents(BasicBlock* block, size_t index)
+{
+    int32_t k = block->dependents[index];
+    if (k < 0)
+        return;
+    for (; layoutDependents[static_cast<size_t>(k)].block; ++k) {
+        const LayoutRef& ref = layoutDependents[static_cast<size_t>(k)];
+        uint8_t& ask = ref.block->askAgain[static_cast<size_t>(ref.index)];
+        if (ask == 0) {
+            ask = 1;
+            ++ref.block->askCount;
+        }
+    }
 }
 
 uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
@@ -708,6 +816,12 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
         for (ZelkInsn* item : block->items)
             block->sizes.push_back(hasFixedSize(item) ? item->neededByteCount() : -1);
     }
+    // The first walk of a block localization asks every item; from then on an item whose
+    // address agrees with the walk and whose size cannot have changed adds the size it
+    // had, and a block of such items is passed over whole.
+    const bool walkAll = !layoutPrepared;
+    if (walkAll)
+        prepareLayout(blocks);
     size_t kept = 0;
     if (laidOutSettled) {
         const size_t common = std::min(blocks.size(), laidOutOrder.size());
@@ -730,30 +844,78 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     bool settled = false;
     for (int pass = 0; pass < 3; ++pass) {
         const size_t first = pass == 0 ? kept : 0;
+        const bool askAll = walkAll && pass == 0;
         address = pass == 0 ? endOfKept() : start;
         bool changed = false;
         for (size_t b = first; b < blocks.size(); ++b) {
             BasicBlock* block = blocks[b];
             const size_t count = block->items.size();
-            for (size_t n = 0; n < count; ++n) {
+            if (count == 0)
+                continue;
+            if (!askAll && block->askCount == 0
+                && block->addresses.front() == static_cast<int32_t>(address)) {
+                address = static_cast<uint32_t>(block->addresses.back())
+                    + static_cast<uint32_t>(block->laidSizes.back());
+                continue;
+            }
+            const uint8_t* askAgain = block->askAgain.data();
+            for (size_t n = 0; n < count;) {
                 ZelkInsn* item = block->items[n];
-                const int32_t size = block->sizes[n];
-                if (size >= 0) {
-                    if (item->address != static_cast<int32_t>(address)) {
-                        item->setAddress(static_cast<int32_t>(address));
-                        changed = true;
+                uint8_t& ask = block->askAgain[n];
+                if (!askAll && ask == 0 && block->addresses[n] == static_cast<int32_t>(address)) {
+                    // The items up to the next one to ask stand where the sizes put them.
+                    size_t m = n + 1;
+                    while (m < count && askAgain[m] == 0)
+                        ++m;
+                    if (m == count) {
+                        address = static_cast<uint32_t>(block->addresses.back())
+                            + static_cast<uint32_t>(block->laidSizes.back());
+                        break;
                     }
-                    address += static_cast<uint32_t>(size);
+                    address = static_cast<uint32_t>(block->addresses[m]);
+                    n = m;
                     continue;
                 }
-                const int32_t before = item->address;
+                const int32_t size = block->sizes[n];
+                if (size >= 0) {
+                    if (block->addresses[n] != static_cast<int32_t>(address)) {
+                        moveItem(block, n, static_cast<int32_t>(address));
+                        if (block->dependents[n] >= 0)
+                            askAgainDependents(block, n);
+                        changed = true;
+                    }
+                    block->laidSizes[n] = size;
+                    address += static_cast<uint32_t>(size);
+                    ++n;
+                    continue;
+                }
+                if (ask == 1) {
+                    ask = 0;
+                    --block->askCount;
+                }
+                const int32_t before = block->addresses[n];
                 auto* origin = zelkCast<ZelkOriginInsn>(item);
                 const auto now = static_cast<int32_t>(origin ? start + origin->origin : address);
                 if (now != before) {
-                    item->setAddress(now);
+                    moveItem(block, n, now);
+                    if (block->dependents[n] >= 0)
+                        askAgainDependents(block, n);
                     changed = true;
                 }
-                address = static_cast<uint32_t>(item->address) + item->neededByteCount();
+                if (ZelkInsn* target = block->targets[n]) {
+                    // What the target's expression evaluates to, as a forward reference
+                    // gives 0.
+                    const int64_t value = target->address != -1 ? target->address : 0;
+                    const int64_t distance = value - now;
+                    if (askAll || distance != block->laidDistances[n]) {
+                        block->laidSizes[n] = sizeForTarget(item, value);
+                        block->laidDistances[n] = distance;
+                    }
+                } else {
+                    block->laidSizes[n] = item->neededByteCount();
+                }
+                address = static_cast<uint32_t>(now) + static_cast<uint32_t>(block->laidSizes[n]);
+                ++n;
             }
         }
         if (!changed) {
@@ -761,9 +923,24 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             break;
         }
     }
+    if (movedOwnItems)
+        currentSection->invalidateExtent();
+    movedOwnItems = false;
     laidOutOrder = blocks;
     laidOutSettled = settled;
     return address;
+}
+
+void HOptimizer::moveItem(BasicBlock* block, size_t index, int32_t address)
+{
+    ZelkInsn* item = block->items[index];
+    block->addresses[index] = address;
+    if (block->ownSection) {
+        item->address = address;
+        movedOwnItems = true;
+    } else {
+        item->setAddress(address);
+    }
 }
 
 int32_t HOptimizer::blockLocalization(ItemList& items)
@@ -773,6 +950,7 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         return 0;
     // The addresses an earlier run left behind have been changed since.
     laidOutSettled = false;
+    layoutPrepared = false;
     const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
     std::vector<BasicBlock> storage;
     for (auto it = items.begin(); it != items.end();) {
@@ -818,9 +996,14 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     // Only code that nothing runs into and that runs into nothing can be moved, and only
     // behind code that never runs on. The entries of a jump table, which the blocks cut
     // apart, stay together.
-    auto closed = [this, &table](const BasicBlock* block) {
-        return block->lastInsn && isUnconditionalBranch(block->lastInsn)
-            && !table.count(block->lastInsn) && !table.count(block->firstInsn);
+    std::vector<char> closedBlock(storage.size());
+    for (size_t n = 0; n < storage.size(); ++n) {
+        const BasicBlock& block = storage[n];
+        closedBlock[n] = block.lastInsn && isUnconditionalBranch(block.lastInsn)
+            && !table.count(block.lastInsn) && !table.count(block.firstInsn);
+    }
+    auto closed = [&storage, &closedBlock](const BasicBlock* block) {
+        return closedBlock[static_cast<size_t>(block - storage.data())] != 0;
     };
 
     uint32_t size = layoutBlocks(blocks);
@@ -871,6 +1054,8 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     }
     laidOutSettled = false;
     laidOutOrder.clear();
+    layoutPrepared = false;
+    layoutDependents.clear();
     items.clear();
     for (BasicBlock* block : blocks)
         items.insert(items.end(), block->items.begin(), block->items.end());
@@ -911,10 +1096,21 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
         if (insn && !isUnconditionalBranch(insn))
             byOpcode[static_cast<int32_t>(insn->opcode)].push_back(k);
     }
+    // Every pair of instructions with one opcode is compared: by class numbers where the
+    // processor gives them.
+    std::vector<int32_t> classes;
+    std::vector<char> factorable;
+    const bool classified = factoringClasses(vector.insns, classes, factorable);
+    auto same = [&](int64_t x, int64_t y) {
+        if (classified)
+            return classes[static_cast<size_t>(x)] == classes[static_cast<size_t>(y)]
+                && factorable[static_cast<size_t>(x)];
+        return sameForFactoring(vector.insns[x], vector.insns[y]);
+    };
     auto matchLength = [&](int64_t i, int64_t j, int64_t limit) {
         int64_t n = 0;
         while (n < limit && i + n < size && j + n < size && vector.insns[i + n]
-            && vector.insns[j + n] && sameForFactoring(vector.insns[i + n], vector.insns[j + n]))
+            && vector.insns[j + n] && same(i + n, j + n))
             ++n;
         return n;
     };
@@ -924,6 +1120,133 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
         int64_t other;
         int64_t size;
     };
+    // Replaces start..end and the copies of it the code still holds by calls to one new
+    // subroutine, and answers the number of copies.
+    auto factor = [&](int64_t start, int64_t end) -> int32_t {
+        const int64_t n = end - start + 1;
+        std::vector<int64_t> occurrences;
+        for (int64_t s : byOpcode[static_cast<int32_t>(vector.insns[start]->opcode)]) {
+            if (matchLength(start, s, n) != n)
+                continue;
+            if (!(s + n - 1 < start || end < s))
+                continue;
+            bool clash = false;
+            for (int64_t o : occurrences) {
+                if (s + n - 1 >= o && s <= o + n)
+                    clash = true;
+            }
+            if (!clash)
+                occurrences.push_back(s);
+        }
+        if (occurrences.empty())
+            return 0;
+
+        auto* body = new ZelkFragment(currentSection);
+        auto* entry = new ZelkMarker;
+        entry->fragment = body;
+        body->items.push_back(entry);
+        uint32_t flags = insnCallFlag;
+        for (int64_t k = start; k <= end; ++k) {
+            adjustForCall(vector.insns[k], flags);
+            vector.insns[k]->fragment = body;
+            body->items.push_back(vector.insns[k]);
+        }
+        ZelkProcessorInsn* ret = makeReturn();
+        classifyInsn(ret);
+        ret->fragment = body;
+        body->items.push_back(ret);
+
+        auto callAt = [&](int64_t s) {
+            ZelkProcessorInsn* call = makeCall(new ZelkMarkerExpr(entry));
+            call->callWord = flags;
+            call->mark(1);
+            call->locus = vector.insns[s]->locus;
+            factoredCalls.insert(call);
+            classifyInsn(call);
+            call->fragment = currentFragment;
+            items.insert(vector.positions[s], call);
+            removeInsnsAt(items, vector.positions[s], static_cast<int32_t>(n));
+        };
+        // The body's own instructions have left the list with the first call.
+        callAt(start);
+        for (int64_t s : occurrences)
+            callAt(s);
+        for (int64_t k = start; k <= end; ++k)
+            vector.insns[k] = nullptr;
+        for (int64_t s : occurrences) {
+            for (int64_t k = s; k < s + n; ++k)
+                vector.insns[k] = nullptr;
+        }
+
+        if (!currentSection->currentFragment)
+            currentSection->newFragment();
+        ZelkFragment* home = currentSection->currentFragment;
+        for (ZelkInsn* item : body->items)
+            item->fragment = home;
+        // Copied rather than spliced: the two lists may draw on different pools.
+        home->items.insert(home->items.end(), body->items.begin(), body->items.end());
+        body->items.clear();
+        return static_cast<int32_t>(occurrences.size());
+    };
+
+    if (classified && !restartOnConflict) {
+        // The candidates that one first instruction has with copies of one length follow
+        // each other in the order taken, and only the first whose copy is still there does
+        // anything: the rest find the same copies gone or none. One entry stands for them.
+        auto firstMatch = [&](int64_t i, int64_t j) {
+            int64_t n = 0;
+            while (i + n < size && j + n < size && classes[static_cast<size_t>(i + n)] >= 0
+                && classes[static_cast<size_t>(i + n)] == classes[static_cast<size_t>(j + n)]
+                && factorable[static_cast<size_t>(i + n)])
+                ++n;
+            return n;
+        };
+        struct Run {
+            int64_t start;
+            int64_t end;
+            int64_t size;
+            const std::vector<int64_t>* list;
+            size_t first;
+        };
+        std::vector<Run> runs;
+        std::vector<int64_t> lengths;
+        for (const auto& [opcode, list] : byOpcode) {
+            for (size_t p = 0; p < list.size(); ++p) {
+                lengths.clear();
+                const int64_t i = list[p];
+                for (size_t q = p + 1; q < list.size(); ++q) {
+                    const int64_t j = list[q];
+                    const int64_t n = firstMatch(i, j);
+                    const int64_t e = i + n - 1;
+                    if (!(e > i && e < j)
+                        || std::find(lengths.begin(), lengths.end(), n) != lengths.end())
+                        continue;
+                    lengths.push_back(n);
+                    const int64_t bytes = static_cast<int64_t>(vector.insns[e]->address)
+                        - vector.insns[i]->address + vector.insns[e]->byteCount();
+                    if (bytes >= minFactorSize)
+                        runs.push_back({ i, e, bytes, &list, p });
+                }
+            }
+        }
+        sortLargestFirst(runs);
+        int32_t count = 0;
+        for (const Run& run : runs) {
+            if (!vector.insns[run.start] || !vector.insns[run.end])
+                continue;
+            const int64_t n = run.end - run.start + 1;
+            const std::vector<int64_t>& list = *run.list;
+            bool copyLeft = false;
+            for (size_t q = run.first + 1; q < list.size() && !copyLeft; ++q) {
+                const int64_t j = list[q];
+                copyLeft = vector.insns[j] && run.end < j && firstMatch(run.start, j) == n;
+            }
+            if (copyLeft)
+                count += factor(run.start, run.end);
+        }
+        return count;
+    }
+
     std::vector<Candidate> candidates;
     for (const auto& [opcode, list] : byOpcode) {
         for (size_t p = 0; p < list.size(); ++p) {
@@ -943,8 +1266,7 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
     }
     if (candidates.empty())
         return 0;
-    std::stable_sort(candidates.begin(), candidates.end(),
-        [](const Candidate& x, const Candidate& y) { return x.size > y.size; });
+    sortLargestFirst(candidates);
 
     int32_t count = 0;
     for (const Candidate& c : candidates) {
@@ -953,71 +1275,7 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
                 return count;
             continue;
         }
-        const int64_t n = c.end - c.start + 1;
-        std::vector<int64_t> occurrences;
-        for (int64_t s : byOpcode[static_cast<int32_t>(vector.insns[c.start]->opcode)]) {
-            if (matchLength(c.start, s, n) != n)
-                continue;
-            if (!(s + n - 1 < c.start || c.end < s))
-                continue;
-            bool clash = false;
-            for (int64_t o : occurrences) {
-                if (s + n - 1 >= o && s <= o + n)
-                    clash = true;
-            }
-            if (!clash)
-                occurrences.push_back(s);
-        }
-        if (occurrences.empty())
-            continue;
-
-        auto* body = new ZelkFragment(currentSection);
-        auto* entry = new ZelkMarker;
-        entry->fragment = body;
-        body->items.push_back(entry);
-        uint32_t flags = insnCallFlag;
-        for (int64_t k = c.start; k <= c.end; ++k) {
-            adjustForCall(vector.insns[k], flags);
-            vector.insns[k]->fragment = body;
-            body->items.push_back(vector.insns[k]);
-        }
-        ZelkProcessorInsn* ret = makeReturn();
-        classifyInsn(ret);
-        ret->fragment = body;
-        body->items.push_back(ret);
-
-        auto callAt = [&](int64_t s) {
-            ZelkProcessorInsn* call = makeCall(new ZelkMarkerExpr(entry));
-            call->callWord = flags;
-            call->mark(1);
-            call->locus = vector.insns[s]->locus;
-            factoredCalls.insert(call);
-            classifyInsn(call);
-            call->fragment = currentFragment;
-            items.insert(vector.positions[s], call);
-            removeInsns(items, vector.insns[s], static_cast<int32_t>(n));
-        };
-        // The body's own instructions have left the list with the first call.
-        callAt(c.start);
-        for (int64_t s : occurrences) {
-            callAt(s);
-            ++count;
-        }
-        for (int64_t k = c.start; k <= c.end; ++k)
-            vector.insns[k] = nullptr;
-        for (int64_t s : occurrences) {
-            for (int64_t k = s; k < s + n; ++k)
-                vector.insns[k] = nullptr;
-        }
-
-        if (!currentSection->currentFragment)
-            currentSection->newFragment();
-        ZelkFragment* home = currentSection->currentFragment;
-        for (ZelkInsn* item : body->items)
-            item->fragment = home;
-        // Copied rather than spliced: the two lists may draw on different pools.
-        home->items.insert(home->items.end(), body->items.begin(), body->items.end());
-        body->items.clear();
+        count += factor(c.start, c.end);
     }
     return count;
 }

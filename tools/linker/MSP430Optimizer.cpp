@@ -5,6 +5,9 @@
 #include "objfmt/ZelkMSP430Insn.h"
 #include "objfmt/isa/MSP430Isa.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace {
 
 ZelkMSP430Insn* asMsp430(ZelkInsn* item)
@@ -287,12 +290,96 @@ bool MSP430Optimizer::sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* 
         && a->byteCount() == b->byteCount() && operandsEqual(a, b);
 }
 
+bool MSP430Optimizer::factoringClasses(const std::vector<ZelkProcessorInsn*>& insns,
+    std::vector<int32_t>& classes, std::vector<char>& factorable)
+{
+    // sameForFactoring compares the opcode, the size and the operands, and asks the first
+    // instruction's factorable bit. Operands are equal when both are the same expressions,
+    // or when each pair is absent on both sides or evaluates on both to one value and
+    // section; an operand that does not evaluate equals only itself, and then only the
+    // same two expressions make the instructions equal. Both are equivalences, and the key
+    // below is equal exactly when they hold.
+    struct Key {
+        uint32_t opcode;
+        int32_t size;
+        bool byExpressions;
+        int64_t first[3];
+        int64_t second[3];
+        bool operator==(const Key& other) const
+        {
+            return opcode == other.opcode && size == other.size
+                && byExpressions == other.byExpressions && std::equal(first, first + 3, other.first)
+                && std::equal(second, second + 3, other.second);
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const
+        {
+            uint64_t h = key.opcode * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(key.size);
+            for (int k = 0; k < 3; ++k) {
+                h = (h ^ static_cast<uint64_t>(key.first[k])) * 0x100000001B3ull;
+                h = (h ^ static_cast<uint64_t>(key.second[k])) * 0x100000001B3ull;
+            }
+            return static_cast<size_t>(h ^ key.byExpressions);
+        }
+    };
+    auto describe = [](ZelkExpr* expression, int64_t(&part)[3]) {
+        if (!expression) {
+            part[0] = 0;
+            part[1] = 0;
+            part[2] = 0;
+            return true;
+        }
+        ZelkValue value;
+        expression->evaluate(value);
+        part[0] = 1;
+        part[1] = value.value;
+        part[2] = static_cast<int64_t>(reinterpret_cast<intptr_t>(value.section));
+        return !value.error;
+    };
+    std::unordered_map<Key, int32_t, KeyHash> numbers;
+    classes.assign(insns.size(), -1);
+    factorable.assign(insns.size(), 0);
+    for (size_t n = 0; n < insns.size(); ++n) {
+        ZelkProcessorInsn* insn = insns[n];
+        if (!insn)
+            continue;
+        Key key {};
+        key.opcode = insn->opcode;
+        key.size = insn->byteCount();
+        const bool firstEvaluates = describe(insn->operands[0], key.first);
+        const bool secondEvaluates = describe(insn->operands[1], key.second);
+        if (!firstEvaluates || !secondEvaluates) {
+            key.byExpressions = true;
+            std::fill(key.first, key.first + 3, 0);
+            std::fill(key.second, key.second + 3, 0);
+            key.first[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(insn->operands[0]));
+            key.second[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(insn->operands[1]));
+        }
+        classes[n] = numbers.emplace(key, static_cast<int32_t>(numbers.size())).first->second;
+        factorable[n] = (insn->callWord & insnFactorable) != 0;
+    }
+    return true;
+}
+
 bool MSP430Optimizer::hasFixedSize(ZelkInsn* item)
 {
     // Only a jump's form depends on how far it reaches.
     if (ZelkMSP430Insn* insn = asMsp430(item))
         return !insn->isJump();
     return HOptimizer::hasFixedSize(item);
+}
+
+bool MSP430Optimizer::sizeFollowsTarget(ZelkInsn* item)
+{
+    // A jump's form depends on its distance to the target alone.
+    ZelkMSP430Insn* insn = asMsp430(item);
+    return insn && insn->isJump();
+}
+
+int32_t MSP430Optimizer::sizeForTarget(ZelkInsn* item, int64_t target)
+{
+    return asMsp430(item)->neededByteCountFor(target);
 }
 
 bool MSP430Optimizer::sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b)

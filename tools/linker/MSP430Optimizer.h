@@ -31,7 +31,11 @@ public:
     bool canFlattenSubroutines() override { return false; }
     bool sameForFactoring(ZelkProcessorInsn* a, ZelkProcessorInsn* b) override;
     bool sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b) override;
+    bool factoringClasses(const std::vector<ZelkProcessorInsn*>& insns,
+        std::vector<int32_t>& classes, std::vector<char>& factorable) override;
     bool hasFixedSize(ZelkInsn* item) override;
+    bool sizeFollowsTarget(ZelkInsn* item) override;
+    int32_t sizeForTarget(ZelkInsn* item, int64_t target) override;
     int32_t peepholes(ItemList& items) override;
     int32_t copyPropagation(ItemList&) override { return 0; }
     virtual int32_t avoidCpu6BugPass(ItemList& items);

@@ -189,6 +189,59 @@ TEST_F(OptimizerUnit, Peepholes)
     EXPECT_EQ(*std::next(branch.begin()), target);
 }
 
+TEST_F(OptimizerUnit, FactoringClassesAgreeWithTheInstructionComparison)
+{
+    auto* here = new ZelkMarker;
+    here->address = 0x4010;
+    auto* there = new ZelkMarker;
+    there->address = 0x4010;
+    auto* unplaced = new ZelkMarker; // does not evaluate
+    ZelkExpr* undefined = symbolRef(new ZelkSymbol(internStdString("nowhere", 2)));
+    ZelkExpr* shared = new ZelkMarkerExpr(unplaced);
+    ZelkExpr* seven = constant(7);
+    auto with = [&](uint32_t opcode, ZelkExpr* source, ZelkExpr* destination) {
+        auto* item = new ZelkMSP430Insn(opcode, source, destination);
+        optimizer.classifyInsn(item);
+        return item;
+    };
+    std::vector<ZelkProcessorInsn*> insns {
+        with(0x4035, constant(7), nullptr), // MOV #7, R5
+        with(0x4035, seven, nullptr),
+        with(0x4035, constant(8), nullptr),
+        with(0x4035, new ZelkMarkerExpr(here), nullptr), // the same address by two labels
+        with(0x4035, new ZelkMarkerExpr(there), nullptr),
+        with(0x4035, constant(0x4010), nullptr), // that address as a number
+        with(0x4035, shared, nullptr), // equal only to the same expression
+        with(0x4035, shared, nullptr),
+        with(0x4035, new ZelkMarkerExpr(unplaced), nullptr),
+        with(0x4035, undefined, nullptr),
+        with(0x4035, undefined, constant(1)),
+        with(0x40B2, seven, constant(0x200)), // MOV #7, &0x200
+        with(0x40B2, seven, constant(0x202)),
+        with(0x40B2, constant(7), constant(0x200)),
+        with(0x5506, nullptr, nullptr),
+        with(0x5506, nullptr, nullptr),
+        with(0x1205, nullptr, nullptr), // PUSH R5: not factorable
+        with(0x1205, nullptr, nullptr),
+        nullptr,
+    };
+    std::vector<int32_t> classes;
+    std::vector<char> factorable;
+    ASSERT_TRUE(optimizer.factoringClasses(insns, classes, factorable));
+    ASSERT_EQ(classes.size(), insns.size());
+    int equalPairs = 0;
+    for (size_t a = 0; a + 1 < insns.size(); ++a) {
+        for (size_t b = 0; b + 1 < insns.size(); ++b) {
+            const bool same = optimizer.sameForFactoring(insns[a], insns[b]);
+            EXPECT_EQ(classes[a] == classes[b] && factorable[a], same) << a << " and " << b;
+            if (same && a != b)
+                ++equalPairs;
+        }
+    }
+    // Equal constants, one address by two labels or a number, one expression twice.
+    EXPECT_GE(equalPairs, 10);
+}
+
 class OptimizerLink : public ::testing::Test {
 protected:
     ScratchDir dir;

@@ -1,0 +1,140 @@
+// Code factoring takes its candidates largest first and skips those whose code an earlier
+// one took. With class numbers it keeps one entry for the candidates of one start and
+// length; this test holds it to the comparison of every pair, on generated code full of
+// repeats of many lengths.
+#include "tools/linker/HMSP430Linker.h"
+#include "tools/linker/MSP430Optimizer.h"
+#include "tools/linker/tests/LinkerTestSupport.h"
+
+#include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkMSP430Insn.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+using namespace linkertest;
+
+namespace {
+
+// Compares every pair of instructions through sameForFactoring.
+class PairwiseOptimizer : public MSP430Optimizer {
+public:
+    using MSP430Optimizer::MSP430Optimizer;
+    bool factoringClasses(
+        const std::vector<ZelkProcessorInsn*>&, std::vector<int32_t>&, std::vector<char>&) override
+    {
+        return false;
+    }
+};
+
+struct Program {
+    std::ostringstream err;
+    std::ostringstream out;
+    Diagnostics sink { "ostrel", err };
+    LinkerDiagnostics diagnostics { sink };
+    HMSP430Linker linker { diagnostics, out };
+    ZelkSection* section = new ZelkSection(internStdString("CODE", 2));
+    ZelkFragment* fragment = section->newFragment();
+
+    explicit Program(bool pairwise)
+    {
+        if (pairwise)
+            linker.optimizer = std::make_unique<PairwiseOptimizer>(linker);
+        linker.recordFor(section->name()).start = 0x4000;
+        linker.optimizer->currentSection = section;
+        linker.optimizer->currentFragment = fragment;
+    }
+
+    void generate(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        auto pick = [&random](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        auto add = [&](uint32_t opcode, ZelkExpr* source = nullptr) {
+            auto* item = new ZelkMSP430Insn(opcode, source, nullptr);
+            item->fragment = fragment;
+            fragment->items.push_back(item);
+            linker.optimizer->classifyInsn(item);
+        };
+        for (int f = 0; f < 40; ++f) {
+            auto* label = new ZelkMarker;
+            label->fragment = fragment;
+            fragment->items.push_back(label);
+            const int length = pick(3, 25);
+            for (int n = 0; n < length; ++n) {
+                // A small alphabet, so that runs of every length recur, and long runs of
+                // one instruction, whose copies overlap.
+                switch (pick(0, 9)) {
+                case 0:
+                    add(0x4035, constant(pick(0, 2))); // MOV #n, R5
+                    break;
+                case 1:
+                    add(0x1205); // PUSH R5: never factored
+                    break;
+                case 2:
+                    add(0x5507); // ADD R5, R7
+                    break;
+                default:
+                    add(0x5506); // ADD R5, R6
+                    break;
+                }
+            }
+            add(0x4130); // RET
+        }
+    }
+
+    // The opcodes and first operand values of the code, in order, after factoring ran
+    // until it changed nothing, and the count of each run.
+    std::vector<int64_t> factor(std::vector<int32_t>& counts)
+    {
+        for (int round = 0; round < 20; ++round) {
+            linker.assignSectionAddresses(section, false, true);
+            const int32_t n = linker.optimizer->codeFactoring(fragment->items);
+            counts.push_back(n);
+            if (n == 0)
+                break;
+        }
+        linker.assignSectionAddresses(section, false, true);
+        std::vector<int64_t> code;
+        for (ZelkFragment* part : section->fragments) {
+            for (ZelkInsn* item : part->items) {
+                code.push_back(item->address);
+                if (auto* insn = zelkCast<ZelkMSP430Insn>(item)) {
+                    code.push_back(insn->opcode);
+                    ZelkValue value;
+                    if (insn->operands[0])
+                        insn->operands[0]->evaluate(value);
+                    code.push_back(value.value);
+                }
+            }
+        }
+        return code;
+    }
+};
+
+TEST(FactoringOrder, OneEntryPerStartAndLengthFactorsAsEveryPairWould)
+{
+    int factored = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        Program classed(false);
+        Program pairwise(true);
+        classed.generate(seed);
+        pairwise.generate(seed);
+        std::vector<int32_t> classedCounts;
+        std::vector<int32_t> pairwiseCounts;
+        const std::vector<int64_t> classedCode = classed.factor(classedCounts);
+        const std::vector<int64_t> pairwiseCode = pairwise.factor(pairwiseCounts);
+        EXPECT_EQ(classedCounts, pairwiseCounts) << "seed " << seed;
+        EXPECT_EQ(classedCode, pairwiseCode) << "seed " << seed;
+        if (!classedCounts.empty() && classedCounts.front() > 0)
+            ++factored;
+    }
+    EXPECT_EQ(factored, 12);
+}
+
+} // namespace
