@@ -33,10 +33,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -u
   "$ORVANE" Sum.hzp & ide=$!
   for i in $(seq 100); do
-    xwininfo -name "Orvane for MSP430" >/dev/null 2>&1 && break
+    xwininfo -root -tree | grep -qE "\"Orvane for MSP430( - [^\"]*)?\"" && break
     sleep 0.2
   done
-  if ! xwininfo -name "Orvane for MSP430" >/dev/null 2>&1; then
+  if ! xwininfo -root -tree | grep -qE "\"Orvane for MSP430( - [^\"]*)?\""; then
     echo "screenshot.sh: the main window did not appear" >&2
     kill $ide 2>/dev/null
     exit 1

@@ -164,6 +164,7 @@ VindleWindow::VindleWindow()
         if (QAction* a = command(name))
             a->setEnabled(false);
     displayEnabled = true;
+    statusTimer = startTimer(333);
 }
 
 VindleWindow::~VindleWindow()
@@ -261,6 +262,10 @@ void VindleWindow::buildMenusAndBoxes()
     setStatusBar(windowStatusBar);
     recentFilesMenu = popupMenu("RecentFilesMenu", QStringLiteral("Recent F&iles"));
     recentProjectsMenu = popupMenu("RecentProjectsMenu", QStringLiteral("Recent Pro&jects"));
+    connect(toolbarMenu, &QMenu::aboutToShow, this, &VindleWindow::toolbarMenuAboutToShow);
+    connect(recentFilesMenu, &QMenu::aboutToShow, this, &VindleWindow::recentFilesMenuAboutToShow);
+    connect(recentProjectsMenu, &QMenu::aboutToShow, this,
+        &VindleWindow::recentProjectsMenuAboutToShow);
 
     struct Dropdown {
         const char* name;
@@ -686,6 +691,7 @@ void VindleWindow::interfaceChanged()
         singleDocumentInterface();
     else if (multiple && multiple->isChecked() && style != 0)
         multipleDocumentInterface();
+    updateGUI();
 }
 
 VindleTabGroup* VindleWindow::newHorizontalTabGroup()
@@ -1030,6 +1036,7 @@ void VindleWindow::trackFocus(QObject* object)
         hide->setEnabled(!dockContext.isNull());
         hide->setMenuTextArgument(dockContext ? dockContext->windowTitle() : QString());
     }
+    updateGUI(widget);
 }
 
 void VindleWindow::rememberGeometry()
@@ -1090,49 +1097,6 @@ void VindleWindow::buildQuickLinksAndToolbars()
         builder->populate(bar, name);
         addToolBar(Qt::TopToolBarArea, bar);
     }
-}
-
-void VindleWindow::makeConnections()
-{
-    struct Wire {
-        const char* command;
-        void (VindleWindow::*slot)();
-    };
-    const Wire wires[] = {
-        { "HelpF1Help", &VindleWindow::helpHelpClicked },
-        { "HelpSyncContents", &VindleWindow::helpSyncContents },
-        { "HelpReload", &VindleWindow::helpReload },
-        { "FileOpenSolution", &VindleWindow::fileOpenSolutionClicked },
-        { "FileExit", &VindleWindow::exit },
-        { "WindowNext", &VindleWindow::windowNextClicked },
-        { "WindowPrev", &VindleWindow::windowPrevClicked },
-        { "WindowNextTabGroup", &VindleWindow::windowNextTabGroupClicked },
-        { "WindowPrevTabGroup", &VindleWindow::windowPrevTabGroupClicked },
-        { "WindowTileVertically", &VindleWindow::tileVertically },
-        { "WindowTileHorizontally", &VindleWindow::tileHorizontally },
-        { "WindowCascade", &VindleWindow::cascade },
-        { "WindowWindows", &VindleWindow::windowWindowsClicked },
-        { "WindowCloseAll", &VindleWindow::windowCloseAllClicked },
-        { "WindowCloseAllUnedited", &VindleWindow::closeAllUneditedWindows },
-        { "WindowCloseOtherWindows", &VindleWindow::closeOtherWindows },
-        { "ToggleStatusBar", &VindleWindow::toggleStatusBar },
-        { "ViewMDIWorkspace", &VindleWindow::interfaceChanged },
-        { "ViewTabbedWorkspace", &VindleWindow::interfaceChanged },
-        { "ViewSingleWorkspace", &VindleWindow::interfaceChanged },
-    };
-    for (const Wire& wire : wires)
-        if (auto* action = qobject_cast<VindleAction*>(command(wire.command)))
-            connect(action, &VindleAction::activated, this, wire.slot);
-    if (auto* split = qobject_cast<VindleAction*>(command("WindowNewHorizontalTabGroup")))
-        connect(split, &VindleAction::activated, this, [this] { newHorizontalTabGroup(); });
-    if (auto* close = qobject_cast<VindleAction*>(command("FileCloseSolution")))
-        connect(close, &VindleAction::activated, this, [this] { closeSolution(); });
-    for (const char* name : { "ViewMDIWorkspace", "ViewTabbedWorkspace", "ViewSingleWorkspace" })
-        if (QAction* toggle = command(name))
-            connect(toggle, &QAction::toggled, this, [this](bool on) {
-                if (on)
-                    interfaceChanged();
-            });
 }
 
 void VindleWindow::helpHelpClicked()
@@ -1233,15 +1197,16 @@ void VindleWindow::showMessage(const QString& text)
 
 void VindleWindow::displayError(const QString& text)
 {
-    if (settings()->errorDisplayMode->toInt() == 0) {
+    // A hidden status bar would swallow the error, so it goes to a box then.
+    if (!windowStatusBar->isHidden() && settings()->errorDisplayMode->toInt() != 0) {
+        windowStatusBar->error(QString(text).replace(QStringLiteral("<p>"), QStringLiteral(" ")));
+    } else {
         ShellQuestion question;
         question.icon = QMessageBox::Critical;
         question.parent = this;
-        question.caption = QStringLiteral("Error");
+        question.caption = QString::fromUtf8(productShortName());
         question.text = text;
         askUser(question);
-    } else {
-        windowStatusBar->error(text);
     }
 }
 
@@ -1257,11 +1222,15 @@ void VindleWindow::enableDisplay(bool on)
 {
     displayEnabled = on;
     setUpdatesEnabled(on);
+    if (on)
+        updateGUI();
 }
 
 void VindleWindow::showIdeState(int newState)
 {
     state = newState;
+    updateGUI();
+    updateDebugActions();
 }
 
 void VindleWindow::openSolution(const QString& path)

@@ -5,6 +5,8 @@
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleTabGroup.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -16,12 +18,15 @@
 #include <array>
 
 class Actions;
+class EnvironmentPropertyValue;
 class SessionObject;
 class DropdownAction;
 class QComboBox;
+class QDateTime;
 class QFrame;
 class QLabel;
 class QMdiArea;
+class QSignalMapper;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -116,6 +121,19 @@ public:
     SessionObject* sessionObject(const QString& name) const { return session.value(name); }
 
     int ideState() const { return state; }
+    // What the debug commands ask of the debugger and the target. The plain window has
+    // no target: not connected nor selected, every ability yes, no call frames.
+    virtual bool isTargetConnected() const { return false; }
+    virtual bool isTargetSelected() const { return false; }
+    virtual bool targetCanDebug() const { return true; }
+    virtual bool targetCanAttach() const { return true; }
+    virtual bool targetCanExecute() const { return true; }
+    virtual bool targetCanLoad() const { return true; }
+    virtual bool targetCanAccessMemory() const { return true; }
+    virtual bool targetCanVerify() const { return true; }
+    virtual int debuggerFrameCount() const { return 0; }
+    virtual int selectedFrameIndex() const { return -1; }
+    virtual bool isAutoStepping() const { return false; }
     void showIdeState(int newState);
 
     // The document area.
@@ -147,9 +165,14 @@ public:
     void setActiveProjectValue(const QString& name);
 
     VindleStatusBar* vindleStatusBar() const { return windowStatusBar; }
+    QLabel* clockLabel() const { return clockPane; }
+    // The status timer's tick at a given time: the clock, and its tool tip on a new day.
+    void showClock(const QDateTime& now);
     QComboBox* activeProjectComboBox() const { return activeProjectCombo; }
     QComboBox* buildConfigurationComboBox() const { return buildConfigurationCombo; }
     QSplitter* centralSplitter() const { return centreSplitter; }
+    // Numbers the build commands for build(int); made by makeConnections.
+    QSignalMapper* buildSignalMapper() const { return buildMapper; }
 
 public slots:
     void openSolution(const QString& path);
@@ -192,7 +215,32 @@ public slots:
     void tileHorizontally();
     void cascade();
 
+    // Sets the editing, file, window and solution commands and the caption for the focus
+    // widget (null: the application's).
+    void updateGUI(QWidget* focus = nullptr);
+    void updateDebugActions();
+
+    virtual void recentFilesMenuAboutToShow();
+    virtual void recentProjectsMenuAboutToShow();
+    void clearRecentFilesList();
+    void clearRecentProjectsList();
+    virtual void toolbarMenuAboutToShow();
+
     void toggleStatusBar();
+    void toggleTargetDeviceStatusDisplay();
+    void toggleBuildStatusDisplay();
+    void toggleInsertOverwriteStatusDisplay();
+    void toggleReadOnlyStatusDisplay();
+    void toggleCaretPositionStatusDisplay();
+    void toggleCapsLockStatusDisplay();
+    void toggleNumLockStatusDisplay();
+    void toggleScrollLockStatusDisplay();
+    void toggleTimeDisplay();
+    void toggleStatusBarSizeGrip();
+    void toggleStatusBarFramePanes();
+    void hideStatusBar();
+    void showStatusBar();
+    virtual void clearClipboard();
     void settingChanged(const QString& key);
     void displayError(const QString& text);
     void showMessage(const QString& text) override;
@@ -212,6 +260,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void buildSkeleton();
@@ -228,6 +277,12 @@ private:
     VindlePopupMenu* popupMenu(const char* name, const QString& caption);
     QComboBox* comboBox(const char* name, bool editable);
     bool hasDockVisibility(QWidget* window) const;
+    void enableCommand(const char* name, bool on) const;
+    void fillRecentMenu(VindlePopupMenu* menu, EnvironmentPropertyValue* list, const char* selected,
+        const char* clear);
+    QString stateCaption(const QString& documentCaption) const;
+    // An end of a command connection by its name in the wiring table.
+    QObject* wiringEnd(const char* name) const;
 
     bool filterSuspended = false;
     int workspace = 1;
@@ -290,4 +345,9 @@ private:
     QList<QPointer<QWidget>> toolWindows;
     // The docked tool windows in the order they were added.
     QList<QPointer<QWidget>> dockedWindows;
+    QSignalMapper* buildMapper = nullptr;
+    // The commands the state refresh sets, found once: it runs on every focus change.
+    mutable QHash<const char*, QPointer<QAction>> stateCommands;
+    int statusTimer = 0;
+    QDate clockDate;
 };

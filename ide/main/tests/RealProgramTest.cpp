@@ -57,11 +57,12 @@ protected:
     QTemporaryDir home;
 };
 
-// Waits until N windows carry the product's name, then says how many there are.
+// Waits until N windows carry the product's name (followed by the focused window's caption
+// once one has the focus), then says how many there are.
 const char* const waitForWindows = R"sh(
 wait_windows() {
   for i in $(seq 75); do
-    n=$(xwininfo -root -tree | grep -c '"Orvane for MSP430"')
+    n=$(xwininfo -root -tree | grep -cE '"Orvane for MSP430( - [^"]*)?"')
     [ "$n" -ge "$1" ] && break
     sleep 0.2
   done
@@ -77,7 +78,7 @@ wait_windows 1
 start=$(date +%s)
 timeout 10 "$ORVANE" Sum.hzp; echo "second=$?"
 echo "seconds=$(( $(date +%s) - start ))"
-xwininfo -root -tree | grep -c '"Orvane for MSP430"' | sed 's/^/after=/'
+xwininfo -root -tree | grep -cE '"Orvane for MSP430( - [^"]*)?"' | sed 's/^/after=/'
 sleep 1
 kill $first; wait $first
 )sh"));

@@ -122,7 +122,8 @@ TEST_F(StartUpTest, ShowsItsProgressInOrderAndDocksTheToolWindowsItHas)
     EXPECT_TRUE(properties->isVisible());
 
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane for MSP430"));
+    // Without an editor the caption names the window that has the focus.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane for MSP430 - Properties"));
     QStringList menus;
     for (QAction* menu : window->menuBar()->actions())
         menus.append(menu->text().trimmed());

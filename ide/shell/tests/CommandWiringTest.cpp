@@ -1,0 +1,193 @@
+#include "ShellTestSupport.h"
+
+#include "ide/commands/Actions.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/shell/builder/GUIBuilder.h"
+#include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleHost.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalMapper>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Collects Qt's warnings while it lives.
+class WarningLog {
+public:
+    WarningLog()
+    {
+        current = this;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg && current)
+                    current->lines.append(text);
+            });
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    QStringList noSuch() const { return lines.filter(QStringLiteral("No such")); }
+
+    QStringList lines;
+
+private:
+    static inline WarningLog* current = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
+} // namespace
+
+// A clipboard ring as a later step makes it: it is found by its registered name.
+class FakeClipboardRing : public QWidget {
+    Q_OBJECT
+
+public:
+    int clears = 0;
+
+public slots:
+    void clearRing() { ++clears; }
+
+signals:
+    void pasteText(const QString& text);
+};
+
+namespace {
+
+TEST(CommandWiring, EveryBuildCommandPassesItsPlaceInTheTable)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    ASSERT_NE(window->buildSignalMapper(), nullptr);
+    QSignalSpy spy(window->buildSignalMapper(), &QSignalMapper::mappedInt);
+    Actions* table = Actions::instance();
+    ASSERT_NE(table, nullptr);
+    for (int kind = 0; kind < 27; ++kind) {
+        SCOPED_TRACE(kind);
+        DeferredVindleAction* build = table->buildCommands[kind];
+        ASSERT_NE(build, nullptr);
+        build->setEnabled(true);
+        build->trigger();
+        ASSERT_EQ(spy.size(), kind + 1);
+        EXPECT_EQ(spy.last().at(0).toInt(), kind);
+    }
+    // The two pairs of equally named commands reach different kinds.
+    EXPECT_EQ(table->buildCommands[16]->objectName(), table->buildCommands[24]->objectName());
+    EXPECT_EQ(table->buildCommands[18]->objectName(), table->buildCommands[26]->objectName());
+    EXPECT_EQ(spy.at(16).at(0).toInt(), 16);
+    EXPECT_EQ(spy.at(24).at(0).toInt(), 24);
+}
+
+TEST(CommandWiring, EditCutReachesTheNearestCutUpTheFocusChainElseNothing)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    auto* tool = new QWidget;
+    tool->setWindowTitle(QStringLiteral("Tool"));
+    auto* layout = new QVBoxLayout(tool);
+    auto* edit = new QLineEdit(QStringLiteral("cut me"));
+    auto* button = new QPushButton(QStringLiteral("no cut here"));
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    window->addDockWindow(tool, VindleWindow::TopLeft, true, true, true);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* cut = window->findChild<VindleAction*>(QStringLiteral("EditCut"));
+    ASSERT_NE(cut, nullptr);
+    cut->setEnabled(true);
+
+    button->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    edit->selectAll();
+    cut->trigger();
+    EXPECT_EQ(edit->text(), QStringLiteral("cut me"));
+
+    edit->setFocus();
+    edit->selectAll();
+    cut->trigger();
+    EXPECT_EQ(edit->text(), QString());
+}
+
+TEST(CommandWiring, TheWindowsDropdownItselfFocusesTheProjectExplorer)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    auto* explorer = new QLineEdit;
+    explorer->setWindowTitle(QStringLiteral("Project Explorer"));
+    window->addDockWindow(explorer, VindleWindow::TopRight, true, true, true);
+    registerGuiObject(explorer, QStringLiteral("ProjectWindow"));
+    auto* other = new QLineEdit;
+    other->setWindowTitle(QStringLiteral("Other"));
+    window->addDockWindow(other, VindleWindow::TopLeft, true, true, true);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    other->setFocus();
+
+    auto* dropdown = window->findChild<QAction*>(QStringLiteral("VindleWindowDropdown"));
+    ASSERT_NE(dropdown, nullptr);
+    dropdown->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), explorer);
+}
+
+TEST(CommandWiring, TheDropdownsGetTheirPopupsFromTheUserInterfaceDefinition)
+{
+    ShellFixture fixture;
+    GUIBuilder builder;
+    ASSERT_TRUE(builder.load(QStringLiteral(ORV_SOURCE_DIR "/ide/commands/vindle.xml")));
+    GUIBuilder::setInstance(&builder);
+    auto window = fixture.makeWindow();
+    for (const char* name : { "FileNewFileDropdown", "FileOpenFileDropdown", "EditPasteDropdown",
+             "DebugDropdown", "VindleWindowDropdown", "WebBrowserTextSizeDropdown" }) {
+        SCOPED_TRACE(name);
+        auto* dropdown = window->findChild<DropdownAction*>(QString::fromLatin1(name));
+        ASSERT_NE(dropdown, nullptr);
+        ASSERT_NE(dropdown->popup(), nullptr);
+        EXPECT_EQ(dropdown->popup()->parent(), window.get());
+    }
+    window.reset();
+    GUIBuilder::setInstance(nullptr);
+}
+
+TEST(CommandWiring, ALaterWindowFoundByNameIsWiredAndAWrongOneIsReported)
+{
+    ShellFixture fixture;
+    FakeClipboardRing ring;
+    registerGuiObject(&ring, QStringLiteral("clipboardRingWindow"));
+    QWidget output;
+    registerGuiObject(&output, QStringLiteral("OutputWindow"));
+    WarningLog warnings;
+    auto window = fixture.makeWindow();
+
+    auto* clear = window->findChild<VindleAction*>(QStringLiteral("EditClearClipboardRing"));
+    ASSERT_NE(clear, nullptr);
+    clear->setEnabled(true);
+    clear->trigger();
+    EXPECT_EQ(ring.clears, 1);
+    // A plain widget under the Output window's name lacks locateNext() and locatePrevious().
+    const QStringList reported = warnings.noSuch();
+    EXPECT_EQ(reported.size(), 2) << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reported.filter(QStringLiteral("locateNext")).size() == 1);
+}
+
+TEST(CommandWiring, TheMainWindowAloneWiresWithoutAnyMissingSlotOrSignal)
+{
+    ShellFixture fixture;
+    WarningLog warnings;
+    auto window = fixture.makeWindow();
+    EXPECT_TRUE(warnings.noSuch().isEmpty()) << warnings.noSuch().join('\n').toStdString();
+}
+
+} // namespace
+
+#include "CommandWiringTest.moc"

@@ -1,0 +1,92 @@
+#include "ShellTestSupport.h"
+
+#include "core/EnvironmentSettings.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/widgets/VindleStatusBar.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StatusBar, EachToggleInvertsItsSettingAndTwiceRestoresIt)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    EnvironmentSettings& s = fixture.settings();
+    const std::pair<const char*, EnvironmentPropertyValue*> toggles[] = {
+        { "ToggleTargetDeviceStatus", s.statusBarShowTarget },
+        { "ToggleBuildStatus", s.statusBarShowBuildStatus },
+        { "ToggleInsertOverwriteStatus", s.statusBarShowInsertMode },
+        { "ToggleReadOnlyStatus", s.statusBarShowReadOnly },
+        { "ToggleCaretPositionStatus", s.statusBarShowCaretPos },
+        { "ToggleCapsLockStatus", s.statusBarShowCapsLock },
+        { "ToggleNumLockStatus", s.statusBarShowNumLock },
+        { "ToggleScrollLockStatus", s.statusBarShowScrollLock },
+        { "ToggleTimeStatus", s.statusBarShowTime },
+        { "ToggleStatusBarSizeGrip", s.statusBarShowSizeGrip },
+        { "ToggleStatusBarFramePane", s.statusBarFramePanes },
+    };
+    for (const auto& [name, setting] : toggles) {
+        SCOPED_TRACE(name);
+        auto* command = window->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(command, nullptr);
+        const bool first = setting->toBool();
+        command->setEnabled(true);
+        command->trigger();
+        EXPECT_EQ(setting->toBool(), !first);
+        command->trigger();
+        EXPECT_EQ(setting->toBool(), first);
+    }
+    window->findChild<QAction*>(QStringLiteral("HideStatusBar"))->trigger();
+    EXPECT_FALSE(s.statusBar->toBool());
+    window->findChild<QAction*>(QStringLiteral("ShowStatusBar"))->trigger();
+    EXPECT_TRUE(s.statusBar->toBool());
+}
+
+TEST(StatusBar, ErrorsGoToTheBarAsOneLineOrToABoxWhenTheBarIsHidden)
+{
+    struct Case {
+        int mode;
+        bool barShown;
+        bool box;
+    };
+    for (const Case& c :
+        { Case { 1, true, false }, Case { 1, false, true }, Case { 0, true, true } }) {
+        SCOPED_TRACE(c.mode * 10 + c.barShown);
+        ShellFixture fixture;
+        fixture.settings().errorDisplayMode->setValue(c.mode);
+        fixture.settings().statusBar->setValue(c.barShown);
+        auto window = fixture.makeWindow();
+        window->vindleStatusBar()->setVisible(c.barShown);
+        window->displayError(QStringLiteral("a<p>b"));
+        if (c.box) {
+            EXPECT_EQ(fixture.questions, QStringList({ "Orvane: a<p>b" }));
+        } else {
+            EXPECT_TRUE(fixture.questions.isEmpty());
+            EXPECT_EQ(window->vindleStatusBar()->currentMessage(), QStringLiteral("a b"));
+        }
+    }
+}
+
+TEST(StatusBar, TheClockShowsHoursAndMinutesAndTheDateInItsTipFromTheNextDay)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    window->showClock(QDateTime(QDate(2026, 3, 2), QTime(9, 5, 40)));
+    EXPECT_EQ(window->clockLabel()->text(), QStringLiteral("09:05"));
+    EXPECT_EQ(window->clockLabel()->toolTip(), QStringLiteral("Monday March 2 2026"));
+    window->showClock(QDateTime(QDate(2026, 3, 2), QTime(23, 59)));
+    EXPECT_EQ(window->clockLabel()->text(), QStringLiteral("23:59"));
+    window->showClock(QDateTime(QDate(2026, 3, 3), QTime(0, 0, 1)));
+    EXPECT_EQ(window->clockLabel()->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(window->clockLabel()->toolTip(), QStringLiteral("Tuesday March 3 2026"));
+    QLocale::setDefault(previous);
+}
+
+} // namespace
