@@ -18,18 +18,46 @@
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/sourcecontrol/DiffDocument.h"
+#include "ide/toolwindows/help/Splash.h"
 #include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleIconFactory.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <iostream>
 
 namespace {
 
 void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) { }
+
+// The program's splash screen as start-up sees it; start-up deletes it once the main
+// window stands, and the picture goes with it.
+class ProgramSplash : public QObject, public SplashScreen {
+public:
+    ProgramSplash()
+        : splash(new Splash(nullptr, *splashImage(), 1000, QString(), true))
+    {
+    }
+    ~ProgramSplash() override { delete splash.data(); }
+
+    void message(const QString& text) override
+    {
+        if (splash)
+            splash->message(text);
+    }
+    void addIcon(const QPixmap& icon) override
+    {
+        if (splash)
+            splash->addIcon(&icon);
+    }
+
+private:
+    // The splash hides and may delete itself when its time is up.
+    QPointer<Splash> splash;
+};
 
 } // namespace
 
@@ -303,6 +331,7 @@ int orvaneMain(int argc, char** argv)
     // the program.
     VindleCodeEdit::defineEditorSettings();
     registerProgramToolWindows();
+    ShellServices::setSplashFactory([]() -> SplashScreen* { return new ProgramSplash; });
 
     VindleWindow* window = nullptr;
     try {
