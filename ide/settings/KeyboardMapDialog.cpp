@@ -1,0 +1,105 @@
+#include "ide/settings/KeyboardMapDialog.h"
+
+#include "core/TextUtils.h"
+#include "ide/widgets/VindleAction.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+KeyboardMapDialog::KeyboardMapDialog(QWidget* parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setFixedSize(700, 450);
+    setWindowTitle(tr("Keyboard Map"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(6);
+
+    commandList = new QTreeWidget(this);
+    commandList->setObjectName(QStringLiteral("keyboard-map-list"));
+    commandList->setColumnCount(3);
+    commandList->setHeaderLabels({ tr("Command"), tr("Keys"), tr("Description") });
+    commandList->setRootIsDecorated(false);
+    commandList->setAllColumnsShowFocus(true);
+    commandList->header()->setSortIndicatorShown(true);
+    for (int column = 0; column < 3; ++column)
+        commandList->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    layout->addWidget(commandList);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* report = new QPushButton(tr("Report"), this);
+    report->setObjectName(QStringLiteral("keyboard-map-report"));
+    auto* close = new QPushButton(tr("Close"), this);
+    close->setObjectName(QStringLiteral("keyboard-map-close"));
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    close->setDefault(true);
+    buttons->addWidget(report);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(report, &QPushButton::clicked, this, &KeyboardMapDialog::generateReport);
+
+    const QObjectList commands = parent ? parent->children() : QObjectList();
+    for (QObject* object : commands) {
+        auto* action = qobject_cast<QAction*>(object);
+        if (!action)
+            continue;
+        const QString name = action->objectName();
+        const bool unnamed = name.isEmpty() || name == QStringLiteral("unnamed");
+        if (unnamed && action->statusTip().isEmpty())
+            continue;
+        const QString command = QStringLiteral("  ") + name;
+        auto addRow = [&](const QKeySequence& key) {
+            new QTreeWidgetItem(commandList,
+                { command, key.toString(QKeySequence::NativeText), action->statusTip() });
+        };
+        if (auto* vindle = qobject_cast<VindleAction*>(action);
+            vindle && !vindle->alternateAccel().isEmpty())
+            addRow(vindle->alternateAccel());
+        addRow(action->shortcut());
+    }
+    commandList->setSortingEnabled(true);
+    commandList->sortByColumn(0, Qt::AscendingOrder);
+}
+
+void KeyboardMapDialog::setReportOpener(std::function<void(const QString&)> opener)
+{
+    reportOpener = std::move(opener);
+}
+
+QString KeyboardMapDialog::reportText() const
+{
+    QString text = QStringLiteral("<body>\n"
+                                  "  <table>\n"
+                                  "    <tr bgcolor=\"#cccccc\">\n"
+                                  "      <th>Name</th>\n"
+                                  "      <th>Keys</th>\n"
+                                  "      <th>Description</th>\n"
+                                  "    </tr>\n");
+    for (int row = 0; row < commandList->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = commandList->topLevelItem(row);
+        text += row % 2 == 0 ? QStringLiteral("    <tr>\n")
+                             : QStringLiteral("    <tr bgcolor=\"#e8e8e8\">\n");
+        for (int column = 0; column < 3; ++column)
+            text += QStringLiteral("      <td>%1</td>\n")
+                        .arg(htmlEscape(item->text(column).simplified()));
+        text += QStringLiteral("    </tr>\n");
+    }
+    text += QStringLiteral("  </table>\n</body>\n");
+    return text;
+}
+
+void KeyboardMapDialog::generateReport()
+{
+    if (reportOpener)
+        reportOpener(reportText());
+    accept();
+}
