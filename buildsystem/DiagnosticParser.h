@@ -7,7 +7,7 @@
 // One tool diagnostic as the build log keeps it. The caller makes the record; a parser
 // fills in what the line tells.
 struct DiagnosticData {
-    enum Severity : int { None = 0, Note = 2, Warning = 3, Error = 4, Fatal = 5 };
+    enum Severity : int { None = 0, Occurrence = 1, Note = 2, Warning = 3, Error = 4, Fatal = 5 };
 
     Path path;
     int line = -1;

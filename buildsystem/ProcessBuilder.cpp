@@ -120,7 +120,22 @@ void ProcessBuilder::run()
             }
         }
     }
-    const QStringList arguments = processArguments();
+    int status = 0;
+    if (!runProcess(processArguments(), status)) {
+        error(QStringLiteral("Can't start process ") + command.first());
+        system.buildFailed = true;
+        return;
+    }
+    if (status != 0) {
+        // A failed tool may leave a partial output that would look up to date next time.
+        for (const QString& f : sideOutputFiles + outputFiles)
+            removeFile(f);
+        system.buildFailed = true;
+    }
+}
+
+bool ProcessBuilder::runProcess(const QStringList& arguments, int& status)
+{
     std::vector<std::string> argv;
     argv.reserve(static_cast<std::size_t>(arguments.size()));
     for (const QString& a : std::as_const(arguments))
@@ -130,11 +145,8 @@ void ProcessBuilder::run()
     options.captureOutput = true;
 
     platform::Process process;
-    if (!process.start(argv, options)) {
-        error(QStringLiteral("Can't start process ") + command.first());
-        system.buildFailed = true;
-        return;
-    }
+    if (!process.start(argv, options))
+        return false;
     std::string pending;
     char buffer[4096];
     std::ptrdiff_t n;
@@ -151,11 +163,6 @@ void ProcessBuilder::run()
     }
     if (!pending.empty())
         outputLine(QString::fromLocal8Bit(pending));
-    const int status = process.wait();
-    if (status != 0) {
-        // A failed tool may leave a partial output that would look up to date next time.
-        for (const QString& f : sideOutputFiles + outputFiles)
-            removeFile(f);
-        system.buildFailed = true;
-    }
+    status = process.wait();
+    return true;
 }

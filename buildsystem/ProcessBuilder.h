@@ -37,6 +37,10 @@ protected:
     virtual void commandStarting(const QString& commandLine) { (void)commandLine; }
     // Each line the command writes to its standard output or error, without its line end.
     virtual void outputLine(const QString& line) { (void)line; }
+    // Starts the program of the argument vector in the working directory, hands each line
+    // it writes to outputLine and returns once it has ended, with its exit status; false
+    // when it cannot be started. An interactive host waits in its event loop instead.
+    virtual bool runProcess(const QStringList& arguments, int& status);
 
     BuildSystem& system;
     QString workingDirectory;

@@ -19,12 +19,14 @@
 #include "ide/shell/services/ShellServices.h"
 #include "ide/sourcecontrol/DiffDocument.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
+#include "ide/toolwindows/help/Splash.h"
 #include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleIconFactory.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <iostream>
 
@@ -46,6 +48,32 @@ public:
         if (VindleWindow* window = VindleWindow::instance())
             window->unregisterSessionObject(key);
     }
+};
+
+// The program's splash screen as start-up sees it; start-up deletes it once the main
+// window stands, and the picture goes with it.
+class ProgramSplash : public QObject, public SplashScreen {
+public:
+    ProgramSplash()
+        : splash(new Splash(nullptr, *splashImage(), 1000, QString(), true))
+    {
+    }
+    ~ProgramSplash() override { delete splash.data(); }
+
+    void message(const QString& text) override
+    {
+        if (splash)
+            splash->message(text);
+    }
+    void addIcon(const QPixmap& icon) override
+    {
+        if (splash)
+            splash->addIcon(&icon);
+    }
+
+private:
+    // The splash hides and may delete itself when its time is up.
+    QPointer<Splash> splash;
 };
 
 } // namespace
@@ -327,6 +355,7 @@ int orvaneMain(int argc, char** argv)
     // the program.
     VindleCodeEdit::defineEditorSettings();
     registerProgramToolWindows();
+    ShellServices::setSplashFactory([]() -> SplashScreen* { return new ProgramSplash; });
 
     VindleWindow* window = nullptr;
     try {

@@ -44,6 +44,12 @@ QStringList VindleHost::fileTypeFilters() const
     return {};
 }
 
+void VindleHost::showWindow(QWidget*, bool) { }
+
+void VindleHost::slideWindow(QWidget*) { }
+
+void VindleHost::addToolWindow(QWidget*, int, bool, bool, bool) { }
+
 VindleHost* vindleHost()
 {
     return installedHost;

@@ -51,6 +51,14 @@ public:
     // The file types the IDE knows: each a type name, "|", and its extensions (without
     // dots) separated by ';'.
     virtual QStringList fileTypeFilters() const;
+    // Shows a tool window, and brings it to the front of its dock when raise is true.
+    virtual void showWindow(QWidget* window, bool raise);
+    // Slides a tool window hidden at the main window's edge into view.
+    virtual void slideWindow(QWidget* window);
+    // Docks a tool window made at start-up: its default dock site (0 to 7) and whether the
+    // Editing, Debug and Full Screen workspaces show it by default.
+    virtual void addToolWindow(
+        QWidget* window, int dockSite, bool editing, bool debug, bool fullScreen);
 };
 
 VindleHost* vindleHost();

@@ -285,8 +285,10 @@ void VindleListViewItem::setColor(const QColor& colour)
 
 void VindleListViewItem::repaint()
 {
+    // The row's rectangle would lay out every pending row first, which makes colouring
+    // rows while a list fills quadratic; the viewport's update is merged into one paint.
     if (QTreeWidget* view = treeWidget())
-        view->viewport()->update(view->visualItemRect(this));
+        view->viewport()->update();
 }
 
 QColor VindleListViewItem::textColor() const

@@ -1,0 +1,92 @@
+// The IDE build log as a long build fills it: tool lines, one in ten a diagnostic, through
+// the IDE builder's line path into the log shown as an Output pane, with the events
+// processed every 1,000 lines as the builder's event loop does. A batch over 50 ms is a
+// visible stall, so the slowest batch is reported beside the total. And one step of
+// locateNext among 10,000 diagnostics.
+
+#include "buildsystem/MSP430BuildSystem.h"
+#include "core/EnvironmentSettings.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/toolwindows/OutputWindow.h"
+#include "ide/toolwindows/VindleWindowBuilder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString toolLine(int i)
+{
+    if (i % 10 == 0)
+        return QStringLiteral("module_%1.s(%2): warning: value truncated to 16 bits")
+            .arg(i % 97)
+            .arg(i / 10 + 1);
+    return QStringLiteral("        assembling section CODE of module_%1.s, line %2")
+        .arg(i % 97)
+        .arg(i);
+}
+
+void BuildLogTakesToolLines(benchmark::State& state)
+{
+    MSP430BuildSystem system { QStringList() };
+    double slowest = 0;
+    for (auto _ : state) {
+        OutputWindow window;
+        auto* log = new BuildLog;
+        log->setDiagnosticParser(new ZelkDiagnosticParser);
+        window.addPane(QStringLiteral("&Build Log"), log);
+        window.resize(900, 250);
+        window.show();
+        VindleWindowBuilder builder(system, log);
+        builder.setWorkingDirectory(QStringLiteral("/work/project"));
+        builder.beginGroup(nullptr, QStringLiteral("Building Big"), true);
+        QElapsedTimer batch;
+        batch.start();
+        for (int i = 0; i < 100000; ++i) {
+            builder.outputLine(toolLine(i));
+            if (i % 1000 == 999) {
+                QApplication::processEvents();
+                slowest = std::max(slowest, double(batch.nsecsElapsed()) / 1e6);
+                batch.restart();
+            }
+        }
+        builder.endGroup(nullptr);
+        QApplication::processEvents();
+    }
+    state.counters["slowest_batch_ms"] = slowest;
+}
+BENCHMARK(BuildLogTakesToolLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void LocateNextAmongDiagnostics(benchmark::State& state)
+{
+    BuildLog log;
+    log.setDiagnosticParser(new ZelkDiagnosticParser);
+    log.setWorkingDirectory(QStringLiteral("/work/project"));
+    log.beginGroup(QStringLiteral("Build"), 0);
+    for (int i = 0; i < 10000; ++i)
+        log.processOutput(QStringLiteral("big.s(%1): error: bad operand").arg(i + 1));
+    log.endGroup();
+    for (auto _ : state)
+        log.locateNext();
+}
+BENCHMARK(LocateNextAmongDiagnostics)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir settingsHome;
+    qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    EnvironmentSettings settings;
+    settings.defineProperties(QStringLiteral("/opt/orvane"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

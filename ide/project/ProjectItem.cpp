@@ -1,0 +1,193 @@
+#include "ide/project/ProjectItem.h"
+
+#include "core/ProjectElement.h"
+#include "core/TextUtils.h"
+#include "ide/images/EmbeddedImages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+int countProjects(const ProjectElement* solution)
+{
+    int n = 0;
+    for (const ProjectElement* c = solution->firstChild(); c; c = c->nextSibling())
+        n += c->kind() == ProjectElement::Project;
+    return n;
+}
+
+QString sizeText(std::uint32_t size)
+{
+    return size == 0 ? QStringLiteral("  ") : u' ' + formatNumber(size) + u' ';
+}
+
+} // namespace
+
+ProjectItem::ProjectItem(QTreeWidget* parent, QTreeWidgetItem* after, ProjectElement* e)
+    : VindleListViewItem(parent, after)
+{
+    init(e);
+}
+
+ProjectItem::ProjectItem(QTreeWidgetItem* parent, QTreeWidgetItem* after, ProjectElement* e)
+    : VindleListViewItem(parent, after)
+{
+    init(e);
+}
+
+ProjectItem::ProjectItem(QTreeWidgetItem* parent, const QString& text, int k)
+    : VindleListViewItem(parent)
+{
+    kind = k;
+    if (kind == PathKind) {
+        storedPath = text;
+        name = QFileInfo(text).fileName();
+        setText(0, name);
+    } else if (kind == OutputFilesKind) {
+        setText(0, text);
+    }
+    VindleListViewItem::setPixmap(0, icon());
+}
+
+void ProjectItem::init(ProjectElement* e)
+{
+    setElement(e);
+    if (kind == SolutionKind || kind == ProjectKind || kind == FolderKind)
+        setFlags(flags() | Qt::ItemIsEditable);
+}
+
+void ProjectItem::setElement(ProjectElement* e)
+{
+    element = e;
+    if (e) {
+        switch (e->kind()) {
+        case ProjectElement::Solution:
+            kind = SolutionKind;
+            break;
+        case ProjectElement::Project:
+            kind = ProjectKind;
+            break;
+        case ProjectElement::Folder:
+            kind = FolderKind;
+            break;
+        case ProjectElement::File:
+            kind = FileKind;
+            break;
+        default:
+            break;
+        }
+    }
+    updateText();
+}
+
+void ProjectItem::updateText()
+{
+    if (!element)
+        return;
+    name = element->name();
+    if (kind == SolutionKind) {
+        const int n = countProjects(element);
+        if (n == 0)
+            setText(0, QStringLiteral("Solution '%1'").arg(name));
+        else if (n == 1)
+            setText(0, QStringLiteral("Solution '%1' (%2 project)").arg(name).arg(n));
+        else
+            setText(0, QStringLiteral("Solution '%1' (%2 projects)").arg(name).arg(n));
+    } else {
+        setText(0, name);
+    }
+    VindleListViewItem::setPixmap(0, icon());
+}
+
+QString ProjectItem::filePath() const
+{
+    if ((kind == SolutionKind || kind == FileKind) && element)
+        return QDir::toNativeSeparators(element->filePath().toString());
+    if (kind == PathKind)
+        return storedPath;
+    return QString();
+}
+
+void ProjectItem::setCodeSize(std::uint32_t size)
+{
+    if (size == codeSize)
+        return;
+    codeSize = size;
+    setText(1, sizeText(size));
+}
+
+void ProjectItem::setDataSize(std::uint32_t size)
+{
+    if (size == dataSize)
+        return;
+    dataSize = size;
+    setText(2, sizeText(size));
+}
+
+void ProjectItem::startRename(int column)
+{
+    if (kind == SolutionKind && column == 0)
+        setText(0, name);
+    if (QTreeWidget* view = treeWidget())
+        view->editItem(this, column);
+}
+
+void ProjectItem::cancelRename(int column)
+{
+    if (QTreeWidget* view = treeWidget())
+        view->closePersistentEditor(this, column);
+    updateText();
+}
+
+int ProjectItem::compare(const ProjectItem* other, int column) const
+{
+    if (column == 0) {
+        if (kind == OutputFilesKind)
+            return 1;
+        if (other->kind == OutputFilesKind)
+            return -1;
+    }
+    const bool folder = kind == FolderKind;
+    const bool otherFolder = other->kind == FolderKind;
+    if (folder != otherFolder)
+        return folder ? 1 : -1;
+    if (!folder && (column == 1 || column == 2)) {
+        const std::uint32_t a = column == 1 ? codeSize : dataSize;
+        const std::uint32_t b = column == 1 ? other->codeSize : other->dataSize;
+        if (a == b)
+            return 0;
+        return static_cast<std::int32_t>(a - b) < 0 ? -1 : 1;
+    }
+    return text(column).localeAwareCompare(other->text(column));
+}
+
+bool ProjectItem::operator<(const QTreeWidgetItem& other) const
+{
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    return compare(static_cast<const ProjectItem*>(&other), column) < 0;
+}
+
+void ProjectItem::openChanged()
+{
+    VindleListViewItem::setPixmap(0, icon());
+}
+
+QPixmap ProjectItem::icon() const
+{
+    auto image = [](const QPixmap* p) { return p ? *p : QPixmap(); };
+    switch (kind) {
+    case SolutionKind:
+        return image(solutionIcon());
+    case ProjectKind:
+        return image(projectIcon());
+    case FolderKind:
+    case OutputFilesKind:
+        return image(isExpanded() ? folderOpenIcon() : folderClosedIcon());
+    case FileKind:
+    case PathKind:
+        return image(defaultFileIcon());
+    default:
+        return QPixmap();
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ide/widgets/VindleListView.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class ProjectElement;
+
+// The tree of solution elements, as the explorer and the project dialogs show it.
+class ProjectListView : public VindleListView {
+    Q_OBJECT
+
+public:
+    using VindleListView::VindleListView;
+};
+
+// One row of a tree of solution elements: a solution, project, folder or file, or a row
+// that builds add (an output or dependency file known by path, an "Output Files" group).
+class ProjectItem : public VindleListViewItem {
+public:
+    enum Kind {
+        SolutionKind = 0,
+        ProjectKind = 1,
+        FolderKind = 2,
+        FileKind = 3,
+        PathKind = 4,
+        OutputFilesKind = 5,
+    };
+
+    ProjectItem(QTreeWidget* parent, QTreeWidgetItem* after, ProjectElement* element);
+    ProjectItem(QTreeWidgetItem* parent, QTreeWidgetItem* after, ProjectElement* element);
+    ProjectItem(QTreeWidgetItem* parent, const QString& text, int kind);
+
+    void setElement(ProjectElement* element);
+    void updateText();
+    QString filePath() const;
+    void setCodeSize(std::uint32_t size);
+    void setDataSize(std::uint32_t size);
+    bool isSolution() const { return kind == SolutionKind; }
+    bool isFile() const { return kind == FileKind; }
+
+    // A solution row is renamed from its bare name; cancelling shows its full text again.
+    void startRename(int column);
+    void cancelRename(int column);
+
+    // Files before folders, "Output Files" last; sizes compare as numbers.
+    int compare(const ProjectItem* other, int column) const;
+    bool operator<(const QTreeWidgetItem& other) const override;
+
+    void openChanged() override;
+    QPixmap icon() const;
+
+    QString name;
+    ProjectElement* element = nullptr;
+    QString storedPath;
+    int kind = -1;
+    std::uint32_t codeSize = 0;
+    std::uint32_t dataSize = 0;
+
+private:
+    void init(ProjectElement* element);
+};

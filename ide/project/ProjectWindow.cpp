@@ -1,0 +1,444 @@
+#include "ide/project/ProjectWindow.h"
+
+#include "core/BuildSystem.h"
+#include "core/FileUtils.h"
+#include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
+#include "core/SolutionFile.h"
+#include "ide/project/ProjectItem.h"
+#include "ide/shell/services/ExplorerServices.h"
+#include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleMessageBox.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include <functional>
+
+ProjectWindow::ProjectWindow(ProjectSystem& projects, ExplorerServices* services, QWidget* parent)
+    : QWidget(parent)
+    , projects(projects)
+    , services(services)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    list = new ProjectListView(this);
+    list->setColumnCount(3);
+    list->header()->hide();
+    layout->addWidget(list);
+}
+
+bool ProjectWindow::loadSolution(const QString& path)
+{
+    try {
+        projects.openSolution(path);
+    } catch (const SolutionLoadError& e) {
+        const bool xml = e.kind == SolutionLoadError::SyntaxError;
+        const QString text
+            = xml ? QStringLiteral("bad XML file - ") + e.message : e.fileName + " - " + e.message;
+        VindleMessageBox box(QStringLiteral("Project load failed"), text, VindleMessageBox::Warning,
+            VindleMessageBox::Ok | VindleMessageBox::Default, 0, 0, nullptr, this);
+        runModalDialog(&box);
+        if (xml && services)
+            services->openTextEditorAt(e.fileName, e.line - 1, e.column);
+        return false;
+    }
+    setActiveProjectItem(nullptr);
+    list->clear();
+    list->setSorting(-1);
+    addItems(projects.root(), nullptr);
+    list->setSorting(0, true);
+    if (QTreeWidgetItem* top = list->topLevelItem(0))
+        top->setExpanded(true);
+    propertyConfiguration = ProjectSystem::commonName();
+    refresh();
+    return true;
+}
+
+ProjectItem* ProjectWindow::addItems(ProjectElement* first, ProjectItem* parent)
+{
+    ProjectItem* last = nullptr;
+    for (ProjectElement* e = first; e; e = e->nextSibling()) {
+        if (e->kind() == ProjectElement::Configuration)
+            continue;
+        last = parent ? new ProjectItem(parent, last, e) : new ProjectItem(list, last, e);
+        addItems(e->firstChild(), last);
+    }
+    return last;
+}
+
+ProjectItem* ProjectWindow::addElementItems(ProjectElement* element)
+{
+    ProjectItem* last = addItems(element, nullptr);
+    refresh();
+    return last;
+}
+
+ProjectItem* ProjectWindow::findNode(ProjectElement* element, QTreeWidgetItem* from) const
+{
+    if (!from)
+        return nullptr;
+    QTreeWidgetItem* parent = from->parent();
+    int index = parent ? parent->indexOfChild(from) : list->indexOfTopLevelItem(from);
+    const int count = parent ? parent->childCount() : list->topLevelItemCount();
+    for (; index < count; ++index) {
+        auto* row
+            = static_cast<ProjectItem*>(parent ? parent->child(index) : list->topLevelItem(index));
+        if (row->element == element)
+            return row;
+        if (row->childCount())
+            if (ProjectItem* found = findNode(element, row->child(0)))
+                return found;
+    }
+    return nullptr;
+}
+
+ProjectItem* ProjectWindow::findItem(ProjectElement* element) const
+{
+    return findNode(element, list->topLevelItem(0));
+}
+
+ProjectItem* ProjectWindow::findOutputFilesItem(ProjectElement* element) const
+{
+    ProjectItem* row = findItem(element);
+    if (!row)
+        return nullptr;
+    for (int i = 0; i < row->childCount(); ++i) {
+        if (row->child(i)->text(0) == QStringLiteral("Output Files"))
+            return static_cast<ProjectItem*>(row->child(i));
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The row and its following siblings.
+QList<QTreeWidgetItem*> siblingsFrom(QTreeWidgetItem* row)
+{
+    QList<QTreeWidgetItem*> rows;
+    QTreeWidgetItem* parent = row->parent();
+    QTreeWidget* view = row->treeWidget();
+    const int count = parent ? parent->childCount() : view->topLevelItemCount();
+    for (int i = parent ? parent->indexOfChild(row) : view->indexOfTopLevelItem(row); i < count;
+         ++i)
+        rows.append(parent ? parent->child(i) : view->topLevelItem(i));
+    return rows;
+}
+
+} // namespace
+
+ProjectItem* ProjectWindow::findItemOfKind(ProjectItem* start, int kind)
+{
+    for (QTreeWidgetItem* level = start; level; level = level->child(0)) {
+        for (QTreeWidgetItem* row : siblingsFrom(level)) {
+            if (static_cast<ProjectItem*>(row)->kind == kind)
+                return static_cast<ProjectItem*>(row);
+        }
+        if (level->childCount() == 0)
+            break;
+    }
+    return nullptr;
+}
+
+bool ProjectWindow::contains(ProjectItem* root, ProjectItem* row)
+{
+    for (QTreeWidgetItem* r = row; r; r = r->parent()) {
+        if (r == root)
+            return true;
+    }
+    return false;
+}
+
+QTreeWidgetItem* ProjectWindow::previousSibling(QTreeWidgetItem* row)
+{
+    QTreeWidgetItem* parent = row ? row->parent() : nullptr;
+    if (!parent)
+        return nullptr;
+    const int index = parent->indexOfChild(row);
+    return index > 0 ? parent->child(index - 1) : nullptr;
+}
+
+bool ProjectWindow::hasChildNamed(ProjectElement* element, const QString& name)
+{
+    for (ProjectElement* c = element ? element->firstChild() : nullptr; c; c = c->nextSibling()) {
+        if (c->name() == name)
+            return true;
+    }
+    return false;
+}
+
+void ProjectWindow::refresh()
+{
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* row) {
+        static_cast<ProjectItem*>(row)->updateText();
+        for (int i = 0; i < row->childCount(); ++i)
+            walk(row->child(i));
+    };
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        walk(list->topLevelItem(i));
+}
+
+ProjectItem* ProjectWindow::findItemByPath(
+    ProjectItem* start, const QStringList& names, int index) const
+{
+    if (!start)
+        return nullptr;
+    for (QTreeWidgetItem* r : siblingsFrom(start)) {
+        auto* row = static_cast<ProjectItem*>(r);
+        if (!row->element || row->element->name() == names.value(index)) {
+            if (index == names.size() - 1)
+                return row;
+            return findItemByPath(static_cast<ProjectItem*>(row->child(0)), names, index + 1);
+        }
+    }
+    return nullptr;
+}
+
+void ProjectWindow::saveSession(QDomDocument& document, QDomElement& element)
+{
+    std::function<void(QTreeWidgetItem*, const QString&)> walk
+        = [&](QTreeWidgetItem* r, const QString& prefix) {
+              auto* row = static_cast<ProjectItem*>(r);
+              if (!row->isExpanded() || row->kind > ProjectItem::FolderKind)
+                  return;
+              const QString path = prefix.isEmpty() ? row->name : prefix + u';' + row->name;
+              QDomElement record = document.createElement(QStringLiteral("ProjectSessionItem"));
+              record.setAttribute(QStringLiteral("name"), QString());
+              record.setAttribute(QStringLiteral("path"), path);
+              element.appendChild(record);
+              for (int i = 0; i < row->childCount(); ++i)
+                  walk(row->child(i), path);
+          };
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        walk(list->topLevelItem(i), QString());
+}
+
+void ProjectWindow::loadSession(const QDomDocument& document, const QDomElement& element)
+{
+    (void)document;
+    if (element.isNull())
+        return;
+    for (QDomElement record = element.firstChildElement(); !record.isNull();
+         record = record.nextSiblingElement()) {
+        if (!record.hasAttribute(QStringLiteral("path")))
+            continue;
+        const QStringList names = record.attribute(QStringLiteral("path")).split(u';');
+        if (names.isEmpty())
+            continue;
+        if (ProjectItem* row
+            = findItemByPath(static_cast<ProjectItem*>(list->topLevelItem(0)), names, 0))
+            row->setExpanded(true);
+    }
+    refresh();
+}
+
+ProjectItem* ProjectWindow::currentItem() const
+{
+    return static_cast<ProjectItem*>(list->currentItem());
+}
+
+ProjectElement* ProjectWindow::currentElement() const
+{
+    ProjectItem* item = currentItem();
+    return item ? item->element : nullptr;
+}
+
+ProjectElement* ProjectWindow::activeProject() const
+{
+    return activeItem ? activeItem->element : nullptr;
+}
+
+QString ProjectWindow::activeProjectName() const
+{
+    ProjectElement* project = activeProject();
+    return project ? projects.projectName(project) : QString();
+}
+
+ProjectItem* ProjectWindow::getTopProjectItem() const
+{
+    return static_cast<ProjectItem*>(list->topLevelItem(0));
+}
+
+ProjectItem* ProjectWindow::selectNode(ProjectElement* element)
+{
+    ProjectItem* item = findItem(element);
+    if (item) {
+        list->setCurrentItem(item);
+        list->scrollToItem(item);
+    }
+    return item;
+}
+
+void ProjectWindow::setActiveProjectItem(ProjectItem* item)
+{
+    if (activeItem)
+        activeItem->setBold(false);
+    activeItem = item;
+    if (!item) {
+        emit activeProjectChanged(nullptr);
+        return;
+    }
+    item->setBold(true);
+    list->setCurrentItem(item);
+    list->scrollToItem(item);
+    emit activeProjectChanged(item->element);
+}
+
+void ProjectWindow::setActiveProject()
+{
+    ProjectItem* chosen = nullptr;
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    if (!selected.isEmpty()) {
+        chosen = static_cast<ProjectItem*>(selected.first());
+    } else {
+        for (int i = 0; i < list->topLevelItemCount() && !chosen; ++i) {
+            for (QTreeWidgetItem* r = list->topLevelItem(i); r; r = r->child(0)) {
+                if (static_cast<ProjectItem*>(r)->kind == ProjectItem::ProjectKind) {
+                    chosen = static_cast<ProjectItem*>(r);
+                    break;
+                }
+            }
+        }
+    }
+    if (!chosen)
+        return;
+    setActiveProjectItem(chosen);
+    chosen->setExpanded(true);
+}
+
+void ProjectWindow::setActiveProject(const QString& name)
+{
+    if (!name.isEmpty() && projects.root()) {
+        if (ProjectElement* project = ProjectSystem::findProject(projects.root(), name)) {
+            if (ProjectItem* item = findItem(project)) {
+                setActiveProjectItem(item);
+                return;
+            }
+        }
+    }
+    QTreeWidgetItem* top = list->topLevelItem(0);
+    if (top && top->childCount())
+        setActiveProjectItem(static_cast<ProjectItem*>(top->child(0)));
+}
+
+void ProjectWindow::setActiveProject(ProjectElement* element)
+{
+    if (ProjectItem* item = findItem(element))
+        setActiveProjectItem(item);
+}
+
+bool ProjectWindow::canCut() const
+{
+    ProjectItem* item = currentItem();
+    if (!item)
+        return false;
+    if (item->kind == ProjectItem::SolutionKind)
+        return item->element && item->element->isLinked();
+    return item->kind == ProjectItem::ProjectKind || item->kind == ProjectItem::FolderKind
+        || item->kind == ProjectItem::FileKind;
+}
+
+bool ProjectWindow::canRename() const
+{
+    ProjectItem* item = currentItem();
+    return item && item->kind <= ProjectItem::FolderKind;
+}
+
+bool ProjectWindow::newFolderAvailable() const
+{
+    ProjectItem* item = currentItem();
+    return item
+        && (item->kind == ProjectItem::ProjectKind || item->kind == ProjectItem::FolderKind);
+}
+
+bool ProjectWindow::newClassAvailable() const
+{
+    ProjectItem* item = currentItem();
+    return item && item->kind == ProjectItem::ProjectKind;
+}
+
+bool ProjectWindow::newPackageAvailable() const
+{
+    ProjectItem* item = currentItem();
+    return item && item->kind == ProjectItem::SolutionKind;
+}
+
+namespace {
+
+void warn(QWidget* parent, const QString& text)
+{
+    VindleMessageBox box(QStringLiteral("Warning"), text, VindleMessageBox::Warning,
+        VindleMessageBox::Ok | VindleMessageBox::Default, 0, 0, nullptr, parent);
+    runModalDialog(&box);
+}
+
+} // namespace
+
+void ProjectWindow::copyFileLocally()
+{
+    ProjectItem* item = currentItem();
+    ProjectElement* e = item ? item->element : nullptr;
+    if (!e || e->kind() != ProjectElement::File)
+        return;
+    const QString sourcePath = e->filePath().toString();
+    const QString destinationPath
+        = ProjectSystem::projectDirectory(e->project()) + u'/' + QFileInfo(sourcePath).fileName();
+    // The element moves to the local copy only once that copy is whole, or when the user
+    // takes the local file that is already there; otherwise it keeps its file.
+    QTx::QCheckedFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        warn(this, QStringLiteral("Can't read %1").arg(sourcePath));
+        return;
+    }
+    QTx::QCheckedFile destination(destinationPath);
+    if (destination.open(QIODevice::WriteOnly)) {
+        const QByteArray bytes = source.readAll();
+        const bool written = source.error() == QFileDevice::NoError
+            && destination.write(bytes) == bytes.size() && destination.flush();
+        destination.close();
+        if (!written) {
+            destination.remove();
+            warn(this, QStringLiteral("Can't copy %1 to %2").arg(sourcePath, destinationPath));
+            return;
+        }
+    } else if (QFileInfo::exists(destinationPath)) {
+        VindleMessageBox box(QStringLiteral("Warning"),
+            QStringLiteral("Do you wish to import the existing local file?"),
+            VindleMessageBox::Warning, VindleMessageBox::Yes,
+            VindleMessageBox::No | VindleMessageBox::Default | VindleMessageBox::Escape, 0, nullptr,
+            this);
+        if (runModalDialog(&box) != VindleMessageBox::Yes)
+            return;
+    } else {
+        warn(this, QStringLiteral("Can't open %1 for writing").arg(destinationPath));
+        return;
+    }
+    e->setFilePath(destinationPath);
+    refresh();
+}
+
+void ProjectWindow::excludeFromBuild(bool on)
+{
+    ProjectItem* item = currentItem();
+    if (!item || !item->element || !theBuildSystem || !services)
+        return;
+    ProjectSystem::setProjectProperty(item->element, theBuildSystem->excludeFromBuildProperty,
+        services->buildConfiguration(), on ? QStringLiteral("Yes") : QStringLiteral("No"));
+    refresh();
+}
+
+void ProjectWindow::addToFavorites()
+{
+    ProjectItem* item = currentItem();
+    if (!item || !services)
+        return;
+    QString path;
+    if (item->kind == ProjectItem::FileKind)
+        path = item->filePath();
+    else if (item->kind == ProjectItem::SolutionKind)
+        path = projects.solutionFilePath();
+    if (!path.isEmpty())
+        services->addFavorite(QFileInfo(path).fileName(), path);
+}

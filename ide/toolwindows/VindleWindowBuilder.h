@@ -1,0 +1,34 @@
+#pragma once
+
+#include "buildsystem/ProcessBuilder.h"
+
+class BuildLog;
+
+// The IDE's builder: every step of a build goes to the IDE build log as it happens. A tool
+// runs as a child process that the builder waits for in a local event loop, so the log
+// keeps repainting during a long run; the main window's busy state keeps a second build
+// out meanwhile.
+class VindleWindowBuilder : public ProcessBuilder {
+public:
+    VindleWindowBuilder(BuildSystem& system, BuildLog* log);
+
+    void beginGroup(ProjectElement* node, const QString& title, bool open) override;
+    void endGroup(ProjectElement* node) override;
+    // The log resolves the file names that the command's tools print against it.
+    void setWorkingDirectory(const QString& directory) override;
+    void message(const QString& text) override;
+    void error(const QString& text) override;
+    void note(const QString& text) override;
+    void detail(const QString& text) override;
+    void poll() override;
+
+    // Feeds one line of tool output into the log, as a running command does.
+    void outputLine(const QString& line) override;
+
+protected:
+    void commandStarting(const QString& commandLine) override;
+    bool runProcess(const QStringList& arguments, int& status) override;
+
+private:
+    BuildLog* log;
+};

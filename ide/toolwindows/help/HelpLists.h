@@ -1,0 +1,178 @@
+#pragma once
+
+#include "ide/widgets/VindleListView.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QDataStream;
+class QDomElement;
+class HelpContentsList;
+
+// The absolute, cleaned path of a relative help file name in the html folder, fragment
+// kept; URLs with a network protocol and empty ones come back as they are.
+QString resolveHelpUrl(const QString& url, const QString& htmlDirectory);
+
+// One entry of the help contents: column 0 the title, 1 the URL as written, 2 the anchor
+// name of a section entry, 3 the heading tags whose elements become its sections.
+class HelpContentsListItem : public VindleListViewItem {
+public:
+    HelpContentsListItem(HelpContentsList* list, const QString& title, const QString& url,
+        const QString& name = QString());
+    HelpContentsListItem(HelpContentsListItem* parent, const QString& title, const QString& url,
+        const QString& name = QString());
+
+    QString title() const { return text(0); }
+    void setTitle(const QString& title) { setText(0, title); }
+    // As written, or resolved against the html folder.
+    QString url(bool resolved = false) const;
+    QString sectionTags() const { return text(3); }
+    // The resolved URL points into a page.
+    bool isSection() const { return url(true).contains(QLatin1Char('#')); }
+    bool hasAnchor() const { return isSection(); }
+
+    // A child with the three texts: appended after the last child made through these
+    // operations, or, given before, placed just in front of it.
+    HelpContentsListItem* addChild(const QString& title, const QString& url, const QString& name,
+        HelpContentsListItem* before = nullptr);
+    HelpContentsListItem* firstChild() const;
+    HelpContentsList* contentsList() const;
+
+    // Fills the entry and its children from a contents element.
+    void loadElement(const QDomElement& element);
+    void loadChildren(const QDomElement& element);
+
+    // The cache record of the subtree: child count, title, raw URL, topic number, then the
+    // children. readFrom is false on a damaged record (short data, a count beyond it, or
+    // nesting deeper than any contents file has).
+    void writeTo(QDataStream& stream) const;
+    bool readFrom(QDataStream& stream, int depth = 0);
+
+    HelpContentsListItem* lastChild = nullptr;
+    HelpContentsListItem* previousSibling = nullptr;
+    qint32 topicNumber = -1;
+    qint32 kind = 0;
+    bool isExternal = false;
+
+    // A new empty child after the last one made through these operations.
+    HelpContentsListItem* appendChild();
+};
+
+// The contents tree. Relative URLs resolve against its html folder.
+class HelpContentsList : public VindleListView {
+    Q_OBJECT
+public:
+    explicit HelpContentsList(QWidget* parent = nullptr);
+
+    void setHtmlDirectory(const QString& directory) { html = directory; }
+    QString htmlDirectory() const { return html; }
+
+    HelpContentsListItem* firstChild() const;
+    // The first node of the contents element becomes a top-level entry, the others its
+    // children.
+    void readContents(const QDomElement& contents);
+    // The entries of the first top-level entry's subtree, root included.
+    int countEntries() const;
+    HelpContentsListItem* findItemByUrl(const QString& url) const;
+    HelpContentsListItem* findItemByTopicNumber(int number) const;
+
+    // The first top-level entry's subtree; an empty tree writes an empty root record,
+    // which load reads back as no entry.
+    void save(QDataStream& stream) const;
+    bool load(QDataStream& stream);
+    void clear();
+
+private:
+    QString html;
+    // Topic number -> entry, made on the first lookup after a change of the tree.
+    mutable QHash<int, HelpContentsListItem*> byNumber;
+    mutable bool byNumberValid = false;
+    friend class HelpContentsListItem;
+};
+
+// One contents entry on which a keyword occurs.
+struct HelpIndexPage {
+    qint32 topicNumber = -1;
+    HelpContentsListItem* entry = nullptr;
+    qint32 hits = 0;
+};
+
+class HelpIndexList;
+class HelpSearchList;
+
+// One keyword and the entries it occurs on, in the order they first contributed.
+class HelpIndexListItem : public QTreeWidgetItem {
+public:
+    HelpIndexListItem(HelpIndexList* list, const QString& keyword);
+
+    void addTopic(HelpContentsListItem* entry);
+    void fillTopics(HelpSearchList* list);
+    void save(QDataStream& stream);
+    bool load(QDataStream& stream);
+
+    std::vector<HelpIndexPage> pages;
+
+private:
+    HelpContentsListItem* entryOf(HelpIndexPage& page);
+    HelpIndexList* indexList() const;
+};
+
+// The word index of the help pages, sorted by keyword.
+class HelpIndexList : public VindleListView {
+    Q_OBJECT
+public:
+    explicit HelpIndexList(QWidget* parent = nullptr);
+
+    // The contents whose entries the loaded topic numbers name.
+    void setContentsList(HelpContentsList* list) { contents = list; }
+    HelpContentsList* contentsList() const { return contents; }
+
+    void addWord(const QString& word, HelpContentsListItem* entry);
+    // Appends the "regex" attributes of the index element's children.
+    void readIndex(const QDomElement& index);
+    // Deletes the keywords that an exclusion pattern matches anywhere, then sorts.
+    void applyExclusions();
+    void removeStopWords() { applyExclusions(); }
+    void clear();
+
+    void save(QDataStream& stream);
+    bool load(QDataStream& stream, HelpContentsList* contentsList);
+
+    HelpIndexListItem* keyword(int index) const;
+    QStringList exclusions() const { return stopPatterns; }
+
+private:
+    QHash<QString, HelpIndexListItem*> wordMap;
+    QStringList stopPatterns;
+    HelpContentsList* contents = nullptr;
+};
+
+// The ranked topics of a keyword or a search.
+class HelpSearchList : public VindleListView {
+    Q_OBJECT
+public:
+    explicit HelpSearchList(QWidget* parent = nullptr);
+
+    void addTopic(const QString& title, const QString& url, int hits);
+    // Best first: more keywords, then more hits.
+    void showResults();
+
+private:
+    struct Hit {
+        QString title;
+        QString url;
+        quint32 hits = 0;
+        quint32 words = 0;
+        quint32 rank() const { return words * (1u << 20) + hits; }
+    };
+    std::vector<Hit> pending;
+};
+
+class HelpSearchListItem : public VindleListViewItem {
+public:
+    HelpSearchListItem(
+        HelpSearchList* list, const QString& title, const QString& url, const QString& rank);
+};

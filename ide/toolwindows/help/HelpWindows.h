@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class HelpContentsList;
+class HelpIndexList;
+class HelpIndexListItem;
+class HelpSearchList;
+class QLabel;
+class QProgressBar;
+class QGroupBox;
+class QTreeWidgetItem;
+class VindleLineEdit;
+
+// The help contents pane: the contents tree, whose chosen entry it reports as a page.
+class HelpContentsWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpContentsWidget(QWidget* parent = nullptr);
+
+    HelpContentsList* contentsList() const { return list; }
+    // Adds the entries of one more contents file after the ones there, as one more
+    // top-level entry; a file that cannot be read adds nothing.
+    void addContentsFile(const QString& path);
+
+public slots:
+    // The topics of the words that are keywords of the index pane, best first.
+    void onSearch(const QStringList& words, HelpSearchList* topics);
+
+signals:
+    void pageSelected(const QString& url, const QStringList& words);
+    void pdfPageSelected(const QString& path, int page);
+    void pdfDestSelected(const QString& path, const QString& destination);
+
+private:
+    HelpContentsList* list;
+};
+
+// The help index pane: a keyword field, the keyword list and the topics of the chosen
+// keyword.
+class HelpIndexWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpIndexWindow(QWidget* parent = nullptr);
+
+    HelpIndexList* indexList() const { return keywords; }
+    HelpSearchList* topicList() const { return topics; }
+    // The keyword equal to the word in lower case, or null.
+    HelpIndexListItem* findKeyword(const QString& word) const;
+    void setWord(const QString& text);
+    void setKeyword(const QString& text) { setWord(text); }
+    // The selected keyword's text; null when none is selected.
+    QString selectedEntryText() const;
+    QString selectedKeyword() const { return selectedEntryText(); }
+    QString resultText() const;
+
+public slots:
+    void clearClicked();
+    void searchClicked();
+    void setSearchResult(int count);
+    void wordChanged(const QString& text);
+    void indexSelectionChanged(QTreeWidgetItem* item);
+    void topicSelectionChanged();
+
+signals:
+    void search(const QStringList& words, HelpSearchList* topics);
+    void topicSelected(const QString& url, const QStringList& words);
+
+private:
+    HelpIndexList* keywords;
+    VindleLineEdit* wordEdit;
+    QLabel* resultLabel;
+    HelpSearchList* topics;
+    HelpIndexListItem* shownKeyword = nullptr;
+    bool selectionEnabled = true;
+};
+
+// The help search pane: any text, cut into words, finds the topics of those words.
+class HelpSearchWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpSearchWindow(QWidget* parent = nullptr);
+
+    HelpSearchList* topicList() const { return topics; }
+    void setText(const QString& text);
+    QString resultText() const;
+
+public slots:
+    void setSearchResult(int count);
+    void searchClicked();
+    void wordChanged(const QString&) { }
+    void topicSelectionChanged();
+
+signals:
+    void search(const QStringList& words, HelpSearchList* topics);
+    void topicSelected(const QString& url, const QStringList& words);
+
+private:
+    QStringList words() const;
+
+    VindleLineEdit* wordEdit;
+    HelpSearchList* topics;
+    QLabel* resultLabel;
+};
+
+// Shown while the help system builds its contents and index. Closing it (Escape or the
+// title bar) asks for the generation to stop.
+class HelpProgressDialog : public QDialog {
+    Q_OBJECT
+public:
+    HelpProgressDialog(QWidget* parent, const QString& caption);
+    ~HelpProgressDialog() override;
+
+    int totalSteps() const;
+    int progress() const;
+
+public slots:
+    void setTotalSteps(int steps);
+    void setProgress(int progress);
+    void reject() override;
+
+signals:
+    void cancel();
+
+private:
+    QProgressBar* progressBar;
+    QLabel* pictureLabel;
+    QGroupBox* groupBox;
+    QLabel* textLabel;
+};
+
+// The IDE's help windows, entered by the help system that makes them; null before and
+// after they are gone.
+HelpContentsWidget* helpContentsWindow();
+HelpIndexWindow* helpIndexWindow();
+HelpSearchWindow* helpSearchWindow();
+void setHelpWindows(HelpContentsWidget* contents, HelpIndexWindow* index, HelpSearchWindow* search);
