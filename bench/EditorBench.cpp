@@ -1,10 +1,13 @@
 // The code editor on a generated 100,000-line C file: opening it with the first paint
 // (which colours every line once), a full colouring pass, one keystroke at the end with
 // its repaint, "/*" typed on line 10 so that every later line is coloured again, Page Down
-// with its repaint, and saving.
+// with its repaint, and saving; Find Next from the top to a match near the end, and Replace
+// All of a one-letter word (25,000 matches) as one undo step.
 
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/editors/languages/CodeEditCParser.h"
+
+#include "core/EnvironmentSettings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -183,6 +186,54 @@ void Save(benchmark::State& state)
         benchmark::DoNotOptimize(editor->save());
 }
 BENCHMARK(Save)->Unit(benchmark::kMillisecond);
+
+// The search text and options come from the settings, as the editor's commands read them.
+EnvironmentSettings& findSettings(const QString& find, const QString& replace, bool wholeWord)
+{
+    static EnvironmentSettings settings;
+    static bool defined = false;
+    if (!defined) {
+        settings.defineProperties(QStringLiteral("/opt/orvane"));
+        defined = true;
+    }
+    settings.findHistory->setValue(QStringList { find });
+    settings.replaceHistory->setValue(QStringList { replace });
+    settings.findMatchWholeWord->setValue(wholeWord);
+    settings.findMatchCase->setValue(true);
+    settings.findUseRegExp->setValue(false);
+    return settings;
+}
+
+void FindNextToNearTheEnd(benchmark::State& state)
+{
+    auto editor = openEditor();
+    findSettings(QStringLiteral("function_99994"), QString(), false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->documentStart();
+        state.ResumeTiming();
+        editor->findNext();
+        benchmark::DoNotOptimize(editor->caret());
+    }
+    if (editor->caret().line != 99994)
+        state.SkipWithError("Find Next missed the match");
+}
+BENCHMARK(FindNextToNearTheEnd)->Unit(benchmark::kMillisecond);
+
+void ReplaceAllOfAOneLetterWord(benchmark::State& state)
+{
+    auto editor = openEditor();
+    findSettings(QStringLiteral("b"), QStringLiteral("bb"), true);
+    for (auto _ : state) {
+        editor->replaceAll();
+        state.PauseTiming();
+        if (editor->undoList().size() != 1)
+            state.SkipWithError("Replace All was more than one undo step");
+        editor->undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ReplaceAllOfAOneLetterWord)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QList>
+#include <QMap>
 #include <QPoint>
 #include <QRegularExpression>
 #include <QString>
@@ -25,6 +26,9 @@
 #include <vector>
 
 class CodeEditParser;
+class CodeEditClipboardRing;
+class CodeEditBookmarkSink;
+class CodeEditFindDialog;
 class CodeEditTransaction;
 class CodeSyntaxChecker;
 class QPainter;
@@ -234,6 +238,75 @@ public:
     virtual bool expandTemplateAt(const QString& name, int startColumn, int endColumn);
     void selectWordAtCaret(bool skipBlanks);
 
+    // Sets the two selection anchors inside one command bracket; closing it repaints and
+    // shows the caret.
+    void setSelection(QCodeBufferPosition anchor, QCodeBufferPosition end);
+    // The selected text, earlier anchor first; empty without a selection.
+    QString selectedText() const;
+
+    // Clipboard helpers.
+    virtual void cutSelection(bool append);
+    virtual void cutLine(bool append);
+    virtual void copySelection(bool append);
+    virtual void copyLine(bool append);
+    void copyMarkedLines(bool append);
+    void cutMarkedLines(bool append);
+    void pasteText(int macroId, const QString& text);
+    void insertTextAsPaste(const QString& text);
+    // Reports through message(), but only outside a command.
+    void showStatus(const QString& text);
+    void setClipboardText(const QString& text, bool append);
+    void extendSelectionToLines();
+    // Line n when it is marked, else the first marked line stepping from it; -1 for none.
+    int nextMarkedLine(int line, int step) const;
+    // The clipboard ring the ring commands read; the IDE installs its window's ring.
+    static void setClipboardRing(CodeEditClipboardRing* ring);
+    static CodeEditClipboardRing* clipboardRing();
+
+    // Find helpers.
+    // The word at the caret, the one character there when it is no word character, or a
+    // null text at a blank or the line end.
+    QString wordAtCaret() const;
+    // A one-line selection, else the word at the caret.
+    QString searchTextAtCaret() const;
+    CodeEditFindDialog* findDialog() const { return findDialog_; }
+    const QRegularExpression& searchExpression() const { return searchExpression_; }
+    // Where mark-all adds its bookmarks; without one it sets the lines' bookmark bits.
+    static void setBookmarkSink(CodeEditBookmarkSink* sink);
+    static CodeEditBookmarkSink* bookmarkSink();
+
+    // Templates: the word typed is the name; the expansion's first '|' marks the caret.
+    struct CodeTemplate {
+        QString name;
+        QString description;
+        QString expansion;
+    };
+    // Shared by every editor; the IDE code editor refills it from the settings.
+    static QMap<QString, CodeTemplate> codeTemplates;
+    // The stored form: name, description and expansion, three items per template.
+    static QMap<QString, CodeTemplate> codeTemplatesFromStringList(const QStringList& items);
+    static QStringList builtInCodeTemplates();
+    // Shows a tip for the margin line or the word or one-line selection under the point.
+    virtual void requestTip(QPoint point);
+    virtual void playMacro();
+
+    // Text transformation helpers.
+    // The whole lines the selection touches: (first, 0) to (end, 0), the end line exclusive.
+    std::pair<QCodeBufferPosition, QCodeBufferPosition> selectedLineRange() const;
+    int leadingWhitespaceWidth(const QString& text, int startColumn) const;
+    void removeLeadingWhitespace(int line);
+    QChar charBeforeCaret() const;
+    void replaceCharAtCaret(QChar ch);
+    // Rebuilds every run of white space of the line with tabs or with blanks only, keeping
+    // each run's visual start and width.
+    void retabLine(int line, bool useTabs);
+    virtual void uppercaseSelection();
+    virtual void lowercaseSelection();
+    virtual void switchCaseSelection();
+    virtual void uppercaseChar();
+    virtual void lowercaseChar();
+    virtual void switchCaseChar();
+
     // Breakpoint and address hooks of the IDE code editor and the disassembly views.
     // Marker kinds: 0 a line with code, 1 nothing, 2 breakpoint, 3 disabled, 4 invalid.
     virtual int lineMarkerKind(int line, const QCodeLine* record) const;
@@ -264,7 +337,7 @@ public:
     int visibleColumns() const { return visibleColumns_; }
     QFont textFont() const { return textFont_; }
     // The text font; rebuilds the variants and the layout.
-    void setFont(const QFont& font);
+    virtual void setFont(const QFont& font);
     bool isWhitespaceView() const { return whitespaceView_; }
     // The text position under a point of the widget, as a click takes it.
     QCodeBufferPosition positionAt(QPoint point) const;
@@ -376,6 +449,89 @@ public slots:
     virtual void toggleReadOnly();
     virtual void linesChanged();
     bool close(bool alsoDelete) override;
+    virtual void commentSelection();
+    virtual void uncommentSelection();
+    virtual void uppercase();
+    virtual void lowercase();
+    virtual void switchcase();
+    virtual void lineIndent();
+    virtual void lineOutdent();
+    virtual void tab();
+    virtual void backtab();
+    virtual void enter();
+    virtual void tabify();
+    virtual void untabify();
+    virtual void sortAscending();
+    virtual void sortDescending();
+    virtual void columnize();
+    virtual void alignLeft();
+    virtual void alignRight();
+    virtual void center();
+    virtual void transposeLines();
+    virtual void transposeWords();
+    virtual void joinLine();
+    virtual void deleteBack();
+    virtual void deleteWordLeft();
+    virtual void deleteWordRight();
+    virtual void deleteLine();
+    virtual void deleteWord();
+    virtual void deleteStartOfLine();
+    virtual void deleteEndOfLine();
+    virtual void deleteSentence();
+    virtual void cast(const QString& type);
+    virtual void expandTemplate();
+    virtual void matchDelimiter();
+    virtual void matchDelimiterExtend();
+    virtual void bookmarkToggle();
+    virtual void bookmarkNext();
+    virtual void bookmarkPrev();
+    virtual void bookmarkFirst();
+    virtual void bookmarkLast();
+    virtual void bookmarkClearAll();
+    virtual void deleteBreakpoint();
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
+    virtual void checkSyntax();
+    virtual void help();
+    virtual void find();
+    virtual void replace();
+    virtual void findAgain();
+    virtual void findNext();
+    virtual void findPrev();
+    virtual void findNextSelected();
+    virtual void findPrevSelected();
+    virtual void replaceNext();
+    virtual void replaceAll();
+    virtual void markAll();
+    // The search engine: from the caret (or next to the selection), one match within a
+    // line, selected; interactive searches report through the status and a message box.
+    bool find(QCodeBufferPosition start, const QString& findString, bool useRegExp,
+        bool matchWholeWord, bool matchCase, bool searchUp, bool interactive, bool wrap);
+    virtual void copy();
+    virtual void copyAppend();
+    virtual void copyLines();
+    virtual void copyLinesAppend();
+    virtual void copyMarked();
+    virtual void copyMarkedAppend();
+    virtual void cut();
+    virtual void cutAppend();
+    virtual void cutLines();
+    virtual void cutLinesAppend();
+    virtual void cutMarked();
+    virtual void cutMarkedAppend();
+    virtual void paste();
+    virtual void pasteAsString();
+    virtual void pasteAsComment();
+    virtual void pasteAsHTML();
+    virtual void pasteAll();
+    virtual void cycleClipboardRing();
+    virtual void insertFile();
+    // The text as one C string literal, one C block comment, or HTML text.
+    QString makeString(const QString& text);
+    QString makeComment(const QString& text);
+    QString makeHTML(const QString& text);
+    virtual void overwriteToggle();
+    virtual void setOverwrite(bool on);
     void blinkSlot();
     void mouseTick();
 
@@ -441,6 +597,11 @@ protected:
     // Moves the caret for the plain and extending forms of a movement command.
     void moveCaret(QCodeBufferPosition position, bool extend, int macroId);
     void lineMove(int lines, bool extend, int macroId);
+    // Selects from the anchor to the caret position, which becomes the selection end.
+    void selectRange(QCodeBufferPosition anchor, QCodeBufferPosition caret);
+    void outdentLine(int line);
+    void sortLines(bool descending);
+    void changeCase(int mode, bool selection);
     void pageMove(int direction, bool extend, int macroId);
     QCodeBufferPosition wordLeftOf(QCodeBufferPosition position) const;
     QCodeBufferPosition wordRightOf(QCodeBufferPosition position) const;
@@ -541,4 +702,9 @@ protected:
     // anything else is read and written as Latin-1, so an unchanged save gives the same
     // bytes.
     bool latin1_ = false;
+    // The expression of the last search and its last match, whose captures replace-next
+    // expands.
+    QRegularExpression searchExpression_;
+    QRegularExpressionMatch searchMatch_;
+    CodeEditFindDialog* findDialog_ = nullptr;
 };

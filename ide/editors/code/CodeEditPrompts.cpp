@@ -18,6 +18,8 @@ int showMessageBox(const CodeEditMessage& message)
     QMessageBox box(message.parent);
     box.setWindowTitle(message.caption);
     box.setText(message.text);
+    if (!message.objectName.isEmpty())
+        box.setObjectName(message.objectName);
     switch (message.icon) {
     case CodeEditMessage::Information:
         box.setIcon(QMessageBox::Information);
@@ -81,4 +83,11 @@ QString askCodeEditSaveFileName(const CodeEditFileQuestion& question)
     if (handlers().saveFileName)
         return handlers().saveFileName(question);
     return QFileDialog::getSaveFileName(question.parent, QString(), question.start);
+}
+
+QString askCodeEditOpenFileName(const CodeEditFileQuestion& question)
+{
+    if (handlers().openFileName)
+        return handlers().openFileName(question);
+    return QFileDialog::getOpenFileName(question.parent, QString(), question.start);
 }

@@ -23,6 +23,8 @@ struct CodeEditMessage {
     int defaultButton = 0;
     // The button that Escape (or closing the box) chooses; -1 for none.
     int escapeButton = -1;
+    // The box's object name; empty for none.
+    QString objectName;
 };
 
 struct CodeEditIntegerQuestion {
@@ -48,6 +50,8 @@ struct CodeEditPromptHandlers {
     std::function<std::optional<int>(const CodeEditIntegerQuestion&)> integer;
     // The chosen file, or an empty text when the user cancelled.
     std::function<QString(const CodeEditFileQuestion&)> saveFileName;
+    // The file to read, or an empty text when the user cancelled.
+    std::function<QString(const CodeEditFileQuestion&)> openFileName;
 };
 
 // Replaces the handlers; an empty member asks with the toolkit's dialog.
@@ -57,3 +61,4 @@ const CodeEditPromptHandlers& codeEditPromptHandlers();
 int askCodeEditMessage(const CodeEditMessage& message);
 std::optional<int> askCodeEditInteger(const CodeEditIntegerQuestion& question);
 QString askCodeEditSaveFileName(const CodeEditFileQuestion& question);
+QString askCodeEditOpenFileName(const CodeEditFileQuestion& question);

@@ -63,15 +63,6 @@ const QString indentPrefix = QStringLiteral("Text Editor/Indent/");
 
 } // namespace
 
-VindleCodeEdit::VindleCodeEdit(QWidget* parent, Qt::WindowFlags flags)
-    : CodeEdit(parent, flags)
-{
-    if (EnvironmentSettings* settings = EnvironmentSettings::current())
-        connect(
-            settings, &EnvironmentSettings::settingChanged, this, &VindleCodeEdit::settingChanged);
-    applyLanguageSettings();
-}
-
 void VindleCodeEdit::registerParser(
     const QStringList& extensions, const QString& language, CodeEditParser* parser)
 {
@@ -173,12 +164,6 @@ void VindleCodeEdit::applyLanguageSettings()
     for (const QString& part : record->columnGuides->value().split(separators, Qt::SkipEmptyParts))
         options.columnGuides.append(part.toInt());
     repaintAll();
-}
-
-void VindleCodeEdit::settingChanged(const QString& key)
-{
-    if (key.startsWith(indentPrefix))
-        applyLanguageSettings();
 }
 
 void VindleCodeEdit::defineLanguageSettings(const QString& language)

@@ -8,6 +8,8 @@
 
 class CodeEditParser;
 class CodeSyntaxChecker;
+class QContextMenuEvent;
+class VindlePopupMenu;
 class EnvironmentPropertyValue;
 class PropertyValueList;
 
@@ -30,7 +32,47 @@ public:
         EnvironmentPropertyValue* columnGuides = nullptr;
     };
 
-    explicit VindleCodeEdit(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    // A code template: the name typed, a description and the expansion, where the first
+    // "|" marks the caret.
+    struct CodeTemplate {
+        QString name;
+        QString description;
+        QString expansion;
+    };
+
+    // The debug mode is the view: 0 source, 1 interlisting, 2 disassembly; it never changes.
+    explicit VindleCodeEdit(
+        QWidget* parent = nullptr, Qt::WindowFlags flags = {}, int debugMode = 0);
+    ~VindleCodeEdit() override;
+
+    // Reads every editor setting; run on construction and on every settings change.
+    void applySettings();
+    int debugMode() const { return debugMode_; }
+    bool isDebugMode(int mode) const { return debugMode_ == mode; }
+    virtual Path sourcePath() const { return sourceFile_; }
+    // Marks the lines the build's errors point at.
+    virtual void updateErrorMarks();
+    // A derived view adds its own entries to the context menu here.
+    virtual void addContextMenuItems(VindlePopupMenu* menu) { (void)menu; }
+    void clearBreakpointMarks();
+    // Makes the bookmark bits agree with the bookmarks window.
+    void restoreBookmarkMarks();
+    VindlePopupMenu* includeFilesMenu() const { return includeFilesMenu_; }
+    VindlePopupMenu* gotoFunctionMenu() const { return gotoFunctionMenu_; }
+
+    static QMap<QString, CodeTemplate>& codeTemplates();
+
+    bool load(const Path& path) override;
+    bool isCommandEnabled(int id) const override;
+    bool requestWriteAccess() override;
+    bool expandTemplateAt(const QString& name, int startColumn, int endColumn) override;
+    int lineMarkerKind(int line, const QCodeLine* record) const override;
+    int addressOfLine(int line) const override;
+    void setBreakpointAtLine(int line, int kind) override;
+    void setFont(const QFont& font) override;
+    // Wraps the selection (or the word at the caret) in the tag pair, or removes the pair
+    // around it; one undo step.
+    void toggleHtmlTag(const QString& tag);
 
     // The language registry, filled once at start-up; the parsers and checkers handed over
     // live until the program ends. Extensions are given without the dot, in lower case.
@@ -56,16 +98,71 @@ public:
     // its language group.
     void setPath(const Path& path, bool hasFile) override;
     // Called with every new path; the IDE's editors derived from this one act on it.
-    virtual void setSourcePath(const Path& path) { (void)path; }
+    virtual void setSourcePath(const Path& path) { sourceFile_ = path; }
     // Applies the settings of the group the document's path names ("Default" when none).
     void applyLanguageSettings();
     // The group the path text names: "Java", "C/C++", "Assembly Language" or "Default".
     static QString languageGroup(const QString& pathText);
 
 public slots:
+    void runScript();
+    void addToWatch();
+    void removeFromWatch();
+    void locateMemory();
+    void quickWatch();
+    void setExpressionBreakpoint();
+    void findNextFunction() override;
+    void findPrevFunction() override;
+    void goToDefinition();
+    void goToDeclaration();
+    void bold() { toggleHtmlTag(QStringLiteral("b")); }
+    void italic() { toggleHtmlTag(QStringLiteral("i")); }
+    void underline() { toggleHtmlTag(QStringLiteral("u")); }
+    void superscript() { toggleHtmlTag(QStringLiteral("sup")); }
+    void subscript() { toggleHtmlTag(QStringLiteral("sub")); }
+    void bulletList() { toggleHtmlTag(QStringLiteral("ul")); }
+    void numberedList() { toggleHtmlTag(QStringLiteral("ol")); }
+    void listItem() { toggleHtmlTag(QStringLiteral("li")); }
+    void horizontalLine();
+    void heading1() { toggleHtmlTag(QStringLiteral("h1")); }
+    void heading2() { toggleHtmlTag(QStringLiteral("h2")); }
+    void heading3() { toggleHtmlTag(QStringLiteral("h3")); }
+    void heading4() { toggleHtmlTag(QStringLiteral("h4")); }
+    void heading5() { toggleHtmlTag(QStringLiteral("h5")); }
+    void heading6() { toggleHtmlTag(QStringLiteral("h6")); }
+    void preview();
+    void settingChanged(const QString& key);
+    void includeFilesMenuAboutToShow();
+    void gotoFunctionMenuAboutToShow();
     // An index into languages(); 0x9999 switches colouring off.
     void setSyntaxHighlight(int index);
+    void setLineNumberingMode(int mode);
+    // The index of the entry in the include menu.
+    void openIncludeFile(int index);
+    void linesChanged() override;
+    void bookmarkToggle() override;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void settingChanged(const QString& key);
+    void goToSymbol(bool definition);
+
+    const int debugMode_;
+    VindlePopupMenu* includeFilesMenu_ = nullptr;
+    VindlePopupMenu* gotoFunctionMenu_ = nullptr;
+    Path sourceFile_;
+};
+
+// The editor the IDE opens HTML pages in: an IDE code editor of its own class, so the main
+// window can tell it from a text editor of the same file.
+class HTMLEdit : public VindleCodeEdit {
+    Q_OBJECT
+
+public:
+    explicit HTMLEdit(QWidget* parent = nullptr, Qt::WindowFlags flags = {})
+        : VindleCodeEdit(parent, flags, 0)
+    {
+    }
 };
