@@ -555,40 +555,37 @@ void defineEnvironmentPropertyTable(EnvironmentSettings& settings, const QString
         "User Interface Style", "How the main window arranges its document windows.",
         { "Multiple Windows", "Tabbed Windows", "Single Window" }, "Tabbed Windows", true);
     b.boolean(&S::sourceControlEnabled, "Environment/Source Code Control/Enabled",
-        "Source Code Control Options", "Enabled",
-        "Use source control for the files of the solution.", false, true);
+        "Source Code Control Options", "Enabled", "Source Code Control integration enabled.", false,
+        true);
     b.enumeration(&S::sourceControlProvider, "Environment/Source Code Control/Provider",
-        "Source Code Control Options", "Provider", "The source control system used.",
+        "Source Code Control Options", "Provider", "The Source Code Control provider to use.",
         { "Visual SourceSafe", "SourceOffSite", "CVS" }, "Visual SourceSafe", true);
     b.boolean(&S::sourceControlCommentOnAdd, "Environment/Source Code Control/CommentOnAdd",
         "Source Code Control Options", "Add Comment",
-        "Ask for a comment when files are added to source control.", false, true);
+        "Show comment dialog when adding a file to a project.", false, true);
     b.boolean(&S::sourceControlCommentOnCheckout,
         "Environment/Source Code Control/CommentOnCheckout", "Source Code Control Options",
-        "Check Out Comment", "Ask for a comment when files are checked out.", false, true);
+        "Check Out Comment", "Show comment dialog when checking out a file.", false, true);
     b.boolean(&S::sourceControlCommentOnCheckin, "Environment/Source Code Control/CommentOnCheckin",
         "Source Code Control Options", "Check In Comment",
-        "Ask for a comment when files are checked in.", true, true);
+        "Show comment dialog when checking in a file.", true, true);
     b.boolean(&S::sourceControlCheckoutOnEdit, "Environment/Source Code Control/CheckoutOnEdit",
         "Source Code Control Options", "Check Out When Edited",
-        "Check a file out when it is first changed in the editor.", true, true);
+        "Silently check out a file when it is edited.", true, true);
     b.text(&S::sosHome, "Environment/Source Code Control/SOSHome", "SourceOffSite Options",
-        "Home Directory", "The folder of the SourceOffSite client.", PropertyClass::DirectoryName,
+        "Home Directory", "The SourceOffSite home directory.", PropertyClass::DirectoryName,
         QStringLiteral("C:/Program Files/SourceOffSite"), true);
     b.text(&S::sosServer, "Environment/Source Code Control/SOSServer", "SourceOffSite Options",
-        "Server", "The name or address of the SourceOffSite server.", PropertyClass::String,
-        QString(), true);
+        "Server", "The default SourceOffSite server.", PropertyClass::String, QString(), true);
     b.ranged(&S::sosPort, "Environment/Source Code Control/SOSPort", "SourceOffSite Options",
-        "Port", "The port number of the SourceOffSite server.", 1, 65535, 8888, true);
+        "Port", "The default SourceOffSite port.", 1, 65535, 8888, true);
     b.text(&S::cvsExecutable, "Environment/Source Code Control/CVSExecutable", "CVS Options",
-        "Executable", "The CVS program to run; empty to find it on the path.",
-        PropertyClass::FileName, QString(), true);
+        "Executable", "The CVS executable.", PropertyClass::FileName, QString(), true);
     b.text(&S::cvsRoot, "Environment/Source Code Control/CVSRoot", "CVS Options", "CVSROOT",
-        "The CVS repository, as the CVSROOT variable names it.", PropertyClass::DirectoryName,
-        QString(), true);
+        "The CVSROOT (-d) value.", PropertyClass::DirectoryName, QString(), true);
     b.boolean(&S::cvsEditSupported, "Environment/Source Code Control/CVSEditSupported",
-        "CVS Options", "Edit Supported", "The CVS server supports the edit and unedit commands.",
-        false, true);
+        "CVS Options", "Edit Supported",
+        "Specifies if CVS commands edit/editors/unedit to be used.", false, true);
     b.boolean(&S::showBuildLogOnBuild, "Environment/Show Build Log On Build", "Window Options",
         "Show Build Log On Build", "Show the build log when a build starts.", true, true);
     b.boolean(&S::hideBuildLogOnSuccessfulBuild, "Environment/Hide Build Log On Successful Build",

@@ -279,3 +279,44 @@ TEST(EnvironmentPropertyTable, CodeTemplatesSplitIntoTheirItems)
     EXPECT_EQ(items[68], "#include <|>");
     EXPECT_EQ(items.mid(69), QStringList({ "inc", "#include", "#include \"|\"" }));
 }
+
+TEST_F(EnvironmentPropertyTableTest, SourceControlSettingsDescribeThemselves)
+{
+    EnvironmentSettings settings;
+    settings.defineProperties("/opt/orvane");
+    const struct {
+        EnvironmentPropertyValue* value;
+        const char* group;
+        const char* shortName;
+        const char* description;
+    } rows[] = {
+        { settings.sourceControlEnabled, "Source Code Control Options", "Enabled",
+            "Source Code Control integration enabled." },
+        { settings.sourceControlProvider, "Source Code Control Options", "Provider",
+            "The Source Code Control provider to use." },
+        { settings.sourceControlCommentOnAdd, "Source Code Control Options", "Add Comment",
+            "Show comment dialog when adding a file to a project." },
+        { settings.sourceControlCommentOnCheckout, "Source Code Control Options",
+            "Check Out Comment", "Show comment dialog when checking out a file." },
+        { settings.sourceControlCommentOnCheckin, "Source Code Control Options", "Check In Comment",
+            "Show comment dialog when checking in a file." },
+        { settings.sourceControlCheckoutOnEdit, "Source Code Control Options",
+            "Check Out When Edited", "Silently check out a file when it is edited." },
+        { settings.sosHome, "SourceOffSite Options", "Home Directory",
+            "The SourceOffSite home directory." },
+        { settings.sosServer, "SourceOffSite Options", "Server",
+            "The default SourceOffSite server." },
+        { settings.sosPort, "SourceOffSite Options", "Port", "The default SourceOffSite port." },
+        { settings.cvsExecutable, "CVS Options", "Executable", "The CVS executable." },
+        { settings.cvsRoot, "CVS Options", "CVSROOT", "The CVSROOT (-d) value." },
+        { settings.cvsEditSupported, "CVS Options", "Edit Supported",
+            "Specifies if CVS commands edit/editors/unedit to be used." },
+    };
+    for (const auto& row : rows) {
+        ASSERT_NE(row.value, nullptr) << row.description;
+        const PropertyClass* d = row.value->propertyClass();
+        EXPECT_EQ(d->group(), row.group) << d->name().toStdString();
+        EXPECT_EQ(d->shortName(), row.shortName) << d->name().toStdString();
+        EXPECT_EQ(d->description(), row.description) << d->name().toStdString();
+    }
+}

@@ -18,6 +18,7 @@
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/sourcecontrol/DiffDocument.h"
+#include "ide/sourcecontrol/SourceControlProvider.h"
 #include "ide/toolwindows/help/Splash.h"
 #include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
@@ -32,6 +33,22 @@
 namespace {
 
 void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) { }
+
+// The source-control provider enters and leaves the session table of whichever main window
+// is alive.
+class WindowSessionTable : public SessionRegistry {
+public:
+    void registerSessionObject(const QString& key, SessionObject* object) override
+    {
+        if (VindleWindow* window = VindleWindow::instance())
+            window->registerSessionObject(key, object);
+    }
+    void unregisterSessionObject(const QString& key) override
+    {
+        if (VindleWindow* window = VindleWindow::instance())
+            window->unregisterSessionObject(key);
+    }
+};
 
 // The program's splash screen as start-up sees it; start-up deletes it once the main
 // window stands, and the picture goes with it.
@@ -161,6 +178,7 @@ StartUp::StartUp(const QStringList& programArguments, const QString& installDire
 StartUp::~StartUp()
 {
     scripts.reset();
+    destroySourceControlProvider();
     delete window.data();
     if (GUIBuilder::instance() == builder.get())
         GUIBuilder::setInstance(nullptr);
@@ -241,6 +259,12 @@ VindleWindow* StartUp::run(VindleApplication* application)
             });
         }
     }
+
+    static WindowSessionTable sessionTable;
+    setSessionRegistry(&sessionTable);
+    startSourceControl();
+    QObject::connect(settings.get(), &EnvironmentSettings::settingChanged, window,
+        [](const QString& key) { sourceControlSettingChanged(key); });
 
     // The help system and the target window are later steps' windows.
     progress(QStringLiteral("Creating Help System..."));

@@ -119,6 +119,7 @@ public:
     // under a name replaces the earlier one.
     void registerSessionObject(const QString& name, SessionObject* object);
     SessionObject* sessionObject(const QString& name) const { return session.value(name); }
+    void unregisterSessionObject(const QString& name) { session.remove(name); }
 
     int ideState() const { return state; }
     // What the debug commands ask of the debugger and the target. The plain window has

@@ -8,6 +8,7 @@
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/sourcecontrol/SourceControlProvider.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindleTabGroup.h"
@@ -154,6 +155,68 @@ TEST_F(StartUpTest, WindowsWithAStateAreRegisteredUnderTheirSessionNames)
         dynamic_cast<SessionObject*>(navigator));
     EXPECT_EQ(window->sessionObject(QStringLiteral("SourceNavigator")), nullptr);
     EXPECT_EQ(static_cast<QWidget*>(navigator)->windowTitle(), QStringLiteral("Source Navigator"));
+}
+
+// A provider that only says when it logs in and when it goes.
+class JournalProvider : public SourceCodeControlSystemInterface {
+public:
+    JournalProvider(QString name, QStringList& journal)
+        : name(std::move(name))
+        , journal(journal)
+    {
+    }
+    ~JournalProvider() override { journal.append(name + " destroyed"); }
+    void saveSession(QDomDocument&, QDomElement&) override { }
+    void loadSession(const QDomDocument&, const QDomElement&) override { }
+    void login() override { journal.append(name + " login"); }
+    void logout() override { journal.append(name + " logout"); }
+    bool isLoggedIn() const override { return false; }
+    bool isCheckOutSupported() const override { return true; }
+    void beginStatusUpdate() override { }
+    void endStatusUpdate() override { }
+    bool status(ProjectElement*, QString&, bool&, bool&, bool&) override { return false; }
+    void add(ProjectElement*, const QString&) override { }
+    void remove(ProjectElement*) override { }
+    void getLatest(ProjectElement*) override { }
+    QString getTemporary(ProjectElement*) override { return {}; }
+    void checkOut(ProjectElement*, const QString&, bool) override { }
+    void undoCheckOut(ProjectElement*, bool) override { }
+    void checkIn(ProjectElement*, const QString&) override { }
+
+    QString name;
+    QStringList& journal;
+};
+
+TEST_F(StartUpTest, TheSourceControlProviderFollowsTheSettingsInTheSessionTable)
+{
+    QStringList journal;
+    for (const char* key : { "VSS", "SOS" }) {
+        const QString name = QString::fromLatin1(key);
+        registerSourceControlProvider(
+            name, [name, &journal] { return new JournalProvider(name, journal); });
+    }
+    {
+        StartUp startUp({ QStringLiteral("orvane") }, install.path());
+        VindleWindow* window = startUp.run(application());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(sourceControlProvider(), nullptr);
+        EnvironmentSettings* settings = EnvironmentSettings::current();
+
+        settings->sourceControlEnabled->setValue(true);
+        ASSERT_NE(sourceControlProvider(), nullptr);
+        EXPECT_EQ(window->sessionObject("VSS"), sourceControlProvider());
+        settings->sourceControlProvider->setValue("SOS");
+        EXPECT_EQ(window->sessionObject("VSS"), nullptr);
+        EXPECT_EQ(window->sessionObject("SOS"), sourceControlProvider());
+        EXPECT_EQ(
+            journal, QStringList({ "VSS login", "VSS logout", "VSS destroyed", "SOS login" }));
+        journal.clear();
+    }
+    // The provider goes with the IDE.
+    EXPECT_EQ(journal, QStringList { "SOS destroyed" });
+    EXPECT_EQ(sourceControlProvider(), nullptr);
+    for (const char* key : { "VSS", "SOS" })
+        registerSourceControlProvider(QString::fromLatin1(key), {});
 }
 
 TEST_F(StartUpTest, ThePropertiesWindowShowsTheEnvironmentSettings)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QDomDocument;
 class QDomElement;
 
@@ -13,3 +15,17 @@ public:
     // Reads the state back from the element the object wrote.
     virtual void loadSession(const QDomDocument& document, const QDomElement& element) = 0;
 };
+
+// The main window's table of session objects, by key. Entering a key that is present
+// replaces its object; removing forgets the key, so the session file no longer has it.
+class SessionRegistry {
+public:
+    virtual ~SessionRegistry() = default;
+    virtual void registerSessionObject(const QString& key, SessionObject* object) = 0;
+    virtual void unregisterSessionObject(const QString& key) = 0;
+};
+
+// The installed table, null while there is none (then nothing is registered).
+SessionRegistry* sessionRegistry();
+// A null pointer removes the installed table.
+void setSessionRegistry(SessionRegistry* registry);

@@ -1,4 +1,5 @@
 #include "ide/shell/services/ShellServices.h"
+#include "ide/shell/services/SessionObject.h"
 
 #include <QMap>
 
@@ -86,3 +87,17 @@ SplashFactory splashFactory()
 }
 
 } // namespace ShellServices
+
+namespace {
+SessionRegistry* installedSessionRegistry = nullptr;
+} // namespace
+
+SessionRegistry* sessionRegistry()
+{
+    return installedSessionRegistry;
+}
+
+void setSessionRegistry(SessionRegistry* registry)
+{
+    installedSessionRegistry = registry;
+}

@@ -1,0 +1,119 @@
+#include "ide/sourcecontrol/SourceControlProvider.h"
+
+#include "core/EnvironmentSettings.h"
+
+#include <QMap>
+
+namespace {
+
+SourceCodeControlSystemInterface* currentProvider = nullptr;
+// The key the current provider is registered under.
+QString currentKey;
+
+QMap<QString, SourceControlProviderMaker>& makers()
+{
+    static QMap<QString, SourceControlProviderMaker> table;
+    return table;
+}
+
+EnvironmentSettings* settings()
+{
+    return EnvironmentSettings::current();
+}
+
+bool enabled()
+{
+    EnvironmentSettings* s = settings();
+    return s && s->sourceControlEnabled && s->sourceControlEnabled->toBool();
+}
+
+void unregisterAndDelete()
+{
+    if (SessionRegistry* registry = sessionRegistry())
+        registry->unregisterSessionObject(currentKey);
+    SourceCodeControlSystemInterface* provider = currentProvider;
+    currentProvider = nullptr;
+    currentKey.clear();
+    delete provider;
+}
+
+} // namespace
+
+SourceCodeControlSystemInterface* sourceControlProvider()
+{
+    return currentProvider;
+}
+
+void registerSourceControlProvider(const QString& sessionKey, SourceControlProviderMaker maker)
+{
+    if (maker)
+        makers().insert(sessionKey, std::move(maker));
+    else
+        makers().remove(sessionKey);
+}
+
+QString sourceControlSessionKey(const QString& providerSetting)
+{
+    if (providerSetting == QLatin1String("SourceOffSite")
+        || providerSetting == QLatin1String("SOS"))
+        return QStringLiteral("SOS");
+    if (providerSetting == QLatin1String("CVS"))
+        return QStringLiteral("CVS");
+    if (providerSetting == QLatin1String("Visual SourceSafe")
+        || providerSetting == QLatin1String("VSS"))
+        return QStringLiteral("VSS");
+    return {};
+}
+
+void createSourceControlProvider()
+{
+    EnvironmentSettings* s = settings();
+    if (!s || !s->sourceControlProvider)
+        return;
+    const QString key = sourceControlSessionKey(s->sourceControlProvider->value().isEmpty()
+            ? s->sourceControlProvider->propertyClass()->defaultValue()
+            : s->sourceControlProvider->value());
+    const SourceControlProviderMaker maker = makers().value(key);
+    if (key.isEmpty() || !maker)
+        return;
+    if (currentProvider) {
+        currentProvider->logout();
+        unregisterAndDelete();
+    }
+    currentProvider = maker();
+    if (!currentProvider)
+        return;
+    currentKey = key;
+    if (SessionRegistry* registry = sessionRegistry())
+        registry->registerSessionObject(key, currentProvider);
+}
+
+void destroySourceControlProvider()
+{
+    if (currentProvider)
+        unregisterAndDelete();
+}
+
+void startSourceControl()
+{
+    if (enabled())
+        createSourceControlProvider();
+}
+
+bool sourceControlSettingChanged(const QString& key)
+{
+    EnvironmentSettings* s = settings();
+    if (!s || !s->sourceControlEnabled || !s->sourceControlProvider)
+        return false;
+    if (key != s->sourceControlEnabled->propertyClass()->name()
+        && key != s->sourceControlProvider->propertyClass()->name())
+        return false;
+    if (enabled()) {
+        createSourceControlProvider();
+        if (currentProvider)
+            currentProvider->login();
+    } else {
+        destroySourceControlProvider();
+    }
+    return true;
+}
