@@ -152,10 +152,10 @@ EnvironmentSettings::DockMap& EnvironmentSettings::dockVisibilities(int workspac
     return editingVisibilities;
 }
 
-void EnvironmentSettings::defineDockSites(
-    QObject* window, int defaultPosition, bool editing, bool debug, bool fullScreen)
+void EnvironmentSettings::defineWorkspaceVisibilities(QObject* object, const QString& caption,
+    const QString& folder, const QString& group, const QString& noun, bool editing, bool debug,
+    bool fullScreen)
 {
-    const QString caption = captionOf(window);
     struct Workspace {
         const char* name;
         bool shown;
@@ -169,14 +169,25 @@ void EnvironmentSettings::defineDockSites(
     for (const Workspace& w : workspaces) {
         const QString workspace = QString::fromUtf8(w.name);
         auto definition = std::make_unique<PropertyClass>(QStringLiteral("Environment/Workspace/")
-                + workspace + QStringLiteral("/DockVisibilities/") + caption,
+                + workspace + QLatin1Char('/') + folder + QLatin1Char('/') + caption,
             PropertyClass::Boolean, QStringList { QStringLiteral("Hide"), QStringLiteral("Show") },
-            workspace + QStringLiteral(" Workspace Options"), caption + QStringLiteral(" Window"),
-            QStringLiteral("Show or hide the ") + caption + QStringLiteral(" window when the ")
-                + workspace + QStringLiteral(" workspace is active."),
+            group.contains(QStringLiteral("%1")) ? group.arg(workspace) : group,
+            caption + QLatin1Char(' ') + noun,
+            QStringLiteral("Show or hide the ") + caption + QLatin1Char(' ') + noun.toLower()
+                + QStringLiteral(" when the ") + workspace
+                + QStringLiteral(" workspace is active."),
             w.shown ? QStringLiteral("Show") : QStringLiteral("Hide"));
-        w.map->insert(window, define(std::move(definition), false));
+        w.map->insert(object, define(std::move(definition), false));
     }
+}
+
+void EnvironmentSettings::defineDockSites(
+    QObject* window, int defaultPosition, bool editing, bool debug, bool fullScreen)
+{
+    const QString caption = captionOf(window);
+    defineWorkspaceVisibilities(window, caption, QStringLiteral("DockVisibilities"),
+        QStringLiteral("%1 Workspace Options"), QStringLiteral("Window"), editing, debug,
+        fullScreen);
     const int position
         = defaultPosition >= 0 && defaultPosition < dockPositionNames.size() ? defaultPosition : 0;
     auto site = std::make_unique<PropertyClass>(
@@ -191,28 +202,9 @@ void EnvironmentSettings::defineDockSites(
 void EnvironmentSettings::defineToolBarVisibilities(
     QObject* toolBar, bool editing, bool debug, bool fullScreen)
 {
-    const QString caption = captionOf(toolBar);
-    struct Workspace {
-        const char* name;
-        bool shown;
-        DockMap* map;
-    };
-    const Workspace workspaces[] = {
-        { "Editing", editing, &editingVisibilities },
-        { "Debug", debug, &debugVisibilities },
-        { "Full Screen", fullScreen, &fullScreenVisibilities },
-    };
-    for (const Workspace& w : workspaces) {
-        const QString workspace = QString::fromUtf8(w.name);
-        auto definition = std::make_unique<PropertyClass>(QStringLiteral("Environment/Workspace/")
-                + workspace + QStringLiteral("/Toolbars/") + caption,
-            PropertyClass::Boolean, QStringList { QStringLiteral("Hide"), QStringLiteral("Show") },
-            QStringLiteral("Edit Workspace Settings"), caption + QStringLiteral(" Toolbar"),
-            QStringLiteral("Show or hide the ") + caption + QStringLiteral(" toolbar when the ")
-                + workspace + QStringLiteral(" workspace is active."),
-            w.shown ? QStringLiteral("Show") : QStringLiteral("Hide"));
-        w.map->insert(toolBar, define(std::move(definition), false));
-    }
+    defineWorkspaceVisibilities(toolBar, captionOf(toolBar), QStringLiteral("Toolbars"),
+        QStringLiteral("Edit Workspace Settings"), QStringLiteral("Toolbar"), editing, debug,
+        fullScreen);
 }
 
 int EnvironmentSettings::dockSite(QObject* window) const

@@ -109,6 +109,12 @@ protected:
     EnvironmentPropertyValue* define(std::unique_ptr<PropertyClass> definition, bool inProperties);
 
 private:
+    // One Show/Hide setting per workspace for a dock window or tool bar: the key's folder
+    // below the workspace, the settings group (a "%1" takes the workspace's name), and what
+    // the object is called in titles and descriptions ("Window", "Toolbar").
+    void defineWorkspaceVisibilities(QObject* object, const QString& caption, const QString& folder,
+        const QString& group, const QString& noun, bool editing, bool debug, bool fullScreen);
+
     // Declared so that the Properties list goes before the values it points to.
     std::unique_ptr<QSettings> store;
     std::vector<std::unique_ptr<PropertyClass>> definitions;
