@@ -122,6 +122,7 @@ void FindWindow::runFindAll(bool bookmark)
     filePatterns_ = patternsOf(fileTypes->currentText());
 
     const int target = lookIn->currentIndex();
+    eventClock.invalidate();
     ProjectElement* root = theProjectSystem ? theProjectSystem->root() : nullptr;
     if ((target == CurrentProject || target == EntireSolution) && !root)
         return;
@@ -242,7 +243,13 @@ void FindWindow::searchFile(const QString& fileName)
         else
             resultLog_->cancelGroup();
     }
-    QApplication::processEvents();
+    // Events run after a file once 50 ms have passed since they last ran: the IDE answers
+    // as promptly, and the result pane, which lays out all its rows to bring the newest
+    // into view, does that a few times a second rather than once per file.
+    if (!eventClock.isValid() || eventClock.elapsed() >= 50) {
+        QApplication::processEvents();
+        eventClock.restart();
+    }
 }
 
 void FindWindow::searchFiles(const QStringList& fileNames)

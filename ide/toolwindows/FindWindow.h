@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -106,4 +107,5 @@ private:
     QPushButton* commandButtons[6] = {};
     QToolButton* browseButton = nullptr;
     QString filePatterns_;
+    QElapsedTimer eventClock;
 };
