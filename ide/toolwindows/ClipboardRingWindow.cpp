@@ -1,6 +1,7 @@
 #include "ide/toolwindows/ClipboardRingWindow.h"
 
 #include "ide/commands/Actions.h"
+#include "ide/editors/code/CodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindlePopupMenu.h"
@@ -130,10 +131,14 @@ ClipboardRingWindow::ClipboardRingWindow(QWidget* parent)
         }
     }
     setFocusProxy(group);
+    // The editors' Paste All and Cycle Clipboard Ring read this ring.
+    CodeEdit::setClipboardRing(this);
 }
 
 ClipboardRingWindow::~ClipboardRingWindow()
 {
+    if (CodeEdit::clipboardRing() == this)
+        CodeEdit::setClipboardRing(nullptr);
     qDeleteAll(fragmentList);
 }
 

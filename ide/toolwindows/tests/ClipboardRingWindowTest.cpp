@@ -1,5 +1,6 @@
 #include "ide/toolwindows/ClipboardRingWindow.h"
 
+#include "ide/editors/code/CodeEdit.h"
 #include "ide/widgets/VindleAction.h"
 
 #include "core/EnvironmentSettings.h"
@@ -91,6 +92,9 @@ TEST_F(ClipboardRingTest, IgnoresRepeatsAndLineEndsCyclesAndJoins)
     ClipboardRingWindow abc;
     add(abc, "ABC");
     EXPECT_EQ(abc.allText(), "ABC");
+    CodeEdit editor;
+    editor.pasteAll();
+    EXPECT_EQ(editor.buffer().lineText(0), "ABC") << "the editors paste from the ring";
     QStringList visited;
     for (int i = 0; i < 3; ++i) {
         abc.cycle();

@@ -294,6 +294,8 @@ TEST_F(FindWindowTest, FolderSearchTakesItsPatternsFromTheFileTypesText)
             { "a.c: key", "b.h: key", "d.c: key", "linked.c: key" } },
         { "*.c,*.h", FindWindow::SingleFolder, { "a.c: key", "b.h: key" } },
         { "*.s43", FindWindow::FolderAndSubfolders, { "c.s43: key" } },
+        { "Source Files (*.c *.cpp *.cxx *.h *.hpp *.hxx)", FindWindow::FolderAndSubfolders,
+            { "a.c: key", "b.h: key", "d.c: key", "linked.c: key" } },
     };
     for (const auto& c : cases) {
         choose(c.lookIn);
