@@ -133,6 +133,8 @@ void FindWindow::runFindAll(bool bookmark)
         resultLog_ = new BuildLog(output ? static_cast<QWidget*>(output) : this);
         if (output)
             output->addPane(description, resultLog_);
+        else
+            resultLog_->hide(); // kept, not shown over this window, where no Output window is
         if (MainWindowServices* services = mainWindowServices()) {
             connect(
                 resultLog_, &BuildLog::locateResult, resultLog_, [](const DiagnosticData& data) {
