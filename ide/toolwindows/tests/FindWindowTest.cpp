@@ -2,6 +2,7 @@
 
 #include "FindTestSupport.h"
 
+#include "buildsystem/DiagnosticParser.h"
 #include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/editors/ide/BookmarksWindow.h"
 #include "ide/settings/FindComboBoxes.h"
@@ -229,6 +230,15 @@ TEST_F(FindWindowTest, FindAllListsOneRowPerMatchingLineOfTheProject)
         QStringList({ "main.c: int main(int x)", "main.c: (int) y;", "main.c: z = int",
             "main.c: int int int", "edited.c: edited int" }));
     EXPECT_EQ(rows.last(), "Find complete");
+    QStringList places;
+    DiagnosticData d;
+    for (bool more = window->resultLog()->firstResult(d); more;
+         more = window->resultLog()->nextResult(d))
+        if (d.line > 0)
+            places << QFileInfo(d.path.toString()).fileName() + QLatin1Char(':')
+                    + QString::number(d.line);
+    EXPECT_EQ(places, QStringList({ "main.c:1", "main.c:2", "main.c:4", "main.c:5", "edited.c:3" }))
+        << "the edited document counts its editor's lines";
     EXPECT_FALSE(window->isBusy());
     EXPECT_EQ(shownCommands(), QStringList({ "Find All", "Bookmark All" }));
 
