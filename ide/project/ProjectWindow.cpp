@@ -35,6 +35,7 @@ ProjectWindow::ProjectWindow(ProjectSystem& projects, ExplorerServices* services
     if (EnvironmentSettings* settings = EnvironmentSettings::current())
         connect(
             settings, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
+    applyFont();
     settingChanged(QStringLiteral("Project Explorer/Show Sizes"));
 }
 

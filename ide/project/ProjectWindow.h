@@ -148,6 +148,10 @@ public slots:
     void del();
     void remove() { del(); }
     void removeSelectedItem();
+    // Adds a folder named after the directory under the row, with the directory's files
+    // and folders below it, one undo step per row.
+    void importDirectory();
+    void importDirectoryTree(ProjectItem* parent, const QString& directory);
     void undo();
     void redo();
 
@@ -155,6 +159,8 @@ public slots:
     void setOutputFiles(ProjectElement* element, const QStringList& files);
     void endBuild(ProjectElement* element);
     void settingChanged(const QString& key);
+    // The list in the "Project Explorer/Font" setting's font, else the window's.
+    void applyFont();
     void activeConfigurationChanged(const QString& configuration);
     void valueChanged(PropertyListViewItem* item);
 

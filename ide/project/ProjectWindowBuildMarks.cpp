@@ -10,6 +10,7 @@
 #include "ide/project/ProjectWindow.h"
 #include "ide/shell/services/ExplorerServices.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 
@@ -142,9 +143,18 @@ void ProjectWindow::clearBuildMarks(ProjectElement* first)
     }
 }
 
+void ProjectWindow::applyFont()
+{
+    EnvironmentSettings* s = EnvironmentSettings::current();
+    list->setFont(s && s->projectExplorerFont ? s->projectExplorerFont->toFont(font()) : font());
+    list->header()->setFont(QApplication::font());
+}
+
 void ProjectWindow::settingChanged(const QString& key)
 {
-    if (key == showSortIndicatorKey) {
+    if (key == QStringLiteral("Project Explorer/Font")) {
+        applyFont();
+    } else if (key == showSortIndicatorKey) {
         list->header()->setSortIndicatorShown(settingOn(key));
     } else if (key == showSizesKey) {
         if (settingOn(key)) {

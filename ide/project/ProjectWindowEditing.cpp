@@ -8,8 +8,11 @@
 #include "ide/project/ProjectPropertyOperations.h"
 #include "ide/project/ProjectWindow.h"
 #include "ide/settings/PropertiesWindow.h"
+#include "ide/shell/services/ExplorerServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
+
+#include <QDir>
 
 namespace {
 
@@ -278,6 +281,8 @@ void ProjectWindow::removeSelectedItem()
     } else {
         list->setCurrentItem(parent);
     }
+    if (services)
+        services->refreshIdeState();
 }
 
 void ProjectWindow::moveActiveProjectFrom(ProjectItem* removed, bool announce)
@@ -393,4 +398,40 @@ void ProjectWindow::closeSolution()
     clipboardElement.reset();
     // The outputs are kept by element; a later solution may reuse an element's address.
     buildOutputFiles().clear();
+}
+
+void ProjectWindow::importDirectory()
+{
+    ProjectItem* item = currentItem();
+    FileChooserRequest request;
+    request.kind = FileChooserRequest::ExistingDirectory;
+    request.parent = this;
+    request.caption = QStringLiteral("Import Directory");
+    if (item && item->element)
+        request.start = ProjectSystem::projectDirectory(item->element->project());
+    const QString directory = chooseFile(request);
+    if (!directory.isEmpty())
+        importDirectoryTree(item, directory);
+    refresh();
+}
+
+void ProjectWindow::importDirectoryTree(ProjectItem* parent, const QString& directory)
+{
+    if (!parent || !parent->element)
+        return;
+    const QDir dir(directory);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    if (entries.isEmpty())
+        return;
+    // The rows come at once through the explorer's own additions, so each is an undo step.
+    ProjectItem* folder = newFolder(parent, dir.dirName(), QString());
+    if (!folder)
+        return;
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir())
+            importDirectoryTree(folder, entry.absoluteFilePath());
+        else
+            addFile(folder, entry.absoluteFilePath());
+    }
 }

@@ -6,6 +6,7 @@
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -264,6 +265,57 @@ TEST_F(ExplorerEditingTest, DeleteAsksWithTheTextOfTheRow)
         "    </folder>\n    <file Name=\"main.c\" file_name=\"main.c\"/>\n  </project>\n  <project "
         "Name=\"Lib\">");
     undoAndRedo(edited, undone);
+}
+
+TEST_F(ExplorerEditingTest, ALinkedSolutionIsRemovedAfterAskingAndComesBack)
+{
+    QFile::copy(QStringLiteral(ORV_TEST_DATA "/Lib.hzp"), dir.filePath("Lib.hzp"));
+    ProjectElement* linked = projects.linkSolution(projects.root(), dir.filePath("Lib.hzp"));
+    window.addItems(linked, window.getTopProjectItem());
+    ProjectItem* item = window.findItem(linked);
+    ASSERT_TRUE(item);
+    const QStringList indexed = projects.projectIndex(nullptr).keys();
+    window.listView()->setCurrentItem(item);
+    ASSERT_TRUE(window.canDelete());
+    window.del();
+    EXPECT_EQ(asked,
+        QStringList { "Confirm removal | Are you sure you want to remove the link to "
+                      "solution 'Solution 'Lib' (1 project)'?" });
+    EXPECT_FALSE(window.findItem(linked));
+    EXPECT_EQ(projects.projectIndex(nullptr).keys(), QStringList({ "App", "Lib" }));
+    window.undo();
+    EXPECT_EQ(window.findItem(linked), item);
+    EXPECT_EQ(projects.projectIndex(nullptr).keys(), indexed);
+    EXPECT_GT(indexed.size(), 2) << indexed.join(' ').toStdString();
+}
+
+TEST_F(ExplorerEditingTest, AnImportedDirectoryIsUndoneRowByRow)
+{
+    QDir(dir.path()).mkpath("Imports/inc");
+    for (const char* name : { "Imports/b.c", "Imports/inc/a.h", "Imports/A.s" }) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+    }
+    QStringList starts;
+    setFileChooser([&](const FileChooserRequest& request) {
+        starts.append(request.caption + " | " + request.start);
+        return dir.filePath("Imports");
+    });
+    select("App");
+    window.importDirectory();
+    setFileChooser({});
+    EXPECT_EQ(starts, QStringList { "Import Directory | " + dir.path() });
+    ASSERT_TRUE(row("App;Imports"));
+    EXPECT_EQ(texts(row("App;Imports")), QStringList({ "A.s", "b.c", "inc" }));
+    EXPECT_EQ(texts(row("App;Imports;inc")), QStringList { "a.h" });
+    const QByteArray imported = saved();
+    for (int i = 0; i < 5; ++i)
+        window.undo();
+    EXPECT_FALSE(window.canUndo());
+    EXPECT_EQ(saved(), original);
+    for (int i = 0; i < 5; ++i)
+        window.redo();
+    EXPECT_EQ(saved(), imported);
 }
 
 TEST_F(ExplorerEditingTest, TheActiveProjectMovesWhenItsRowGoes)

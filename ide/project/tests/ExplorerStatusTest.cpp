@@ -158,6 +158,24 @@ TEST_F(ExplorerStatusTest, PropertiesFollowTheCurrentRowAndItsConfiguration)
     ASSERT_TRUE(configuration);
     EXPECT_EQ(configuration->value(), QStringLiteral("Common"));
 
+    // Choosing Debug in the Configuration row shows the next row's Debug values.
+    configuration->setValue(QStringLiteral("Debug"));
+    PropertyListViewItem changed(static_cast<QTreeWidget*>(nullptr), nullptr, configuration);
+    window.valueChanged(&changed);
+    EXPECT_EQ(window.propertyConfiguration, QStringLiteral("Debug"));
+    window.listView()->setCurrentItem(row("Lib"));
+    window.refresh();
+    set = properties.propertySet(QStringLiteral("project-settings"));
+    ASSERT_TRUE(set);
+    bool debugValues = false;
+    for (PropertyValue* value : *set->list) {
+        if (auto* own = dynamic_cast<ProjectPropertyValue*>(value))
+            debugValues = debugValues || own->configurationName() == QStringLiteral("Debug");
+    }
+    EXPECT_TRUE(debugValues);
+    EXPECT_EQ(set->list->find(ProjectWindow::configurationPropertyClass())->value(),
+        QStringLiteral("Debug"));
+
     window.listView()->setCurrentItem(nullptr);
     window.refresh();
     EXPECT_FALSE(properties.propertySet(QStringLiteral("project-settings")));

@@ -24,6 +24,8 @@ public:
     }
     // Opens the file in the viewer its type chooses.
     virtual void openFile(const QString& path) { (void)path; }
+    // Shows the IDE's state again after the explorer took rows out.
+    virtual void refreshIdeState() { }
 
 protected:
     ~ExplorerServices() = default;
