@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ide/shell/services/ActiveProjectServices.h"
+#include "ide/shell/services/BuildMarkServices.h"
 #include "ide/shell/services/SessionObject.h"
 
 #include <QList>
@@ -37,7 +38,10 @@ struct ProjectUndoRecord {
 };
 
 // The project explorer: the open solution as a tree of its projects, folders and files.
-class ProjectWindow : public QWidget, public SessionObject, public ActiveProjectServices {
+class ProjectWindow : public QWidget,
+                      public SessionObject,
+                      public ActiveProjectServices,
+                      public BuildMarkServices {
     Q_OBJECT
     Q_PROPERTY(bool canCut READ canCut)
     Q_PROPERTY(bool canCopy READ canCopy)
@@ -155,9 +159,9 @@ public slots:
     void undo();
     void redo();
 
-    void beginBuild(ProjectElement* element);
-    void setOutputFiles(ProjectElement* element, const QStringList& files);
-    void endBuild(ProjectElement* element);
+    void beginBuild(ProjectElement* element) override;
+    void setOutputFiles(ProjectElement* element, const QStringList& files) override;
+    void endBuild(ProjectElement* element) override;
     void settingChanged(const QString& key);
     // The list in the "Project Explorer/Font" setting's font, else the window's.
     void applyFont();

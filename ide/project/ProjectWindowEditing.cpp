@@ -256,10 +256,9 @@ void ProjectWindow::del()
         return;
     }
     if (ask(window(), QStringLiteral("Confirm removal"),
-            QStringLiteral("Are you sure you want to remove ") + what + ending, true)) {
+            QStringLiteral("Are you sure you want to remove ") + what + ending, true))
         removeSelectedItem();
-        refresh();
-    }
+    refresh();
 }
 
 void ProjectWindow::removeSelectedItem()

@@ -1,6 +1,5 @@
 #include "buildsystem/MSP430BuildSystem.h"
 #include "buildsystem/MSP430ProjectSystem.h"
-#include "buildsystem/ProcessBuilder.h"
 #include "core/EnvironmentSettings.h"
 #include "core/GlobalMacros.h"
 #include "core/HException.h"
@@ -9,6 +8,8 @@
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
 #include "ide/shell/services/ExplorerServices.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/toolwindows/VindleWindowBuilder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,47 +37,6 @@ struct ServicesDouble : ExplorerServices {
         }
     }
     QString configuration = QStringLiteral("Debug");
-};
-
-// The main window's builder as far as the explorer sees it: each step's element, begun and
-// ended, and the files each of its commands writes.
-class ExplorerBuilder : public ProcessBuilder {
-public:
-    ExplorerBuilder(BuildSystem& system, ProjectWindow& window)
-        : ProcessBuilder(system)
-        , window(window)
-    {
-    }
-    void beginGroup(ProjectElement* node, const QString&, bool) override
-    {
-        steps.append(node);
-        window.beginBuild(node);
-    }
-    void endGroup(ProjectElement* node) override
-    {
-        steps.removeLast();
-        window.endBuild(node);
-    }
-    void setOutputFiles(const QStringList& files) override
-    {
-        ProcessBuilder::setOutputFiles(files);
-        if (!steps.isEmpty())
-            window.setOutputFiles(steps.last(), files);
-    }
-    void error(const QString& text) override { errors.append(text); }
-    void outputLine(const QString& line) override { errors.append(line); }
-    void setSideOutputFiles(const QStringList& files) override
-    {
-        ProcessBuilder::setSideOutputFiles(files);
-        if (!steps.isEmpty())
-            window.setOutputFiles(steps.last(), files);
-    }
-
-    QStringList errors;
-
-private:
-    ProjectWindow& window;
-    QList<ProjectElement*> steps;
 };
 
 QStringList pathsUnder(QTreeWidgetItem* row)
@@ -110,9 +70,11 @@ protected:
 
     void build(int flags)
     {
-        ExplorerBuilder builder(system, window);
+        BuildLog log;
+        VindleWindowBuilder builder(system, &log);
+        builder.setBuildMarks(&window);
         system.build(projects.root(), services.configuration, &builder, flags, false, false);
-        EXPECT_TRUE(builder.errors.isEmpty()) << builder.errors.join(u'\n').toStdString();
+        EXPECT_FALSE(system.buildFailed);
     }
     QString output(QTreeWidgetItem* row)
     {
