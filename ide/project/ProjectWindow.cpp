@@ -55,7 +55,11 @@ bool ProjectWindow::loadSolution(const QString& path)
         return false;
     }
     setActiveProjectItem(nullptr);
+    list->cancelRename();
     list->clear();
+    // A solution opened over another one without closing it: the edits of the old one
+    // point into a tree that no longer exists.
+    forgetEdits();
     list->setSorting(-1);
     addItems(projects.root(), nullptr);
     list->setSorting(0, true);

@@ -176,6 +176,8 @@ private:
     void detach(ProjectItem* parent, ProjectItem* child);
     void attach(ProjectItem* parent, ProjectItem* child);
     void replay(ProjectUndoRecord& record, bool forwards);
+    // Drops the undo history and the rows it kept: they belong to a solution that is gone.
+    void forgetEdits();
     // After the rows were taken out: the active project moves to the first project left.
     void moveActiveProjectFrom(ProjectItem* removed, bool announce);
     ProjectItem* addItemTree(ProjectElement* element, ProjectItem* parent);

@@ -387,6 +387,12 @@ void ProjectWindow::closeSolution()
     projects.closeSolution();
     list->clear();
     activeItem = nullptr;
+    forgetEdits();
+    clipboardElement.reset();
+}
+
+void ProjectWindow::forgetEdits()
+{
     for (ProjectItem* item : detachedItems) {
         delete item->element;
         delete item;
@@ -394,7 +400,6 @@ void ProjectWindow::closeSolution()
     detachedItems.clear();
     undoStack.clear();
     redoStack.clear();
-    clipboardElement.reset();
     // The outputs are kept by element; a later solution may reuse an element's address.
     buildOutputFiles().clear();
 }

@@ -363,6 +363,18 @@ TEST_F(ExplorerEditingTest, UndoingTheAdditionOfTheActiveProjectMovesIt)
     EXPECT_EQ(ProjectSystem::findProject(projects.root(), "New"), added);
 }
 
+TEST_F(ExplorerEditingTest, OpeningAnotherSolutionForgetsTheEditsOfTheOld)
+{
+    select("App;Src");
+    window.cut();
+    ASSERT_TRUE(window.canUndo());
+    ASSERT_TRUE(window.loadSolution(dir.filePath("Demo.hzp")));
+    EXPECT_FALSE(window.canUndo());
+    window.undo();
+    EXPECT_EQ(texts(row("App")), QStringList({ "main.c", "Src" }));
+    EXPECT_EQ(saved(), original);
+}
+
 TEST_F(ExplorerEditingTest, ClosingTheSolutionForgetsTheEdits)
 {
     select("App;Src");
