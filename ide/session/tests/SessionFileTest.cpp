@@ -113,6 +113,13 @@ TEST_F(SessionFileTest, DocumentsComeBackInTheirEditorsWhereTheyWere)
     html->goToPosition(2, 4);
     window.openBinaryFile(bytes);
     window.add<VindleCodeEdit>(QString());
+    // A disassembly view of a file is recorded without an editor and opened by its type.
+    const QString listing = file(QStringLiteral("view.s"), longText());
+    auto view = std::make_unique<VindleCodeEdit>(nullptr, Qt::WindowFlags {}, 2);
+    view->load(Path(listing));
+    view->goToPosition(50, 5);
+    window.editors.push_back(std::move(view));
+    codes[0]->setSourcePath(Path(QStringLiteral("/elsewhere/main.s")));
     window.active = codes[1];
     window.setBuildConfiguration(QStringLiteral("Release"));
     window.setActiveProject(QStringLiteral("App"));
@@ -133,7 +140,7 @@ TEST_F(SessionFileTest, DocumentsComeBackInTheirEditorsWhereTheyWere)
         children.append(xpath(sessionPath, QStringLiteral("name(/session/*[%1])").arg(i)));
     EXPECT_EQ(children,
         QStringList({ "Autos", "Breakpoints", "Watch1", "Files", "SessionWindowDouble" }));
-    EXPECT_EQ(xpath(sessionPath, QStringLiteral("count(/session/Files/SessionOpenFile)")), "5");
+    EXPECT_EQ(xpath(sessionPath, QStringLiteral("count(/session/Files/SessionOpenFile)")), "6");
     EXPECT_EQ(xpath(sessionPath, QStringLiteral("string(/session/Files/SessionOpenFile[1]/@path)")),
         first);
     EXPECT_EQ(xpath(sessionPath,
@@ -149,8 +156,8 @@ TEST_F(SessionFileTest, DocumentsComeBackInTheirEditorsWhereTheyWere)
     EXPECT_EQ(window.buildConfiguration(), QStringLiteral("Release"));
     EXPECT_EQ(window.activeProject(), QStringLiteral("App"));
     EXPECT_EQ(watch.loads, QStringList { "w" });
-    EXPECT_EQ(window.opened, QStringList()) << "every record named its editor";
-    ASSERT_EQ(window.editors.size(), 4u);
+    EXPECT_EQ(window.opened, QStringList { "file:view.s" });
+    ASSERT_EQ(window.editors.size(), 5u);
     const int kept[] = { 0, 1 };
     for (int i : kept) {
         auto* code = qobject_cast<VindleCodeEdit*>(window.editors[i].get());
@@ -168,6 +175,11 @@ TEST_F(SessionFileTest, DocumentsComeBackInTheirEditorsWhereTheyWere)
     EXPECT_EQ(reopenedPage->caret().line, 2);
     EXPECT_EQ(reopenedPage->caret().column, 4);
     EXPECT_TRUE(qobject_cast<BinaryEdit*>(window.editors[3].get()));
+    auto* reopenedView = qobject_cast<VindleCodeEdit*>(window.editors[4].get());
+    ASSERT_TRUE(reopenedView);
+    EXPECT_EQ(reopenedView->caret().line, 0) << "a view comes back without its place";
+    EXPECT_EQ(qobject_cast<VindleCodeEdit*>(window.editors[0].get())->sourcePath().toString(),
+        QStringLiteral("/elsewhere/main.s"));
     EXPECT_EQ(window.focused, window.editors[1].get());
 }
 
