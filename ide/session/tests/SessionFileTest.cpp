@@ -190,6 +190,8 @@ TEST_F(SessionFileTest, NoDocumentsGiveAnEmptyFilesElementAndLeaveTheFocus)
     ASSERT_TRUE(manager.load(sessionPath));
     EXPECT_TRUE(window.editors.empty());
     EXPECT_EQ(window.focused, nullptr);
+    manager.clearDebugViews();
+    EXPECT_EQ(window.debugViewsCleared, 1);
 }
 
 TEST_F(SessionFileTest, OnlyWhatTheWriterWritesIsRead)

@@ -57,6 +57,7 @@ public:
         EditorSession::restore(editor, record);
     }
     void focusEdit(QWidget* editor) override { focused = editor; }
+    void clearDebugViews() override { ++debugViewsCleared; }
 
     // An editor of the kind over the file; an empty path gives an untitled document.
     template <typename Editor> Editor* add(const QString& path)
@@ -80,6 +81,7 @@ public:
     QWidget* active = nullptr;
     QWidget* focused = nullptr;
     QStringList opened;
+    int debugViewsCleared = 0;
 
 private:
     QString configuration;
