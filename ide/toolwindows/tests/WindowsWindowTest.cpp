@@ -28,9 +28,16 @@ public:
     bool isModified() const override { return false; }
     bool isReadOnly() const override { return false; }
     bool save() override { return true; }
-    bool close(bool) override { return true; }
+    bool close(bool) override
+    {
+        closes << path_;
+        return !refuses;
+    }
     void setCaption(const QString&) override { }
     bool isCommandEnabled(int) const override { return true; }
+
+    bool refuses = false;
+    static inline QStringList closes;
 
 private:
     QString path_;
@@ -141,4 +148,31 @@ TEST_F(WindowsWindowTest, EmptyListOffersNothingAndTheStoredIndicatorShows)
     EXPECT_FALSE(window.closeCommand()->isEnabled());
     EXPECT_TRUE(window.listView()->header()->isSortIndicatorShown());
     EXPECT_TRUE(window.sortIndicatorCommand()->isChecked());
+}
+
+TEST_F(WindowsWindowTest, CloseStopsAtTheFirstRefusalAndLinesSortByNumber)
+{
+    open(QStringLiteral("long.c"), QByteArray("x\n").repeated(1233) + "x");
+    open(QStringLiteral("short.c"), "x\ny");
+    QList<BinaryDocument*> views;
+    for (const char* name : { "a.bin", "b.bin", "c.bin" }) {
+        views << new BinaryDocument(&host.window, temp.path() + QLatin1Char('/') + name);
+        host.documents << views.back();
+    }
+    settings.windowsListGrouping->setValue(1);
+    WindowsWindow window;
+    QTreeWidget* list = window.listView();
+    list->sortItems(1, Qt::AscendingOrder);
+    QStringList order;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        order << list->topLevelItem(i)->text(0);
+    EXPECT_EQ(order.mid(3), QStringList({ "short.c", "long.c" })) << "2 lines before 1,234";
+
+    list->sortItems(0, Qt::AscendingOrder);
+    views[1]->refuses = true;
+    BinaryDocument::closes.clear();
+    for (int i = 0; i < 3; ++i)
+        list->topLevelItem(i)->setSelected(true);
+    window.closeCommand()->trigger();
+    EXPECT_EQ(BinaryDocument::closes.size(), 2) << "c.bin stays open";
 }
