@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,7 @@ class QVBoxLayout;
 class TextIconLabel;
 class VindleAction;
 class VindleDockSite;
+class VindleFloatingWindow;
 class VindlePopupMenu;
 class VindleStatusBar;
 
@@ -70,6 +72,8 @@ public:
 
     VindleWindow();
     ~VindleWindow() override;
+    // Besides setVisible(QWidget*, bool), the window's own.
+    using QMainWindow::setVisible;
 
     // The one main window, set first thing while it is being made.
     static VindleWindow* instance();
@@ -105,7 +109,7 @@ public:
     // Moves a tool window into a dock site at the index (-1 the end) and records the site.
     virtual void moveToDockSite(QWidget* window, int position, int index);
     // Positions 0 to 6; null for any other.
-    VindleDockSite* dockSiteAt(int position) const;
+    VindleDockSite* dockSiteAt(int position) const override;
     // Switches the workspace whose dock visibilities are in force (1, 2 or 4).
     void setWorkspace(int id);
 
@@ -174,6 +178,32 @@ public:
     QSplitter* centralSplitter() const { return centreSplitter; }
     // Numbers the build commands for build(int); made by makeConnections.
     QSignalMapper* buildSignalMapper() const { return buildMapper; }
+
+    // Tool-window layout: dock sites, workspaces, the collapsed side bars, full screen.
+    // Applies the stored window state once at start-up, after the tool windows exist.
+    void restoreLayout();
+    // The four splitters from their settings, or from the primary screen's size when the
+    // left one has none.
+    void restoreSplitterSizes();
+    // Left, right, centre and main splitter sizes for a screen with no stored sizes.
+    static std::array<QList<int>, 4> defaultSplitterSizes(const QSize& screen);
+    // Docks every tool window of the workspace at its stored site; Floating ones stay.
+    void restoreDockSites();
+    // The shown tool windows, oldest focus first.
+    QList<QWidget*> visibleToolWindows();
+    // Ends a debug session and returns the IDE to the editing workspace.
+    void stopDebugging();
+    bool isCollapsed() const { return collapsed; }
+    QFrame* leftSideBar() const { return leftBar; }
+    QFrame* rightSideBar() const { return rightBar; }
+    QTimer* slideTimer() const { return slideTimer_; }
+    QTimer* unslideTimer() const { return unslideTimer_; }
+    QWidget* slidWindow() const { return slid; }
+    // The menu bar's exit item while the window is full screen, else null.
+    QAction* fullScreenExitItem() const { return fullScreenItem; }
+    QSplitter* leftColumn() const { return leftSplitter; }
+    QSplitter* rightColumn() const { return rightSplitter; }
+    QSplitter* columns() const { return mainSplitter; }
 
 public slots:
     void openSolution(const QString& path);
@@ -251,8 +281,38 @@ public slots:
     void activeProjectChanged(const QString& project);
     void handleMessage(const QString& message);
 
+    void dockTopLeft();
+    void dockMiddleLeft();
+    void dockBottomLeft();
+    void dockBottom();
+    void dockTopRight();
+    void dockMiddleRight();
+    void dockBottomRight();
+    void dockHide();
+    void dockTabContextMenuRequested(QWidget* window, const QPoint& position);
+    void dockedWidget(VindleDockSite* site, QWidget* window);
+    void undockedWidget(VindleDockSite* site, QWidget* window);
+    void floatClosed(VindleFloatingWindow* window);
+    void setVisible(QWidget* window, bool visible);
+    void updateWindowVisibilities();
+    void toggleCollapse();
+    void slideWindow(QWidget* window) override;
+    virtual void slideWindowNow();
+    virtual void unslide();
+    virtual void unslideNow();
+    void defaultLayout();
+    void reverseLayout();
+    void viewFullScreenToggled(bool on);
+    void exitFullScreenMode();
+    virtual void saveSettings();
+    void viewEnvironmentOptionsDialog(const QString& page);
+    void viewEditorProperties();
+    virtual void toolOptionsClicked();
+    void toolConfigureClicked();
+
 signals:
     void message(const QString& text);
+    void stoppingDebugger();
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -351,4 +411,22 @@ private:
     mutable QHash<const char*, QPointer<QAction>> stateCommands;
     int statusTimer = 0;
     QDate clockDate;
+
+    // Tool-window layout.
+    void setUpLayout();
+    void saveFrontTabs();
+    void restoreFrontTabs();
+    void buildSideBars();
+    void addSideBarButtons(QFrame* bar, int position);
+    void applyStatusPanes();
+    // Every live window or tool bar with a dock-visibility setting in the workspace.
+    QList<QWidget*> workspaceWindows() const;
+    bool collapsed = false;
+    QTimer* slideTimer_ = nullptr;
+    QTimer* unslideTimer_ = nullptr;
+    QPointer<QWidget> slideRequest;
+    QPointer<QWidget> slid;
+    bool separatorPending = false;
+    bool barEmpty = true;
+    QPointer<QAction> fullScreenItem;
 };
