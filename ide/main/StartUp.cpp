@@ -10,6 +10,7 @@
 #include "ide/images/EmbeddedImages.h"
 #include "ide/main/IdeScripts.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/settings/KeyboardMapDialog.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyControls.h"
 #include "ide/settings/ToolConfigureDialog.h"
@@ -328,6 +329,8 @@ void registerProgramToolWindows()
     // neither the property grid nor the file comparison.
     ShellServices::setToolConfigureFactory(
         [](QWidget* parent) { return new ToolConfigureDialog(parent, nullptr, true); });
+    ShellServices::setKeyboardMapFactory(
+        [](QWidget* parent) { return new KeyboardMapDialog(parent); });
     installPropertyControls();
     installFindDialog();
     installSectionLinesFormatter();

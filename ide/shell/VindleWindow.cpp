@@ -1220,6 +1220,9 @@ void VindleWindow::enableDisplay(bool on)
 
 void VindleWindow::showIdeState(int newState)
 {
+    // Each run starts its blink with the running icon.
+    if (newState == Running && state != Running)
+        runningBlink = 1;
     state = newState;
     updateGUI();
     updateDebugActions();

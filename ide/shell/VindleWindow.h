@@ -204,6 +204,12 @@ public:
     QSplitter* leftColumn() const { return leftSplitter; }
     QSplitter* rightColumn() const { return rightSplitter; }
     QSplitter* columns() const { return mainSplitter; }
+    // The context menu of the tool-bar area: the View popup without shortcut texts.
+    bool showDockMenu(const QPoint& position);
+    VindlePopupMenu* viewPopup() const { return viewMenu; }
+    // One tick of the status timer at a given time: the running blink and the clock.
+    void statusTick(const QDateTime& now);
+    TextIconLabel* ideStateLabel() const { return ideStatePane; }
 
 public slots:
     void openSolution(const QString& path);
@@ -309,6 +315,12 @@ public slots:
     void viewEditorProperties();
     virtual void toolOptionsClicked();
     void toolConfigureClicked();
+    virtual void logMenuAboutToShow();
+    void logWindowSelected(int id);
+    virtual void activeProjectMenuAboutToShow();
+    virtual void activeConfigurationMenuAboutToShow();
+    void keyboardMapClicked();
+    virtual void showStatusBarMenu(const QPoint& position);
 
 signals:
     void message(const QString& text);
@@ -322,6 +334,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void timerEvent(QTimerEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildSkeleton();
@@ -429,4 +442,8 @@ private:
     bool separatorPending = false;
     bool barEmpty = true;
     QPointer<QAction> fullScreenItem;
+    VindlePopupMenu* viewMenu = nullptr;
+    int runningBlink = 0;
+    void fillNameMenu(VindlePopupMenu* menu, const QStringList& names, const QString& current,
+        const QString& none, const char* selected);
 };

@@ -71,6 +71,13 @@ void VindleWindow::setUpLayout()
         connect(site, &VindleDockSite::dockedWidget, this, &VindleWindow::dockedWidget);
         connect(site, &VindleDockSite::undockedWidget, this, &VindleWindow::undockedWidget);
     }
+    connect(windowStatusBar, &VindleStatusBar::contextMenuRequested, this,
+        &VindleWindow::showStatusBarMenu);
+    connect(logMenu, &QMenu::aboutToShow, this, &VindleWindow::logMenuAboutToShow);
+    connect(
+        activeProjectMenu, &QMenu::aboutToShow, this, &VindleWindow::activeProjectMenuAboutToShow);
+    connect(buildConfigurationMenu, &QMenu::aboutToShow, this,
+        &VindleWindow::activeConfigurationMenuAboutToShow);
 }
 
 QList<QWidget*> VindleWindow::workspaceWindows() const

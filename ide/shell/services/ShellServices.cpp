@@ -11,6 +11,7 @@ ScriptService* scriptService = nullptr;
 ShellServices::SplashFactory splash;
 ShellServices::OptionsDialogFactory environmentOptions;
 ShellServices::WindowFactory toolConfigure;
+ShellServices::WindowFactory keyboardMap;
 
 QMap<QString, ShellServices::WindowFactory>& toolWindows()
 {
@@ -104,6 +105,15 @@ void setToolConfigureFactory(WindowFactory factory)
 WindowFactory toolConfigureFactory()
 {
     return toolConfigure;
+}
+
+void setKeyboardMapFactory(WindowFactory factory)
+{
+    keyboardMap = std::move(factory);
+}
+WindowFactory keyboardMapFactory()
+{
+    return keyboardMap;
 }
 
 } // namespace ShellServices

@@ -109,5 +109,8 @@ OptionsDialogFactory environmentOptionsFactory();
 // The tool configuration dialog, made with the main window as parent.
 void setToolConfigureFactory(WindowFactory factory);
 WindowFactory toolConfigureFactory();
+// The keyboard map dialog, made with the main window as parent.
+void setKeyboardMapFactory(WindowFactory factory);
+WindowFactory keyboardMapFactory();
 
 } // namespace ShellServices
