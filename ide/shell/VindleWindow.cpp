@@ -20,6 +20,7 @@
 #include "ide/widgets/VindleTabGroup.h"
 #include "ide/widgets/VindleToolBar.h"
 #include "ide/widgets/WindowSelector.h"
+#include "platform/lockkeys/LockKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -405,12 +406,13 @@ void VindleWindow::buildStatusPanes()
 
 void VindleWindow::updateLockKeyPanes()
 {
-    // The toolkit offers no lock-key state on every platform; the panes stay dimmed until
-    // a key event tells otherwise.
-    const QColor dimmed = palette().color(QPalette::Mid);
-    for (QLabel* pane : { capsLockPane, numLockPane, scrollLockPane }) {
+    const platform::LockKeyStates states = platform::lockKeyStates();
+    const std::pair<QLabel*, bool> panes[] = { { capsLockPane, states.capsLock },
+        { numLockPane, states.numLock }, { scrollLockPane, states.scrollLock } };
+    for (const auto& [pane, on] : panes) {
         QPalette p = pane->palette();
-        p.setColor(QPalette::WindowText, dimmed);
+        p.setColor(
+            QPalette::WindowText, palette().color(on ? QPalette::WindowText : QPalette::Mid));
         pane->setPalette(p);
     }
 }
