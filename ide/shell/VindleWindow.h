@@ -72,8 +72,6 @@ public:
 
     VindleWindow();
     ~VindleWindow() override;
-    // Besides setVisible(QWidget*, bool), the window's own.
-    using QMainWindow::setVisible;
 
     // The one main window, set first thing while it is being made.
     static VindleWindow* instance();
@@ -180,6 +178,8 @@ public:
     QSignalMapper* buildSignalMapper() const { return buildMapper; }
 
     // Tool-window layout: dock sites, workspaces, the collapsed side bars, full screen.
+    // Besides setVisible(QWidget*, bool), the window's own.
+    using QMainWindow::setVisible;
     // Applies the stored window state once at start-up, after the tool windows exist.
     void restoreLayout();
     // The four splitters from their settings, or from the primary screen's size when the
