@@ -193,6 +193,14 @@ bool DragFilter::eventFilter(QObject* watched, QEvent* event)
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (type == QEvent::MouseButtonRelease && mouse->button() != Qt::LeftButton)
         return false;
+    // The release went where the program never saw it: the drag is over, where it is.
+    if (type == QEvent::MouseMove && !(mouse->buttons() & Qt::LeftButton)) {
+        if (drag.header)
+            drag.header->setCursor(Qt::ArrowCursor);
+        drag = DragState();
+        qApp->removeEventFilter(this);
+        return false;
+    }
     mouse->accept();
     const QPoint global = mouse->globalPosition().toPoint();
     if (type == QEvent::MouseMove)

@@ -276,6 +276,24 @@ TEST(DockHeaderDrag, TheDragGoesOnWhenItsHeaderHides)
     EXPECT_FALSE(VindleDockHeader::isDragging());
 }
 
+TEST(DockHeaderDrag, AMoveWithoutTheButtonEndsALostDrag)
+{
+    DragHost host;
+    VindleDockSite* middle = host.sites[1];
+    Pointer pointer { middle->header() };
+    pointer.press(middle->header()->mapToGlobal(QPoint(30, 5)));
+    ASSERT_TRUE(VindleDockHeader::isDragging());
+    // The release was never delivered; the pointer then moves with no button held.
+    const QPoint away = host.at(300, 250);
+    QMouseEvent move(QEvent::MouseMove, host.documents->mapFromGlobal(away), away, Qt::NoButton,
+        Qt::NoButton, {});
+    QApplication::sendEvent(host.documents, &move);
+    EXPECT_FALSE(VindleDockHeader::isDragging());
+    EXPECT_EQ(middle->tabGroup()->indexOf(host.output), 0);
+    EXPECT_EQ(floatingWindowOf(host.output), nullptr);
+    EXPECT_EQ(middle->header()->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST(DockHeaderDrag, AFloatingWindowIsDraggedByItsOwnHeader)
 {
     DragHost host;
