@@ -421,12 +421,8 @@ void VindleWindow::updateLockKeyPanes()
 
 QList<QWidget*> VindleWindow::activeToolWindows() const
 {
-    QList<QWidget*> shown;
-    for (const QPointer<QWidget>& window : dockedWindows)
-        if (const PropertyValue* v = settings()->dockVisibilities(workspace).value(window.data());
-            window && v && v->toBool())
-            shown.append(window);
-    return shown;
+    // The switcher's list is the focus order, brought up to date on the way.
+    return const_cast<VindleWindow*>(this)->visibleToolWindows();
 }
 
 QWidget* VindleWindow::activeCodeEdit(bool fallback) const

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -346,6 +347,26 @@ TEST(ToolWindowLayout, RestoringDockSitesLeavesFloatingWindowsWhereTheyAre)
     EXPECT_EQ(window->visibleToolWindows(), QList<QWidget*> { first.at(1) });
     window->showWindow(first.at(0), true);
     EXPECT_EQ(window->visibleToolWindows(), (QList<QWidget*> { first.at(1), first.at(0) }));
+}
+
+TEST(ToolWindowLayout, TheSwitcherListsToolWindowsOldestFocusFirst)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    QLabel* output = dock(*window, QStringLiteral("Output"), W::Bottom);
+    QLabel* favorites = dock(*window, QStringLiteral("Favorites"), W::TopLeft);
+    for (QLabel* tool : { output, favorites })
+        tool->setFocusPolicy(Qt::StrongFocus);
+    qApp->installEventFilter(window.get());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    (void)QTest::qWaitForWindowActive(window.get());
+    output->setFocus();
+    favorites->setFocus();
+    output->setFocus();
+    qApp->removeEventFilter(window.get());
+    // Not the order they were docked in: the order they last had the focus.
+    EXPECT_EQ(window->activeToolWindows(), (QList<QWidget*> { favorites, output }));
 }
 
 TEST(ToolWindowLayout, APressAndReleaseOnAHeaderKeepsTheStoredSite)
