@@ -59,6 +59,22 @@ TEST(SettingReactions, ShowTimeMovesOnlyTheClockButReappliesEveryToggle)
             << toggleNames[i];
 }
 
+TEST(SettingReactions, AMaximizedWindowKeepsItsSizeGripUntilItIsNormalAgain)
+{
+    ShellFixture fixture;
+    EnvironmentSettings& s = fixture.settings();
+    s.mainWindowState->setValue(QStringLiteral("Maximized"));
+    auto window = fixture.makeWindow();
+    window->restoreLayout();
+    ASSERT_TRUE(window->isMaximized());
+    const bool before = window->vindleStatusBar()->isSizeGripEnabled();
+    s.statusBarShowSizeGrip->setValue(!before);
+    EXPECT_EQ(window->vindleStatusBar()->isSizeGripEnabled(), before);
+    window->showNormal();
+    s.statusBarShowTime->setValue(!s.statusBarShowTime->toBool());
+    EXPECT_EQ(window->vindleStatusBar()->isSizeGripEnabled(), !before);
+}
+
 TEST(SettingReactions, IconsSplittersAndTheStatusBarFollowTheirSettings)
 {
     ShellFixture fixture;
