@@ -6,6 +6,7 @@
 
 #include "core/EnvironmentSettings.h"
 #include "core/HException.h"
+#include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/services/ShellServices.h"
@@ -552,4 +553,6 @@ void VindleWindow::stopDebugging()
     if (QObject* breakpoints = findGuiObject(QStringLiteral("BreakpointsWindow"));
         breakpoints && breakpoints->metaObject()->indexOfMethod("endSession()") >= 0)
         QMetaObject::invokeMethod(breakpoints, "endSession");
+    if (SymbolicDebuggerInterface* session = debugger())
+        session->clearProgram();
 }

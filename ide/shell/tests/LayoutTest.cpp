@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "core/EnvironmentSettings.h"
+#include "debugger/MSP430Debugger.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleDockHeader.h"
@@ -301,10 +302,29 @@ TEST(ToolWindowLayout, FullScreenReturnsToTheWorkspaceItLeft)
     }
 }
 
+// A debugger that counts the times it is told to forget its program.
+class ForgettingDebugger : public MSP430Debugger {
+public:
+    void clearProgram() override
+    {
+        ++cleared;
+        MSP430Debugger::clearProgram();
+    }
+    int cleared = 0;
+};
+
+// The main window as the target layer makes it: with a debugger.
+class DebuggingWindow : public VindleWindow {
+public:
+    SymbolicDebuggerInterface* debugger() const override { return &session; }
+    mutable ForgettingDebugger session;
+};
+
 TEST(ToolWindowLayout, StoppingTheDebuggerReturnsToEditing)
 {
     ShellFixture fixture;
-    auto window = fixture.makeWindow();
+    auto window = std::make_unique<DebuggingWindow>();
+    window->makeConnections();
     auto* source = new FakeDocument(QStringLiteral("main.c"));
     QPointer<FakeDocument> disassembly = new FakeDocument(QStringLiteral("Disassembly"));
     disassembly->mode = 2;
@@ -326,6 +346,7 @@ TEST(ToolWindowLayout, StoppingTheDebuggerReturnsToEditing)
     EXPECT_EQ(source->marksCleared, 1);
     EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("DebugSourceMode"))->isChecked());
     EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("DebugAssemblyMode"))->isChecked());
+    EXPECT_EQ(window->session.cleared, 1);
 }
 
 TEST(ToolWindowLayout, RestoringDockSitesLeavesFloatingWindowsWhereTheyAre)
