@@ -288,7 +288,7 @@ void SourceBrowserParser::modifierStep(SourceBrowserContainer* container)
         else if (token == T::Enum)
             skipToSemicolon();
         else if (token == T::Struct)
-            cStructure(container);
+            adoptStructures(cStructure(container));
         skipToSemicolon();
         pending.clear();
         break;
@@ -459,7 +459,31 @@ bool SourceBrowserParser::memberStep(SourceBrowserContainer* container)
 
 // ---- C structures
 
-void SourceBrowserParser::cStructure(SourceBrowserContainer* container)
+namespace {
+
+// The structures nested in one that is dropped belong to nobody else.
+void deleteNestedStructures(SourceBrowserContainer* s)
+{
+    for (SourceBrowserContainer* nested : s->structures()) {
+        deleteNestedStructures(nested);
+        delete nested;
+    }
+}
+
+} // namespace
+
+void SourceBrowserParser::adoptStructures(SourceBrowserContainer* s)
+{
+    // A structure and those nested in it become the root's only once the outermost one
+    // is kept, so a dropped one takes its nested ones along.
+    if (!s)
+        return;
+    root->adopt(s);
+    for (SourceBrowserContainer* nested : s->structures())
+        adoptStructures(nested);
+}
+
+SourceBrowserContainer* SourceBrowserParser::cStructure(SourceBrowserContainer* container)
 {
     next();
     pending.clear();
@@ -469,7 +493,7 @@ void SourceBrowserParser::cStructure(SourceBrowserContainer* container)
     }
     if (token != '{') {
         pending.clear();
-        return;
+        return nullptr;
     }
     auto s = std::make_unique<SourceBrowserContainer>();
     s->kind = SourceBrowserObject::Structure;
@@ -488,11 +512,13 @@ void SourceBrowserParser::cStructure(SourceBrowserContainer* container)
     if (token == T::Identifier)
         s->name = lexer->tokenSource();
     attachComment(s.get());
-    if (s->name.isEmpty())
-        return;
+    if (s->name.isEmpty()) {
+        deleteNestedStructures(s.get());
+        return nullptr;
+    }
     SourceBrowserContainer* kept = s.release();
-    root->adopt(kept);
     container->addObject(kept);
+    return kept;
 }
 
 void SourceBrowserParser::structureBody(SourceBrowserContainer* structure)

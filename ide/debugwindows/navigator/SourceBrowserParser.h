@@ -67,7 +67,8 @@ private:
     void baseList(SourceBrowserContainer* container);
     void classBody(SourceBrowserContainer* container);
     bool memberStep(SourceBrowserContainer* container);
-    void cStructure(SourceBrowserContainer* container);
+    SourceBrowserContainer* cStructure(SourceBrowserContainer* container);
+    void adoptStructures(SourceBrowserContainer* structure);
     void structureBody(SourceBrowserContainer* structure);
     void namespaceStep(SourceBrowserContainer* container);
     void declarationStatement(SourceBrowserContainer* container);
