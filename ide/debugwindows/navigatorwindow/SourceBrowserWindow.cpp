@@ -108,7 +108,8 @@ SourceBrowserListViewItem::SourceBrowserListViewItem(
 
 void SourceBrowserListViewItem::setUp()
 {
-    setText(0, node_->displayName());
+    label = node_->displayName();
+    setText(0, label);
     setPixmap(0, nodeIcon(node_));
 }
 
@@ -123,7 +124,7 @@ bool SourceBrowserListViewItem::operator<(const QTreeWidgetItem& other) const
         return node_->kind < o->node_->kind;
     if (mode == SourceBrowserListView::ByAccess && node_->access != o->node_->access)
         return node_->access < o->node_->access;
-    return QString::localeAwareCompare(text(0), o->text(0)) < 0;
+    return QString::localeAwareCompare(label, o->label) < 0;
 }
 
 // ---- tree
@@ -151,12 +152,9 @@ void SourceBrowserListView::setDisplayMode(int newMode)
         sortItems(0, Qt::AscendingOrder);
 }
 
-QTreeWidgetItem* SourceBrowserListView::group(
-    QTreeWidgetItem* parent, const QString& title, bool topLevel)
+QTreeWidgetItem* SourceBrowserListView::group(QTreeWidgetItem* parent, const QString& title, bool)
 {
-    GroupItem* g = parent ? new GroupItem(parent, title) : new GroupItem(this, title);
-    g->setOpen(topLevel);
-    return g;
+    return new GroupItem(parent, title);
 }
 
 void SourceBrowserListView::dropIfEmpty(QTreeWidgetItem* g)
@@ -172,10 +170,17 @@ void SourceBrowserListView::rebuild()
     if (root_) {
         root_->name = QStringLiteral("Globals");
         expanding.clear();
-        addContainer(root_, nullptr, true);
+        // The rows are made away from the view and handed to it at once: tens of thousands
+        // of rows, each announced to the view as it came, would take most of a refresh.
+        QTreeWidgetItem holder;
+        addContainer(root_, &holder, true);
+        addTopLevelItems(holder.takeChildren());
+        for (int i = 0; i < topLevelItemCount(); ++i) {
+            if (auto* g = dynamic_cast<GroupItem*>(topLevelItem(i)))
+                g->setOpen(true);
+        }
     }
     resumeSorting();
-    sortItems(0, Qt::AscendingOrder);
 }
 
 void SourceBrowserListView::addContainer(
@@ -183,15 +188,10 @@ void SourceBrowserListView::addContainer(
 {
     QTreeWidgetItem* e = parent;
     if (c != root_) {
-        e = parent ? new SourceBrowserListViewItem(parent, c)
-                   : new SourceBrowserListViewItem(this, c);
+        e = new SourceBrowserListViewItem(parent, c);
         topLevel = false;
     }
     expanding.insert(c);
-    const auto child = [&](QTreeWidgetItem* under, SourceBrowserObject* node) {
-        return under ? new SourceBrowserListViewItem(under, node)
-                     : new SourceBrowserListViewItem(this, node);
-    };
 
     if (!c->baseClasses().empty()) {
         QTreeWidgetItem* bases = group(e, QStringLiteral("Bases and Interfaces"), topLevel);
@@ -202,9 +202,8 @@ void SourceBrowserListView::addContainer(
                 continue;
             }
             auto* plain = new PlainItem(bases, { base->name });
-            const QPixmap* icon = sourceNavigatorIcon1();
             plain->setPixmap(0,
-                accessIcon(icon,
+                accessIcon(sourceNavigatorIcon1(),
                     base->isProtected()     ? SourceBrowserObject::Protected
                         : base->isPrivate() ? SourceBrowserObject::Private
                                             : SourceBrowserObject::Public));
@@ -237,11 +236,11 @@ void SourceBrowserListView::addContainer(
     close(g);
     g = section("Functions");
     for (SourceBrowserMethod* m : c->methods())
-        child(g, m);
+        new SourceBrowserListViewItem(g, m);
     close(g);
     g = section("Variables");
     for (SourceBrowserVariable* v : c->variables())
-        child(g, v);
+        new SourceBrowserListViewItem(g, v);
     close(g);
     expanding.remove(c);
 }
@@ -251,8 +250,7 @@ void SourceBrowserListView::addStructure(SourceBrowserContainer* s, QTreeWidgetI
     if (expanding.contains(s))
         return;
     expanding.insert(s);
-    auto* item = parent ? new SourceBrowserListViewItem(parent, s)
-                        : new SourceBrowserListViewItem(this, s);
+    auto* item = new SourceBrowserListViewItem(parent, s);
     for (SourceBrowserContainer* nested : s->structures())
         addStructure(nested, item);
     for (SourceBrowserVariable* v : s->variables())

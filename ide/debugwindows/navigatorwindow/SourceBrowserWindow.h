@@ -48,6 +48,8 @@ private:
     void setUp();
 
     SourceBrowserObject* node_;
+    // The text shown, kept for sorting, which compares rows often.
+    QString label;
 };
 
 // The tree of the model: at the top what the root holds, below each container its bases,
