@@ -451,6 +451,15 @@ void SourceBrowserWindow::show()
     }
 }
 
+void SourceBrowserWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!parsed) {
+        refresh();
+        parsed = true;
+    }
+}
+
 void SourceBrowserWindow::invalidate()
 {
     parsed = false;

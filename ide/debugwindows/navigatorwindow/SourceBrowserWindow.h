@@ -127,6 +127,10 @@ public slots:
     void groupByType();
     void cycleGrouping();
 
+protected:
+    // Shown by the dock site rather than through show(), the window scans all the same.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void setGrouping(int mode);
 

@@ -156,6 +156,13 @@ TEST_F(SourceBrowserWindowTest, ShowAndInvalidateScanWhenVisible)
     window.show();
     EXPECT_TRUE(window.isParsed());
     EXPECT_NE(find(QStringLiteral("Shape")), nullptr);
+    window.hide();
+    window.invalidate();
+    EXPECT_FALSE(window.isParsed());
+    touch("util.c");
+    window.setVisible(true);
+    EXPECT_TRUE(window.isParsed());
+    EXPECT_EQ(window.lastScanned(), QStringList { file("util.c") });
     touch("util.c");
     window.invalidate();
     EXPECT_TRUE(window.isParsed());
