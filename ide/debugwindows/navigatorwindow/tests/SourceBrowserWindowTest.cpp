@@ -274,6 +274,15 @@ TEST_F(SourceBrowserWindowTest, GoToOpensTheDefinitionOrTheDeclaration)
     EXPECT_EQ(host.navigations[0].line, 4);
 
     host.navigations.clear();
+    QTreeWidgetItem* unit = find(QStringLiteral("unit"));
+    ASSERT_NE(unit, nullptr);
+    window.listView()->setCurrentItem(unit);
+    window.listView()->goToDefinition();
+    ASSERT_EQ(host.navigations.size(), 1);
+    EXPECT_EQ(host.navigations[0].path, file("shape.h"));
+    EXPECT_EQ(host.navigations[0].line, 0);
+
+    host.navigations.clear();
     window.listView()->setCurrentItem(find(QStringLiteral("Functions")));
     window.listView()->goToDefinition();
     EXPECT_TRUE(host.navigations.isEmpty());
