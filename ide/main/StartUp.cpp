@@ -9,6 +9,7 @@
 #include "ide/editors/memory/SectionLines.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/main/IdeScripts.h"
+#include "ide/main/ToolWindowRegistration.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/settings/KeyboardMapDialog.h"
 #include "ide/settings/PropertiesWindow.h"
@@ -22,6 +23,7 @@
 #include "ide/sourcecontrol/DiffDocument.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
 #include "ide/toolwindows/help/Splash.h"
+#include "ide/toolwindows/help/TipOfTheDay.h"
 #include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleIconFactory.h"
@@ -270,6 +272,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
 
     // The help system and the target window are later steps' windows.
     progress(QStringLiteral("Creating Help System..."));
+    createHelpSystem(window, installDir);
     progress(QStringLiteral("Creating Script System..."));
     scripts = std::make_unique<IdeScripts>(window);
     progress(QStringLiteral("Creating Target Window..."));
@@ -278,6 +281,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
     window->buildQuickLinksAndToolbars();
     progress(QStringLiteral("Making Connections..."));
     window->makeConnections();
+    connectToolWindows(window);
 
     const QString argument = arguments.value(1);
     if (arguments.size() > 1 && isSolutionArgument(argument)) {
@@ -291,12 +295,17 @@ VindleWindow* StartUp::run(VindleApplication* application)
     progress(QStringLiteral("Restoring Layout..."));
     window->restoreLayout();
     const QDate today = QDate::currentDate();
-    const int tip
-        = tipOfTheDayIndex(settings->readValue(settings->tipOfTheDayDate->propertyClass()),
-            settings->tipOfTheDayIndex->toInt(), today);
-    // The tip window stores the index it shows; without it the index is kept here.
-    settings->tipOfTheDayIndex->setValue(tip);
-    settings->tipOfTheDayDate->setValue(today.toString(Qt::ISODate));
+    if (auto* tips
+        = qobject_cast<TipOfTheDay*>(findGuiObject(QStringLiteral("TipOfTheDayWindow")))) {
+        tips->showStartupTip(today);
+    } else {
+        const int tip
+            = tipOfTheDayIndex(settings->readValue(settings->tipOfTheDayDate->propertyClass()),
+                settings->tipOfTheDayIndex->toInt(), today);
+        // The tip window stores the index it shows; without it the index is kept here.
+        settings->tipOfTheDayIndex->setValue(tip);
+        settings->tipOfTheDayDate->setValue(today.toString(Qt::ISODate));
+    }
 
     progress(QStringLiteral("Starting Up..."));
     window->helpSyncContents();
@@ -331,6 +340,7 @@ void registerProgramToolWindows()
         [](QWidget* parent) { return new ToolConfigureDialog(parent, nullptr, true); });
     ShellServices::setKeyboardMapFactory(
         [](QWidget* parent) { return new KeyboardMapDialog(parent); });
+    registerToolWindowFactories();
     installPropertyControls();
     installFindDialog();
     installSectionLinesFormatter();
