@@ -34,14 +34,15 @@ public:
 
 class IdeScripts::RunningQuery : public ScriptService {
 public:
-    explicit RunningQuery(const VindleScriptSystem& scripts)
+    explicit RunningQuery(VindleScriptSystem& scripts)
         : scripts(scripts)
     {
     }
     bool isRunning() const override { return scripts.isRunning(); }
+    bool run(const QString& text) override { return scripts.run(text, true); }
 
 private:
-    const VindleScriptSystem& scripts;
+    VindleScriptSystem& scripts;
 };
 
 IdeScripts::IdeScripts(VindleWindow* window)

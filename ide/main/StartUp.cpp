@@ -1,5 +1,6 @@
 #include "ide/main/StartUp.h"
 
+#include "buildsystem/MSP430BuildSystem.h"
 #include "buildsystem/MSP430ProjectSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
@@ -229,6 +230,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
     progress(QStringLiteral("Creating Build Log..."));
     progress(QStringLiteral("Creating Vindle Window..."));
     projects = std::make_unique<MSP430ProjectSystem>();
+    buildSystem = std::make_unique<MSP430BuildSystem>(QStringList());
     window = new VindleWindow;
     application->installEventFilter(window);
 

@@ -441,6 +441,13 @@ QWidget* VindleWindow::activeCodeEdit(bool fallback) const
     return nullptr;
 }
 
+void VindleWindow::runScript(const QString& text, int flags)
+{
+    (void)flags;
+    if (ScriptService* scripts = ShellServices::scripts())
+        scripts->run(text);
+}
+
 void VindleWindow::locateOutputLogResult(const DiagnosticData& result)
 {
     // Opening the file at its line comes with the editors' file handling.

@@ -92,6 +92,8 @@ public:
     QWidget* findEditor(const Path&) const override { return nullptr; }
     QWidget* activeCodeEdit(bool fallback) const override;
     void locateOutputLogResult(const DiagnosticData& result) override;
+    // A script of an editor runs in the IDE's script system, when there is one.
+    void runScript(const QString& text, int flags) override;
 
     // The builder's layouts dock through this.
     void dock(QWidget* window, int position, int index) override;

@@ -2,6 +2,7 @@
 // between them and the main window.
 
 #include "core/EnvironmentSettings.h"
+#include "ide/commands/Actions.h"
 #include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
 #include "ide/editors/ide/EditorNeighbours.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
@@ -20,9 +21,11 @@
 #include "ide/toolwindows/OutputWindow.h"
 #include "ide/toolwindows/WindowsWindow.h"
 #include "ide/toolwindows/help/TipOfTheDay.h"
+#include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindleListView.h"
 #include "ide/widgets/VindleTabGroup.h"
+#include "target/interfaces/TargetScriptHost.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -31,6 +34,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +239,24 @@ TEST_F(ToolWindowWiring, TheSourceNavigatorReportsToTheOutputWindowAndFollowsThe
     auto* explorer = window<ProjectWindow>("ProjectWindow");
     explorer->setActiveProject(QString());
     EXPECT_FALSE(navigator->isParsed());
+}
+
+TEST_F(ToolWindowWiring, TheRunCommandRunsTheFocusedEditorsScriptAndTheTargetsFindTheirScripts)
+{
+    VindleWindow* main = start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(targetScriptHost(), nullptr);
+    EXPECT_NE(targetScriptHost()->projectProperty(QStringLiteral("target_reset_script")), nullptr);
+
+    auto* editor = new CodeDocument(main);
+    editor->setText(QStringLiteral("throw new Error('ran');"));
+    main->addWindow(editor);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    editor->setFocus();
+    questions.clear();
+    Actions::instance()->javaScriptRunScript->activate();
+    EXPECT_EQ(questions, QStringList { "Script Runtime Error: ran" });
 }
 
 } // namespace

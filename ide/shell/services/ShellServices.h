@@ -73,6 +73,12 @@ class ScriptService {
 public:
     virtual ~ScriptService() = default;
     virtual bool isRunning() const = 0;
+    // Runs a script text, serving events while it runs; false when it failed.
+    virtual bool run(const QString& text)
+    {
+        (void)text;
+        return false;
+    }
 };
 
 namespace ShellServices {
