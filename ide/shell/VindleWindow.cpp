@@ -10,6 +10,7 @@
 #include "core/TextUtils.h"
 #include "ide/commands/Actions.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/shell/DocumentKind.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
@@ -97,6 +98,7 @@ VindleWindow::VindleWindow()
     theWindow = this;
     setVindleHost(this);
     setMainWindowServices(this);
+    setMemoryMapEditHost(this);
     setWindowTitle(QString::fromUtf8(productName()));
     setWindowIcon(QIcon(*mainWindowIcon()));
 
@@ -143,6 +145,8 @@ VindleWindow::VindleWindow()
 
     buildMenusAndBoxes();
     buildStatusPanes();
+    registerFileKinds();
+    makeMacroCommands();
 
     const bool statusShown = settings()->statusBar->toBool();
     if (QAction* toggle = command("ToggleStatusBar"))
@@ -176,6 +180,8 @@ VindleWindow::~VindleWindow()
         setVindleHost(nullptr);
     if (mainWindowServices() == this)
         setMainWindowServices(nullptr);
+    if (memoryMapEditHost() == this)
+        setMemoryMapEditHost(nullptr);
     if (GUIBuilder::instance())
         GUIBuilder::instance()->setDockHost(nullptr);
     if (Actions::instance() == actions)
@@ -431,10 +437,7 @@ QList<QWidget*> VindleWindow::activeToolWindows() const
 
 QWidget* VindleWindow::activeCodeEdit(bool fallback) const
 {
-    auto isCode = [](QWidget* w) {
-        auto* document = dynamic_cast<VindleDocument*>(w);
-        return document && document->documentKind() == VindleDocument::CodeEdit;
-    };
+    auto isCode = [](QWidget* w) { return documentKindOf(w) == VindleDocument::CodeEdit; };
     if (QWidget* active = activeDocumentWindow(false); active && isCode(active))
         return active;
     if (fallback)
@@ -442,12 +445,6 @@ QWidget* VindleWindow::activeCodeEdit(bool fallback) const
             if (*it && isCode(*it))
                 return *it;
     return nullptr;
-}
-
-void VindleWindow::locateOutputLogResult(const DiagnosticData& result)
-{
-    // Opening the file at its line comes with the editors' file handling.
-    showMessage(result.message);
 }
 
 // Dock sites and tool windows.
@@ -561,8 +558,8 @@ QList<QWidget*> VindleWindow::documents() const
 {
     QList<std::pair<int, QWidget*>> found;
     for (QWidget* w : findChildren<QWidget*>())
-        if (auto* document = dynamic_cast<VindleDocument*>(w))
-            found.append({ int(document->documentKind()), w });
+        if (const int kind = documentKindOf(w); kind >= 0)
+            found.append({ kind, w });
     std::stable_sort(
         found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<QWidget*> list;
@@ -703,6 +700,8 @@ VindleTabGroup* VindleWindow::newHorizontalTabGroup()
         connect(group, &VindleTabGroup::lastTabHidden, group, &QWidget::close);
     }
     connect(group, &VindleTabGroup::childClosed, this, &VindleWindow::refreshWindowActions);
+    connect(group, &VindleTabGroup::tabContextMenuRequested, this,
+        &VindleWindow::editTabContextMenuRequested);
     group->setTabHideMode(settings()->interfaceStyle->toInt() == 2
             ? VindleTabGroup::NeverShowTabs
             : VindleTabGroup::AlwaysShowTabs);
@@ -836,9 +835,11 @@ QList<QWidget*> VindleWindow::collectEditors() const
 {
     QList<QWidget*> list;
     for (QWidget* w : documents()) {
-        const VindleDocument::Kind kind = dynamic_cast<VindleDocument*>(w)->documentKind();
-        if (kind == VindleDocument::CodeEdit || kind == VindleDocument::BinaryEdit
-            || kind == VindleDocument::MemoryMapEdit)
+        const int kind = documentKindOf(w);
+        // An editor without a caption is not one the user has been shown yet.
+        if ((kind == VindleDocument::CodeEdit || kind == VindleDocument::BinaryEdit
+                || kind == VindleDocument::MemoryMapEdit)
+            && !w->windowTitle().isEmpty())
             list.append(w);
     }
     return list;
@@ -1010,7 +1011,7 @@ void VindleWindow::trackFocus(QObject* object)
     if (qobject_cast<QDialog*>(widget->window()))
         return;
 
-    if (dynamic_cast<VindleDocument*>(widget))
+    if (documentKindOf(widget) >= 0)
         moveToEnd(editors, widget);
     VindleDockSite* site = nullptr;
     for (QWidget* w = widget; w; w = w->parentWidget()) {
@@ -1421,7 +1422,7 @@ void VindleWindow::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     VindleDockSite* bottom = dockSites[Bottom];
     if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-        if (!dynamic_cast<VindleDocument*>(QApplication::focusWidget()))
+        if (documentKindOf(QApplication::focusWidget()) < 0)
             focusWindow(activeDocumentWindow(true));
         else
             bottom->hide();

@@ -34,6 +34,7 @@ public:
     void showHelpURL(const QString& url, const QStringList&) override { helpPages.append(url); }
     void showURL(const QString& url) override { shown.append(url); }
     QString currentURL() const override { return current; }
+    void showPreview(const QString& text) override { previews.append(text); }
 
     QString firstTopic;
     QList<QuickLink> links;
@@ -42,6 +43,7 @@ public:
     QStringList helpPages;
     QStringList shown;
     int reloads = 0;
+    QStringList previews;
 };
 
 // Settings in an emptied folder, the program's project system, the questions recorded and
