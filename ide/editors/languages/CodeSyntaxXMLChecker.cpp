@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 bool CodeSyntaxXMLChecker::checkText(const QString& text, QString& message, int& line, int& column)
 {
     QXmlStreamReader reader(text);
@@ -11,6 +13,8 @@ bool CodeSyntaxXMLChecker::checkText(const QString& text, QString& message, int&
         return true;
     message = reader.errorString();
     line = int(reader.lineNumber());
-    column = int(reader.columnNumber()) + 1;
+    // The reader counts the characters it took on the line, so its count is the 1-based
+    // column of the last one; an empty document has taken none.
+    column = std::max(1, int(reader.columnNumber()));
     return false;
 }
