@@ -2,6 +2,7 @@
 
 #include "core/Path.h"
 #include "core/gui/FileType.h"
+#include "debugger/ZelkFileTypes.h"
 #include "ide/editors/code/Edit.h"
 #include "ide/editors/memorymap/MemoryMapEditHost.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -68,7 +69,8 @@ class VindleWindow : public QMainWindow,
                      public WindowDockHost,
                      public MainWindowServices,
                      public FileTypeHandler,
-                     public MemoryMapEditHost {
+                     public MemoryMapEditHost,
+                     public ObjectListingHost {
     Q_OBJECT
     Q_PROPERTY(QString buildConfiguration READ buildConfiguration WRITE setBuildConfigurationValue)
     Q_PROPERTY(QString activeProject READ activeProject WRITE setActiveProjectValue)
@@ -251,6 +253,8 @@ public:
     void showMemory(std::uint32_t start, std::uint32_t size) override;
     void focusEdit(QWidget* editor) override;
     void addEditor(MemoryMapEdit* editor) override;
+    // An object file or executable as a read-only listing under the caption.
+    void openObjectListing(const Path& path, const QString& caption) override;
 
     // Prints the view on the printer with the page settings, page by page.
     void printDocument(QWidget* view, QPrinter* printer);
@@ -428,6 +432,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void timerEvent(QTimerEvent* event) override;
+    // Becoming active again offers to reload the files changed meanwhile.
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildSkeleton();

@@ -11,6 +11,8 @@
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
+#include "debugger/CodeTextBlock.h"
+#include "debugger/DumpSections.h"
 #include "ide/editors/binary/BinaryEdit.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/editors/memorymap/MemoryMapEdit.h"
@@ -565,6 +567,18 @@ void VindleWindow::addEditor(MemoryMapEdit* editor)
     connect(editor, qOverload<Edit*>(&MemoryMapEdit::renamed), this, &VindleWindow::editorRenamed);
     connect(editor, qOverload<Edit*>(&MemoryMapEdit::saved), this, &VindleWindow::editorSaved);
     connect(editor, &QObject::destroyed, this, &VindleWindow::editorDestroyed);
+    addWindow(editor);
+    focusWindow(editor);
+}
+
+void VindleWindow::openObjectListing(const Path& path, const QString& caption)
+{
+    const std::unique_ptr<CodeTextBlock> listing = loadObjectFileListing(path);
+    VindleCodeEdit* editor = createCodeEditor();
+    editor->setLines(listing ? listing->lines : QStringList());
+    editor->setCaption(caption);
+    editor->setModState(Edit::Locked, true);
+    editor->setWindowIcon(QIcon(*fileIcon()));
     addWindow(editor);
     focusWindow(editor);
 }

@@ -99,6 +99,9 @@ void VindleWindow::registerFileKinds()
         std::make_unique<MemoryMapFileType>(this, true));
     addFileKind(
         QStringLiteral("Linker_Placement_File"), std::make_unique<MemoryMapFileType>(this, false));
+    // The object format's own kinds come last, opening their files as listings here.
+    for (std::unique_ptr<FileType>& kind : registerZelkFileTypes(fileTypes, this))
+        ownedFileTypes.push_back(std::move(kind));
 
     registerEditorLanguages();
 

@@ -166,6 +166,20 @@ void VindleWindow::refreshEditors()
     }
 }
 
+void VindleWindow::changeEvent(QEvent* event)
+{
+    // The questions of the reload can move the activation again.
+    static int nesting = 0;
+    if (event->type() == QEvent::ActivationChange && nesting == 0 && isActiveWindow()) {
+        struct Nest {
+            Nest() { ++nesting; }
+            ~Nest() { --nesting; }
+        } nest;
+        refreshEditors();
+    }
+    QMainWindow::changeEvent(event);
+}
+
 // Editor notifications.
 
 void VindleWindow::editorFocused()

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -614,6 +615,39 @@ TEST_F(Documents, AMemoryMapOpensAsOneTypeAtATime)
         QStringList { QStringLiteral("Cannot open board.xml: Files can only be opened as one type "
                                      "at a time.\nClose existing editor.") });
     EXPECT_EQ(window->collectEditors().size(), 1);
+}
+
+TEST_F(Documents, AnObjectFileOpensAsAReadOnlyListing)
+{
+    const QString has = QStringLiteral(ORV_BIN_DIR "/has");
+    if (!QFileInfo(has).isExecutable())
+        GTEST_SKIP() << "has not built";
+    const QString object = folder.filePath(QStringLiteral("module.hzo"));
+    QProcess assembler;
+    assembler.start(has,
+        { QStringLiteral("-g"), QStringLiteral(ORV_SOURCE_DIR "/examples/sum.s"),
+            QStringLiteral("-o"), object });
+    ASSERT_TRUE(assembler.waitForFinished(60000));
+    ASSERT_EQ(assembler.exitCode(), 0) << assembler.readAllStandardError().toStdString();
+    EXPECT_EQ(window->openFile(Path(object), true, Edit::Modifiable), nullptr);
+    auto* listing = qobject_cast<VindleCodeEdit*>(window->activeCodeEdit(false));
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(listing->windowTitle(), QStringLiteral("module.hzo"));
+    EXPECT_TRUE(listing->isReadOnly());
+    EXPECT_GT(listing->buffer().lineCount(), 1);
+    EXPECT_NE(window->fileTypeMap().value(QStringLiteral("hzx")), nullptr);
+}
+
+TEST_F(Documents, BecomingActiveOffersTheReload)
+{
+    fixture.settings().editorConfirmModifiedFileReload->setValue(false);
+    const QString path = file(QStringLiteral("back.c"), "old\n");
+    VindleCodeEdit* editor = openText(path);
+    ASSERT_NE(editor, nullptr);
+    touch(path, "new\n");
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(window.get(), &activation);
+    EXPECT_EQ(editor->text(), QStringLiteral("new\n"));
 }
 
 } // namespace
