@@ -16,7 +16,9 @@
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/FileDialog.h"
+#include "ide/widgets/PageSetupDialog.h"
 #include "ide/widgets/PrintInterface.h"
+#include "ide/widgets/PrintPreviewDialog.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleStatusBar.h"
@@ -648,6 +650,113 @@ TEST_F(Documents, BecomingActiveOffersTheReload)
     QEvent activation(QEvent::ActivationChange);
     QApplication::sendEvent(window.get(), &activation);
     EXPECT_EQ(editor->text(), QStringLiteral("new\n"));
+}
+
+// Sources that the debugger records under one path and finds under another.
+class RelocatingWindow : public VindleWindow {
+public:
+    Path findDebugSourceFile(const Path& recorded) override
+    {
+        return Path(moved.value(recorded.toString(), recorded.toString()));
+    }
+    QMap<QString, QString> moved;
+};
+
+TEST_F(Documents, TheDebuggerReadsAndOpensARelocatedSourceUnderItsRecordedPath)
+{
+    window.reset();
+    auto relocating = std::make_unique<RelocatingWindow>();
+    const QString recorded = QStringLiteral("/build/machine/src/main.c");
+    const QString found = file(QStringLiteral("main.c"), "int a;\nint b;\n");
+    relocating->moved.insert(recorded, found);
+    EXPECT_EQ(relocating->sourceLineText(Path(recorded), 2), QStringLiteral("int b;"));
+    EXPECT_EQ(relocating->sourceLineText(Path(recorded), 3), QString());
+    EXPECT_EQ(relocating->sourceLineText(Path(recorded), 0), QString());
+
+    VindleCodeEdit* editor = relocating->locateSourceEditor(Path(recorded));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->path(), Path(found));
+    EXPECT_EQ(editor->sourcePath(), Path(recorded));
+    EXPECT_EQ(relocating->locateSourceEditor(Path(recorded)), editor);
+    EXPECT_EQ(relocating->locateSourceEditor(Path(QStringLiteral("/nowhere/x.c"))), nullptr);
+}
+
+TEST_F(Documents, PageSetupStoresWhatTheDialogWasLeftWith)
+{
+    EnvironmentSettings& s = fixture.settings();
+    s.printLeftMargin->setValue(12);
+    int seenLeft = -1;
+    setModalDialogRunner([&seenLeft](QDialog* dialog) {
+        auto* setup = qobject_cast<PageSetupDialog*>(dialog);
+        if (!setup)
+            return int(QDialog::Rejected);
+        seenLeft = setup->leftMargin();
+        setup->setLeftMargin(25);
+        setup->setOrientation(QPageLayout::Landscape);
+        setup->setPageSize(2);
+        return int(QDialog::Accepted);
+    });
+    window->pageSetup();
+    EXPECT_EQ(seenLeft, 12);
+    EXPECT_EQ(s.printLeftMargin->toInt(), 25);
+    EXPECT_EQ(s.printOrientation->toInt(), 1);
+    EXPECT_EQ(s.printPageSize->toInt(), 2);
+
+    // A preview runs for the printable view in front; without one nothing runs.
+    bool previewed = false;
+    setModalDialogRunner([&previewed](QDialog* dialog) {
+        previewed = qobject_cast<PrintPreviewDialog*>(dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    window->printPreview();
+    EXPECT_FALSE(previewed);
+    openText(file(QStringLiteral("view.c"), "x\n"));
+    window->printPreview();
+    EXPECT_TRUE(previewed);
+}
+
+TEST_F(Documents, SaveAsWritesTheActiveEditorUnderTheNewName)
+{
+    VindleCodeEdit* editor = openText(file(QStringLiteral("first.c"), "int x;\n"));
+    ASSERT_NE(editor, nullptr);
+    const QString target = folder.filePath(QStringLiteral("second.c"));
+    setFileDialogChooser([&target](const FileDialogRequest& request) {
+        EXPECT_TRUE(request.save);
+        return FileDialogAnswer { { target }, QString() };
+    });
+    QSignalSpy saved(window.get(), &VindleWindow::fileSaved);
+    window->saveAs();
+    setFileDialogChooser({});
+    EXPECT_EQ(editor->path(), Path(target));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("second.c"));
+    ASSERT_EQ(saved.size(), 1);
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("int x;\n"));
+
+    // Closing asks about unsaved changes and keeps the editor when told to.
+    editor->insertAtCaret(QStringLiteral("y"));
+    editorAnswer = 2;
+    window->fileCloseClicked();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->collectEditors().size(), 1);
+    editorAnswer = 1;
+    window->fileCloseClicked();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->collectEditors().isEmpty());
+}
+
+TEST_F(Documents, EditingByKindEntersTheRecentFilesWhenTheKindDoes)
+{
+    const QString source = file(QStringLiteral("edit.c"), "x\n");
+    window->editFile(Path(source), true);
+    EXPECT_NE(window->findEditor(Path(source)), nullptr);
+    EXPECT_EQ(fixture.settings().recentFiles->toStringList(), QStringList { source });
+    const QString page = file(QStringLiteral("page.htm"), "<p>x</p>\n");
+    window->editFile(Path(page), false);
+    EXPECT_NE(qobject_cast<HTMLEdit*>(window->findEditor(Path(page))), nullptr);
+    window->editFile(Path(file(QStringLiteral("plain.txt"), "x\n")), true);
+    EXPECT_EQ(window->collectEditors().size(), 2);
 }
 
 } // namespace
