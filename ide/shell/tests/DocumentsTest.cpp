@@ -11,6 +11,7 @@
 #include "ide/editors/ide/BookmarksWindow.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/editors/memorymap/MemoryMapEdit.h"
+#include "ide/project/ProjectWindow.h"
 #include "ide/shell/FileKinds.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -419,6 +420,20 @@ TEST_F(Documents, AFileChangedOnDiskReloadsQuietlyOnlyWhenUnmodified)
     // Declined: the same change is not reported again.
     window->refreshEditors();
     EXPECT_EQ(asked.size(), 1);
+
+    // With the setting on, an unmodified document is asked about too.
+    fixture.settings().editorConfirmModifiedFileReload->setValue(true);
+    const QString other = file(QStringLiteral("quiet.c"), "a\n");
+    VindleCodeEdit* unmodified = openText(other);
+    ASSERT_NE(unmodified, nullptr);
+    touch(other, "b\n");
+    window->refreshEditors();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.back(),
+        QStringLiteral("File Modified Externally: The file \"") + other
+            + QStringLiteral("\" has been modified externally.<p>Do you want Orvane to re-load "
+                             "this file?"));
+    EXPECT_EQ(unmodified->text(), QStringLiteral("a\n"));
 }
 
 TEST_F(Documents, SaveAllTriesEveryModifiedDocumentAndSaysWhetherAllWereSaved)
@@ -757,6 +772,21 @@ TEST_F(Documents, EditingByKindEntersTheRecentFilesWhenTheKindDoes)
     EXPECT_NE(qobject_cast<HTMLEdit*>(window->findEditor(Path(page))), nullptr);
     window->editFile(Path(file(QStringLiteral("plain.txt"), "x\n")), true);
     EXPECT_EQ(window->collectEditors().size(), 2);
+}
+
+TEST_F(Documents, AFocusedEditorSelectsItsFileInTheProjectExplorer)
+{
+    auto* explorer = new ProjectWindow(*theProjectSystem, nullptr, window.get());
+    registerGuiObject(explorer, QStringLiteral("ProjectWindow"));
+    const QString solution = fixture.exampleCopy(QStringLiteral("Sum.hzp"));
+    // The explorer reads the solution itself until the main window hands it over.
+    ASSERT_TRUE(explorer->loadSolution(solution));
+    const Path source(QFileInfo(solution).absolutePath() + QStringLiteral("/sum.s"));
+    ASSERT_NE(window->openFile(source, true, Edit::Modifiable), nullptr);
+    window->editorFocused();
+    ASSERT_NE(explorer->currentElement(), nullptr);
+    EXPECT_EQ(explorer->currentElement(),
+        ProjectSystem::findFileElement(theProjectSystem->root(), source));
 }
 
 } // namespace
