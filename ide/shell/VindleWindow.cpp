@@ -176,6 +176,10 @@ VindleWindow::~VindleWindow()
     // The teardown moves the focus about: none of that is the user's.
     filterSuspended = true;
     qApp->removeEventFilter(this);
+    // The documents go with the widget after this window's own members: what they signal on
+    // their way out must not reach it.
+    for (QWidget* document : documents())
+        document->disconnect(this);
     if (vindleHost() == this)
         setVindleHost(nullptr);
     if (mainWindowServices() == this)
