@@ -15,6 +15,7 @@ packages=(
   pngcheck
   x11-utils imagemagick
   xxd
+  poppler-utils
 )
 
 missing=()

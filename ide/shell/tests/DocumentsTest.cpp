@@ -25,6 +25,7 @@
 #include "ide/widgets/VindleStatusBar.h"
 #include "ide/widgets/VindleToolBar.h"
 #include "script/ScriptSystem.h"
+#include "testsupport/Oracles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -489,28 +490,39 @@ void printToPdf(const QString& pdf)
     });
 }
 
-// Pages of a PDF file, counted by an independent reader of the file's page objects.
-int pdfPages(const QString& pdf)
+// What pdfinfo reads from a PDF file: its pages and the first page's size.
+struct PdfInfo {
+    int pages = 0;
+    QString pageSize;
+};
+
+PdfInfo pdfInfo(const QString& pdf)
 {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-        { QStringLiteral("-c"),
-            QStringLiteral("import re,sys; d=open(sys.argv[1],'rb').read(); "
-                           "print(len(re.findall(rb'/Type\\s*/Page\\b(?!s)', d)))"),
-            pdf });
-    python.waitForFinished();
-    return python.readAllStandardOutput().trimmed().toInt();
+    QProcess reader;
+    reader.start(QStringLiteral("pdfinfo"), { pdf });
+    reader.waitForFinished();
+    PdfInfo info;
+    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            info.pages = line.mid(6).trimmed().toInt();
+        else if (line.startsWith(QStringLiteral("Page size:")))
+            info.pageSize = line.mid(10).trimmed();
+    }
+    return info;
 }
 
 TEST_F(Documents, PrintingGivesTheDocumentsPagesAndReportsProgress)
 {
+    ORV_REQUIRE_PROGRAM("pdfinfo");
     const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
     printToPdf(pdf);
     VindleCodeEdit* editor = openText(file(QStringLiteral("long.c"), "x\n"));
     ASSERT_NE(editor, nullptr);
     window->print();
     ASSERT_GT(editor->linesPerPage(), 0);
-    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(pdfInfo(pdf).pages, 1);
+    EXPECT_TRUE(pdfInfo(pdf).pageSize.endsWith(QStringLiteral("(A4)")))
+        << pdfInfo(pdf).pageSize.toStdString();
 
     QStringList lines;
     for (int i = 0; i <= editor->linesPerPage(); ++i)
@@ -518,7 +530,7 @@ TEST_F(Documents, PrintingGivesTheDocumentsPagesAndReportsProgress)
     editor->setText(lines.join(QLatin1Char('\n')));
     QSignalSpy messages(window.get(), &VindleWindow::message);
     window->print();
-    EXPECT_EQ(pdfPages(pdf), 2);
+    EXPECT_EQ(pdfInfo(pdf).pages, 2);
     QStringList shown;
     for (const QList<QVariant>& m : messages)
         shown.append(m.at(0).toString());
@@ -549,6 +561,17 @@ TEST_F(Documents, AnEmptyViewStillReportsAndLandscapeA4TurnsThePage)
     EXPECT_EQ(view->begun.pageHeight, 210);
     EXPECT_EQ(view->laidOut.printableMillimetres, QRect(QPoint(10, 10), QPoint(286, 199)));
     EXPECT_TRUE(view->printed.isEmpty());
+
+    // The printer itself was given the landscape page.
+    if (testsupport::programOnPath("pdfinfo")) {
+        const QStringList size = pdfInfo(folder.filePath(QStringLiteral("empty.pdf")))
+                                     .pageSize.split(QLatin1Char(' '));
+        ASSERT_GE(size.size(), 3);
+        EXPECT_NEAR(size.at(0).toDouble(), 841.89, 1.0);
+        EXPECT_NEAR(size.at(2).toDouble(), 595.28, 1.0);
+    } else {
+        testsupport::noteMissingOracle("pdfinfo");
+    }
 }
 
 TEST_F(Documents, TheTabMenuOffersTheEditorsCommands)
