@@ -784,6 +784,22 @@ TEST_F(Documents, SaveAsWritesTheActiveEditorUnderTheNewName)
     EXPECT_TRUE(window->collectEditors().isEmpty());
 }
 
+TEST_F(Documents, TheClipboardRingPastesIntoTheActiveEditorAndSaveAllAndExitCloses)
+{
+    const QString path = file(QStringLiteral("ring.c"), "end\n");
+    VindleCodeEdit* editor = openText(path);
+    ASSERT_NE(editor, nullptr);
+    window->pasteText(QStringLiteral("start "));
+    EXPECT_EQ(editor->text(), QStringLiteral("start end\n"));
+    EXPECT_EQ(editor->undoList().size(), 1u);
+
+    window->fileSaveAllAndExit();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("start end\n"));
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(Documents, EditingByKindEntersTheRecentFilesWhenTheKindDoes)
 {
     const QString source = file(QStringLiteral("edit.c"), "x\n");
