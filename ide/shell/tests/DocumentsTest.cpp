@@ -226,6 +226,19 @@ TEST_F(Documents, HtmAndHtmlHaveKindsOfTheirOwnAndTheAssemblyFilterListsS43First
     EXPECT_NE(htm, html);
     EXPECT_EQ(typeid(*htm), typeid(HtmlFileType));
     EXPECT_EQ(typeid(*html), typeid(HtmlFileType));
+    // Of the two only .htm is coloured; solution and session files are coloured and checked
+    // as XML, and only the solution has a kind.
+    EXPECT_EQ(VindleCodeEdit::parserForFile(QStringLiteral("html")), nullptr);
+    CodeEditParser* xml = VindleCodeEdit::parserForLanguage(QStringLiteral("&XML and HTML"));
+    ASSERT_NE(xml, nullptr);
+    for (const char* extension : { "htm", "hzp", "hzs", "xml" }) {
+        EXPECT_EQ(VindleCodeEdit::parserForFile(QString::fromLatin1(extension)), xml) << extension;
+        EXPECT_NE(VindleCodeEdit::syntaxCheckerForFile(QString::fromLatin1(extension)), nullptr)
+            << extension;
+    }
+    EXPECT_EQ(window->fileTypeMap().value(QStringLiteral("hzs")), nullptr);
+    EXPECT_EQ(VindleCodeEdit::parserForFile(QStringLiteral("s43")),
+        VindleCodeEdit::parserForLanguage(QStringLiteral("&Assembly Language")));
 
     const auto& filters = window->openFileDialog()->filters();
     ASSERT_FALSE(filters.isEmpty());
