@@ -913,7 +913,7 @@ void VindleWindow::windowCloseAllClicked()
     for (QWidget* editor : collectEditors())
         open.append(editor);
     for (const QPointer<QWidget>& editor : open) {
-        if (editor && !editor->close())
+        if (editor && !closeDocument(editor))
             break;
         QApplication::processEvents();
     }
@@ -924,10 +924,10 @@ void VindleWindow::closeAllUneditedWindows()
     const QList<QWidget*> open = collectEditors();
     QList<QPointer<QWidget>> unedited;
     for (QWidget* editor : open)
-        if (!editor->isWindowModified())
+        if (!isModifiedDocument(editor))
             unedited.append(editor);
     for (const QPointer<QWidget>& editor : unedited) {
-        if (editor && !editor->close())
+        if (editor && !closeDocument(editor))
             break;
         QApplication::processEvents();
     }
@@ -941,7 +941,7 @@ void VindleWindow::closeOtherWindows()
         if (editor != active)
             others.append(editor);
     for (const QPointer<QWidget>& editor : others) {
-        if (editor && !editor->close())
+        if (editor && !closeDocument(editor))
             break;
         QApplication::processEvents();
     }
@@ -1375,7 +1375,7 @@ bool VindleWindow::canExit(const QString& reason)
         return refuse(reason, QString());
     saveSession();
     for (QWidget* document : documents())
-        if (!document->close())
+        if (!closeDocument(document))
             return refuse(reason, QString());
     if (theProjectSystem)
         theProjectSystem->closeSolution();

@@ -526,6 +526,10 @@ private:
 
     // Documents.
     void registerFileKinds();
+    // An editor closes through its own close, which asks about unsaved changes; false
+    // when the user keeps it open.
+    static bool closeDocument(QWidget* document);
+    static bool isModifiedDocument(QWidget* document);
     void makeMacroCommands();
     void addFileKind(const QString& extension, std::unique_ptr<FileType> kind);
     QWidget* documentAt(const Path& path, bool binaryWanted, bool htmlWanted);

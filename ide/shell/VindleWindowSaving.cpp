@@ -117,6 +117,20 @@ void VindleWindow::fileCloseClicked()
         active->close();
 }
 
+bool VindleWindow::closeDocument(QWidget* document)
+{
+    if (Edit* edit = editOf(document))
+        return edit->close(true);
+    return document->close();
+}
+
+bool VindleWindow::isModifiedDocument(QWidget* document)
+{
+    if (Edit* edit = editOf(document))
+        return edit->isModified();
+    return document->isWindowModified();
+}
+
 void VindleWindow::refreshEditors()
 {
     // One check at a time: a second one started while the first asks would ask again about

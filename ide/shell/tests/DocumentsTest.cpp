@@ -813,6 +813,40 @@ TEST_F(Documents, TheClipboardRingPastesIntoTheActiveEditorAndSaveAllAndExitClos
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(Documents, ClosingManyDocumentsOrExitingAsksAboutUnsavedChanges)
+{
+    const QString changed = file(QStringLiteral("changed.c"), "a\n");
+    VindleCodeEdit* modified = openText(changed);
+    QPointer<VindleCodeEdit> untouched = openText(file(QStringLiteral("untouched.c"), "b\n"));
+    ASSERT_TRUE(modified && untouched);
+    modified->insertAtCaret(QStringLiteral("x"));
+    QPointer<VindleCodeEdit> kept = modified;
+
+    window->closeAllUneditedWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(untouched);
+    EXPECT_TRUE(editorQuestions.isEmpty());
+
+    editorAnswer = 2;
+    window->windowCloseAllClicked();
+    EXPECT_FALSE(window->canExit(QStringLiteral("Exit")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(editorQuestions,
+        QStringList(2,
+            QStringLiteral("Save: Do you want to save the changes made to ") + changed
+                + QLatin1Char('?')));
+
+    editorAnswer = 1;
+    EXPECT_TRUE(window->canExit(QStringLiteral("Exit")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(kept);
+    QFile unsaved(changed);
+    ASSERT_TRUE(unsaved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unsaved.readAll(), QByteArray("a\n"));
+}
+
 TEST_F(Documents, EditingByKindEntersTheRecentFilesWhenTheKindDoes)
 {
     const QString source = file(QStringLiteral("edit.c"), "x\n");
