@@ -605,7 +605,6 @@ private:
     static bool isModifiedDocument(QWidget* document);
     void makeMacroCommands();
     void addFileKind(const QString& extension, std::unique_ptr<FileType> kind);
-    QWidget* documentAt(const Path& path, bool binaryWanted, bool htmlWanted);
     void warnOpenAsOtherType(const Path& path);
     void addRecent(
         EnvironmentPropertyValue* list, EnvironmentPropertyValue* maximum, const QString& text);

@@ -28,6 +28,7 @@
 #include "testsupport/Oracles.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -730,6 +731,24 @@ TEST_F(Documents, TheDebuggerReadsAndOpensARelocatedSourceUnderItsRecordedPath)
     EXPECT_EQ(editor->sourcePath(), Path(recorded));
     EXPECT_EQ(relocating->locateSourceEditor(Path(recorded)), editor);
     EXPECT_EQ(relocating->locateSourceEditor(Path(QStringLiteral("/nowhere/x.c"))), nullptr);
+}
+
+TEST_F(Documents, ASourceIsSearchedForInTheFoldersByItsPathThenItsName)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("src/app"));
+    const QString nested = file(QStringLiteral("src/app/main.c"), "x\n");
+    const QString flat = file(QStringLiteral("util.c"), "y\n");
+    const QStringList folders { folder.filePath(QStringLiteral("missing")), folder.path() };
+
+    Path byPath(QStringLiteral("src/app/main.c"));
+    EXPECT_TRUE(window->findFileInDirectories(folders, byPath));
+    EXPECT_EQ(byPath, Path(nested));
+    Path byName(QStringLiteral("/elsewhere/lib/util.c"));
+    EXPECT_TRUE(window->findFileInDirectories(folders, byName));
+    EXPECT_EQ(byName, Path(flat));
+    Path none(QStringLiteral("/elsewhere/gone.c"));
+    EXPECT_FALSE(window->findFileInDirectories(folders, none));
+    EXPECT_EQ(none, Path(QStringLiteral("/elsewhere/gone.c")));
 }
 
 TEST_F(Documents, PageSetupStoresWhatTheDialogWasLeftWith)
