@@ -316,6 +316,7 @@ void NewProjectDialog::alphabeticToggled(bool on)
 
 void NewProjectDialog::setCurrentPage(const QString& group, const QString& name)
 {
+    categories->clearSelection();
     categories->setCurrentPath(group);
     for (auto it = itemMap.constBegin(); it != itemMap.constEnd(); ++it) {
         if (it.value()->name() == name) {

@@ -192,6 +192,23 @@ TEST_F(TemplateGrammarTest, FilesOutsideTheProjectAreNotWritten)
     EXPECT_EQ(QDir(dir.path()).entryList({ "escape.s" }), QStringList());
 }
 
+TEST_F(TemplateGrammarTest, OnlyARegularFileIsCopied)
+{
+    for (const QString& source : { QStringLiteral("/dev/zero"), dir.path() }) {
+        XmlPP small;
+        ASSERT_TRUE(small.parseSource(
+            "<project><file name=\"copy.bin\" source=\"" + source.toUtf8() + "\"/></project>",
+            dir.filePath(QStringLiteral("t.xml"))));
+        ProjectTemplateWalk walk(projects);
+        ProjectElement* project = applied(walk, small.document().documentElement().firstChild());
+        ASSERT_EQ(walk.files.size(), 1);
+        EXPECT_NE(walk.createFile(walk.files.first(), {}), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("New/copy.bin"))))
+            << source.toStdString();
+        projects.removeElement(project, true);
+    }
+}
+
 TEST_F(TemplateGrammarTest, TheWizardOffersEachChoiceWithFinishOnEveryPage)
 {
     QStringList titles;
