@@ -171,8 +171,10 @@ ProjectElement* NewDomProjectTemplate::create(
     hooks.editFile = [](const QString& path) { templateServices()->editFile(path, true); };
     hooks.warning = warn;
     for (int i = 0; i < fileItems.size(); ++i) {
+        // A copy: the walk over a created file's children may add records to the list.
+        const TemplateInfo info = walk.files.at(i);
         if (fileItems.at(i)->checkState(0) == Qt::Checked)
-            walk.createFile(walk.files.at(i), hooks);
+            walk.createFile(info, hooks);
     }
     solution->resolveInheritedConfigurations();
     return project;

@@ -67,6 +67,9 @@ QString targetCategoryPath(const QDomElement& project, GroupingMode mode)
 
 bool TargetDefinitions::loadFile(const QString& path, QList<QDomDocument>& documents)
 {
+    // A preprocessor parses every file into its one shared document, so a reader that
+    // loaded a second file would take the first file's elements from the templates made
+    // of them: each file has its own.
     XmlPP reader;
     QString message;
     int line = 0;

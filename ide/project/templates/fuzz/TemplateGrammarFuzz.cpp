@@ -39,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     walk.applyNodes(project, top.firstChild());
     system.commitChanges();
     const int count = static_cast<int>(walk.files.size());
-    for (int i = 0; i < count && i < 8; ++i)
-        walk.createFile(walk.files.at(i), {});
+    for (int i = 0; i < count && i < 8; ++i) {
+        const ProjectTemplateWalk::TemplateInfo info = walk.files.at(i);
+        walk.createFile(info, {});
+    }
     // Only the project's folder may have gained files.
     if (QDir(dir.filePath(QStringLiteral("in"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
         != QStringList { QStringLiteral("p") })
