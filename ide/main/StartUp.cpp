@@ -17,6 +17,7 @@
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/sourcecontrol/CvsInterface.h"
 #include "ide/sourcecontrol/DiffDocument.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
 #include "ide/toolwindows/help/Splash.h"
@@ -328,6 +329,7 @@ void registerProgramToolWindows()
     installFindDialog();
     installSectionLinesFormatter();
     registerFileCompare();
+    registerCvsProvider();
 }
 
 int orvaneMain(int argc, char** argv)

@@ -1,0 +1,21 @@
+#!/bin/sh
+# The cvs client as the tests run it. Each call's folder and arguments go to the log that
+# ORV_CVS_LOG names; a command named by ORV_CVS_FAIL fails as a refusing server would.
+# cvs may refuse to commit as root, so as root it runs as the owner of its working folder,
+# who is given the files the test (as root) wrote there.
+if [ -n "$ORV_CVS_LOG" ]; then
+  printf '%s|%s\n' "$PWD" "$*" >>"$ORV_CVS_LOG"
+fi
+if [ -n "$ORV_CVS_FAIL" ]; then
+  case " $* " in
+    *" $ORV_CVS_FAIL "*)
+      echo "cvs $ORV_CVS_FAIL: refused" >&2
+      exit 1
+      ;;
+  esac
+fi
+if [ "$(id -u)" = 0 ]; then
+  chown -R "$(stat -c %u:%g .)" .
+  exec setpriv --reuid="$(stat -c %u .)" --regid="$(stat -c %g .)" --clear-groups cvs "$@"
+fi
+exec cvs "$@"
