@@ -20,6 +20,7 @@
 #include "ide/sourcecontrol/CvsInterface.h"
 #include "ide/sourcecontrol/DiffDocument.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
+#include "ide/sourcecontrol/VisualSourceSafe.h"
 #include "ide/toolwindows/help/Splash.h"
 #include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
@@ -330,6 +331,7 @@ void registerProgramToolWindows()
     installSectionLinesFormatter();
     registerFileCompare();
     registerCvsProvider();
+    registerVisualSourceSafeProvider();
 }
 
 int orvaneMain(int argc, char** argv)

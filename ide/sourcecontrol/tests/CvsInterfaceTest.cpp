@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 // Texts as text in the failure messages.
-void PrintTo(const QString& text, std::ostream* out)
+static void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }
