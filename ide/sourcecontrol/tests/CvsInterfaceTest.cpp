@@ -7,6 +7,7 @@
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -60,6 +61,7 @@ protected:
         qputenv("HOME", (top + QStringLiteral("/home")).toLocal8Bit());
         qunsetenv("ORV_CVS_FAIL");
         qunsetenv("ORV_CVS_LOG");
+        qputenv("ORV_CVS_TREE", top.toLocal8Bit());
         cvs(top, { "-d", repo, "init" });
         cvs(top + QStringLiteral("/import"),
             { "-d", repo, "import", "-m", "start", "mod", "v", "r" });
@@ -91,9 +93,17 @@ protected:
     }
     void TearDown() override
     {
+        // What the provider showed and ran tells why a step went wrong.
+        if (HasFailure()) {
+            for (const Shown& box : shown)
+                std::cerr << "shown: " << box.caption.toStdString() << ": "
+                          << box.text.toStdString() << "\n";
+            std::cerr << "runs:\n" << runs().join(QLatin1Char('\n')).toStdString() << "\n";
+        }
         setModalDialogRunner({});
         qunsetenv("ORV_CVS_LOG");
         qunsetenv("ORV_CVS_FAIL");
+        qunsetenv("ORV_CVS_TREE");
         if (!savedHome.isNull())
             qputenv("HOME", savedHome);
         if (settings) {
@@ -103,12 +113,11 @@ protected:
         }
     }
 
-    // As root the client runs as the owner of the folders, so the test's files are
-    // handed to an unprivileged account before the client sees them.
+    // As root the client runs as the owner of the test's folder, an unprivileged account.
     void own()
     {
         if (::geteuid() == 0)
-            QProcess::execute(QStringLiteral("chown"), { "-R", "65534:65534", top });
+            QProcess::execute(QStringLiteral("chown"), { "65534:65534", top });
     }
     void write(const QString& path, const QByteArray& text)
     {
@@ -118,8 +127,11 @@ protected:
             file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
         file.write(text);
+        // cvs takes a file whose time equals its checkout time as unchanged: a test
+        // writes within that second.
+        file.setFileTime(
+            QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
         file.close();
-        own();
     }
     // Runs the client directly, as a second user at another working copy would.
     void cvs(const QString& directory, const QStringList& arguments)

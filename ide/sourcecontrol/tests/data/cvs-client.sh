@@ -1,8 +1,8 @@
 #!/bin/sh
 # The cvs client as the tests run it. Each call's folder and arguments go to the log that
 # ORV_CVS_LOG names; a command named by ORV_CVS_FAIL fails as a refusing server would.
-# cvs may refuse to commit as root, so as root it runs as the owner of its working folder,
-# who is given the files the test (as root) wrote there.
+# cvs may refuse to commit as root, so as root it runs as the owner of the test's folder
+# ORV_CVS_TREE, who is first given everything in it (the test, as root, writes there too).
 if [ -n "$ORV_CVS_LOG" ]; then
   printf '%s|%s\n' "$PWD" "$*" >>"$ORV_CVS_LOG"
 fi
@@ -14,8 +14,9 @@ if [ -n "$ORV_CVS_FAIL" ]; then
       ;;
   esac
 fi
-if [ "$(id -u)" = 0 ]; then
-  chown -R "$(stat -c %u:%g .)" .
-  exec setpriv --reuid="$(stat -c %u .)" --regid="$(stat -c %g .)" --clear-groups cvs "$@"
+if [ "$(id -u)" = 0 ] && [ -n "$ORV_CVS_TREE" ]; then
+  owner=$(stat -c %u:%g "$ORV_CVS_TREE")
+  chown -R "$owner" "$ORV_CVS_TREE"
+  exec setpriv --reuid="${owner%:*}" --regid="${owner#*:}" --clear-groups cvs "$@"
 fi
 exec cvs "$@"
