@@ -19,6 +19,7 @@
 #include "ide/shell/services/ShellServices.h"
 #include "ide/sourcecontrol/CvsInterface.h"
 #include "ide/sourcecontrol/DiffDocument.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
 #include "ide/sourcecontrol/VisualSourceSafe.h"
 #include "ide/toolwindows/help/Splash.h"
@@ -332,6 +333,9 @@ void registerProgramToolWindows()
     registerFileCompare();
     registerCvsProvider();
     registerVisualSourceSafeProvider();
+    ShellServices::registerToolWindowFactory(QStringLiteral("SCStatusWindow"),
+        [](QWidget* parent) { return new SCShowStatusWindow(parent); });
+    ShellServices::setSolutionClosedHandler(sourceControlSolutionClosed);
 }
 
 int orvaneMain(int argc, char** argv)

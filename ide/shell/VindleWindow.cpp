@@ -1374,6 +1374,7 @@ bool VindleWindow::canExit(const QString& reason)
             return refuse(reason, QString());
     if (theProjectSystem)
         theProjectSystem->closeSolution();
+    ShellServices::solutionClosed();
     buildConfigurationCombo->clear();
     activeProjectCombo->clear();
     enableDisplay(true);

@@ -86,6 +86,25 @@ SplashFactory splashFactory()
     return splash;
 }
 
+namespace {
+std::function<void()>& closedHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
+
+void setSolutionClosedHandler(std::function<void()> handler)
+{
+    closedHandler() = std::move(handler);
+}
+
+void solutionClosed()
+{
+    if (closedHandler())
+        closedHandler()();
+}
+
 } // namespace ShellServices
 
 namespace {

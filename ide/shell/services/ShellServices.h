@@ -95,4 +95,9 @@ using SplashFactory = std::function<SplashScreen*()>;
 void setSplashFactory(SplashFactory factory);
 SplashFactory splashFactory();
 
+// Runs once the solution is closed (also on the way to exiting): source control logs out
+// there. None by default.
+void setSolutionClosedHandler(std::function<void()> handler);
+void solutionClosed();
+
 } // namespace ShellServices
