@@ -195,8 +195,12 @@ CVSInterface::Run CVSInterface::runCvs(const QString& command, const QStringList
     arguments += globalOptions;
     arguments.append(command);
     arguments += commandOptions;
-    if (!file.isEmpty())
+    if (!file.isEmpty()) {
+        // A name that begins with '-' would be read as options.
+        if (file.startsWith(QLatin1Char('-')))
+            arguments.append(QStringLiteral("--"));
         arguments.append(file);
+    }
 
     cvsProcess->setWorkingDirectory(workingDirectory);
     cvsProcess->setStandardInputFile(QProcess::nullDevice());

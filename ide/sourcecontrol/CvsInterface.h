@@ -68,7 +68,8 @@ public:
         QByteArray standardOutput;
     };
     // Runs the client: the "CVSExecutable" setting, "-d" and the root, the global options,
-    // the command, its options and the file (when not empty), in the working directory
+    // the command, its options and the file (when not empty, after "--" when it begins
+    // with '-'), in the working directory
     // (when not empty). A client that cannot be started shows "failed to start process "
     // and logs the provider out.
     Run runCvs(const QString& command, const QStringList& globalOptions,

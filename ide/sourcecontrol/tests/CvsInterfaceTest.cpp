@@ -245,6 +245,16 @@ TEST_F(CvsTest, NamesAndCommentsReachTheClientAsTheyAre)
     EXPECT_TRUE(state(x).controlled);
     EXPECT_FALSE(QFile::exists(work + QStringLiteral("/named")));
     EXPECT_FALSE(QFile::exists(work + QStringLiteral("/commented")));
+
+    // Nor is a name that looks like an option taken as one.
+    write(work + QStringLiteral("/-n.c"), "int n;\n");
+    ProjectElement* option = file(work + QStringLiteral("/-n.c"));
+    provider.add(option, QStringLiteral("-m"));
+    EXPECT_TRUE(shown.isEmpty()) << shown.value(0).text.toStdString();
+    EXPECT_TRUE(state(option).controlled);
+    const QString copy = provider.getTemporary(option);
+    EXPECT_EQ(readAll(copy), "int n;\n");
+    QFile::remove(copy);
 }
 
 TEST_F(CvsTest, StatesFollowTheWorkingCopyAndTheRepository)
