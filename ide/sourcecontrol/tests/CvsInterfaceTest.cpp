@@ -6,6 +6,7 @@
 #include "core/ProjectElement.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
+#include "testsupport/Oracles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,8 +47,7 @@ class CvsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("cvs")).isEmpty())
-            GTEST_SKIP() << "cvs is not installed";
+        ORV_REQUIRE_PROGRAM("cvs");
         ASSERT_TRUE(tmp.isValid());
         top = tmp.path();
         repo = top + QStringLiteral("/repo");
