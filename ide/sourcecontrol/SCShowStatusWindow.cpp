@@ -409,6 +409,12 @@ void SCShowStatusWindow::show()
     refreshIfStale();
 }
 
+void SCShowStatusWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshIfStale();
+}
+
 void SCShowStatusWindow::activated(int index)
 {
     rebuild(index);

@@ -91,6 +91,10 @@ public slots:
     void getLatestPressed();
     void checkInPressed();
 
+protected:
+    // The dock shows the window without the slot: stale rows are rebuilt either way.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild(int filterIndex);
     void addItems(QTreeWidgetItem* item, int filterIndex);

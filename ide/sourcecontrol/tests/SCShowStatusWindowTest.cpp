@@ -233,6 +233,17 @@ TEST_F(StatusWindowTest, FiltersListTheSolutionAndFilesWithTheirStates)
         { 2, { "a.c|" } },
         { 3, { "c.c|not controlled" } },
     };
+    EXPECT_EQ(listed().size(), 4);
+    // Hidden, the window waits; shown again by its dock, it catches up.
+    window->hide();
+    setState(2, true);
+    window->invalidate();
+    EXPECT_EQ(listed().size(), 4);
+    EXPECT_EQ(listed().last(), QLatin1String("c.c|not controlled"));
+    window->QWidget::show();
+    EXPECT_EQ(listed().last(), QLatin1String("c.c|"));
+    setState(2, false);
+    window->invalidate();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
         window->filterBox()->setCurrentIndex(c.filter);
