@@ -15,6 +15,8 @@ packages=(
   pngcheck
   x11-utils imagemagick
   xxd
+  libx11-dev
+  universal-ctags
   cvs
 )
 
