@@ -115,5 +115,9 @@ WindowFactory toolConfigureFactory();
 // The keyboard map dialog, made with the main window as parent.
 void setKeyboardMapFactory(WindowFactory factory);
 WindowFactory keyboardMapFactory();
+// Runs once the solution is closed (also on the way to exiting): source control logs out
+// there. None by default.
+void setSolutionClosedHandler(std::function<void()> handler);
+void solutionClosed();
 
 } // namespace ShellServices
