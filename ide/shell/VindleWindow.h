@@ -135,7 +135,7 @@ public:
     virtual int debuggerFrameCount() const { return 0; }
     virtual int selectedFrameIndex() const { return -1; }
     virtual bool isAutoStepping() const { return false; }
-    void showIdeState(int newState);
+    virtual void showIdeState(int newState);
 
     // The document area.
     VindleTabGroup* currentDocumentTabGroup(bool fallback) const;
@@ -262,6 +262,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void timerEvent(QTimerEvent* event) override;
+    // The 333 ms status timer, whose ticks a subclass's timerEvent may follow too.
+    int statusTimerId() const { return statusTimer; }
 
 private:
     void buildSkeleton();

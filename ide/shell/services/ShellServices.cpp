@@ -86,6 +86,20 @@ SplashFactory splashFactory()
     return splash;
 }
 
+namespace {
+MainWindowFactory mainWindowMaker;
+} // namespace
+
+void setMainWindowFactory(MainWindowFactory factory)
+{
+    mainWindowMaker = std::move(factory);
+}
+
+MainWindowFactory mainWindowFactory()
+{
+    return mainWindowMaker;
+}
+
 } // namespace ShellServices
 
 namespace {

@@ -8,6 +8,7 @@
 
 class QPixmap;
 class QWidget;
+class VindleWindow;
 
 // What the main window asks of windows that other libraries make. Each library
 // implements its interface and installs it (or registers its factory) before start-up;
@@ -94,5 +95,10 @@ WindowFactory documentFactory(VindleDocument::Kind kind);
 using SplashFactory = std::function<SplashScreen*()>;
 void setSplashFactory(SplashFactory factory);
 SplashFactory splashFactory();
+
+// The main window start-up makes; the plain VindleWindow without a factory.
+using MainWindowFactory = std::function<VindleWindow*()>;
+void setMainWindowFactory(MainWindowFactory factory);
+MainWindowFactory mainWindowFactory();
 
 } // namespace ShellServices
