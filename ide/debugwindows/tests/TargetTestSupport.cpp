@@ -78,6 +78,7 @@ TargetWindowFixture::TargetWindowFixture()
     home.mkpath(QStringLiteral("."));
     settings = std::make_unique<EnvironmentSettings>();
     settings->defineProperties(QStringLiteral(ORV_BUILD_DIR));
+    installCoreHandlers();
     setShellAnswer([this](const ShellQuestion& question) {
         questions.append(question.caption + QStringLiteral(": ") + question.text);
         return answers.isEmpty() ? question.buttons.first()
