@@ -780,7 +780,14 @@ void OrvaneWindow::makeConnections()
     connectTargetInterface(nullptr, true);
     connect(targetStatusPane, &VindleLabel::contextMenuRequested, this,
         &OrvaneWindow::targetContextMenuRequested);
-    connect(targetStatusPane, &VindleLabel::doubleClicked, this, [this] { focusWindow(targets); });
+    // The targets window is this layer's: its view command brings it forward.
+    auto* showTargets = findChild<VindleAction*>(QStringLiteral("ShowTargetsWindow"));
+    if (showTargets)
+        connect(showTargets, &VindleAction::activated, this, [this] { focusWindow(targets); });
+    connect(targetStatusPane, &VindleLabel::doubleClicked, this, [showTargets] {
+        if (showTargets)
+            showTargets->activate();
+    });
     connect(cycleStatusPane, &VindleLabel::contextMenuRequested, this,
         &OrvaneWindow::cycleCounterMenuRequested);
     connect(cycleStatusPane, &VindleLabel::doubleClicked, this, &OrvaneWindow::cycleCounterReset);

@@ -77,6 +77,23 @@ public:
         ObjectTree::addContextMenuItems(menu, object);
     }
 
+    // The main window must never hold a target that is gone: the connected target, and a
+    // folder that holds it, stay.
+    bool deleteObject(QObject* object) override
+    {
+        TargetInterface* connected = connectedTarget();
+        for (QObject* o = connected; o; o = o->parent())
+            if (o == object) {
+                ShellQuestion question;
+                question.parent = this;
+                question.caption = QString::fromUtf8(productShortName());
+                question.text = QStringLiteral("Cannot delete a target interface while connected");
+                askUser(question);
+                return false;
+            }
+        return ObjectTree::deleteObject(object);
+    }
+
 private:
     TargetWindow* window;
 };
