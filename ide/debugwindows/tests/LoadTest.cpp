@@ -113,9 +113,10 @@ TEST_F(ProgramLoad, LoadAvoidanceDownloadsOnlyWhatChanged)
 
     defineTargetSetting("Target/Enable Load Avoidance", "No");
     setSetting("Target/Enable Load Avoidance", "Yes");
+    w.connectTargetInterface(&sim, true);
     start();
     start();
-    EXPECT_EQ(sim.downloads, 2);
+    EXPECT_EQ(sim.downloads, 3);
 
     QFile touched(executable);
     ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
@@ -123,13 +124,13 @@ TEST_F(ProgramLoad, LoadAvoidanceDownloadsOnlyWhatChanged)
     ASSERT_TRUE(touched.setFileTime(before.addSecs(5), QFileDevice::FileModificationTime));
     touched.close();
     start();
-    EXPECT_EQ(sim.downloads, 3);
-    start();
-    EXPECT_EQ(sim.downloads, 3);
-
-    w.connectTargetInterface(&sim, true);
     start();
     EXPECT_EQ(sim.downloads, 4);
+
+    // Connecting again forgets the last load.
+    w.connectTargetInterface(&sim, true);
+    start();
+    EXPECT_EQ(sim.downloads, 5);
     w.connectTargetInterface(nullptr, true);
 }
 
