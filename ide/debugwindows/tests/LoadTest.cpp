@@ -8,6 +8,8 @@
 #include "core/ProjectSystem.h"
 #include "core/PropertyClass.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/TargetWindow.h"
+#include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleLabel.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 #include "testsupport/Oracles.h"
@@ -235,6 +237,37 @@ TEST_F(ProgramLoad, TheProcessorQuestionNamesBothProcessors)
         EXPECT_TRUE(questions.first().contains("(MSP430F1611)"));
         EXPECT_TRUE(questions.first().contains("(" + sim.connectedName() + ")"));
     }
+    w.connectTargetInterface(nullptr, true);
+}
+
+} // namespace
+
+namespace {
+
+// The target window's own download and verify of a chosen file.
+TEST_F(ProgramLoad, TheTargetWindowDownloadsAndVerifiesAChosenFile)
+{
+    std::string failure;
+    const QString executable = buildExample(failure);
+    ASSERT_FALSE(executable.isEmpty()) << failure;
+    MSP430OrvaneWindow& w = window();
+    CountingSimulator sim;
+    w.connectTargetInterface(&sim, true);
+    QStringList captions;
+    setFileChooser([&](const FileChooserRequest& request) {
+        captions.append(request.caption + " | " + request.filter);
+        return executable;
+    });
+    // The executables come first among the load-file types.
+    stopSoon();
+    w.targetWindow()->downloadLoadFile(0);
+    EXPECT_EQ(sim.downloads, 1);
+    w.targetWindow()->verifyLoadFile(0);
+    EXPECT_EQ(captions,
+        (QStringList { "Select hzx file to download | hzx (*.hzx)",
+            "Select hzx file to verify | hzx (*.hzx)" }));
+    EXPECT_EQ(questions, QStringList { "Verify Complete: Verifier has found no errors." });
+    setFileChooser({});
     w.connectTargetInterface(nullptr, true);
 }
 
