@@ -523,7 +523,6 @@ void OrvaneWindow::targetContextMenuRequested(const QPoint& position)
     if (QMenu* menu = targets->targetMenu()) {
         if (auto* popup = qobject_cast<VindlePopupMenu*>(menu))
             popup->clearAccels();
-        emit menu->aboutToShow();
         menu->exec(position);
     }
 }

@@ -227,16 +227,19 @@ TEST_F(ProgramLoad, TheProcessorQuestionNamesBothProcessors)
     ProjectElement* project = ProjectSystem::findProject(theProjectSystem->root(), "Sum");
     ASSERT_NE(project, nullptr);
     ProjectSystem::setElementProperty(project, "Target", "Common", "MSP430F1611");
+    // The simulator took the project's device when it connected; the project now names
+    // another.
+    ASSERT_FALSE(sim.connectedName().isEmpty());
+    ASSERT_FALSE(sim.isCompatibleProcessor("MSP430F1611"));
     answers = { QMessageBox::No };
-    const bool on = w.checkTargetProcessor(project);
-    if (sim.isCompatibleProcessor("MSP430F1611")) {
-        EXPECT_TRUE(on);
-    } else {
-        EXPECT_FALSE(on);
-        ASSERT_EQ(questions.size(), 1);
-        EXPECT_TRUE(questions.first().contains("(MSP430F1611)"));
-        EXPECT_TRUE(questions.first().contains("(" + sim.connectedName() + ")"));
-    }
+    EXPECT_FALSE(w.checkTargetProcessor(project));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.first(),
+        "Orvane: The target processor defined in the project (MSP430F1611) is not the\nsame as "
+        "the processor attached to the target interface ("
+            + sim.connectedName() + ").\n\nDo you want to continue and download anyway?");
+    answers = { QMessageBox::Yes };
+    EXPECT_TRUE(w.checkTargetProcessor(project));
     w.connectTargetInterface(nullptr, true);
 }
 
