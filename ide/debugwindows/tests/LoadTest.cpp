@@ -275,3 +275,54 @@ TEST_F(ProgramLoad, TheTargetWindowDownloadsAndVerifiesAChosenFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgramLoad, RunningWithoutDebuggingDownloadsAndLeavesTheIdeIdle)
+{
+    std::string failure;
+    const QString executable = buildExample(failure);
+    ASSERT_FALSE(executable.isEmpty()) << failure;
+    MSP430OrvaneWindow& w = window();
+    CountingSimulator sim;
+    w.connectTargetInterface(&sim, true);
+    stopSoon();
+    w.debugExecuteActiveClicked();
+    EXPECT_EQ(sim.downloads, 1);
+    EXPECT_EQ(w.ideState(), VindleWindow::Idle);
+    EXPECT_EQ(sim.dataMemoryInterface()->readUint16(totalAddress), 55);
+    w.connectTargetInterface(nullptr, true);
+}
+
+TEST_F(ProgramLoad, AnAttachNeitherResetsNorDownloads)
+{
+    std::string failure;
+    const QString executable = buildExample(failure);
+    ASSERT_FALSE(executable.isEmpty()) << failure;
+    MSP430OrvaneWindow& w = window();
+    CountingSimulator sim;
+    w.connectTargetInterface(&sim, true);
+    w.debugAttachActiveClicked();
+    EXPECT_EQ(sim.downloads, 0);
+    EXPECT_TRUE(w.lastLoaded().isEmpty());
+    EXPECT_NE(w.ideState(), VindleWindow::Idle);
+    w.stopDebugging();
+    w.connectTargetInterface(nullptr, true);
+}
+
+TEST_F(ProgramLoad, ADebugStartWithoutAnOutputSaysSo)
+{
+    MSP430OrvaneWindow& w = window();
+    CountingSimulator sim;
+    w.connectTargetInterface(&sim, true);
+    try {
+        w.loadExecutable(nullptr, true, true);
+        ADD_FAILURE() << "no exception";
+    } catch (const HException& e) {
+        EXPECT_EQ(e.message, "No executable to load");
+    }
+    EXPECT_EQ(w.ideState(), VindleWindow::Idle);
+    w.connectTargetInterface(nullptr, true);
+}
+
+} // namespace
