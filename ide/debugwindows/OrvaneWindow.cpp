@@ -363,6 +363,10 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
     } else {
         cycleStatusPane->hide();
     }
+    // The breakpoints window, once there, lists the new target's built-in breakpoints.
+    if (QObject* breakpoints = findGuiObject(QStringLiteral("BreakpointsWindow"));
+        breakpoints && breakpoints->metaObject()->indexOfMethod("loadBuiltinGroups()") >= 0)
+        QMetaObject::invokeMethod(breakpoints, "loadBuiltinGroups");
     showIdeState(ideState());
 }
 

@@ -13,6 +13,7 @@
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/ObjectTree.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleObjectPropertyView.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "target/factory/MSP430TargetFactory.h"
 #include "target/interfaces/TargetMemoryInterface.h"
@@ -63,10 +64,11 @@ QString expanded(const QString& text)
 
 // The tree until the target property view joins: the window's entries come first in its
 // right-button menu, then the tree's own.
-class TargetTree : public ObjectTree {
+class TargetTree : public VindleObjectPropertyView {
 public:
     TargetTree(TargetWindow* window)
-        : ObjectTree(&makeTargetObject, "ObjectTreeObject", window, "target-tree")
+        : VindleObjectPropertyView(QStringLiteral("target-window-properties"), &makeTargetObject,
+            "ObjectTreeObject", window, "target-tree")
         , window(window)
     {
     }
@@ -74,7 +76,7 @@ public:
     void addContextMenuItems(QMenu* menu, QObject* object) override
     {
         window->addContextMenuItems(menu, object);
-        ObjectTree::addContextMenuItems(menu, object);
+        VindleObjectPropertyView::addContextMenuItems(menu, object);
     }
 
     // The main window must never hold a target that is gone: the connected target, and a
@@ -91,7 +93,7 @@ public:
                 askUser(question);
                 return false;
             }
-        return ObjectTree::deleteObject(object);
+        return VindleObjectPropertyView::deleteObject(object);
     }
 
 private:
@@ -166,6 +168,8 @@ TargetWindow::TargetWindow(QWidget* parent)
         if (row.slot)
             connect(command, &VindleAction::activated, this, row.slot);
     }
+    connect(action("TargetProperties"), &VindleAction::activated, this,
+        [this] { static_cast<VindleObjectPropertyView*>(view)->properties(); });
 
     auto* bar = new QToolBar(QStringLiteral("Target Toolbar"), this);
     bar->setObjectName(QStringLiteral("target-toolbar"));
