@@ -186,3 +186,28 @@ TEST_F(TargetList, ErasingAllAlwaysAsks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TargetList, TheFactorySetListsTheSimulatorAndTheHardwareTargets)
+{
+    TargetWindow& targets = *window().targetWindow();
+    targets.load(Path(QStringLiteral(ORV_BUILD_DIR "/targets/defaultTargets.xml")));
+    const QObjectList top = targets.propertyView()->topLevelObjects();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_NE(qobject_cast<MSP430Monitor*>(top.at(0)), nullptr);
+    EXPECT_EQ(top.at(0)->objectName(), "MSP430 Core Simulator");
+    EXPECT_EQ(top.at(1)->children().size(), 3);
+    for (QObject* child : top.at(1)->children())
+        EXPECT_NE(qobject_cast<TargetInterface*>(child), nullptr)
+            << child->objectName().toStdString();
+    // The file is there, so restoring it is offered.
+    QMenu menu;
+    targets.addContextMenuItems(&menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts.append(action->text());
+    EXPECT_TRUE(texts.contains("Re&store Default Targets")) << texts.join('|').toStdString();
+}
+
+} // namespace
