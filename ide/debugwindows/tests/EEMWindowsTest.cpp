@@ -4,10 +4,13 @@
 #include "TargetTestSupport.h"
 
 #include "ide/debugwindows/EEMWindows.h"
+#include "ide/debugwindows/TargetWindow.h"
 #include "ide/widgets/VindleAction.h"
+#include "platform/SharedLibrary.h"
 #include "target/jtag/MSP430TargetInterface.h"
 
 #include <QMap>
+#include <QMessageBox>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -176,6 +179,60 @@ TEST_F(EEMWindows, ClockControlIsOfferedForTheFetLibraryTarget)
     EXPECT_EQ(w.moduleClockControl, 0x60D7u);
     w.connectTargetInterface(nullptr, true);
     EXPECT_FALSE(w.clockControlCommand()->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+using FetLibraryTarget = TargetWindowFixture;
+
+// The erase commands of the target window reach the FET library through the stand-in.
+TEST_F(FetLibraryTarget, TheTargetWindowErasesARangeTypedInCNotation)
+{
+    const std::string stubPath = ORV_BUILD_DIR "/tests/lib/libmsp430fet.so";
+    platform::LibraryHandle stub = platform::loadLibrary(stubPath);
+    ASSERT_TRUE(stub);
+    auto calls
+        = reinterpret_cast<const char* (*)()>(platform::resolveSymbol(stub, "FetStub_Calls"));
+    auto clear = reinterpret_cast<void (*)()>(platform::resolveSymbol(stub, "FetStub_ClearCalls"));
+    ASSERT_TRUE(calls && clear);
+    const auto erases = [calls] {
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(calls()).split('\n'))
+            if (line.startsWith("MSP430_Erase"))
+                lines.append(line);
+        return lines;
+    };
+
+    MSP430OrvaneWindow& w = window();
+    MSP430TargetInterface fet;
+    fet.setObjectName("FET");
+    fet.setTargetDllPath(QString::fromStdString(stubPath));
+    w.connectTargetInterface(&fet, true);
+    ASSERT_TRUE(fet.isConnected());
+
+    clear();
+    textAnswers = { "0x8000", "512" };
+    w.targetWindow()->eraseRangeConnectedTargetInterface();
+    EXPECT_EQ(textQuestions,
+        (QStringList { "Specify Range Start Address: Enter start address:",
+            "Specify Range Length: Enter length of range in bytes:" }));
+    const QStringList range = erases();
+    ASSERT_FALSE(range.isEmpty());
+    EXPECT_TRUE(range.first().contains(" 8000 ")) << range.join('|').toStdString();
+
+    // Erase all asks every time; No erases nothing.
+    clear();
+    answers = { QMessageBox::No };
+    w.targetWindow()->eraseAllConnectedTargetInterface();
+    EXPECT_TRUE(erases().isEmpty());
+    w.targetWindow()->eraseAllConnectedTargetInterface();
+    EXPECT_FALSE(erases().isEmpty());
+    EXPECT_EQ(questions.size(), 2);
+
+    w.connectTargetInterface(nullptr, true);
+    platform::freeLibrary(stub);
 }
 
 } // namespace
