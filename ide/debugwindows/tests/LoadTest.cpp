@@ -86,6 +86,12 @@ TEST_F(ProgramLoad, ADebugStartDownloadsVerifiesAndRunsTheExample)
     EXPECT_EQ(w.lastLoaded(), Path(executable));
     const int ours = sim.dataMemoryInterface()->readUint16(totalAddress);
     EXPECT_EQ(ours, 55);
+    // The debugger notices the stop on its next poll and the IDE shows it stopped.
+    QElapsedTimer waited;
+    waited.start();
+    while (w.ideState() != VindleWindow::Stopped && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(w.ideState(), VindleWindow::Stopped);
 
     ORV_REQUIRE_PROGRAM("mspdebug");
     EXPECT_EQ(ours, mspdebugWord(scratch.path(), executable));
