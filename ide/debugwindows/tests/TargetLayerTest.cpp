@@ -193,3 +193,58 @@ TEST_F(TargetLayer, ATargetErrorWhileDebuggingIsShownInABox)
 }
 
 } // namespace
+
+namespace {
+
+// Where the program's debug I/O brings the terminal, by the setting.
+TEST_F(TargetLayer, TheTerminalComesForwardAsTheSettingSays)
+{
+    MSP430OrvaneWindow& w = window();
+    w.show();
+    QWidget* terminal = w.terminalWindow();
+    const struct {
+        const char* setting;
+        bool shownOnOutput;
+        bool shownOnInput;
+    } cases[] = {
+        { "Unchanged on Input and Output", false, false },
+        { "Show on Input and Output", true, true },
+        { "Focus on Input, Show on Output", true, true },
+        { "Focus on Input and Output", true, true },
+    };
+    for (const auto& c : cases) {
+        setSetting("Environment/Show Debug Terminal", c.setting);
+        w.hideWindow(terminal);
+        ASSERT_FALSE(terminal->isVisible()) << c.setting;
+        w.debugTerminalOutputUpdated();
+        EXPECT_EQ(terminal->isVisible(), c.shownOnOutput) << c.setting;
+        w.hideWindow(terminal);
+        w.debugTerminalInputRequested();
+        EXPECT_EQ(terminal->isVisible(), c.shownOnInput) << c.setting;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TargetLayer, StoppingDisconnectsOnlyWithAutoDisconnect)
+{
+    MSP430OrvaneWindow& w = window();
+    CountingSimulator sim;
+    w.connectTargetInterface(&sim, true);
+    w.showIdeState(VindleWindow::Stopped);
+    w.debugStopClicked();
+    EXPECT_EQ(w.ideState(), VindleWindow::Idle);
+    EXPECT_EQ(w.targetInterface(), &sim);
+
+    defineTargetSetting("Target/Auto Disconnect", "No");
+    setSetting("Target/Auto Disconnect", "Yes");
+    w.showIdeState(VindleWindow::Stopped);
+    w.debugStopClicked();
+    EXPECT_EQ(w.targetInterface(), nullptr);
+    EXPECT_FALSE(sim.isConnected());
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+} // namespace
