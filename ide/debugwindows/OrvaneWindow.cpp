@@ -9,6 +9,7 @@
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/StandInTerminal.h"
 #include "ide/debugwindows/TargetWindow.h"
+#include "ide/images/EmbeddedImages.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/services/ShellServices.h"
@@ -101,15 +102,15 @@ OrvaneWindow::OrvaneWindow()
     interruptGroup = new QActionGroup(this);
     interruptGroup->setExclusive(true);
     auto* interruptMenu = new VindlePopupMenu(this, "interrupt-popup");
-    raiseInterruptAction = new DropdownAction(QStringLiteral("Raise Interrupt"), QIcon(),
-        QStringLiteral("Raise Selected Interrupt"), QKeySequence(), this, interruptMenu,
-        "DebugRaiseInterruptDropdown");
+    raiseInterruptAction = new DropdownAction(QStringLiteral("Raise Interrupt"),
+        QIcon(*debugRaiseInterruptDropdownIcon()), QStringLiteral("Raise Selected Interrupt"),
+        QKeySequence(), this, interruptMenu, "DebugRaiseInterruptDropdown");
     registerGuiObject(raiseInterruptAction);
     connect(raiseInterruptAction, &QAction::triggered, this, &OrvaneWindow::interruptPressed);
     auto* processing = new QActionGroup(this);
     processing->setExclusive(true);
     enableInterruptsAction = new VindleAction(QStringLiteral("Enable Interrupt Processing"),
-        QStringLiteral("&Enable Interrupt Processing"),
+        QIcon(*debugEnableInterruptsIcon()), QStringLiteral("&Enable Interrupt Processing"),
         QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_N)), this,
         "DebugEnableInterrupts", true);
     enableInterruptsAction->setStatusTip(
@@ -118,7 +119,7 @@ OrvaneWindow::OrvaneWindow()
         QStringLiteral("<b>Enable Interrupt Processing</b><p>This command on the debug tool "
                        "bar lets the CPU process interrupts while the program runs."));
     disableInterruptsAction = new VindleAction(QStringLiteral("Disable Interrupt Processing"),
-        QStringLiteral("&Disable Interrupt Processing"),
+        QIcon(*debugDisableInterruptsIcon()), QStringLiteral("&Disable Interrupt Processing"),
         QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_X)), this,
         "DebugDisableInterrupts", true);
     disableInterruptsAction->setStatusTip(
@@ -133,10 +134,11 @@ OrvaneWindow::OrvaneWindow()
 
     // The debug I/O terminal.
     auto* showTerminal = new VindleAction(QStringLiteral("Debug I/O Terminal"),
-        QStringLiteral("&Debug I/O Terminal"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), this,
-        "ShowDebugIOTerminal");
+        QIcon(*showDebugIOTerminalIcon()), QStringLiteral("&Debug I/O Terminal"),
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), this, "ShowDebugIOTerminal");
     auto* standIn = new StandInTerminal(this);
     standIn->setWindowTitle(QStringLiteral("Debug I/O Terminal"));
+    standIn->setWindowIcon(showTerminal->icon());
     terminal = standIn;
     addDockWindow(terminal, Bottom, false, true, false);
     registerGuiObject(terminal, QStringLiteral("Debug I/O Terminal"));
@@ -144,13 +146,15 @@ OrvaneWindow::OrvaneWindow()
 
     // Cycle counter.
     cycleCounterResetAction = new VindleAction(QStringLiteral("Reset Cycle Counter"),
-        QStringLiteral("&Reset Cycle Counter"),
+        QIcon(*debugCycleCounterResetIcon()), QStringLiteral("&Reset Cycle Counter"),
         QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_Z)), this,
         "DebugCycleCounterReset");
     cycleCounterPauseAction = new VindleAction(QStringLiteral("Pause Cycle Counter"),
-        QStringLiteral("&Pause Cycle Counter"), QKeySequence(), this, "DebugCycleCounterPause");
+        QIcon(*debugCycleCounterPauseIcon()), QStringLiteral("&Pause Cycle Counter"),
+        QKeySequence(), this, "DebugCycleCounterPause");
     cycleCounterStartAction = new VindleAction(QStringLiteral("Start Cycle Counter"),
-        QStringLiteral("Start Cycle &Counter"), QKeySequence(), this, "DebugCycleCounterStart");
+        QIcon(*debugCycleCounterStartIcon()), QStringLiteral("Start Cycle &Counter"),
+        QKeySequence(), this, "DebugCycleCounterStart");
     for (VindleAction* command :
         { cycleCounterResetAction, cycleCounterPauseAction, cycleCounterStartAction })
         command->setEnabled(false);

@@ -8,6 +8,7 @@
 #include "core/ProductIdentity.h"
 #include "debugger/ZelkLoadFileFactory.h"
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/images/EmbeddedImages.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/widgets/DialogHooks.h"
@@ -101,6 +102,7 @@ private:
 };
 
 struct ActionRow {
+    const QPixmap* (*icon)();
     const char* name;
     const char* menuText;
     const char* text;
@@ -130,38 +132,40 @@ TargetWindow::TargetWindow(QWidget* parent)
         return QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(key));
     };
     const ActionRow rows[] = {
-        { "TargetProperties", "&Properties", "Properties", {},
+        { &editPropertiesIcon, "TargetProperties", "&Properties", "Properties", {},
             "Displays the properties of the selected target interface.", "Properties", nullptr },
-        { "TargetConnectSelected", "&Connect%1", "Connect", chord(Qt::Key_C),
-            "Connects to the selected target interface.", "Connect",
+        { &targetConnectSelectedIcon, "TargetConnectSelected", "&Connect%1", "Connect",
+            chord(Qt::Key_C), "Connects to the selected target interface.", "Connect",
             &TargetWindow::connectSelectedTargetInterface },
-        { "TargetDisconnectSelected", "&Disconnect%1", "Disconnect", {},
-            "Disconnects from the selected target interface.", "Disconnect",
+        { &targetDisconnectSelectedIcon, "TargetDisconnectSelected", "&Disconnect%1", "Disconnect",
+            {}, "Disconnects from the selected target interface.", "Disconnect",
             &TargetWindow::disconnectSelectedTargetInterface },
-        { "TargetDisconnectConnected", "&Disconnect%1", "Disconnect", chord(Qt::Key_D),
-            "Disconnects the connected target interface.", "Disconnect",
+        { &targetDisconnectSelectedIcon, "TargetDisconnectConnected", "&Disconnect%1", "Disconnect",
+            chord(Qt::Key_D), "Disconnects the connected target interface.", "Disconnect",
             &TargetWindow::disconnectConnectedTargetInterface },
-        { "TargetReconnectSelected", "R&econnect%1", "Reconnect", {},
+        { &targetReconnectSelectedIcon, "TargetReconnectSelected", "R&econnect%1", "Reconnect", {},
             "Reconnects to the selected target interface.", "Reconnect",
             &TargetWindow::reconnectSelectedTargetInterface },
-        { "TargetReconnectConnected", "R&econnect%1", "Reconnect", chord(Qt::Key_E),
-            "Reconnects to the connected target interface.", "Reconnect",
+        { &targetReconnectSelectedIcon, "TargetReconnectConnected", "R&econnect%1", "Reconnect",
+            chord(Qt::Key_E), "Reconnects to the connected target interface.", "Reconnect",
             &TargetWindow::reconnectConnectedTargetInterface },
-        { "TargetResetSelected", "&Reset%1", "Reset", {}, "Resets the selected target interface.",
-            "Reset", &TargetWindow::resetSelectedTargetInterface },
-        { "TargetResetConnected", "&Reset%1", "Reset", chord(Qt::Key_S),
+        { &targetResetSelectedIcon, "TargetResetSelected", "&Reset%1", "Reset", {},
+            "Resets the selected target interface.", "Reset",
+            &TargetWindow::resetSelectedTargetInterface },
+        { &targetResetSelectedIcon, "TargetResetConnected", "&Reset%1", "Reset", chord(Qt::Key_S),
             "Resets the connected target interface.", "Reset",
             &TargetWindow::resetConnectedTargetInterface },
-        { "EraseAllConnected", "&Erase All", "Erase All", {},
+        { nullptr, "EraseAllConnected", "&Erase All", "Erase All", {},
             "Erase all non-volatile memory through the connected target interface.", "Erase All",
             &TargetWindow::eraseAllConnectedTargetInterface },
-        { "EraseMemoryRangeConnected", "E&rase Range...", "Erase Range", {},
+        { nullptr, "EraseMemoryRangeConnected", "E&rase Range...", "Erase Range", {},
             "Erase range of non-volatile memory through the connected target interface.",
             "Erase Memory Range", &TargetWindow::eraseRangeConnectedTargetInterface },
     };
     for (const ActionRow& row : rows) {
         auto* command = new VindleAction(QString::fromLatin1(row.text),
-            QString::fromLatin1(row.menuText), row.key, this, row.name);
+            row.icon ? QIcon(*row.icon()) : QIcon(), QString::fromLatin1(row.menuText), row.key,
+            this, row.name);
         command->setStatusTip(QString::fromLatin1(row.tip));
         command->setWhatsThis(QStringLiteral("<b>") + QString::fromLatin1(row.title)
             + QStringLiteral("</b><p>") + QString::fromLatin1(row.tip));
