@@ -320,6 +320,13 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
                 connect(t, qOverload<const QString&, int>(&TargetInterface::message), log,
                     qOverload<const QString&, int>(&BuildLog::addMessage));
                 connect(this, &OrvaneWindow::raiseInterrupt, t, &TargetInterface::raiseInterrupt);
+                // The tree owns the target; should it go anyway, it is let go of here and
+                // never called again.
+                connect(t, &QObject::destroyed, this, [this] {
+                    target = nullptr;
+                    detachTarget();
+                    showTargetPane();
+                });
 
                 t->aboutToConnect();
                 t->connect();

@@ -248,3 +248,18 @@ TEST_F(TargetLayer, StoppingDisconnectsOnlyWithAutoDisconnect)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TargetLayer, ATargetThatIsDeletedIsLetGo)
+{
+    MSP430OrvaneWindow& w = window();
+    auto sim = std::make_unique<CountingSimulator>();
+    w.connectTargetInterface(sim.get(), true);
+    sim.reset();
+    EXPECT_EQ(w.targetInterface(), nullptr);
+    EXPECT_EQ(w.targetPane()->text(), " Disconnected ");
+    w.connectTargetInterface(nullptr, true);
+}
+
+} // namespace
