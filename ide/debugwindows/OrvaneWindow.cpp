@@ -737,14 +737,20 @@ void OrvaneWindow::stopDebugging()
 {
     if (ideState() != Running && ideState() != Stopped)
         return;
-    if (theDebugger) {
-        if (ideState() == Running && target && target->isConnected())
-            theDebugger->stop();
-        theDebugger->clearProgram();
-    }
-    emit stoppingDebugger();
-    showIdeState(Idle);
-    setWorkspace(1);
+    if (theDebugger && ideState() == Running && target && target->isConnected())
+        theDebugger->stop();
+    VindleWindow::stopDebugging();
+}
+
+SymbolicDebuggerInterface* OrvaneWindow::debugger() const
+{
+    return theDebugger;
+}
+
+void OrvaneWindow::saveSettings()
+{
+    VindleWindow::saveSettings();
+    targets->save(true);
 }
 
 void OrvaneWindow::debugStopClicked()
@@ -779,8 +785,6 @@ bool OrvaneWindow::canExit(const QString& reason)
         return false;
     if (!VindleWindow::canExit(reason))
         return false;
-    // The tree is saved before the program ends, as the settings are.
-    targets->save(true);
     connectTargetInterface(nullptr, true);
     return true;
 }

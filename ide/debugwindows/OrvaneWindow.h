@@ -89,6 +89,9 @@ public:
     bool targetCanAccessMemory() const override;
     bool targetCanVerify() const override { return capabilityBit(TargetInterface::CanVerify); }
     int debuggerFrameCount() const override;
+    SymbolicDebuggerInterface* debugger() const override;
+    // The main window's settings, then the target list when it changed.
+    void saveSettings() override;
     void showIdeState(int state) override;
     void makeConnections() override;
     bool canExit(const QString& reason) override;
@@ -115,8 +118,9 @@ public:
 
     // ---- Debugging as the main window runs it
     virtual bool confirmStopDebugging();
-    // Ends the debug session: the debugger stops and forgets the program, the windows
-    // hear stoppingDebugger() and the editing layout comes back.
+    // Ends the debug session while there is one: a running target is stopped, then the
+    // main window ends the session (the debugger forgets the program, the windows hear
+    // stoppingDebugger() and the editing layout comes back).
     void stopDebugging();
 
     // A new untitled text editor ("File%1.txt" with the running count) holding the lines;
@@ -172,7 +176,6 @@ signals:
     void raiseInterrupt(int number);
     void usingLoadFile(LoadFileInterface* file);
     void startingDebugger();
-    void stoppingDebugger();
     void invalidateDisplayWindows();
     void invalidateMemoryWindows();
 
