@@ -2,6 +2,7 @@
 
 #include "TargetTestSupport.h"
 
+#include "core/EnvironmentSettings.h"
 #include "core/ObjectTreeObject.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/widgets/ObjectTree.h"
@@ -208,6 +209,23 @@ TEST_F(TargetList, TheFactorySetListsTheSimulatorAndTheHardwareTargets)
     for (QAction* action : menu.actions())
         texts.append(action->text());
     EXPECT_TRUE(texts.contains("Re&store Default Targets")) << texts.join('|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TargetList, ANewDefinitionFileSettingReloadsTheList)
+{
+    OrvaneWindow& w = window();
+    TargetWindow& targets = *w.targetWindow();
+    MSP430Monitor* sim = addSimulator(targets, "Sim");
+    w.connectTargetInterface(sim, true);
+    // Loading lets go of the connected target first, then reads the list file afresh.
+    emit EnvironmentSettings::current()->settingChanged("Target/Definition File Path");
+    EXPECT_EQ(w.targetInterface(), nullptr);
+    EXPECT_TRUE(targets.propertyView()->topLevelObjects().isEmpty());
+    emit EnvironmentSettings::current()->settingChanged("Environment/Other");
 }
 
 } // namespace
