@@ -7,8 +7,8 @@
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
-#include "ide/debugwindows/StandInTerminal.h"
 #include "ide/debugwindows/TargetWindow.h"
+#include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -136,10 +136,10 @@ OrvaneWindow::OrvaneWindow()
     auto* showTerminal = new VindleAction(QStringLiteral("Debug I/O Terminal"),
         QIcon(*showDebugIOTerminalIcon()), QStringLiteral("&Debug I/O Terminal"),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), this, "ShowDebugIOTerminal");
-    auto* standIn = new StandInTerminal(this);
-    standIn->setWindowTitle(QStringLiteral("Debug I/O Terminal"));
-    standIn->setWindowIcon(showTerminal->icon());
-    terminal = standIn;
+    auto* terminalView = new TargetIOServerWindow(this);
+    terminalView->setWindowTitle(QStringLiteral("Debug I/O Terminal"));
+    terminalView->setWindowIcon(showTerminal->icon());
+    terminal = terminalView;
     addDockWindow(terminal, Bottom, false, true, false);
     registerGuiObject(terminal, QStringLiteral("Debug I/O Terminal"));
     connect(showTerminal, &VindleAction::activated, this, [this] { focusWindow(terminal); });
@@ -210,7 +210,8 @@ void OrvaneWindow::serviceTargetIO(TargetMemoryInterface* dataMemory,
 
 DebugIOTerminal* OrvaneWindow::debugTerminal()
 {
-    return dynamic_cast<DebugIOTerminal*>(terminal);
+    auto* view = dynamic_cast<TargetIOServerWindow*>(terminal);
+    return view ? view->terminal() : nullptr;
 }
 
 bool OrvaneWindow::targetSetting(const QString& key, bool fallback)

@@ -12,6 +12,7 @@
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "debugger/ZelkLoadFileFactory.h"
 #include "ide/debugwindows/TargetWindow.h"
+#include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/OutputWindow.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMetaMethod>
-#include <QPlainTextEdit>
 
 #include <cstdlib>
 
@@ -340,8 +340,8 @@ void OrvaneWindow::loadExecutable(ProjectElement* project, bool reset, bool down
         return;
     }
     if (setting(&EnvironmentSettings::clearDebugTerminalOnRun))
-        if (auto* text = qobject_cast<QPlainTextEdit*>(terminalWindow()))
-            text->clear();
+        if (auto* view = dynamic_cast<TargetIOServerWindow*>(terminalWindow()))
+            view->terminal()->clear();
     programStartAddress = file ? file->startAddress() : 0;
     if (theDebugger)
         theDebugger->start(programStartAddress, false);
@@ -375,8 +375,8 @@ void OrvaneWindow::executeProject(ProjectElement* project)
     emit usingLoadFile(file);
     downloadLoadFile(target, file, output.toLocal8Bit().constData());
     if (setting(&EnvironmentSettings::clearDebugTerminalOnRun))
-        if (auto* text = qobject_cast<QPlainTextEdit*>(terminalWindow()))
-            text->clear();
+        if (auto* view = dynamic_cast<TargetIOServerWindow*>(terminalWindow()))
+            view->terminal()->clear();
     if (setting(&EnvironmentSettings::hideTargetLogOnSuccessfulLoad))
         if (QWidget* outputWindow
             = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow"))))

@@ -8,6 +8,7 @@
 #include "core/ProductIdentity.h"
 #include "debugger/ZelkLoadFileFactory.h"
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/targetview/TargetPropertyView.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -27,14 +28,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Folders and the four MSP430 target classes; nothing for any other name.
-QObject* makeTargetObject(const char* className, QObject* parent)
-{
-    if (qstrcmp(className, "ObjectTreeFolder") == 0)
-        return new ObjectTreeFolder(parent);
-    return MSP430TargetInterfaceFactory::instance()->create(className, parent);
-}
 
 OrvaneWindow* mainWindow()
 {
@@ -62,44 +55,6 @@ QString expanded(const QString& text)
 {
     return MacroTable::expandMacros(globalMacroTable.macroMapWithGlobals(true), text);
 }
-
-// The tree until the target property view joins: the window's entries come first in its
-// right-button menu, then the tree's own.
-class TargetTree : public VindleObjectPropertyView {
-public:
-    TargetTree(TargetWindow* window)
-        : VindleObjectPropertyView(QStringLiteral("target-window-properties"), &makeTargetObject,
-            "ObjectTreeObject", window, "target-tree")
-        , window(window)
-    {
-    }
-
-    void addContextMenuItems(QMenu* menu, QObject* object) override
-    {
-        window->addContextMenuItems(menu, object);
-        VindleObjectPropertyView::addContextMenuItems(menu, object);
-    }
-
-    // The main window must never hold a target that is gone: the connected target, and a
-    // folder that holds it, stay.
-    bool deleteObject(QObject* object) override
-    {
-        TargetInterface* connected = connectedTarget();
-        for (QObject* o = connected; o; o = o->parent())
-            if (o == object) {
-                ShellQuestion question;
-                question.parent = this;
-                question.caption = QString::fromUtf8(productShortName());
-                question.text = QStringLiteral("Cannot delete a target interface while connected");
-                askUser(question);
-                return false;
-            }
-        return VindleObjectPropertyView::deleteObject(object);
-    }
-
-private:
-    TargetWindow* window;
-};
 
 struct ActionRow {
     const QPixmap* (*icon)();
@@ -189,7 +144,8 @@ TargetWindow::TargetWindow(QWidget* parent)
     layout->addWidget(bar, 0);
 
     // The target tree: folders and target interfaces, read and written by class name.
-    view = new TargetTree(this);
+    view = new TargetPropertyView(this, "target-tree");
+    view->setHost(this);
     view->setHeaderHidden(true);
     view->setColumnCount(1);
     view->setRootIsDecorated(false);
@@ -216,6 +172,11 @@ TargetWindow::~TargetWindow() = default;
 VindleAction* TargetWindow::action(const char* name) const
 {
     return findChild<VindleAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+TargetInterface* TargetWindow::targetInterface() const
+{
+    return connectedTarget();
 }
 
 QObject* TargetWindow::findTargetByPath(const QString& path) const
@@ -586,7 +547,7 @@ void TargetWindow::newTarget(int index)
     const auto& types = MSP430TargetInterfaceFactory::instance()->entries;
     if (index < 0 || index >= int(types.size()))
         return;
-    QObject* made = makeTargetObject(types[size_t(index)].className.c_str(), nullptr);
+    QObject* made = createTargetObject(types[size_t(index)].className.c_str(), nullptr);
     if (made && !view->insertObject(made, nullptr))
         delete made;
 }

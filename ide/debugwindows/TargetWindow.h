@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/Path.h"
+#include "ide/debugwindows/targetview/TargetViewHost.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class ObjectTree;
+class TargetPropertyView;
 class QMenu;
 class TargetInterface;
 class VindleAction;
@@ -17,7 +19,7 @@ class VindlePopupMenu;
 // disconnect, reconnect, reset, erase, download and verify a load file. It also builds
 // the main window's target menu each time that opens. Connecting, downloading and the
 // verify report are the main window's; this window picks the target or the file.
-class TargetWindow : public QWidget {
+class TargetWindow : public QWidget, public TargetViewHost {
     Q_OBJECT
 
 public:
@@ -27,11 +29,13 @@ public:
     // The document type of target list files.
     static QString documentType();
 
-    ObjectTree* propertyView() const { return view; }
+    TargetPropertyView* propertyView() const { return view; }
     const Path& targetsFile() const { return targetsFilePath; }
     VindleAction* action(const char* name) const;
     // The object at the path in the tree (ObjectTree::objectPath), or null.
     QObject* findTargetByPath(const QString& path) const;
+    // What the tree asks of its window: the connected target, which it never deletes.
+    TargetInterface* targetInterface() const override;
     // The targets of the last build of the target menu, in id order.
     const QList<QPointer<QObject>>& menuTargetList() const { return menuTargets; }
 
@@ -41,7 +45,7 @@ public slots:
     void load(const Path& file);
     void save(const Path& file, bool onlyIfModified);
     void refresh();
-    virtual void addContextMenuItems(QMenu* menu, QObject* object);
+    void addContextMenuItems(QMenu* menu, QObject* object) override;
     QMenu* targetMenu() const;
     void ensureTargetInterfaceVisible(TargetInterface* target);
     void reconnectConnectedTargetInterface();
@@ -72,7 +76,7 @@ private:
     bool askYesNo(const QString& caption, const QString& text, bool yesIsDefault);
     QString chooseLoadFile(int index, const QString& verb);
 
-    ObjectTree* view = nullptr;
+    TargetPropertyView* view = nullptr;
     VindlePopupMenu* menu = nullptr;
     QList<QPointer<QObject>> menuTargets;
     Path targetsFilePath;

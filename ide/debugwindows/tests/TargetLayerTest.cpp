@@ -4,6 +4,7 @@
 #include "TargetTestSupport.h"
 
 #include "ide/debugwindows/TargetWindow.h"
+#include "ide/debugwindows/targetview/TargetPropertyView.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/widgets/ObjectTree.h"
 #include "ide/widgets/VindleLabel.h"

@@ -5,6 +5,7 @@
 #include "core/EnvironmentSettings.h"
 #include "core/ObjectTreeObject.h"
 #include "ide/debugwindows/TargetWindow.h"
+#include "ide/debugwindows/targetview/TargetPropertyView.h"
 #include "ide/widgets/ObjectTree.h"
 #include "ide/widgets/VindleAction.h"
 #include "testsupport/Oracles.h"
