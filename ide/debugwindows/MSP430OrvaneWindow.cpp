@@ -6,6 +6,7 @@
 #include "debugger/MSP430Debugger.h"
 #include "debugger/ZelkLoadFileFactory.h"
 #include "ide/debugwindows/EEMWindows.h"
+#include "ide/debugwindows/targetview/OrvaneEnvironmentSettings.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/scripting/DebugScriptObject.h"
 #include "ide/shell/services/ShellServices.h"
@@ -101,4 +102,8 @@ void MSP430OrvaneWindow::showClockControl()
 void registerMSP430MainWindow()
 {
     ShellServices::setMainWindowFactory([]() -> VindleWindow* { return new MSP430OrvaneWindow; });
+    // The IDE's settings carry the target settings.
+    ShellServices::setSettingsFactory([]() -> std::unique_ptr<EnvironmentSettings> {
+        return std::make_unique<OrvaneEnvironmentSettings>();
+    });
 }

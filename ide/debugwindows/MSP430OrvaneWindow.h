@@ -51,5 +51,6 @@ private:
     VindleAction* clockControlAction = nullptr;
 };
 
-// Makes start-up create the MSP430 main window in place of the plain one.
+// Makes start-up create the MSP430 main window in place of the plain one, and the IDE's
+// settings with the target settings.
 void registerMSP430MainWindow();

@@ -188,7 +188,8 @@ StartUp::~StartUp()
 
 EnvironmentSettings* StartUp::createSettings()
 {
-    settings = std::make_unique<EnvironmentSettings>();
+    const ShellServices::SettingsFactory factory = ShellServices::settingsFactory();
+    settings = factory ? factory() : std::make_unique<EnvironmentSettings>();
     settings->defineProperties(installDir);
     return settings.get();
 }

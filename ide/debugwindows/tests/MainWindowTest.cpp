@@ -29,8 +29,11 @@ TEST_F(MainWindow, StartUpsFactoryMakesTheMSP430Window)
     registerMSP430MainWindow();
     const ShellServices::MainWindowFactory factory = ShellServices::mainWindowFactory();
     ASSERT_TRUE(factory);
+    // Start-up makes its settings with the target settings too.
+    EXPECT_TRUE(ShellServices::settingsFactory());
     std::unique_ptr<VindleWindow> made(factory());
     ShellServices::setMainWindowFactory({});
+    ShellServices::setSettingsFactory({});
     EXPECT_NE(dynamic_cast<MSP430OrvaneWindow*>(made.get()), nullptr);
     EXPECT_EQ(OrvaneWindow::instance(), made.get());
     // The window makes the build system and the debugger, with the MSP430 defaults.

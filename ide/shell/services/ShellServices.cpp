@@ -130,6 +130,20 @@ MainWindowFactory mainWindowFactory()
     return mainWindowMaker;
 }
 
+namespace {
+SettingsFactory settingsMaker;
+} // namespace
+
+void setSettingsFactory(SettingsFactory factory)
+{
+    settingsMaker = std::move(factory);
+}
+
+SettingsFactory settingsFactory()
+{
+    return settingsMaker;
+}
+
 } // namespace ShellServices
 
 namespace {

@@ -5,8 +5,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
+class EnvironmentSettings;
 class QPixmap;
 class QWidget;
 class VindleWindow;
@@ -117,5 +119,10 @@ WindowFactory keyboardMapFactory();
 using MainWindowFactory = std::function<VindleWindow*()>;
 void setMainWindowFactory(MainWindowFactory factory);
 MainWindowFactory mainWindowFactory();
+
+// The environment settings object start-up makes; the plain one without a factory.
+using SettingsFactory = std::function<std::unique_ptr<EnvironmentSettings>()>;
+void setSettingsFactory(SettingsFactory factory);
+SettingsFactory settingsFactory();
 
 } // namespace ShellServices
