@@ -34,15 +34,14 @@ public:
 
 class IdeScripts::RunningQuery : public ScriptService {
 public:
-    explicit RunningQuery(VindleScriptSystem& scripts)
+    explicit RunningQuery(const VindleScriptSystem& scripts)
         : scripts(scripts)
     {
     }
     bool isRunning() const override { return scripts.isRunning(); }
-    bool run(const QString& text) override { return scripts.run(text, true); }
 
 private:
-    VindleScriptSystem& scripts;
+    const VindleScriptSystem& scripts;
 };
 
 IdeScripts::IdeScripts(VindleWindow* window)
