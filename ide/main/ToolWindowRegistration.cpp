@@ -199,6 +199,8 @@ void connectMessageSource(VindleWindow* window, QWidget* source, const QString& 
         QObject::connect(log, &BuildLog::locateResult, window,
             [window](const DiagnosticData& result) { window->locateOutputLogResult(result); });
         QObject::connect(log, &BuildLog::message, window, &VindleWindow::showMessage);
+        // Edits move the lines the log's results point at.
+        QObject::connect(window, &VindleWindow::fileLinesChanged, log, &BuildLog::fileLinesChanged);
         if (QStatusBar* bar = window->statusBar()) {
             QObject::connect(log, SIGNAL(error(QString)), bar, SLOT(error(QString)));
             QObject::connect(log, SIGNAL(warning(QString)), bar, SLOT(warning(QString)));

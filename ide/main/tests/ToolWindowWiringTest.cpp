@@ -1,6 +1,7 @@
 // The tool windows the program registers, made by the real start-up, and the connections
 // between them and the main window.
 
+#include "buildsystem/DiagnosticParser.h"
 #include "core/EnvironmentSettings.h"
 #include "ide/commands/Actions.h"
 #include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
@@ -33,6 +34,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,6 +122,26 @@ TEST_F(ToolWindowWiring, EachWindowIsDockedUnderItsGuiNameWithItsCaption)
     EXPECT_TRUE(questions.isEmpty()) << qPrintable(questions.join('\n'));
 }
 
+TEST_F(ToolWindowWiring, TheBuildLogsResultsFollowTheMainWindowsEdits)
+{
+    VindleWindow* main = start();
+    ASSERT_NE(main, nullptr);
+    auto* log = qobject_cast<BuildLog*>(window<OutputWindow>("OutputWindow")->visiblePane());
+    ASSERT_NE(log, nullptr);
+    DiagnosticData error;
+    error.path = Path(work.filePath("sum.s"));
+    error.line = 10;
+    error.message = QStringLiteral("bad operand");
+    error.severity = DiagnosticData::Error;
+    log->addResult(error, 0);
+
+    emit main->fileLinesChanged(error.path, 5, 2);
+    QSignalSpy located(log, &BuildLog::locateResult);
+    log->locateNext();
+    ASSERT_EQ(located.count(), 1);
+    EXPECT_EQ(located.at(0).at(0).value<DiagnosticData>().line, 12);
+}
+
 TEST_F(ToolWindowWiring, TheExplorerShowsTheSolutionTheMainWindowOpensAndCloses)
 {
     VindleWindow* main = start({ QStringLiteral("orvane"), work.filePath("Sum.hzp") });
@@ -136,7 +158,7 @@ TEST_F(ToolWindowWiring, TheExplorerShowsTheSolutionTheMainWindowOpensAndCloses)
     EXPECT_EQ(explorer->activeProject(), nullptr);
 }
 
-TEST_F(ToolWindowWiring, ACodeEditorsCutsAndCopiesLandInTheClipboardRingAndTheWindowsListShowsIt)
+TEST_F(ToolWindowWiring, ACodeEditorsCutsAndCopiesLandInTheClipboardRingAndComeBack)
 {
     VindleWindow* main = start();
     ASSERT_NE(main, nullptr);
@@ -154,6 +176,9 @@ TEST_F(ToolWindowWiring, ACodeEditorsCutsAndCopiesLandInTheClipboardRingAndTheWi
     editor->selectAll();
     editor->cut();
     EXPECT_EQ(ring->allText(), QStringLiteral("alphabeta"));
+    // A fragment pasted from the ring goes into the active editor.
+    emit ring->pasteText(QStringLiteral("gamma"));
+    EXPECT_EQ(editor->text(), QStringLiteral("gamma"));
 
     // Adding the document refreshed the windows list.
     auto* list = window<WindowsWindow>("windowsWindow");
