@@ -241,8 +241,13 @@ void registerToolWindowFactories()
             static ProgramNavigatorHost host;
             auto* navigator = new SourceBrowserWindow(parent);
             navigator->setHost(&host);
-            // The code editors look their symbols and functions up here.
-            EditorNeighbours::setSourceNavigator(navigator);
+            // The code editors look their symbols and functions up here while it lives.
+            EditorSourceNavigator* neighbour = navigator;
+            EditorNeighbours::setSourceNavigator(neighbour);
+            QObject::connect(navigator, &QObject::destroyed, [neighbour] {
+                if (EditorNeighbours::sourceNavigator() == neighbour)
+                    EditorNeighbours::setSourceNavigator(nullptr);
+            });
             return navigator;
         });
 }
