@@ -18,10 +18,12 @@
 #include "ide/shell/services/ShellServices.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/ClipboardRingWindow.h"
+#include "ide/toolwindows/FavoritesWindow.h"
 #include "ide/toolwindows/FindWindow.h"
 #include "ide/toolwindows/OutputWindow.h"
 #include "ide/toolwindows/WindowsWindow.h"
 #include "ide/toolwindows/help/TipOfTheDay.h"
+#include "ide/widgets/ProgressLabel.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindleListView.h"
@@ -152,6 +154,14 @@ TEST_F(ToolWindowWiring, TheExplorerShowsTheSolutionTheMainWindowOpensAndCloses)
     EXPECT_EQ(explorer->listView()->topLevelItem(0)->text(0),
         QStringLiteral("Solution 'Sum' (1 project)"));
     ASSERT_NE(explorer->activeProject(), nullptr);
+
+    // The explorer's Add To Favorites reaches the Favorites window.
+    auto* favorites = window<FavoritesWindow>("favoritesWindow");
+    ASSERT_NE(favorites, nullptr);
+    explorer->listView()->setCurrentItem(explorer->listView()->topLevelItem(0));
+    explorer->addToFavorites();
+    ASSERT_EQ(favorites->links().size(), 1);
+    EXPECT_EQ(favorites->links().at(0)->text(), QStringLiteral("Sum.hzp"));
 
     ASSERT_TRUE(main->closeSolution());
     EXPECT_EQ(explorer->listView()->topLevelItemCount(), 0);
