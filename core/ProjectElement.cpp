@@ -74,6 +74,11 @@ void ProjectElement::appendChild(ProjectElement* child)
     child->parent_ = this;
     child->nextSibling_ = nullptr;
     modified_ = true;
+    // A child appended inside an open change set stages its edits with the rest.
+    if (staging_ && !child->staging_) {
+        child->beginChanges();
+        child->addedInChanges_ = child->kind_ == Configuration;
+    }
 }
 
 void ProjectElement::removeChild(ProjectElement* child)
@@ -230,8 +235,10 @@ void ProjectElement::commitChanges()
     const QStringList removals = sortedKeys(std::exchange(stagedRemovals_, {}));
     for (const QString& name : removals)
         removeProperty(name);
-    for (ProjectElement* c = firstChild_; c; c = c->nextSibling_)
+    for (ProjectElement* c = firstChild_; c; c = c->nextSibling_) {
+        c->addedInChanges_ = false;
         c->commitChanges();
+    }
 }
 
 void ProjectElement::discardChanges()
@@ -239,8 +246,16 @@ void ProjectElement::discardChanges()
     stagedSets_.clear();
     stagedRemovals_.clear();
     staging_ = false;
-    for (ProjectElement* c = firstChild_; c; c = c->nextSibling_)
-        c->discardChanges();
+    for (ProjectElement* c = firstChild_; c;) {
+        ProjectElement* next = c->nextSibling_;
+        if (c->addedInChanges_) {
+            removeChild(c);
+            delete c;
+        } else {
+            c->discardChanges();
+        }
+        c = next;
+    }
 }
 
 bool ProjectElement::configurationProperty(
