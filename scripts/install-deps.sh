@@ -17,6 +17,7 @@ packages=(
   xxd
   libx11-dev
   universal-ctags
+  poppler-utils
 )
 
 missing=()

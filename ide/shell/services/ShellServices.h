@@ -58,6 +58,9 @@ public:
     virtual void showURL(const QString& url) = 0;
     // The address shown; empty when nothing is.
     virtual QString currentURL() const = 0;
+    // Shows an HTML text under the caption "Preview", with no address, and brings the
+    // browser forward.
+    virtual void showPreview(const QString& text) { (void)text; }
 };
 
 // The splash screen of start-up.
