@@ -73,12 +73,14 @@ void ProjectElement::appendChild(ProjectElement* child)
         configurationIndex_.insert(child->name(), child);
     child->parent_ = this;
     child->nextSibling_ = nullptr;
-    modified_ = true;
-    // A child appended inside an open change set stages its edits with the rest.
+    // A child appended inside an open change set stages its edits with the rest; a
+    // configuration counts as a change only once the set is committed.
     if (staging_ && !child->staging_) {
         child->beginChanges();
         child->addedInChanges_ = child->kind_ == Configuration;
     }
+    if (!child->addedInChanges_)
+        modified_ = true;
 }
 
 void ProjectElement::removeChild(ProjectElement* child)
@@ -236,7 +238,8 @@ void ProjectElement::commitChanges()
     for (const QString& name : removals)
         removeProperty(name);
     for (ProjectElement* c = firstChild_; c; c = c->nextSibling_) {
-        c->addedInChanges_ = false;
+        if (std::exchange(c->addedInChanges_, false))
+            modified_ = true;
         c->commitChanges();
     }
 }
@@ -249,7 +252,10 @@ void ProjectElement::discardChanges()
     for (ProjectElement* c = firstChild_; c;) {
         ProjectElement* next = c->nextSibling_;
         if (c->addedInChanges_) {
+            // Taking back an addition that never counted leaves the flag as it was.
+            const bool wasModified = modified_;
             removeChild(c);
+            modified_ = wasModified;
             delete c;
         } else {
             c->discardChanges();

@@ -176,6 +176,7 @@ TEST_F(SolutionFileTest, AConfigurationMadeForAStagedValueGoesWithTheSet)
             system.commitChanges();
         else
             system.discardChanges();
+        EXPECT_EQ(ProjectSystem::isModified(s, true), commit);
         ASSERT_TRUE(system.saveSolution(s));
         EXPECT_EQ(read("s.hzp") == before, !commit);
         EXPECT_EQ(p->configuration("Debug") != nullptr, commit);

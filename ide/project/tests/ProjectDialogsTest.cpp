@@ -700,6 +700,7 @@ TEST_P(StagedDialogTest, OnlyOkAppliesTheEdits)
         EXPECT_NE(saved(), original);
     } else {
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_FALSE(projects.isSolutionModified());
         EXPECT_EQ(saved(), original);
     }
 }
