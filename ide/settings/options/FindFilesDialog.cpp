@@ -1,0 +1,366 @@
+#include "ide/settings/options/FindFilesDialog.h"
+
+#include "buildsystem/DiagnosticParser.h"
+#include "core/EnvironmentSettings.h"
+#include "core/TextUtils.h"
+#include "ide/editors/code/DocumentFile.h"
+#include "ide/images/EmbeddedImages.h"
+#include "ide/settings/FindComboBoxes.h"
+#include "ide/settings/PropertyControls.h"
+#include "ide/settings/options/FindFilesOutput.h"
+#include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleMessageBox.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int bold = 0x100;
+constexpr int underlined = 0x200;
+constexpr int fixedPitch = 0x400;
+constexpr int scrolledIntoView = 0x2000;
+
+EnvironmentSettings* settings()
+{
+    return EnvironmentSettings::current();
+}
+
+bool isOn(EnvironmentPropertyValue* value)
+{
+    return value && value->toBool();
+}
+
+// The small round marker of a file group with hits.
+const QPixmap& matchMarker()
+{
+    static const QPixmap marker = [] {
+        QPixmap image(16, 10);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(0x00, 0x60, 0x00));
+        painter.setBrush(QColor(0x40, 0xc0, 0x40));
+        painter.drawEllipse(QRectF(4.5, 1.5, 7, 7));
+        return image;
+    }();
+    return marker;
+}
+
+// Only regular files are opened: a FIFO or a device would block the GUI thread.
+bool isRegularFile(const QString& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+}
+
+} // namespace
+
+FindFilesSettingsWidget::FindFilesSettingsWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    EnvironmentSettings* s = settings();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* first = new QVBoxLayout;
+    auto* second = new QVBoxLayout;
+    row->addLayout(first);
+    row->addLayout(second);
+    if (!s)
+        return;
+    first->addWidget(
+        new PropertyCheckBox(s->findMatchWholeWord, tr("Match &whole word only"), this));
+    first->addWidget(new PropertyCheckBox(s->findMatchCase, tr("Match &case"), this));
+    first->addWidget(new PropertyCheckBox(s->findUseRegExp, tr("Regular &expression"), this));
+    second->addWidget(
+        new PropertyCheckBox(s->findInFilesLookInSubfolders, tr("Look in &subfolders"), this));
+    second->addWidget(
+        new PropertyCheckBox(s->findInFilesOutputToPane2, tr("O&utput to pane 2"), this));
+    second->addStretch();
+}
+
+FindFilesDialog::FindFilesDialog(QWidget* parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint)
+{
+    setWindowTitle(tr("Find in Files"));
+    setFocusPolicy(Qt::StrongFocus);
+    EnvironmentSettings* s = settings();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(7, 7, 7, 7);
+    layout->setSpacing(4);
+    auto* left = new QVBoxLayout;
+    layout->addLayout(left);
+    auto* grid = new QGridLayout;
+    left->addLayout(grid);
+
+    findWhat = new FindStringComboBox(this);
+    fileTypes = new PropertyHistoryComboBox(s ? s->findInFilesFileType : nullptr, this);
+    folder = new PropertyHistoryComboBox(s ? s->findInFilesFolderHistory : nullptr, this);
+    for (PropertyHistoryComboBox* box :
+        { static_cast<PropertyHistoryComboBox*>(findWhat), fileTypes, folder })
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    browseButton = new QToolButton(this);
+    if (const QPixmap* image = showDiskExplorerIcon())
+        browseButton->setIcon(QIcon(*image));
+    browseButton->setText(tr("Browse"));
+    browseButton->setAutoRaise(true);
+
+    const auto label = [this](const QString& text, const char* name, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setBuddy(buddy);
+        return l;
+    };
+    grid->addWidget(label(tr("Fi&nd what:"), "find-in-files-dialog-find-label", findWhat), 0, 0);
+    grid->addWidget(findWhat, 0, 1, 1, 2);
+    grid->addWidget(
+        label(tr("In file &types:"), "find-in-files-dialog-files-label", fileTypes), 1, 0);
+    grid->addWidget(fileTypes, 1, 1, 1, 2);
+    grid->addWidget(label(tr("In f&older:"), "find-in-files-dialog-folder-label", folder), 2, 0);
+    grid->addWidget(folder, 2, 1);
+    grid->addWidget(browseButton, 2, 2);
+    left->addSpacing(10);
+    left->addWidget(new FindFilesSettingsWidget(this));
+
+    auto* right = new QVBoxLayout;
+    layout->addLayout(right);
+    findButton = new QPushButton(tr("&Find"), this);
+    findButton->setObjectName(QStringLiteral("find-dialog-find"));
+    findButton->setDefault(true);
+    cancelButton = new QPushButton(tr("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("find-dialog-close"));
+    right->addWidget(findButton);
+    right->addWidget(cancelButton);
+    right->addStretch();
+
+    connect(browseButton, &QToolButton::clicked, this, &FindFilesDialog::browseClicked);
+    connect(findButton, &QPushButton::clicked, this, &FindFilesDialog::findClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &FindFilesDialog::closeClicked);
+    findWhat->setFocus();
+}
+
+FindFilesDialog::~FindFilesDialog() = default;
+
+QString FindFilesDialog::paneName(int pane)
+{
+    return pane == 2 ? tr("Find in Files &2") : tr("F&ind in Files 1");
+}
+
+QStringList FindFilesDialog::namePatterns(const QString& text)
+{
+    const QStringList parts = text.contains(QLatin1Char(';')) ? text.split(QLatin1Char(';'))
+                                                              : text.split(QLatin1Char(' '));
+    QStringList patterns;
+    for (const QString& part : parts)
+        if (!part.trimmed().isEmpty())
+            patterns << part.trimmed();
+    return patterns;
+}
+
+void FindFilesDialog::setFindText(const QString& text)
+{
+    findWhat->setText(text);
+    findWhat->setFocus();
+}
+
+void FindFilesDialog::setFolder(const QString& text)
+{
+    folder->setEditText(text);
+}
+
+void FindFilesDialog::browseClicked()
+{
+    FileChooserRequest request;
+    request.kind = FileChooserRequest::ExistingDirectory;
+    request.start = folder->currentText();
+    const QString chosen = chooseFile(request);
+    if (!chosen.isEmpty())
+        folder->setEditText(chosen);
+}
+
+void FindFilesDialog::closeClicked()
+{
+    if (searching) {
+        stopRequested = true;
+        closeAfterStop = true;
+        return;
+    }
+    hide();
+}
+
+void FindFilesDialog::findClicked()
+{
+    if (searching) {
+        stopRequested = true;
+        closeAfterStop = false;
+        return;
+    }
+    search();
+}
+
+void FindFilesDialog::yield()
+{
+    QCoreApplication::processEvents();
+    if (stopRequested)
+        throw Stop {};
+}
+
+void FindFilesDialog::search()
+{
+    EnvironmentSettings* s = settings();
+    const QString text = findWhat->text();
+    const QString types = fileTypes->currentText();
+    const QString folderText = folder->currentText();
+
+    if (!QFileInfo(folderText).isDir()) {
+        VindleMessageBox box(tr("Folder doesn't exist"),
+            tr("The folder '") + folderText + tr("' doesn't exist"), VindleMessageBox::Information,
+            VindleMessageBox::Ok | VindleMessageBox::Default | VindleMessageBox::Escape, 0, 0,
+            nullptr, this);
+        runModalDialog(&box);
+        return;
+    }
+
+    findWhat->addCurrentToHistory();
+    fileTypes->addCurrentToHistory();
+    folder->addCurrentToHistory();
+
+    const int pane = isOn(s ? s->findInFilesOutputToPane2 : nullptr) ? 2 : 1;
+    if (output_) {
+        output_->showPane(pane);
+        output_->clear(pane);
+        output_->beginGroup(pane, tr("Find '%1'").arg(text), bold);
+    }
+
+    expression = makeFindRegExp(
+        text, isOn(s ? s->findUseRegExp : nullptr), isOn(s ? s->findMatchCase : nullptr));
+    wholeWord = isOn(s ? s->findMatchWholeWord : nullptr);
+    searching = true;
+    stopRequested = false;
+    closeAfterStop = false;
+    visited.clear();
+    findButton->setText(tr("&Stop"));
+
+    QString summary;
+    bool completed = true;
+    try {
+        const int count = searchFolder(folderText, namePatterns(types),
+            isOn(s ? s->findInFilesLookInSubfolders : nullptr), pane);
+        if (count == 0)
+            summary = tr("Cannot find the string '") + text + QLatin1Char('\'');
+        else if (count == 1)
+            summary = tr("1 occurrence has been found");
+        else
+            summary = QString::number(count) + tr(" occurrences have been found");
+    } catch (const Stop&) {
+        summary = tr("Search stopped");
+        completed = false;
+    }
+
+    searching = false;
+    stopRequested = false;
+    findButton->setText(tr("&Find"));
+    if (output_) {
+        // The first closes a file group a stop left open, or else the search group.
+        output_->endGroup(pane);
+        output_->endGroup(pane);
+        if (completed)
+            output_->addSuccess(pane, summary, bold | scrolledIntoView);
+        else
+            output_->addError(pane, summary, bold | scrolledIntoView);
+    }
+    emit message(summary);
+    if (closeAfterStop || !isOn(s ? s->findKeepDialogOpen : nullptr))
+        hide();
+    closeAfterStop = false;
+}
+
+int FindFilesDialog::searchFolder(
+    const QString& path, const QStringList& filters, bool recurse, int pane)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty() || visited.contains(real))
+        return 0;
+    visited.insert(real);
+
+    QDir dir(path);
+    dir.setNameFilters(filters);
+    dir.setFilter(QDir::Files | QDir::Readable);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    int count = 0;
+    for (const QFileInfo& entry : dir.entryInfoList())
+        count += searchFile(entry.filePath(), pane);
+
+    if (!recurse)
+        return count;
+    QDir folders(path);
+    folders.setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
+    folders.setSorting(QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& entry : folders.entryInfoList()) {
+        count += searchFolder(entry.filePath(), filters, true, pane);
+        yield();
+    }
+    return count;
+}
+
+int FindFilesDialog::searchFile(const QString& path, int pane)
+{
+    if (!isRegularFile(path))
+        return 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // Lines as the editor reads them: UTF-8 when the file is, else Latin-1, and each line
+    // whole, without its line break.
+    const DocumentText document = decodeDocument(file.readAll());
+    file.close();
+
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (output_)
+        output_->beginGroup(pane, abbreviatePath(shownPath, 40), bold | underlined);
+    int count = 0;
+    bool groupOpen = true;
+    try {
+        for (qsizetype i = 0; i < document.lines.size(); ++i) {
+            const QString& line = document.lines.at(i);
+            QString matched;
+            if (findRegExp(expression, line, 0, true, wholeWord, matched) >= 0) {
+                if (output_) {
+                    DiagnosticData hit;
+                    hit.path = Path(path);
+                    hit.line = int(i) + 1;
+                    hit.message = line.trimmed();
+                    hit.severity = DiagnosticData::Occurrence;
+                    output_->addResult(pane, hit, fixedPitch);
+                    if (count == 0)
+                        output_->setGroupPixmap(pane, matchMarker());
+                }
+                ++count;
+            }
+            yield();
+        }
+    } catch (const Stop&) {
+        // The file group stays open; the search's end closes it.
+        groupOpen = false;
+        throw;
+    }
+    if (output_ && groupOpen) {
+        if (count > 0)
+            output_->endGroup(pane);
+        else
+            output_->cancelGroup(pane);
+    }
+    return count;
+}
