@@ -7,7 +7,7 @@
 #include "ide/images/EmbeddedImages.h"
 #include "ide/settings/FindComboBoxes.h"
 #include "ide/settings/PropertyControls.h"
-#include "ide/settings/options/FindFilesOutput.h"
+#include "ide/shell/services/FindFilesOutput.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
 
@@ -153,11 +153,6 @@ FindFilesDialog::FindFilesDialog(QWidget* parent)
 
 FindFilesDialog::~FindFilesDialog() = default;
 
-QString FindFilesDialog::paneName(int pane)
-{
-    return pane == 2 ? tr("Find in Files &2") : tr("F&ind in Files 1");
-}
-
 QStringList FindFilesDialog::namePatterns(const QString& text)
 {
     const QStringList parts = text.contains(QLatin1Char(';')) ? text.split(QLatin1Char(';'))
@@ -212,7 +207,13 @@ void FindFilesDialog::findClicked()
 
 void FindFilesDialog::yield()
 {
-    QCoreApplication::processEvents();
+    // Between lines, but not after every one: each run lets the result pane lay out its
+    // whole tree again, which made a search with many hits take minutes. A run every few
+    // milliseconds keeps the IDE as responsive and Stop as prompt.
+    if (!sinceEvents.isValid() || sinceEvents.hasExpired(eventInterval)) {
+        QCoreApplication::processEvents();
+        sinceEvents.start();
+    }
     if (stopRequested)
         throw Stop {};
 }
@@ -251,6 +252,7 @@ void FindFilesDialog::search()
     stopRequested = false;
     closeAfterStop = false;
     visited.clear();
+    sinceEvents.invalidate();
     findButton->setText(tr("&Stop"));
 
     QString summary;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -35,8 +36,6 @@ public:
     void setFolder(const QString& text);
     bool isSearching() const { return searching; }
 
-    // "F&ind in Files 1" and "Find in Files &2".
-    static QString paneName(int pane);
     // The file-type text as the patterns it holds: split at ';', or at blanks when there is
     // none, each trimmed; empty ones dropped.
     static QStringList namePatterns(const QString& fileTypes);
@@ -71,6 +70,8 @@ private:
     bool searching = false;
     bool stopRequested = false;
     bool closeAfterStop = false;
+    static constexpr qint64 eventInterval = 10;
+    QElapsedTimer sinceEvents;
     // The real folders entered in this search, so a link back into the tree ends.
     QSet<QString> visited;
 };

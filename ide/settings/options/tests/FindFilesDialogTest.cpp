@@ -9,7 +9,10 @@
 #include "ide/settings/FindComboBoxes.h"
 #include "ide/settings/PropertyControls.h"
 #include "ide/settings/options/FindFilesDialog.h"
-#include "ide/settings/options/FindFilesOutput.h"
+#include "ide/shell/services/FindFilesOutput.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/toolwindows/FindInFilesPanes.h"
+#include "ide/toolwindows/OutputWindow.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
 
@@ -323,4 +326,44 @@ TEST(FindFilesDialog, FileTypePatternsSplitAtSemicolonsOrBlanks)
     EXPECT_EQ(
         FindFilesDialog::namePatterns(QStringLiteral("*.c  *.h")), (QStringList { "*.c", "*.h" }));
     EXPECT_TRUE(FindFilesDialog::namePatterns(QStringLiteral("  ")).isEmpty());
+}
+
+TEST(FindFilesDialog, HitsBecomeOccurrenceRowsOfTheOutputWindowsPanes)
+{
+    FindSettings settings(false, true, true, false);
+    FindFixture f;
+    OutputWindow window;
+    QStringList raised;
+    FindInFilesPanes panes(
+        &window, [&](BuildLog* pane, const QString& name) { window.addPane(name, pane); },
+        [&](const QString& name) {
+            window.showPane(name);
+            raised << name;
+        });
+    f.dialog.setOutput(&panes);
+    f.run(QStringLiteral("count"), QStringLiteral("*.c;*.h"), f.root + QStringLiteral("/src"));
+    EXPECT_EQ(window.paneNames(), QStringList { "F&ind in Files 1" });
+    EXPECT_EQ(raised, QStringList { "F&ind in Files 1" });
+    BuildLog* pane = panes.pane(1);
+    ASSERT_NE(pane, nullptr);
+    QTreeWidget* tree = pane->messageTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* search = tree->topLevelItem(0);
+    EXPECT_TRUE(search->text(0).startsWith(QStringLiteral("Find 'count'")))
+        << search->text(0).toStdString();
+    ASSERT_EQ(search->childCount(), 2);
+    // counter.h holds one whole-word hit, main.c two lines of them.
+    const auto* header = static_cast<BuildLogItem*>(search->child(0));
+    EXPECT_EQ(header->occurrences, 1);
+    EXPECT_TRUE(header->text(0).contains(QStringLiteral("1 occurrence")))
+        << header->text(0).toStdString();
+    EXPECT_FALSE(header->explicitIcon.isNull());
+    const auto* main = static_cast<BuildLogItem*>(search->child(1));
+    EXPECT_EQ(main->occurrences, 2);
+    ASSERT_EQ(main->childCount(), 2);
+    const auto* hit = static_cast<BuildLogItem*>(main->child(0));
+    EXPECT_EQ(hit->diagnostic.severity, DiagnosticData::Occurrence);
+    EXPECT_EQ(hit->diagnostic.line, 3);
+    EXPECT_EQ(hit->diagnostic.message, QStringLiteral("int count;"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("3 occurrences have been found"));
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class QPixmap;
 struct DiagnosticData;
 
 // Where Find in Files lists what it finds: the two result panes of the Output window,
-// numbered 1 and 2. The main window implements it over its build-log panes. The flags are
+// numbered 1 and 2, which the tool windows make as build logs. The flags are
 // the build log's: 0x100 bold, 0x200 underlined, 0x400 fixed pitch, 0x2000 scrolled into
 // view.
 class FindFilesOutput {
@@ -28,3 +29,9 @@ public:
     virtual void addSuccess(int pane, const QString& text, int flags) = 0;
     virtual void addError(int pane, const QString& text, int flags) = 0;
 };
+
+// "F&ind in Files 1" and "Find in Files &2": the panes' names in the Output window.
+inline QString findFilesPaneName(int pane)
+{
+    return pane == 2 ? QObject::tr("Find in Files &2") : QObject::tr("F&ind in Files 1");
+}
