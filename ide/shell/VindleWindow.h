@@ -18,6 +18,7 @@
 #include <array>
 
 class Actions;
+class EnvironmentOptionsDialog;
 class EnvironmentPropertyValue;
 class SessionObject;
 class DropdownAction;
@@ -175,6 +176,9 @@ public:
     // Numbers the build commands for build(int); made by makeConnections.
     QSignalMapper* buildSignalMapper() const { return buildMapper; }
 
+    // The Environment Options dialog of this IDE, parented to this window.
+    virtual EnvironmentOptionsDialog* createEnvironmentOptionsDialog();
+
 public slots:
     void openSolution(const QString& path);
     void openLastProject();
@@ -251,6 +255,15 @@ public slots:
     void activeProjectChanged(const QString& project);
     void handleMessage(const QString& message);
 
+    // The dialogs the commands open, each for one modal run.
+    void viewEnvironmentOptionsDialog(const QString& path);
+    void toolOptionsClicked();
+    void viewEditorProperties();
+    void keyboardMapClicked();
+    void toolConfigureClicked();
+    virtual void customize();
+    void helpAboutClicked();
+
 signals:
     void message(const QString& text);
 
@@ -284,6 +297,8 @@ private:
     QString stateCaption(const QString& documentCaption) const;
     // An end of a command connection by its name in the wiring table.
     QObject* wiringEnd(const char* name) const;
+    // At the path's page, or else at the page shown last.
+    void runEnvironmentOptionsDialog(const QString* path);
 
     bool filterSuspended = false;
     int workspace = 1;
