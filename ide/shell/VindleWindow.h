@@ -20,6 +20,7 @@
 class Actions;
 class EnvironmentOptionsDialog;
 class EnvironmentPropertyValue;
+class FindFilesDialog;
 class SessionObject;
 class DropdownAction;
 class QComboBox;
@@ -178,6 +179,8 @@ public:
 
     // The Environment Options dialog of this IDE, parented to this window.
     virtual EnvironmentOptionsDialog* createEnvironmentOptionsDialog();
+    // The window's one Find in Files dialog, made on first use.
+    FindFilesDialog* findFilesDialog();
 
 public slots:
     void openSolution(const QString& path);
@@ -263,6 +266,8 @@ public slots:
     void toolConfigureClicked();
     virtual void customize();
     void helpAboutClicked();
+    void findInFiles();
+    void findInProjectDirectoryFiles();
 
 signals:
     void message(const QString& text);

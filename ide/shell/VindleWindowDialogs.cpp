@@ -8,11 +8,75 @@
 #include "ide/settings/ToolConfigureDialog.h"
 #include "ide/settings/WorkspaceDialog.h"
 #include "ide/settings/options/EnvironmentOptionsDialog.h"
+#include "ide/settings/options/FindFilesDialog.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/toolwindows/FindInFilesPanes.h"
+#include "ide/toolwindows/OutputWindow.h"
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleHost.h"
+#include "ide/widgets/VindleStatusBar.h"
 
 #include <QIcon>
 
 #include <memory>
+
+namespace {
+
+// The one Find in Files dialog and its two result panes, kept for the window's life.
+class FindInFilesHost : public QObject {
+public:
+    explicit FindInFilesHost(VindleWindow* window)
+        : QObject(window)
+        , panes(
+              window, [window](BuildLog* pane, const QString& name) { enter(window, pane, name); },
+              [window](const QString& name) { raise(window, name); })
+        , dialog(new FindFilesDialog(window))
+    {
+        setObjectName(QStringLiteral("find-in-files-host"));
+        dialog->setOutput(&panes);
+        connect(dialog, &FindFilesDialog::message, window, &VindleWindow::showMessage);
+    }
+
+    FindInFilesPanes panes;
+    FindFilesDialog* dialog;
+
+private:
+    static OutputWindow* output()
+    {
+        return qobject_cast<OutputWindow*>(findGuiObject(QStringLiteral("OutputWindow")));
+    }
+    // What the main window does with every message source: a pane of the Output window
+    // whose results open their files and whose texts reach the status bar.
+    static void enter(VindleWindow* window, BuildLog* pane, const QString& name)
+    {
+        if (OutputWindow* out = output())
+            out->addPane(name, pane);
+        connect(pane, &BuildLog::locateResult, window,
+            [window](const DiagnosticData& d) { window->locateOutputLogResult(d); });
+        connect(pane, &BuildLog::message, window, &VindleWindow::showMessage);
+        if (VindleStatusBar* bar = window->vindleStatusBar()) {
+            connect(pane, &BuildLog::error, bar, &VindleStatusBar::error);
+            connect(pane, &BuildLog::warning, bar, &VindleStatusBar::warning);
+            connect(pane, &BuildLog::note, bar, &VindleStatusBar::note);
+        }
+    }
+    static void raise(VindleWindow* window, const QString& name)
+    {
+        if (OutputWindow* out = output()) {
+            out->showPane(name);
+            window->showWindow(out, true);
+        }
+    }
+};
+
+FindInFilesHost* findInFilesHost(VindleWindow* window)
+{
+    auto* host = window->findChild<FindInFilesHost*>(
+        QStringLiteral("find-in-files-host"), Qt::FindDirectChildrenOnly);
+    return host ? host : new FindInFilesHost(window);
+}
+
+} // namespace
 
 EnvironmentOptionsDialog* VindleWindow::createEnvironmentOptionsDialog()
 {
@@ -67,4 +131,22 @@ void VindleWindow::helpAboutClicked()
 {
     AboutDialog dialog(this, nullptr, true);
     runModalDialog(&dialog);
+}
+
+FindFilesDialog* VindleWindow::findFilesDialog()
+{
+    return findInFilesHost(this)->dialog;
+}
+
+void VindleWindow::findInFiles()
+{
+    FindFilesDialog* dialog = findFilesDialog();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void VindleWindow::findInProjectDirectoryFiles()
+{
+    findInFiles();
 }

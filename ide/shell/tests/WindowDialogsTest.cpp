@@ -6,16 +6,23 @@
 #include "core/EnvironmentSettings.h"
 #include "ide/settings/AboutDialog.h"
 #include "ide/settings/KeyboardMapDialog.h"
+#include "ide/settings/PropertyControls.h"
 #include "ide/settings/ToolConfigureDialog.h"
 #include "ide/settings/WorkspaceDialog.h"
 #include "ide/settings/options/EnvironmentOptionsDialog.h"
+#include "ide/settings/options/FindFilesDialog.h"
 #include "ide/shell/VindleWindow.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/toolwindows/OutputWindow.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/PropertyAcceptors.h"
 #include "ide/widgets/TreeDialogListView.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleHost.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -100,4 +107,39 @@ TEST(WindowDialogs, OptionsReopenAtTheLastPageAndOkCommits)
     EXPECT_EQ(recorder.pages, (QStringList { "Environment/Appearance", "Environment/Projects" }));
     window->viewEnvironmentOptionsDialog(QStringLiteral("Source Control/CVS"));
     EXPECT_EQ(recorder.pages.last(), QStringLiteral("Source Control/CVS"));
+}
+
+TEST(WindowDialogs, FindInFilesListsItsHitsInAPaneOfTheOutputWindow)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    auto* output = new OutputWindow(window.get());
+    registerGuiObject(output, QStringLiteral("OutputWindow"));
+    QTemporaryDir folder;
+    QFile source(folder.path() + QStringLiteral("/main.c"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("int main(void)\n{\n    return 0;\n}\n");
+    source.close();
+
+    fire(*window, "ToolFindInFiles");
+    FindFilesDialog* dialog = window->findFilesDialog();
+    EXPECT_TRUE(dialog->isVisible());
+    fire(*window, "ToolFindInFiles");
+    EXPECT_EQ(window->findChildren<FindFilesDialog*>().size(), 1);
+    dialog->setFindText(QStringLiteral("return"));
+    dialog->fileTypes->setEditText(QStringLiteral("*.c"));
+    dialog->setFolder(folder.path());
+    dialog->findClicked();
+    EXPECT_EQ(output->paneNames(), QStringList { "F&ind in Files 1" });
+    EXPECT_TRUE(output->isPaneShown(QStringLiteral("F&ind in Files 1")));
+    auto* pane = qobject_cast<BuildLog*>(output->visiblePane());
+    ASSERT_NE(pane, nullptr);
+    QTreeWidgetItem* search = pane->messageTree()->topLevelItem(0);
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(search->childCount(), 1);
+    ASSERT_EQ(search->child(0)->childCount(), 1);
+    const DiagnosticData& hit = static_cast<BuildLogItem*>(search->child(0)->child(0))->diagnostic;
+    EXPECT_EQ(hit.severity, DiagnosticData::Occurrence);
+    EXPECT_EQ(hit.line, 3);
+    EXPECT_EQ(hit.message, QStringLiteral("return 0;"));
 }
