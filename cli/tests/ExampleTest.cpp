@@ -23,7 +23,7 @@ QByteArray readAll(const QString& path)
 }
 
 // The example solution as the solution writer writes it: one assembler project for the
-// default device.
+// default device, built without debugging information in Release.
 QByteArray writeExampleSolution(const QString& directory)
 {
     MSP430ProjectSystem projects;
@@ -31,6 +31,9 @@ QByteArray writeExampleSolution(const QString& directory)
     ProjectElement* root = projects.newSolution(QStringLiteral("Sum"), directory);
     ProjectSystem::addConfiguration(root, QStringLiteral("Debug"));
     ProjectSystem::addConfiguration(root, QStringLiteral("Release"));
+    // A release build carries no debugging information.
+    ProjectSystem::setElementProperty(root, QStringLiteral("build_debug_information"),
+        QStringLiteral("Release"), QStringLiteral("No"));
     ProjectElement* project
         = projects.newProject(root, QStringLiteral("Sum"), directory, QStringLiteral("Executable"));
     QFile::copy(examples + QStringLiteral("/sum.s"), directory + QStringLiteral("/sum.s"));

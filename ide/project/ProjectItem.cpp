@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 
 namespace {
 
@@ -15,6 +16,32 @@ int countProjects(const ProjectElement* solution)
     for (const ProjectElement* c = solution->firstChild(); c; c = c->nextSibling())
         n += c->kind() == ProjectElement::Project;
     return n;
+}
+
+// The image set has no checked-out mark: a red tick in the top right corner, drawn once.
+const QPixmap& checkedOutMark()
+{
+    static const QPixmap mark = [] {
+        QPixmap p(16, 16);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.setPen(QPen(QColor(0xc0, 0, 0), 2));
+        painter.drawLine(9, 3, 11, 6);
+        painter.drawLine(11, 6, 15, 0);
+        return p;
+    }();
+    return mark;
+}
+
+// The mark with the icon's opaque pixels drawn over it at the bottom left.
+QPixmap overlay(const QPixmap& mark, const QPixmap& icon)
+{
+    QPixmap result(qMax(mark.width(), icon.width()), qMax(mark.height(), icon.height()));
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.drawPixmap(0, 0, mark);
+    painter.drawPixmap(0, result.height() - icon.height(), icon);
+    return result;
 }
 
 QString sizeText(std::uint32_t size)
@@ -185,6 +212,8 @@ QPixmap ProjectItem::icon() const
     case OutputFilesKind:
         return image(isExpanded() ? folderOpenIcon() : folderClosedIcon());
     case FileKind:
+        return controlled && checkedOut ? overlay(checkedOutMark(), image(defaultFileIcon()))
+                                        : image(defaultFileIcon());
     case PathKind:
         return image(defaultFileIcon());
     default:

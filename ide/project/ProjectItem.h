@@ -2,18 +2,41 @@
 
 #include "ide/widgets/VindleListView.h"
 
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include <cstdint>
 
 class ProjectElement;
+class QMimeData;
 
 // The tree of solution elements, as the explorer and the project dialogs show it.
 class ProjectListView : public VindleListView {
     Q_OBJECT
 
 public:
-    using VindleListView::VindleListView;
+    explicit ProjectListView(QWidget* parent = nullptr);
+
+    // The drag of the selected row; null without a selection. The caller owns it.
+    QMimeData* dragObject() const;
+    // Closes an open in-place editor without taking its text.
+    void cancelRename();
+    QTreeWidgetItem* renamedItem() const
+    {
+        return editing.isValid() ? itemFromIndex(editing) : nullptr;
+    }
+
+signals:
+    // The in-place editor put the typed text into the row.
+    void itemRenamed(QTreeWidgetItem* item, int column);
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void startDrag(Qt::DropActions actions) override;
+
+private:
+    QPersistentModelIndex editing;
 };
 
 // One row of a tree of solution elements: a solution, project, folder or file, or a row
@@ -58,6 +81,13 @@ public:
     int kind = -1;
     std::uint32_t codeSize = 0;
     std::uint32_t dataSize = 0;
+
+    // The source-control provider's word on the element's file.
+    bool controlled = false;
+    QString sourceControlFilePath;
+    bool checkedOut = false;
+    bool different = false;
+    bool oldVersion = false;
 
 private:
     void init(ProjectElement* element);

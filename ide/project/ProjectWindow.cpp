@@ -1,11 +1,13 @@
 #include "ide/project/ProjectWindow.h"
 
 #include "core/BuildSystem.h"
+#include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "core/SolutionFile.h"
 #include "ide/project/ProjectItem.h"
+#include "ide/project/ProjectPropertyOperations.h"
 #include "ide/shell/services/ExplorerServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
@@ -22,12 +24,19 @@ ProjectWindow::ProjectWindow(ProjectSystem& projects, ExplorerServices* services
     , projects(projects)
     , services(services)
 {
+    propertyOperations = std::make_unique<ProjectPropertyOperations>(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     list = new ProjectListView(this);
     list->setColumnCount(3);
     list->header()->hide();
     layout->addWidget(list);
+    connect(list, &ProjectListView::itemRenamed, this, &ProjectWindow::itemRenamed);
+    if (EnvironmentSettings* settings = EnvironmentSettings::current())
+        connect(
+            settings, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
+    applyFont();
+    settingChanged(QStringLiteral("Project Explorer/Show Sizes"));
 }
 
 bool ProjectWindow::loadSolution(const QString& path)
@@ -46,7 +55,11 @@ bool ProjectWindow::loadSolution(const QString& path)
         return false;
     }
     setActiveProjectItem(nullptr);
+    list->cancelRename();
     list->clear();
+    // A solution opened over another one without closing it: the edits of the old one
+    // point into a tree that no longer exists.
+    forgetEdits();
     list->setSorting(-1);
     addItems(projects.root(), nullptr);
     list->setSorting(0, true);
@@ -171,6 +184,7 @@ bool ProjectWindow::hasChildNamed(ProjectElement* element, const QString& name)
 
 void ProjectWindow::refresh()
 {
+    showProperties();
     std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* row) {
         static_cast<ProjectItem*>(row)->updateText();
         for (int i = 0; i < row->childCount(); ++i)

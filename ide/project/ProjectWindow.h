@@ -1,10 +1,18 @@
 #pragma once
 
 #include "ide/shell/services/ActiveProjectServices.h"
+#include "ide/shell/services/BuildMarkServices.h"
 #include "ide/shell/services/SessionObject.h"
 
+#include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 class ExplorerServices;
 class ProjectElement;
@@ -12,13 +20,40 @@ class ProjectItem;
 class ProjectListView;
 class ProjectSystem;
 class QTreeWidgetItem;
+class PropertiesWindow;
+class PropertyClass;
+class PropertyListViewItem;
+class PropertyValueList;
+class ProjectPropertyOperations;
+class SourceCodeControlSystemInterface;
+
+// One explorer edit that undo and redo replay: a row added under or taken from its parent
+// row, or a row renamed (its name to give back).
+struct ProjectUndoRecord {
+    enum Kind { Removal = 0, Addition = 1, Rename = 2 };
+    ProjectItem* item = nullptr;
+    ProjectItem* child = nullptr;
+    QString name;
+    int kind = Removal;
+};
 
 // The project explorer: the open solution as a tree of its projects, folders and files.
-class ProjectWindow : public QWidget, public SessionObject, public ActiveProjectServices {
+class ProjectWindow : public QWidget,
+                      public SessionObject,
+                      public ActiveProjectServices,
+                      public BuildMarkServices {
     Q_OBJECT
+    Q_PROPERTY(bool canCut READ canCut)
+    Q_PROPERTY(bool canCopy READ canCopy)
+    Q_PROPERTY(bool canPaste READ canPaste)
+    Q_PROPERTY(bool canRename READ canRename)
+    Q_PROPERTY(bool canDelete READ canDelete)
+    Q_PROPERTY(bool canUndo READ canUndo)
+    Q_PROPERTY(bool canRedo READ canRedo)
 
 public:
     ProjectWindow(ProjectSystem& projects, ExplorerServices* services, QWidget* parent = nullptr);
+    ~ProjectWindow() override;
 
     ProjectListView* listView() const { return list; }
 
@@ -45,6 +80,39 @@ public:
     QString activeProjectName() const;
     void setActiveProjectItem(ProjectItem* item);
 
+    // Editing with undo. Each addition, paste, rename and removal is one undo step; a new
+    // edit forgets what was undone.
+    ProjectItem* newFolder(ProjectItem* item, const QString& name, const QString& filter);
+    ProjectItem* addFile(ProjectItem* item, const QString& fileName);
+    ProjectItem* addProjectElement(ProjectElement* element);
+    // Empties the tree and forgets the edits, the rows they took out and the copied element.
+    void closeSolution();
+    ProjectElement* clipboard() const { return clipboardElement.get(); }
+
+    // Build marks: the sizes, outputs and dependencies of what was built.
+    void refreshBuildMarks(ProjectElement* element);
+    void clearBuildMarks(ProjectElement* first);
+    static QMap<ProjectElement*, QStringList>& buildOutputFiles();
+
+    // Source-control status of the row (and below it when recursive).
+    void updateSourceControlStatus(ProjectItem* item, bool recursive, bool skipFiles);
+    void refreshSourceControlStatus();
+    // The provider the status comes from; null without source control.
+    virtual SourceCodeControlSystemInterface* sourceControl() const;
+
+    // The Properties window the current row's values go to; none at first.
+    void setPropertiesWindow(PropertiesWindow* window);
+    ProjectPropertyOperations* operations() const { return propertyOperations.get(); }
+    // The row's values in the configuration, for the Properties window to own: the
+    // element's, then a controlled row's source-control status; file information for a
+    // path row; null for an "Output Files" row.
+    PropertyValueList* propertyValues(ProjectItem* item, const QString& configuration);
+    // The "Configuration" row's definition and the five source-control definitions.
+    static PropertyClass* configurationPropertyClass();
+    static PropertyClass* sourceControlPropertyClass(const QString& key);
+    // Opens the file the way its type asks.
+    void openFile(const QString& path);
+
     QString propertyConfiguration;
 
 signals:
@@ -65,6 +133,9 @@ public slots:
     bool canDelete() const { return canCut(); }
     bool canCopy() const { return canCut(); }
     bool canRename() const;
+    bool canPaste() const;
+    bool canUndo() const { return !undoStack.empty(); }
+    bool canRedo() const { return !redoStack.empty(); }
     bool newFolderAvailable() const;
     bool newClassAvailable() const;
     bool newPackageAvailable() const;
@@ -73,7 +144,53 @@ public slots:
     // Brings the rows' texts up to date with the model.
     virtual void refresh();
 
+    void itemRenamed(QTreeWidgetItem* item, int column);
+    void newFolderClicked();
+    void cut();
+    void copy();
+    void paste();
+    void del();
+    void remove() { del(); }
+    void removeSelectedItem();
+    // Adds a folder named after the directory under the row, with the directory's files
+    // and folders below it, one undo step per row.
+    void importDirectory();
+    void importDirectoryTree(ProjectItem* parent, const QString& directory);
+    void undo();
+    void redo();
+
+    void beginBuild(ProjectElement* element) override;
+    void setOutputFiles(ProjectElement* element, const QStringList& files) override;
+    void endBuild(ProjectElement* element) override;
+    void settingChanged(const QString& key);
+    // The list in the "Project Explorer/Font" setting's font, else the window's.
+    void applyFont();
+    void activeConfigurationChanged(const QString& configuration);
+    void valueChanged(PropertyListViewItem* item);
+
 private:
+    PropertyValueList* propertySetValues(ProjectItem* item);
+    void showProperties();
+    void record(ProjectItem* item, ProjectItem* child, int kind, const QString& name = QString());
+    // Takes the child row and its element out, or puts them back as the parent's last child.
+    void detach(ProjectItem* parent, ProjectItem* child);
+    void attach(ProjectItem* parent, ProjectItem* child);
+    void replay(ProjectUndoRecord& record, bool forwards);
+    // Drops the undo history and the rows it kept: they belong to a solution that is gone.
+    void forgetEdits();
+    // After the rows were taken out: the active project moves to the first project left.
+    void moveActiveProjectFrom(ProjectItem* removed, bool announce);
+    ProjectItem* addItemTree(ProjectElement* element, ProjectItem* parent);
+    QString buildConfiguration() const;
+    bool settingOn(const QString& key) const;
+
+    std::vector<std::unique_ptr<ProjectUndoRecord>> undoStack;
+    std::vector<std::unique_ptr<ProjectUndoRecord>> redoStack;
+    QList<ProjectItem*> detachedItems;
+    std::unique_ptr<ProjectElement> clipboardElement;
+    QPointer<PropertiesWindow> properties;
+    std::unique_ptr<ProjectPropertyOperations> propertyOperations;
+
     ProjectSystem& projects;
     ExplorerServices* services;
     ProjectListView* list;

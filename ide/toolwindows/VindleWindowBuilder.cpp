@@ -1,6 +1,7 @@
 #include "ide/toolwindows/VindleWindowBuilder.h"
 
 #include "core/EnvironmentSettings.h"
+#include "ide/shell/services/BuildMarkServices.h"
 #include "ide/toolwindows/BuildLog.h"
 
 #include <QCoreApplication>
@@ -15,14 +16,33 @@ VindleWindowBuilder::VindleWindowBuilder(BuildSystem& system, BuildLog* log)
 
 void VindleWindowBuilder::beginGroup(ProjectElement* node, const QString& title, bool open)
 {
-    (void)node;
     log->beginGroup(title, BuildLog::CollapseAtEnd | (open ? BuildLog::Bold : 0));
+    steps.append(node);
+    if (marks && node)
+        marks->beginBuild(node);
 }
 
 void VindleWindowBuilder::endGroup(ProjectElement* node)
 {
-    (void)node;
     log->endGroup();
+    if (!steps.isEmpty())
+        steps.removeLast();
+    if (marks && node)
+        marks->endBuild(node);
+}
+
+void VindleWindowBuilder::setOutputFiles(const QStringList& files)
+{
+    ProcessBuilder::setOutputFiles(files);
+    if (marks && !steps.isEmpty() && steps.last())
+        marks->setOutputFiles(steps.last(), files);
+}
+
+void VindleWindowBuilder::setSideOutputFiles(const QStringList& files)
+{
+    ProcessBuilder::setSideOutputFiles(files);
+    if (marks && !steps.isEmpty() && steps.last())
+        marks->setOutputFiles(steps.last(), files);
 }
 
 void VindleWindowBuilder::setWorkingDirectory(const QString& directory)

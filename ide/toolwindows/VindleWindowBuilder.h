@@ -3,6 +3,8 @@
 #include "buildsystem/ProcessBuilder.h"
 
 class BuildLog;
+class BuildMarkServices;
+class ProjectElement;
 
 // The IDE's builder: every step of a build goes to the IDE build log as it happens. A tool
 // runs as a child process that the builder waits for in a local event loop, so the log
@@ -21,6 +23,12 @@ public:
     void note(const QString& text) override;
     void detail(const QString& text) override;
     void poll() override;
+    // The files each command writes go to the explorer with the element being built.
+    void setOutputFiles(const QStringList& files) override;
+    void setSideOutputFiles(const QStringList& files) override;
+
+    // The explorer that shows what each step built; none at first.
+    void setBuildMarks(BuildMarkServices* services) { marks = services; }
 
     // Feeds one line of tool output into the log, as a running command does.
     void outputLine(const QString& line) override;
@@ -31,4 +39,7 @@ protected:
 
 private:
     BuildLog* log;
+    BuildMarkServices* marks = nullptr;
+    // The elements whose steps are open, innermost last.
+    QList<ProjectElement*> steps;
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // What the project explorer asks of the main window.
 class ExplorerServices {
 public:
@@ -12,6 +14,18 @@ public:
     virtual QString buildConfiguration() const = 0;
     // Adds a link to the Favorites window.
     virtual void addFavorite(const QString& text, const QString& link) = 0;
+    // The code and data sizes of an object file or executable; false for any other file.
+    virtual bool objectFileSizes(const QString& path, std::uint32_t& code, std::uint32_t& data)
+    {
+        (void)path;
+        (void)code;
+        (void)data;
+        return false;
+    }
+    // Opens the file in the viewer its type chooses.
+    virtual void openFile(const QString& path) { (void)path; }
+    // Shows the IDE's state again after the explorer took rows out.
+    virtual void refreshIdeState() { }
 
 protected:
     ~ExplorerServices() = default;

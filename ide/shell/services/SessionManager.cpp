@@ -1,5 +1,20 @@
 #include "ide/shell/services/SessionManager.h"
 
+#include "core/FileUtils.h"
+#include "core/ObjectXml.h"
+#include "ide/shell/services/SessionHost.h"
+#include "ide/shell/services/SessionObject.h"
+#include "ide/shell/services/SessionOpenFile.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QDomImplementation>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaProperty>
+#include <QSaveFile>
+#include <QWidget>
+
 void SessionManager::registerObject(const QString& name, SessionObject* object)
 {
     registry.insert(name, object);
@@ -13,4 +28,148 @@ void SessionManager::unregisterObject(SessionObject* object)
             return;
         }
     }
+}
+
+QString SessionManager::documentTypeName()
+{
+    QString name = QStringLiteral("Orvane for MSP430") + QStringLiteral(" Session File");
+    for (QChar& c : name) {
+        if (c.isSpace())
+            c = u'_';
+    }
+    return name;
+}
+
+namespace {
+
+// A session file travels with its solution, so reading it sets only what writing it
+// wrote: the stored properties of the window's own classes up to the stop class.
+void readOwnProperties(const QDomElement& element, QObject* object, const char* stopClass)
+{
+    for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass()) {
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            const QString name = QString::fromLatin1(property.name());
+            if (!property.isStored() || !property.isWritable() || !element.hasAttribute(name))
+                continue;
+            const QVariant value
+                = propertyValueFromText(element.attribute(name), property.metaType());
+            if (value.isValid())
+                property.write(object, value);
+        }
+        if (qstrcmp(meta->className(), stopClass) == 0)
+            break;
+    }
+}
+
+} // namespace
+
+bool SessionManager::save(const QString& path)
+{
+    QDomDocument document(
+        QDomImplementation().createDocumentType(documentTypeName(), QString(), QString()));
+    QDomElement session = document.createElement(QStringLiteral("session"));
+    document.appendChild(session);
+    QWidget* active = sessionHost ? sessionHost->activeCodeEdit(true) : nullptr;
+
+    for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
+        QDomElement element = document.createElement(it.key());
+        session.appendChild(element);
+        it.value()->saveSession(document, element);
+    }
+
+    QDomElement files = document.createElement(QStringLiteral("Files"));
+    session.appendChild(files);
+    if (sessionHost) {
+        for (QWidget* editor : sessionHost->collectEditors()) {
+            SessionOpenFile record;
+            sessionHost->describeEditor(editor, editor == active, record);
+            if (record.path().isEmpty())
+                continue;
+            QDomElement element;
+            writeObjectProperties(document, files, &record, element, nullptr);
+        }
+        if (QObject* window = sessionHost->sessionWindow()) {
+            QDomElement element;
+            writeObjectProperties(
+                document, session, window, element, sessionHost->sessionStopClass());
+        }
+    }
+
+    // UTF-8, the encoding a parser assumes without a declaration, so that paths with any
+    // characters come back. The old file is replaced only once the new one is whole.
+    const QByteArray bytes = document.toString().toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return commitSaveFile(file);
+}
+
+bool SessionManager::load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return false;
+    file.close();
+
+    const QDomElement session = document.firstChildElement(QStringLiteral("session"));
+    for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
+        const QDomElement element
+            = session.isNull() ? QDomElement() : session.firstChildElement(it.key());
+        it.value()->loadSession(document, element);
+    }
+    if (!sessionHost || session.isNull())
+        return true;
+
+    if (QObject* window = sessionHost->sessionWindow()) {
+        const QDomElement element
+            = session.firstChildElement(QString::fromLatin1(window->metaObject()->className()));
+        if (!element.isNull())
+            readOwnProperties(element, window, sessionHost->sessionStopClass());
+    }
+
+    QWidget* selected = nullptr;
+    const QDomElement files = session.firstChildElement(QStringLiteral("Files"));
+    for (QDomNode node = files.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        SessionOpenFile record;
+        const QDomElement element = node.toElement();
+        if (!element.isNull() && element.tagName() == QStringLiteral("SessionOpenFile"))
+            readObjectProperties(element, &record);
+        const QString filePath = QDir::fromNativeSeparators(record.path());
+        if (filePath.isEmpty() || !QFileInfo::exists(filePath))
+            continue;
+        QWidget* editor = nullptr;
+        bool positioned = false;
+        if (record.useBinaryEdit()) {
+            editor = sessionHost->openBinaryFile(filePath);
+        } else if (record.useHTMLEdit()) {
+            editor = sessionHost->openHTMLFile(filePath);
+            positioned = true;
+        } else if (record.useTextEdit()) {
+            editor = sessionHost->openTextFile(filePath);
+            positioned = true;
+        } else {
+            editor = sessionHost->openFile(filePath);
+        }
+        if (editor && positioned)
+            sessionHost->restoreEditor(editor, record);
+        if (record.selected() && editor)
+            selected = editor;
+    }
+    if (selected)
+        sessionHost->focusEdit(selected);
+    return true;
+}
+
+void SessionManager::clearDebugViews()
+{
+    if (sessionHost)
+        sessionHost->clearDebugViews();
 }

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 
+class SessionHost;
 class SessionObject;
 
 // The windows that keep part of their state in the session file, by session name. Every
@@ -17,6 +18,24 @@ public:
 
     const QMap<QString, SessionObject*>& objects() const { return registry; }
 
+    // The main window the session's documents and properties come from; without one
+    // only the participants are saved and loaded.
+    void setHost(SessionHost* host) { sessionHost = host; }
+    SessionHost* host() const { return sessionHost; }
+
+    // Writes the session file. False when it cannot be written; the file that was there
+    // then stays as it was.
+    bool save(const QString& path);
+    // Reads the session file and restores what it holds. False when the file cannot be read
+    // or is not well-formed XML; nothing is restored then.
+    bool load(const QString& path);
+    // Empties the debug views that show the closed solution's state.
+    void clearDebugViews();
+
+    // "Orvane_for_MSP430_Session_File": the document type every session file begins with.
+    static QString documentTypeName();
+
 private:
     QMap<QString, SessionObject*> registry;
+    SessionHost* sessionHost = nullptr;
 };

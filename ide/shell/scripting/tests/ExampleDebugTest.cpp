@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class SimulatorWindow : public DebuggerMainWindow {
@@ -37,7 +39,8 @@ private:
 
 // Builds the example solution with the build tool of this tree; the executable's path, or
 // an empty text with the reason in failure.
-QString buildExample(const QTemporaryDir& dir, std::string& failure)
+QString buildExample(const QTemporaryDir& dir, std::string& failure,
+    const QString& configuration = QStringLiteral("Debug"))
 {
     for (const char* name : { "Sum.hzp", "sum.s" })
         if (!QFile::copy(QStringLiteral(ORV_EXAMPLES_DIR "/") + name, dir.filePath(name))) {
@@ -50,14 +53,14 @@ QString buildExample(const QTemporaryDir& dir, std::string& failure)
     env.insert(QStringLiteral("HOME"), dir.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(".config"));
     build.setProcessEnvironment(env);
-    build.start(QStringLiteral(ORV_BIN_DIR "/brunmar"), { "-config", "Debug", "Sum.hzp" });
+    build.start(QStringLiteral(ORV_BIN_DIR "/brunmar"), { "-config", configuration, "Sum.hzp" });
     if (!build.waitForFinished(120000) || build.exitStatus() != QProcess::NormalExit
         || build.exitCode() != 0) {
         failure = "brunmar: " + build.readAllStandardOutput().toStdString()
             + build.readAllStandardError().toStdString();
         return QString();
     }
-    return dir.filePath("Debug/Sum.hzx");
+    return dir.filePath(configuration + "/Sum.hzx");
 }
 
 std::string evaluated(ScriptIde& ide, const QString& expression)
@@ -70,11 +73,13 @@ std::string evaluated(ScriptIde& ide, const QString& expression)
     return "(no exception)";
 }
 
-TEST(DebugScriptObject, EvaluatesOnTheRealDebuggerAfterTheExampleRan)
+// Builds the example in the configuration, runs it on the simulator from reset until the total
+// is stored, and hands a script IDE on its debugger to the checks.
+void afterTheExampleRan(const QString& configuration, const std::function<void(ScriptIde&)>& checks)
 {
     QTemporaryDir dir;
     std::string failure;
-    const QString executable = buildExample(dir, failure);
+    const QString executable = buildExample(dir, failure, configuration);
     ASSERT_FALSE(executable.isEmpty()) << failure;
 
     const QString previous = globalMacroTable.macroValue("VindleDir");
@@ -95,15 +100,33 @@ TEST(DebugScriptObject, EvaluatesOnTheRealDebuggerAfterTheExampleRan)
 
     ScriptIde ide;
     setScriptDebugger(&debugger);
-    // The debugger gives the reserved word the type of its two bytes, so alone it is an
-    // array of them (low byte first) and its address is taken explicitly.
-    EXPECT_EQ(evaluated(ide, "*(int*)&total"), "55");
-    EXPECT_EQ(evaluated(ide, "total"), "55,0");
-    EXPECT_EQ(evaluated(ide, "no_such_symbol"), "undefined");
-    EXPECT_TRUE(ide.recorder.boxes.empty());
+    checks(ide);
     setScriptDebugger(nullptr);
     simulator.disconnect();
     globalMacroTable.setMacro(QStringLiteral("VindleDir"), previous);
+}
+
+TEST(DebugScriptObject, EvaluatesOnTheRealDebuggerAfterTheExampleRan)
+{
+    afterTheExampleRan(QStringLiteral("Debug"), [](ScriptIde& ide) {
+        // With debugging information the reserved word has the type of its two bytes, so alone
+        // it is an array of them (low byte first) and its address is taken explicitly.
+        EXPECT_EQ(evaluated(ide, "*(int*)&total"), "55");
+        EXPECT_EQ(evaluated(ide, "total"), "55,0");
+        EXPECT_EQ(evaluated(ide, "no_such_symbol"), "undefined");
+        EXPECT_TRUE(ide.recorder.boxes.empty());
+    });
+}
+
+TEST(DebugScriptObject, AnUntypedLabelIsItsAddressInTheReleaseBuild)
+{
+    // The example's Release configuration carries no debugging information, so the label has no
+    // type and stands for its address, which the cast turns into a pointer to the total.
+    afterTheExampleRan(QStringLiteral("Release"), [](ScriptIde& ide) {
+        EXPECT_EQ(evaluated(ide, "*(int*)total"), "55");
+        EXPECT_EQ(evaluated(ide, "total"), "512");
+        EXPECT_TRUE(ide.recorder.boxes.empty());
+    });
 }
 
 } // namespace

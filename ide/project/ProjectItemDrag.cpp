@@ -1,0 +1,67 @@
+#include "ide/project/ProjectItemDrag.h"
+
+#include "ide/project/ProjectItem.h"
+
+#include <QDrag>
+
+ProjectItemDrag::ProjectItemDrag(ProjectElement* element)
+{
+    (void)element;
+}
+
+QVariant ProjectItemDrag::retrieveData(const QString& mimeType, QMetaType type) const
+{
+    (void)mimeType;
+    (void)type;
+    return payload.toUtf8();
+}
+
+ProjectListView::ProjectListView(QWidget* parent)
+    : VindleListView(parent)
+{
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+QMimeData* ProjectListView::dragObject() const
+{
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (selected.isEmpty())
+        return nullptr;
+    return new ProjectItemDrag(static_cast<ProjectItem*>(selected.first())->element);
+}
+
+void ProjectListView::startDrag(Qt::DropActions actions)
+{
+    QMimeData* data = dragObject();
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(actions);
+}
+
+bool ProjectListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool started = VindleListView::edit(index, trigger, event);
+    if (started)
+        editing = index;
+    return started;
+}
+
+void ProjectListView::cancelRename()
+{
+    const QModelIndex index = editing;
+    editing = QPersistentModelIndex();
+    if (QWidget* editor = index.isValid() ? indexWidget(index) : nullptr)
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void ProjectListView::commitData(QWidget* editor)
+{
+    VindleListView::commitData(editor);
+    const QModelIndex index = editing;
+    editing = QPersistentModelIndex();
+    if (QTreeWidgetItem* row = index.isValid() ? itemFromIndex(index) : nullptr)
+        emit itemRenamed(row, index.column());
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+class ProjectElement;
+
+// What the IDE's builder tells the project explorer while a build runs, so the explorer
+// can show each element's outputs and sizes when its step ends.
+class BuildMarkServices {
+public:
+    // The build of the element begins; a project's build forgets every output reported
+    // before.
+    virtual void beginBuild(ProjectElement* element) = 0;
+    // Files a command of the element's step writes.
+    virtual void setOutputFiles(ProjectElement* element, const QStringList& files) = 0;
+    virtual void endBuild(ProjectElement* element) = 0;
+
+protected:
+    ~BuildMarkServices() = default;
+};
