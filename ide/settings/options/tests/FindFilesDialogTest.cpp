@@ -310,13 +310,22 @@ TEST(FindFilesDialog, UnreadableEntriesAreSkippedAndALinkLoopEnds)
         QString::number(f.output.hits[1].size()) + QStringLiteral(" occurrences have been found"));
 }
 
-TEST(FindFilesDialog, AnExpressionThatDoesNotCompileFindsNothing)
+TEST(FindFilesDialog, AnEmptyTextOrABadExpressionFindsNothing)
 {
-    FindSettings settings(true, true, false, true);
-    FindFixture f;
-    f.run(QStringLiteral("(count"), QStringLiteral("*"));
-    EXPECT_EQ(f.messages, QStringList { "Cannot find the string '(count'" });
-    EXPECT_TRUE(f.output.hits[1].empty());
+    struct Case {
+        const char* text;
+        bool regExp;
+    };
+    for (const Case& c : { Case { "", false }, Case { "(count", true }, Case { "^", true } }) {
+        FindSettings settings(c.regExp, true, false, true);
+        FindFixture f;
+        f.run(QString::fromUtf8(c.text), QStringLiteral("*"));
+        EXPECT_EQ(f.messages,
+            QStringList { "Cannot find the string '" + QString::fromUtf8(c.text) + "'" });
+        EXPECT_TRUE(f.output.hits[1].empty()) << c.text;
+        EXPECT_EQ(
+            f.output.count(QStringLiteral("begin 1 Find '") + QString::fromUtf8(c.text) + "'"), 1);
+    }
 }
 
 TEST(FindFilesDialog, FileTypePatternsSplitAtSemicolonsOrBlanks)
