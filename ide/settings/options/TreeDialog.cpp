@@ -79,8 +79,13 @@ TreeDialog::TreeDialog(QWidget* parent, const char* name, bool modal, Qt::Window
 
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(tree, &QTreeWidget::currentItemChanged, this,
-        [this](QTreeWidgetItem* current, QTreeWidgetItem*) { currentChanged(current); });
+    // The page follows the tree once the tree has finished its own handling of the click or
+    // key: closing branches and moving on from a folder while a mouse press is still being
+    // handled leaves the press selecting whatever then lies under the pointer.
+    connect(tree, &QTreeWidget::currentItemChanged, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { currentChanged(tree->currentItem()); }, Qt::QueuedConnection);
+    });
 }
 
 TreeDialog::~TreeDialog() = default;
@@ -95,6 +100,7 @@ void TreeDialog::addPage(const QString& path, QWidget* page)
 void TreeDialog::setCurrentPath(const QString& path)
 {
     tree->setCurrentPath(path);
+    currentChanged(tree->currentItem());
 }
 
 void TreeDialog::currentChanged(QTreeWidgetItem* item)
@@ -110,6 +116,7 @@ void TreeDialog::currentChanged(QTreeWidgetItem* item)
             tree->scrollToItem(first);
             first->setSelected(true);
             tree->setCurrentItem(first);
+            currentChanged(first);
         }
     } else {
         auto* initializer = dynamic_cast<WidgetInitializer*>(page);

@@ -101,9 +101,16 @@ TEST(EnvironmentOptionsDialog, AFolderShowsItsFirstPageAndOnlyTheCurrentBranchSt
     dialog.showLastPage();
     EXPECT_EQ(expandedRows(dialog.tree), QStringList { "Environment" });
 
-    dialog.tree->setCurrentItem(row(dialog.tree, QStringLiteral("Source Control")));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTreeWidgetItem* folder = row(dialog.tree, QStringLiteral("Source Control"));
+    QTest::mouseClick(
+        dialog.tree->viewport(), Qt::LeftButton, {}, dialog.tree->visualItemRect(folder).center());
+    // The page follows once the click has been handled.
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialog.tree->currentPath(), QStringLiteral("Source Control/General"));
     EXPECT_TRUE(dialog.tree->currentItem()->isSelected());
+    EXPECT_FALSE(folder->isSelected());
     EXPECT_EQ(shownPage(dialog)->objectName(), QStringLiteral("#Source Control/General"));
     EXPECT_EQ(expandedRows(dialog.tree), QStringList { "Source Control" });
 
