@@ -3,6 +3,9 @@
 
 #include "ide/shell/VindleWindow.h"
 
+#include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
+#include "ide/editors/code/CodeEdit.h"
 #include "ide/settings/AboutDialog.h"
 #include "ide/settings/KeyboardMapDialog.h"
 #include "ide/settings/ToolConfigureDialog.h"
@@ -141,6 +144,9 @@ FindFilesDialog* VindleWindow::findFilesDialog()
 void VindleWindow::findInFiles()
 {
     FindFilesDialog* dialog = findFilesDialog();
+    // The selection when it lies within a line, else the word at the caret.
+    if (auto* edit = qobject_cast<CodeEdit*>(activeCodeEdit(false)))
+        dialog->setFindText(edit->searchTextAtCaret());
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -148,5 +154,9 @@ void VindleWindow::findInFiles()
 
 void VindleWindow::findInProjectDirectoryFiles()
 {
+    ProjectSystem* projects = theProjectSystem;
+    if (projects && projects->hasSolution())
+        if (ProjectElement* project = ProjectSystem::findProject(projects->root(), activeProject()))
+            findFilesDialog()->setFolder(project->projectDirectoryPath());
     findInFiles();
 }

@@ -20,7 +20,9 @@
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -142,4 +144,19 @@ TEST(WindowDialogs, FindInFilesListsItsHitsInAPaneOfTheOutputWindow)
     EXPECT_EQ(hit.severity, DiagnosticData::Occurrence);
     EXPECT_EQ(hit.line, 3);
     EXPECT_EQ(hit.message, QStringLiteral("return 0;"));
+}
+
+TEST(WindowDialogs, FindInProjectDirectoryFilesStartsInTheActiveProjectsFolder)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    const QString path = fixture.exampleCopy(QStringLiteral("Sum.hzp"));
+    window->openSolution(path);
+    ASSERT_FALSE(window->activeProject().isEmpty());
+    fire(*window, "ToolFindInProjectDirectoryFiles");
+    FindFilesDialog* dialog = window->findFilesDialog();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(
+        QDir(dialog->folder->currentText()).canonicalPath(), QFileInfo(path).dir().canonicalPath());
+    fixture.settings().findInFilesFolderHistory->remove();
 }
