@@ -224,7 +224,8 @@ void EnvironmentWorkspaceOptions::initialize()
     // The list keeps the list view's own order: by text, so Debug, Full Screen, Normal.
     workspaceList->setSortingEnabled(true);
     workspaceList->sortByColumn(0, Qt::AscendingOrder);
-    finish(this);
+    // No closing stretch: the list takes the free height.
+    addSeparator();
 }
 
 void EnvironmentSymbolBrowserOptions::initialize()
