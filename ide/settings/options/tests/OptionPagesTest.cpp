@@ -199,6 +199,9 @@ TEST(OptionPages, WorkspacesPageOpensTheCurrentWorkspaceAndCommitsOnlyItsChange)
         showPage(dialog, QStringLiteral("Environment/Workspaces")));
     QTreeWidget* list = page->workspaceList;
     ASSERT_EQ(list->topLevelItemCount(), 3);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(list->height(), page->height() / 2);
     QStringList order;
     for (int i = 0; i < 3; ++i) {
         QTreeWidgetItem* workspace = list->topLevelItem(i);
