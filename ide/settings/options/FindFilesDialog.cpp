@@ -3,7 +3,6 @@
 #include "buildsystem/DiagnosticParser.h"
 #include "core/EnvironmentSettings.h"
 #include "core/TextUtils.h"
-#include "ide/editors/code/DocumentFile.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/settings/FindComboBoxes.h"
 #include "ide/settings/PropertyControls.h"
@@ -19,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QToolButton>
 
 #include <filesystem>
@@ -62,6 +62,69 @@ bool isRegularFile(const QString& path)
     std::error_code error;
     return std::filesystem::is_regular_file(
         std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+}
+
+constexpr qint64 chunkSize = 64 * 1024;
+
+// Whether the whole file is UTF-8, as the editor decides when it loads a document.
+bool isUtf8File(QFile& file)
+{
+    QStringDecoder decoder(QStringConverter::Utf8);
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(chunkSize);
+        if (chunk.isEmpty())
+            break;
+        // The decoder converts only when its result is taken.
+        const QString text = decoder.decode(chunk);
+        if (decoder.hasError())
+            return false;
+    }
+    // A sequence cut off by the end of the file is an error too: an ASCII byte after it
+    // makes the decoder say so.
+    const QString end = decoder.decode(QByteArrayView("\n"));
+    return !decoder.hasError();
+}
+
+// Calls the function with each line of the file as the editor splits and decodes it (LF,
+// CR and CR LF end a line; the bytes after the last line end are the last line), holding
+// no more than a line and a chunk at a time.
+template <class Function> void forEachLine(QFile& file, bool utf8, Function&& function)
+{
+    const auto decode = [utf8](const QByteArray& bytes) {
+        if (!utf8)
+            return QString::fromLatin1(bytes);
+        QStringDecoder decoder(QStringConverter::Utf8,
+            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        return QString(decoder.decode(bytes));
+    };
+    QByteArray line;
+    bool afterCarriageReturn = false;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(chunkSize);
+        if (chunk.isEmpty())
+            break;
+        qsizetype start = 0;
+        if (afterCarriageReturn && chunk.front() == '\n')
+            start = 1;
+        afterCarriageReturn = false;
+        for (qsizetype i = start; i < chunk.size(); ++i) {
+            const char c = chunk.at(i);
+            if (c != '\n' && c != '\r')
+                continue;
+            line += QByteArrayView(chunk.constData() + start, i - start);
+            function(decode(line));
+            line.clear();
+            if (c == '\r') {
+                if (i + 1 < chunk.size() && chunk.at(i + 1) == '\n')
+                    ++i;
+                else if (i + 1 == chunk.size())
+                    afterCarriageReturn = true;
+            }
+            start = i + 1;
+        }
+        line += QByteArrayView(chunk.constData() + start, chunk.size() - start);
+    }
+    function(decode(line));
 }
 
 } // namespace
@@ -324,41 +387,37 @@ int FindFilesDialog::searchFile(const QString& path, int pane)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    // Lines as the editor reads them: UTF-8 when the file is, else Latin-1, and each line
-    // whole, without its line break.
-    const DocumentText document = decodeDocument(file.readAll());
-    file.close();
+    // Lines as the editor reads them: UTF-8 when the whole file is, else Latin-1, and each
+    // line whole, without its line break.
+    const bool utf8 = isUtf8File(file);
+    if (!file.seek(0))
+        return 0;
 
-    const QString shownPath = QDir::toNativeSeparators(path);
     if (output_)
-        output_->beginGroup(pane, abbreviatePath(shownPath, 40), bold | underlined);
+        output_->beginGroup(
+            pane, abbreviatePath(QDir::toNativeSeparators(path), 40), bold | underlined);
     int count = 0;
-    bool groupOpen = true;
-    try {
-        for (qsizetype i = 0; i < document.lines.size(); ++i) {
-            const QString& line = document.lines.at(i);
-            QString matched;
-            if (findRegExp(expression, line, 0, true, wholeWord, matched) >= 0) {
-                if (output_) {
-                    DiagnosticData hit;
-                    hit.path = Path(path);
-                    hit.line = int(i) + 1;
-                    hit.message = line.trimmed();
-                    hit.severity = DiagnosticData::Occurrence;
-                    output_->addResult(pane, hit, fixedPitch);
-                    if (count == 0)
-                        output_->setGroupPixmap(pane, matchMarker());
-                }
-                ++count;
+    int number = 0;
+    // A stop leaves the file group open; the search's end closes it.
+    forEachLine(file, utf8, [&](const QString& line) {
+        ++number;
+        QString matched;
+        if (findRegExp(expression, line, 0, true, wholeWord, matched) >= 0) {
+            if (output_) {
+                DiagnosticData hit;
+                hit.path = Path(path);
+                hit.line = number;
+                hit.message = line.trimmed();
+                hit.severity = DiagnosticData::Occurrence;
+                output_->addResult(pane, hit, fixedPitch);
+                if (count == 0)
+                    output_->setGroupPixmap(pane, matchMarker());
             }
-            yield();
+            ++count;
         }
-    } catch (const Stop&) {
-        // The file group stays open; the search's end closes it.
-        groupOpen = false;
-        throw;
-    }
-    if (output_ && groupOpen) {
+        yield();
+    });
+    if (output_) {
         if (count > 0)
             output_->endGroup(pane);
         else

@@ -6,6 +6,7 @@
 
 #include "buildsystem/DiagnosticParser.h"
 #include "core/TextUtils.h"
+#include "ide/editors/code/DocumentFile.h"
 #include "ide/settings/FindComboBoxes.h"
 #include "ide/settings/PropertyControls.h"
 #include "ide/settings/options/FindFilesDialog.h"
@@ -325,6 +326,46 @@ TEST(FindFilesDialog, AnEmptyTextOrABadExpressionFindsNothing)
         EXPECT_TRUE(f.output.hits[1].empty()) << c.text;
         EXPECT_EQ(
             f.output.count(QStringLiteral("begin 1 Find '") + QString::fromUtf8(c.text) + "'"), 1);
+    }
+}
+
+TEST(FindFilesDialog, LinesAreSplitAndDecodedAsTheEditorReadsThem)
+{
+    QByteArray longLine(65535, 'x');
+    const QByteArray cases[] = {
+        "a\r\nb\rc\n\nd",
+        "caf\xe9\r\nna\xefve\n",
+        "caf\xc3\xa9\nna\xc3\xafve",
+        "ok\n\xc3",
+        "\xef\xbb\xbfx\ny\n",
+        // A CR LF across the reader's chunks ends one line.
+        longLine + "\r\nz\r",
+        "",
+    };
+    for (const QByteArray& bytes : cases) {
+        FindSettings settings(true, true, false, false);
+        FindFixture f;
+        const QString folder = f.dir.path() + QStringLiteral("/one");
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/text.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QStringList calls;
+        f.run(QStringLiteral("."), QStringLiteral("*"), folder);
+        for (const QString& call : f.output.calls)
+            if (call.startsWith(QStringLiteral("hit 1 ")))
+                calls << call.mid(6);
+        QStringList expected;
+        std::set<std::pair<QString, int>> lines;
+        const QStringList editor = decodeDocument(bytes).lines;
+        for (int i = 0; i < editor.size(); ++i)
+            if (!editor.at(i).isEmpty()) {
+                expected << editor.at(i).trimmed();
+                lines.insert({ file.fileName(), i + 1 });
+            }
+        EXPECT_EQ(calls, expected) << bytes.left(20).toStdString();
+        EXPECT_EQ(f.output.hits[1], lines) << bytes.left(20).toStdString();
     }
 }
 
