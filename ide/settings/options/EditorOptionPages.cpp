@@ -388,10 +388,14 @@ void EditorCodeTemplateOptions::accept()
 {
     if (!templateList || !bound)
         return;
+    // The stored list form drops empty items, which would shift every later template by a
+    // field; an empty text is stored as one blank instead.
+    const auto field
+        = [](const QString& text) { return text.isEmpty() ? QStringLiteral(" ") : text; };
     QStringList items;
     for (int i = 0; i < templateList->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = templateList->topLevelItem(i);
-        items << item->text(0) << item->text(1) << item->text(2);
+        items << field(item->text(0)) << field(item->text(1)) << field(item->text(2));
     }
     bound->setValue(items);
 }

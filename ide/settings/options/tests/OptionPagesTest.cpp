@@ -329,6 +329,32 @@ TEST(OptionPages, AnExpansionEditSurvivesSwitchingRowsAndOkStoresIt)
     settings->codeTemplates->remove();
 }
 
+TEST(OptionPages, TemplatesWithEmptyTextsKeepTheOthersInPlace)
+{
+    EnvironmentSettings* settings = EnvironmentSettings::current();
+    settings->codeTemplates->setValue(QStringList { "wh", "while loop", "while (|)" });
+    EnvironmentOptionsDialog dialog(nullptr);
+    EditorCodeTemplateOptions* page = templatePage(dialog);
+    page->newEntry();
+    QTreeWidgetItem* added = page->templateList->currentItem();
+    ASSERT_NE(added, nullptr);
+    added->setText(2, QStringLiteral("x++;"));
+    page->newEntry();
+    dialog.accept();
+    const QStringList stored = settings->codeTemplates->toStringList();
+    ASSERT_EQ(stored.size(), 9);
+    EXPECT_EQ(stored.mid(0, 3), (QStringList { "wh", "while loop", "while (|)" }));
+    EXPECT_EQ(stored.at(3).trimmed(), QString());
+    EXPECT_EQ(stored.at(5), QStringLiteral("x++;"));
+    // Read again, every template is where it was.
+    EnvironmentOptionsDialog again(nullptr);
+    EditorCodeTemplateOptions* reread = templatePage(again);
+    ASSERT_EQ(reread->templateList->topLevelItemCount(), 3);
+    EXPECT_EQ(reread->templateList->topLevelItem(1)->text(2), QStringLiteral("x++;"));
+    EXPECT_EQ(reread->templateList->topLevelItem(2)->text(0).trimmed(), QString());
+    settings->codeTemplates->remove();
+}
+
 TEST(OptionPages, DeletingATemplateLeavesTheLiveTableAtOnce)
 {
     EnvironmentSettings* settings = EnvironmentSettings::current();
