@@ -15,6 +15,7 @@ packages=(
   pngcheck
   x11-utils imagemagick
   xxd
+  libx11-dev
 )
 
 missing=()

@@ -10,8 +10,11 @@
 #include "ide/images/EmbeddedImages.h"
 #include "ide/main/IdeScripts.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/settings/KeyboardMapDialog.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyControls.h"
+#include "ide/settings/ToolConfigureDialog.h"
+#include "ide/settings/options/OptionsDialogFactories.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -287,6 +290,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
     }
 
     progress(QStringLiteral("Restoring Layout..."));
+    window->restoreLayout();
     const QDate today = QDate::currentDate();
     const int tip
         = tipOfTheDayIndex(settings->readValue(settings->tipOfTheDayDate->propertyClass()),
@@ -324,6 +328,11 @@ void registerProgramToolWindows()
         [](QWidget* parent) { return new BookmarksWindow(parent); });
     // The kit and the editors reach these through makers of their own, so that they link
     // neither the property grid nor the file comparison.
+    ShellServices::setToolConfigureFactory(
+        [](QWidget* parent) { return new ToolConfigureDialog(parent, nullptr, true); });
+    ShellServices::setKeyboardMapFactory(
+        [](QWidget* parent) { return new KeyboardMapDialog(parent); });
+    registerEnvironmentOptionsDialog();
     installPropertyControls();
     installFindDialog();
     installSectionLinesFormatter();

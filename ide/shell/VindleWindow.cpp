@@ -20,6 +20,7 @@
 #include "ide/widgets/VindleTabGroup.h"
 #include "ide/widgets/VindleToolBar.h"
 #include "ide/widgets/WindowSelector.h"
+#include "platform/lockkeys/LockKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -129,9 +130,6 @@ VindleWindow::VindleWindow()
     registerGuiObject(noEditors);
 
     buildSkeleton();
-    // Until a stored layout says otherwise, the window takes most of the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        resize(screen->availableSize() * 4 / 5);
 
     const int style = settings()->interfaceStyle->toInt();
     if (style == 1)
@@ -165,6 +163,7 @@ VindleWindow::VindleWindow()
             a->setEnabled(false);
     displayEnabled = true;
     statusTimer = startTimer(333);
+    setUpLayout();
 }
 
 VindleWindow::~VindleWindow()
@@ -407,12 +406,13 @@ void VindleWindow::buildStatusPanes()
 
 void VindleWindow::updateLockKeyPanes()
 {
-    // The toolkit offers no lock-key state on every platform; the panes stay dimmed until
-    // a key event tells otherwise.
-    const QColor dimmed = palette().color(QPalette::Mid);
-    for (QLabel* pane : { capsLockPane, numLockPane, scrollLockPane }) {
+    const platform::LockKeyStates states = platform::lockKeyStates();
+    const std::pair<QLabel*, bool> panes[] = { { capsLockPane, states.capsLock },
+        { numLockPane, states.numLock }, { scrollLockPane, states.scrollLock } };
+    for (const auto& [pane, on] : panes) {
         QPalette p = pane->palette();
-        p.setColor(QPalette::WindowText, dimmed);
+        p.setColor(
+            QPalette::WindowText, palette().color(on ? QPalette::WindowText : QPalette::Mid));
         pane->setPalette(p);
     }
 }
@@ -421,12 +421,8 @@ void VindleWindow::updateLockKeyPanes()
 
 QList<QWidget*> VindleWindow::activeToolWindows() const
 {
-    QList<QWidget*> shown;
-    for (const QPointer<QWidget>& window : dockedWindows)
-        if (const PropertyValue* v = settings()->dockVisibilities(workspace).value(window.data());
-            window && v && v->toBool())
-            shown.append(window);
-    return shown;
+    // The switcher's list is the focus order, brought up to date on the way.
+    return const_cast<VindleWindow*>(this)->visibleToolWindows();
 }
 
 QWidget* VindleWindow::activeCodeEdit(bool fallback) const
@@ -508,8 +504,14 @@ void VindleWindow::showWindow(QWidget* window, bool raise)
     QWidget* w = window;
     while (QWidget* parent = w->parentWidget()) {
         w->show();
-        if (auto* site = qobject_cast<VindleDockSite*>(parent))
+        if (auto* site = qobject_cast<VindleDockSite*>(parent)) {
             site->expandDock();
+            // Showing a window of a collapsed side column brings the columns back, unless
+            // a workspace is being applied.
+            if (collapsed && !workspaceSwitching && site != dockSites[Bottom]
+                && std::find(dockSites.begin(), dockSites.end(), site) != dockSites.end())
+                toggleCollapse();
+        }
         if (auto* group = qobject_cast<VindleTabGroup*>(parent))
             group->showPage(window, raise);
         if (parent->isWindow())
@@ -522,29 +524,15 @@ void VindleWindow::hideWindow(QWidget* window)
 {
     if (!window)
         return;
-    if (PropertyValue* shown = settings()->dockVisibilities(workspace).value(window))
+    if (PropertyValue* shown = settings()->dockVisibilities(workspace).value(window)) {
+        // The window is hidden already: no reaction to the setting is wanted.
+        const QSignalBlocker blocker(settings());
         shown->setValue(QStringLiteral("Hide"));
+    }
     if (auto* group = ancestorOf<VindleTabGroup>(window->parent()))
         group->hidePage(window);
-}
-
-void VindleWindow::setWorkspace(int id)
-{
-    if (id == workspace)
-        return;
-    workspaceSwitching = true;
-    workspace = id;
-    for (auto it = settings()->dockVisibilities(id).cbegin();
-         it != settings()->dockVisibilities(id).cend(); ++it) {
-        auto* window = qobject_cast<QWidget*>(it.key());
-        if (!window)
-            continue;
-        if (it.value()->toBool())
-            showWindow(window, false);
-        else if (auto* group = ancestorOf<VindleTabGroup>(window->parent()))
-            group->hidePage(window);
-    }
-    workspaceSwitching = false;
+    else
+        window->hide();
 }
 
 // The document area.
@@ -967,6 +955,18 @@ bool VindleWindow::eventFilter(QObject* object, QEvent* event)
     if (filterSuspended)
         return QMainWindow::eventFilter(object, event);
     const QEvent::Type type = event->type();
+    // A slid-out window stays while the pointer is over it.
+    if (collapsed && slid) {
+        if (type == QEvent::Enter) {
+            for (QObject* o = object; o; o = o->parent())
+                if (o == slid) {
+                    unslideTimer_->stop();
+                    break;
+                }
+        } else if (type == QEvent::Leave && object == slid) {
+            unslide();
+        }
+    }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         updateLockKeyPanes();
         auto* key = static_cast<QKeyEvent*>(event);
@@ -1180,16 +1180,6 @@ void VindleWindow::toggleStatusBar()
     settings()->statusBar->setValue(!settings()->statusBar->toBool());
 }
 
-void VindleWindow::settingChanged(const QString& key)
-{
-    if (key == settings()->statusBar->propertyClass()->name()) {
-        const bool shown = settings()->statusBar->toBool();
-        windowStatusBar->setVisible(shown);
-        if (QAction* toggle = command("ToggleStatusBar"))
-            toggle->setChecked(shown);
-    }
-}
-
 void VindleWindow::showMessage(const QString& text)
 {
     windowStatusBar->showMessage(text);
@@ -1228,6 +1218,9 @@ void VindleWindow::enableDisplay(bool on)
 
 void VindleWindow::showIdeState(int newState)
 {
+    // Each run starts its blink with the running icon.
+    if (newState == Running && state != Running)
+        runningBlink = 1;
     state = newState;
     updateGUI();
     updateDebugActions();
@@ -1399,6 +1392,7 @@ void VindleWindow::closeEvent(QCloseEvent* event)
             sizes.append(QString::number(size));
         setting->setValue(sizes.join(QLatin1Char(',')));
     }
+    saveSettings();
     try {
         if (canExit(QStringLiteral("Exit"))) {
             QMainWindow::closeEvent(event);

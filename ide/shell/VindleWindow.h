@@ -12,13 +12,13 @@
 #include <QMap>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 
 class Actions;
-class EnvironmentOptionsDialog;
 class EnvironmentPropertyValue;
 class FindFilesDialog;
 class SessionObject;
@@ -36,6 +36,7 @@ class QVBoxLayout;
 class TextIconLabel;
 class VindleAction;
 class VindleDockSite;
+class VindleFloatingWindow;
 class VindlePopupMenu;
 class VindleStatusBar;
 
@@ -107,7 +108,7 @@ public:
     // Moves a tool window into a dock site at the index (-1 the end) and records the site.
     virtual void moveToDockSite(QWidget* window, int position, int index);
     // Positions 0 to 6; null for any other.
-    VindleDockSite* dockSiteAt(int position) const;
+    VindleDockSite* dockSiteAt(int position) const override;
     // Switches the workspace whose dock visibilities are in force (1, 2 or 4).
     void setWorkspace(int id);
 
@@ -177,8 +178,39 @@ public:
     // Numbers the build commands for build(int); made by makeConnections.
     QSignalMapper* buildSignalMapper() const { return buildMapper; }
 
-    // The Environment Options dialog of this IDE, parented to this window.
-    virtual EnvironmentOptionsDialog* createEnvironmentOptionsDialog();
+    // Tool-window layout: dock sites, workspaces, the collapsed side bars, full screen.
+    // Besides setVisible(QWidget*, bool), the window's own.
+    using QMainWindow::setVisible;
+    // Applies the stored window state once at start-up, after the tool windows exist.
+    void restoreLayout();
+    // The four splitters from their settings, or from the primary screen's size when the
+    // left one has none.
+    void restoreSplitterSizes();
+    // Left, right, centre and main splitter sizes for a screen with no stored sizes.
+    static std::array<QList<int>, 4> defaultSplitterSizes(const QSize& screen);
+    // Docks every tool window of the workspace at its stored site; Floating ones stay.
+    void restoreDockSites();
+    // The shown tool windows, oldest focus first.
+    QList<QWidget*> visibleToolWindows();
+    // Ends a debug session and returns the IDE to the editing workspace.
+    void stopDebugging();
+    bool isCollapsed() const { return collapsed; }
+    QFrame* leftSideBar() const { return leftBar; }
+    QFrame* rightSideBar() const { return rightBar; }
+    QTimer* slideTimer() const { return slideTimer_; }
+    QTimer* unslideTimer() const { return unslideTimer_; }
+    QWidget* slidWindow() const { return slid; }
+    // The menu bar's exit item while the window is full screen, else null.
+    QAction* fullScreenExitItem() const { return fullScreenItem; }
+    QSplitter* leftColumn() const { return leftSplitter; }
+    QSplitter* rightColumn() const { return rightSplitter; }
+    QSplitter* columns() const { return mainSplitter; }
+    // The context menu of the tool-bar area: the View popup without shortcut texts.
+    bool showDockMenu(const QPoint& position);
+    VindlePopupMenu* viewPopup() const { return viewMenu; }
+    // One tick of the status timer at a given time: the running blink and the clock.
+    void statusTick(const QDateTime& now);
+    TextIconLabel* ideStateLabel() const { return ideStatePane; }
     // The window's one Find in Files dialog, made on first use.
     FindFilesDialog* findFilesDialog();
 
@@ -258,12 +290,41 @@ public slots:
     void activeProjectChanged(const QString& project);
     void handleMessage(const QString& message);
 
-    // The dialogs the commands open, each for one modal run.
-    void viewEnvironmentOptionsDialog(const QString& path);
-    void toolOptionsClicked();
+    void dockTopLeft();
+    void dockMiddleLeft();
+    void dockBottomLeft();
+    void dockBottom();
+    void dockTopRight();
+    void dockMiddleRight();
+    void dockBottomRight();
+    void dockHide();
+    void dockTabContextMenuRequested(QWidget* window, const QPoint& position);
+    void dockedWidget(VindleDockSite* site, QWidget* window);
+    void undockedWidget(VindleDockSite* site, QWidget* window);
+    void floatClosed(VindleFloatingWindow* window);
+    void setVisible(QWidget* window, bool visible);
+    void updateWindowVisibilities();
+    void toggleCollapse();
+    void slideWindow(QWidget* window) override;
+    virtual void slideWindowNow();
+    virtual void unslide();
+    virtual void unslideNow();
+    void defaultLayout();
+    void reverseLayout();
+    void viewFullScreenToggled(bool on);
+    void exitFullScreenMode();
+    virtual void saveSettings();
+    void viewEnvironmentOptionsDialog(const QString& page);
     void viewEditorProperties();
-    void keyboardMapClicked();
+    virtual void toolOptionsClicked();
     void toolConfigureClicked();
+    virtual void logMenuAboutToShow();
+    void logWindowSelected(int id);
+    virtual void activeProjectMenuAboutToShow();
+    virtual void activeConfigurationMenuAboutToShow();
+    void keyboardMapClicked();
+    virtual void showStatusBarMenu(const QPoint& position);
+    // The dialogs the main window opens itself (VindleWindowDialogs.cpp).
     virtual void customize();
     void helpAboutClicked();
     void findInFiles();
@@ -271,6 +332,7 @@ public slots:
 
 signals:
     void message(const QString& text);
+    void stoppingDebugger();
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -280,6 +342,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void timerEvent(QTimerEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildSkeleton();
@@ -302,8 +365,6 @@ private:
     QString stateCaption(const QString& documentCaption) const;
     // An end of a command connection by its name in the wiring table.
     QObject* wiringEnd(const char* name) const;
-    // At the path's page, or else at the page shown last.
-    void runEnvironmentOptionsDialog(const QString* path);
 
     bool filterSuspended = false;
     int workspace = 1;
@@ -371,4 +432,26 @@ private:
     mutable QHash<const char*, QPointer<QAction>> stateCommands;
     int statusTimer = 0;
     QDate clockDate;
+
+    // Tool-window layout.
+    void setUpLayout();
+    void saveFrontTabs();
+    void restoreFrontTabs();
+    void buildSideBars();
+    void addSideBarButtons(QFrame* bar, int position);
+    void applyStatusPanes();
+    // Every live window or tool bar with a dock-visibility setting in the workspace.
+    QList<QWidget*> workspaceWindows() const;
+    bool collapsed = false;
+    QTimer* slideTimer_ = nullptr;
+    QTimer* unslideTimer_ = nullptr;
+    QPointer<QWidget> slideRequest;
+    QPointer<QWidget> slid;
+    bool separatorPending = false;
+    bool barEmpty = true;
+    QPointer<QAction> fullScreenItem;
+    VindlePopupMenu* viewMenu = nullptr;
+    int runningBlink = 0;
+    void fillNameMenu(VindlePopupMenu* menu, const QStringList& names, const QString& current,
+        const QString& none, const char* selected);
 };

@@ -1,5 +1,5 @@
-// The dialogs the main window opens from its commands: each made for one modal run with
-// the main window as its parent and deleted after it.
+// The dialogs the main window makes itself: the About and workspace dialogs, each for one
+// modal run, and the one Find in Files dialog with its result panes.
 
 #include "ide/shell/VindleWindow.h"
 
@@ -7,10 +7,7 @@
 #include "core/ProjectSystem.h"
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/settings/AboutDialog.h"
-#include "ide/settings/KeyboardMapDialog.h"
-#include "ide/settings/ToolConfigureDialog.h"
 #include "ide/settings/WorkspaceDialog.h"
-#include "ide/settings/options/EnvironmentOptionsDialog.h"
 #include "ide/settings/options/FindFilesDialog.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/FindInFilesPanes.h"
@@ -18,8 +15,6 @@
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleStatusBar.h"
-
-#include <QIcon>
 
 #include <memory>
 
@@ -80,49 +75,6 @@ FindInFilesHost* findInFilesHost(VindleWindow* window)
 }
 
 } // namespace
-
-EnvironmentOptionsDialog* VindleWindow::createEnvironmentOptionsDialog()
-{
-    return new EnvironmentOptionsDialog(this);
-}
-
-void VindleWindow::runEnvironmentOptionsDialog(const QString* path)
-{
-    std::unique_ptr<EnvironmentOptionsDialog> dialog(createEnvironmentOptionsDialog());
-    dialog->setWindowIcon(QIcon());
-    if (path)
-        dialog->setCurrentPath(*path);
-    else
-        dialog->showLastPage();
-    runModalDialog(dialog.get());
-}
-
-void VindleWindow::viewEnvironmentOptionsDialog(const QString& path)
-{
-    runEnvironmentOptionsDialog(&path);
-}
-
-void VindleWindow::toolOptionsClicked()
-{
-    runEnvironmentOptionsDialog(nullptr);
-}
-
-void VindleWindow::viewEditorProperties()
-{
-    viewEnvironmentOptionsDialog(QStringLiteral("Text Editor/General"));
-}
-
-void VindleWindow::keyboardMapClicked()
-{
-    KeyboardMapDialog dialog(this);
-    runModalDialog(&dialog);
-}
-
-void VindleWindow::toolConfigureClicked()
-{
-    ToolConfigureDialog dialog(this, nullptr, true);
-    runModalDialog(&dialog);
-}
 
 void VindleWindow::customize()
 {

@@ -2,14 +2,24 @@
 
 #include "ide/shell/VindleWindow.h"
 
+#include "ide/widgets/DialogHooks.h"
+
 #include "core/EnvironmentSettings.h"
+#include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
 #include "ide/shell/ShellQuestions.h"
+#include "ide/shell/builder/GUIBuilder.h"
+#include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindlePopupMenu.h"
 
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QMetaMethod>
 #include <QToolBar>
+
+#include <memory>
 
 void VindleWindow::fillRecentMenu(
     VindlePopupMenu* menu, EnvironmentPropertyValue* list, const char* selected, const char* clear)
@@ -88,4 +98,119 @@ void VindleWindow::toolbarMenuAboutToShow()
     if (index >= 0)
         connect(customize, &QAction::triggered, this,
             [this, index] { metaObject()->method(index).invoke(this); });
+}
+
+void VindleWindow::fillNameMenu(VindlePopupMenu* menu, const QStringList& names,
+    const QString& current, const QString& none, const char* selected)
+{
+    menu->clear();
+    if (names.isEmpty()) {
+        menu->addAction(none)->setEnabled(false);
+        return;
+    }
+    // The selection handlers come with the solution handling; until then an item only
+    // shows the name.
+    const QByteArray slot = QMetaObject::normalizedSignature(selected);
+    const int index = metaObject()->indexOfSlot(slot.constData());
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        QAction* item
+            = menu->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(name) : name);
+        item->setCheckable(true);
+        item->setChecked(name == current);
+        if (index >= 0)
+            connect(item, &QAction::triggered, this,
+                [this, index, i] { metaObject()->method(index).invoke(this, Q_ARG(int, i)); });
+    }
+}
+
+void VindleWindow::activeProjectMenuAboutToShow()
+{
+    ProjectSystem* projects = theProjectSystem;
+    fillNameMenu(activeProjectMenu,
+        projects && projects->hasSolution() ? projects->projectNames() : QStringList(),
+        activeProjectCombo->currentText(), QStringLiteral("(No Projects)"),
+        "activeProjectSelected(int)");
+}
+
+void VindleWindow::activeConfigurationMenuAboutToShow()
+{
+    QStringList names;
+    if (ProjectSystem* projects = theProjectSystem; projects && projects->hasSolution()) {
+        ProjectElement* project = ProjectSystem::findProject(projects->root(), activeProject());
+        names
+            = ProjectSystem::configurationNames(project ? project : projects->root(), false, false);
+        names.sort();
+        if (names.isEmpty())
+            names.append(ProjectSystem::commonName());
+    }
+    fillNameMenu(buildConfigurationMenu, names, buildConfigurationCombo->currentText(),
+        QStringLiteral("(No Configurations)"), "activeConfigurationSelected(int)");
+}
+
+void VindleWindow::logMenuAboutToShow()
+{
+    logMenu->clear();
+    QObject* output = findGuiObject(QStringLiteral("OutputWindow"));
+    QStringList names;
+    if (!output
+        || !QMetaObject::invokeMethod(output, "paneNames", Q_RETURN_ARG(QStringList, names)))
+        return;
+    for (int i = 0; i < names.size(); ++i) {
+        QAction* item = logMenu->addAction(names.at(i));
+        item->setCheckable(true);
+        bool shown = false;
+        QMetaObject::invokeMethod(
+            output, "isPaneShown", Q_RETURN_ARG(bool, shown), Q_ARG(QString, names.at(i)));
+        item->setChecked(shown);
+        connect(item, &QAction::triggered, this, [this, i] { logWindowSelected(i); });
+    }
+}
+
+void VindleWindow::logWindowSelected(int id)
+{
+    const QList<QAction*> items = logMenu->actions();
+    auto* output = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow")));
+    if (!output || id < 0 || id >= items.size())
+        return;
+    QMetaObject::invokeMethod(output, "showPane", Q_ARG(QString, items.at(id)->text()));
+    showWindow(output, true);
+}
+
+void VindleWindow::keyboardMapClicked()
+{
+    const ShellServices::WindowFactory factory = ShellServices::keyboardMapFactory();
+    if (!factory)
+        return;
+    std::unique_ptr<QWidget> window(factory(this));
+    if (auto* dialog = qobject_cast<QDialog*>(window.get()))
+        runModalDialog(dialog);
+}
+
+bool VindleWindow::showDockMenu(const QPoint& position)
+{
+    if (!viewMenu) {
+        viewMenu = new VindlePopupMenu(this);
+        if (GUIBuilder* builder = GUIBuilder::instance())
+            builder->populate(viewMenu, QStringLiteral("ViewMenu"));
+        viewMenu->clearAccels();
+    }
+    viewMenu->exec(position);
+    return true;
+}
+
+void VindleWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Qt's own menu of the tool-bar area gives way to the View popup; elsewhere the event
+    // goes on as before.
+    QWidget* under = childAt(event->pos());
+    bool toolBarArea = !under;
+    for (QWidget* w = under; w && w != this && !toolBarArea; w = w->parentWidget())
+        toolBarArea = qobject_cast<QToolBar*>(w) != nullptr;
+    if (!toolBarArea) {
+        QMainWindow::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    showDockMenu(event->globalPos());
 }

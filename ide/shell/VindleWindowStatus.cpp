@@ -4,6 +4,10 @@
 #include "ide/shell/VindleWindow.h"
 
 #include "core/EnvironmentSettings.h"
+#include "ide/images/EmbeddedImages.h"
+#include "ide/shell/builder/GUIBuilder.h"
+#include "ide/widgets/VindlePopupMenu.h"
+#include "ide/widgets/VindleToolBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -98,7 +102,25 @@ void VindleWindow::timerEvent(QTimerEvent* event)
         QMainWindow::timerEvent(event);
         return;
     }
-    showClock(QDateTime::currentDateTime());
+    statusTick(QDateTime::currentDateTime());
+}
+
+void VindleWindow::statusTick(const QDateTime& now)
+{
+    if (state == Running) {
+        ideStatePane->setIcon(0, QIcon(runningBlink ? *statusRunningIcon() : *statusIdleIcon()));
+        runningBlink = runningBlink ? 0 : 1;
+    }
+    showClock(now);
+}
+
+void VindleWindow::showStatusBarMenu(const QPoint& position)
+{
+    VindlePopupMenu menu(this);
+    if (GUIBuilder* builder = GUIBuilder::instance())
+        builder->populate(&menu, QStringLiteral("StatusBarMenu"));
+    menu.clearAccels();
+    menu.exec(position);
 }
 
 void VindleWindow::showClock(const QDateTime& now)

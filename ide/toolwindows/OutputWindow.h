@@ -22,10 +22,11 @@ public:
 
     // Panes are never removed; a name given twice gives two panes of that name.
     void addPane(const QString& name, QWidget* widget);
-    void showPane(const QString& name);
-    bool isPaneShown(const QString& name) const;
+    // Invokable: the main window's log menu reaches them by name.
+    Q_INVOKABLE void showPane(const QString& name);
+    Q_INVOKABLE bool isPaneShown(const QString& name) const;
     // The names as added, ampersands kept, in the order of adding.
-    QStringList paneNames() const;
+    Q_INVOKABLE QStringList paneNames() const;
 
     static QString stripAccelerators(QString name);
 

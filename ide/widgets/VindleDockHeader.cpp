@@ -3,9 +3,15 @@
 #include "core/gui/GuiTextUtils.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/widgets/PlainFrame.h"
+#include "ide/widgets/VindleDockSite.h"
+#include "ide/widgets/VindleHost.h"
+#include "ide/widgets/VindleTabGroup.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 #include <QTransform>
 #include <qdrawutil.h>
@@ -18,6 +24,190 @@ QIcon buttonIcon(const QPixmap& image)
     icon.addPixmap(image, QIcon::Normal, QIcon::Off);
     icon.addPixmap(image, QIcon::Active, QIcon::Off);
     return icon;
+}
+
+// The one drag of the program. Every pointer is guarded: the dragged window, its sites and
+// the floating window that carries it can go while the button is held.
+struct DragState {
+    bool underWay = false;
+    // Where the pointer was at the press, then at the end of each step.
+    QPoint pressPoint;
+    // 0 nothing to drag, 1 a floating window follows the pointer, 2 the window is docked.
+    int kind = 0;
+    QPointer<VindleFloatingWindow> floatingWindow;
+    QPointer<QWidget> window;
+    // The site under the pointer at the previous step.
+    QPointer<VindleDockSite> lastSite;
+    // The corner of the floating window or site, less the press point.
+    QPoint grabOffset;
+    QPointer<VindleDockHeader> header;
+};
+
+DragState drag;
+
+QWidget* mainWindow()
+{
+    VindleHost* host = vindleHost();
+    return host ? host->mainWindow() : nullptr;
+}
+
+// The dock site under a screen position, among the main window's own children only: a
+// floating window is a window of its own and never counts.
+VindleDockSite* siteUnder(const QPoint& global)
+{
+    QWidget* main = mainWindow();
+    if (!main)
+        return nullptr;
+    for (QWidget* w = main->childAt(main->mapFromGlobal(global)); w; w = w->parentWidget())
+        if (auto* site = qobject_cast<VindleDockSite*>(w))
+            return site;
+    return nullptr;
+}
+
+void dockInto(VindleDockSite* site, bool againstEdge)
+{
+    QWidget* window = drag.window;
+    if (VindleFloatingWindow* floating = drag.floatingWindow) {
+        floating->setContent(nullptr);
+        floating->hide();
+    }
+    drag.lastSite = site;
+    site->tabGroup()->addPage(window);
+    site->tabGroup()->showPage(window, true);
+    site->setFocus();
+    site->notifyDocked(window);
+    // A site against an edge may be hidden; showing the window shows it.
+    if (VindleHost* host = vindleHost(); host && againstEdge)
+        host->showWindow(window, true);
+    // Later: the header holding this drag may be the floating window's own.
+    if (drag.floatingWindow)
+        drag.floatingWindow->deleteLater();
+    drag.floatingWindow = nullptr;
+    drag.kind = 2;
+}
+
+void floatWindow(const QPoint& global)
+{
+    QWidget* main = mainWindow();
+    auto* floating = new VindleFloatingWindow(drag.window, main);
+    if (main && main->metaObject()->indexOfSlot("floatClosed(VindleFloatingWindow*)") >= 0)
+        QObject::connect(floating, SIGNAL(floatClosed(VindleFloatingWindow*)), main,
+            SLOT(floatClosed(VindleFloatingWindow*)));
+    floating->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    floating->move(global + drag.grabOffset);
+    floating->show();
+    drag.floatingWindow = floating;
+    drag.kind = 1;
+}
+
+// Against the left or right edge of the main window, or its bottom strip, a floating
+// window docks at TopLeft, TopRight or Bottom; left wins over right over bottom.
+int edgePosition(const QPoint& global)
+{
+    QWidget* main = mainWindow();
+    if (!main)
+        return -1;
+    const QPoint corner = main->mapToGlobal(QPoint(0, 0));
+    const int x = corner.x();
+    const int y = corner.y();
+    const int w = main->width();
+    const int h = main->height();
+    if (QRect(x, y, 50, h).contains(global))
+        return 0;
+    if (QRect(x + w - 50, y, 50, h).contains(global))
+        return 4;
+    if (QRect(x, y + h - 51, w, 50).contains(global))
+        return 3;
+    return -1;
+}
+
+void dragStep(const QPoint& global)
+{
+    if (!drag.window) {
+        drag.pressPoint = global;
+        return;
+    }
+    if (drag.kind == 1) {
+        if (VindleFloatingWindow* floating = drag.floatingWindow)
+            floating->move(floating->pos() + (global - drag.pressPoint));
+        VindleDockSite* site = siteUnder(global);
+        if (site && site != drag.lastSite)
+            dockInto(site, false);
+        drag.lastSite = site;
+    }
+    if (drag.kind == 2) {
+        VindleDockSite* site = siteUnder(global);
+        if (site && site != drag.lastSite) {
+            drag.lastSite = site;
+            site->tabGroup()->addPage(drag.window);
+            site->tabGroup()->showPage(drag.window, true);
+            site->setFocus();
+            site->notifyDocked(drag.window);
+        } else if (!site) {
+            floatWindow(global);
+        }
+    }
+    if (drag.kind == 1) {
+        const int position = edgePosition(global);
+        VindleHost* host = vindleHost();
+        if (VindleDockSite* site = position >= 0 && host ? host->dockSiteAt(position) : nullptr)
+            dockInto(site, true);
+    }
+    drag.pressPoint = global;
+}
+
+// Sees the drag's pointer events wherever they go: the header that was pressed hides when
+// its site loses its last page, and the toolkit then sends them to whatever is under the
+// pointer. Headers take their own events.
+class DragFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+DragFilter* dragFilter()
+{
+    static DragFilter* filter = new DragFilter;
+    return filter;
+}
+
+void endDrag(const QPoint& global)
+{
+    dragStep(global);
+    // Dropped back into a site, the window was announced undocked at the press: its site
+    // says where it is now.
+    if (drag.kind == 2 && drag.lastSite && drag.window
+        && drag.lastSite->tabGroup()->indexOf(drag.window) >= 0)
+        drag.lastSite->notifyDocked(drag.window);
+    if (drag.header)
+        drag.header->setCursor(Qt::ArrowCursor);
+    drag = DragState();
+    qApp->removeEventFilter(dragFilter());
+}
+
+bool DragFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) || !drag.underWay
+        || !watched->isWidgetType() || qobject_cast<VindleDockHeader*>(watched))
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonRelease && mouse->button() != Qt::LeftButton)
+        return false;
+    // The release went where the program never saw it: the drag is over, where it is.
+    if (type == QEvent::MouseMove && !(mouse->buttons() & Qt::LeftButton)) {
+        if (drag.header)
+            drag.header->setCursor(Qt::ArrowCursor);
+        drag = DragState();
+        qApp->removeEventFilter(this);
+        return false;
+    }
+    mouse->accept();
+    const QPoint global = mouse->globalPosition().toPoint();
+    if (type == QEvent::MouseMove)
+        dragStep(global);
+    else
+        endDrag(global);
+    return true;
 }
 
 } // namespace
@@ -102,6 +292,74 @@ void VindleDockHeader::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
     emit contextMenuRequested(event->globalPos());
+}
+
+bool VindleDockHeader::isDragging()
+{
+    return drag.underWay;
+}
+
+void VindleDockHeader::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint global = event->globalPosition().toPoint();
+    drag = DragState();
+    drag.underWay = true;
+    drag.pressPoint = global;
+    drag.header = this;
+    setCursor(Qt::SizeAllCursor);
+    qApp->installEventFilter(dragFilter());
+    if (auto* floating = qobject_cast<VindleFloatingWindow*>(window())) {
+        drag.kind = 1;
+        drag.floatingWindow = floating;
+        drag.window = floating->content();
+        drag.grabOffset = floating->pos() - global;
+        return;
+    }
+    VindleDockSite* site = nullptr;
+    for (QWidget* w = parentWidget(); w && !site; w = w->parentWidget())
+        site = qobject_cast<VindleDockSite*>(w);
+    if (!site)
+        return;
+    drag.kind = 2;
+    drag.lastSite = site;
+    drag.window = site->tabGroup()->currentPage();
+    drag.grabOffset = site->mapToGlobal(QPoint(0, 0)) - global;
+    if (drag.window)
+        site->notifyUndocked(drag.window);
+}
+
+void VindleDockHeader::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!drag.underWay) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    dragStep(event->globalPosition().toPoint());
+}
+
+void VindleDockHeader::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !drag.underWay) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    endDrag(event->globalPosition().toPoint());
+}
+
+void VindleDockHeader::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The header has no expand or collapse button, so a double click has nothing to toggle.
+    if (event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QWidget::mouseDoubleClickEvent(event);
 }
 
 void VindleDockHeader::resizeEvent(QResizeEvent* event)

@@ -5,7 +5,10 @@
 class QToolButton;
 
 // The caption bar of a dock site and of a floating window: the caption of the tool window
-// in front, a close button, and an active look while the site has the focus.
+// in front, a close button, and an active look while the site has the focus. It is also
+// the handle by which a tool window is dragged out of its site, floated, and docked again
+// in another site or against an edge of the main window; one drag runs at a time in the
+// whole program.
 class VindleDockHeader : public QWidget {
     Q_OBJECT
 
@@ -32,6 +35,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // True from the press on a header until its release.
+    static bool isDragging();
+
 signals:
     void closeClicked();
     void expandClicked();
@@ -42,6 +48,10 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

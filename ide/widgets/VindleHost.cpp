@@ -50,6 +50,11 @@ void VindleHost::slideWindow(QWidget*) { }
 
 void VindleHost::addToolWindow(QWidget*, int, bool, bool, bool) { }
 
+VindleDockSite* VindleHost::dockSiteAt(int) const
+{
+    return nullptr;
+}
+
 VindleHost* vindleHost()
 {
     return installedHost;

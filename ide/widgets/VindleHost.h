@@ -8,6 +8,7 @@ class Path;
 class QAction;
 class QObject;
 class QWidget;
+class VindleDockSite;
 
 // What the widget kit needs of the IDE's main window. The main window implements it and
 // installs itself once; tests install a double. Without a host the kit falls back to the
@@ -59,6 +60,9 @@ public:
     // Editing, Debug and Full Screen workspaces show it by default.
     virtual void addToolWindow(
         QWidget* window, int dockSite, bool editing, bool debug, bool fullScreen);
+    // The main window's dock site at a position 0 to 6, where a dragged window docks
+    // against an edge; null for any other position or where there is none.
+    virtual VindleDockSite* dockSiteAt(int position) const;
 };
 
 VindleHost* vindleHost();

@@ -111,6 +111,11 @@ QString TextIconLabel::text(int segment) const
     return segment >= 0 && segment < segmentCount ? texts[segment] : QString();
 }
 
+QIcon TextIconLabel::icon(int segment) const
+{
+    return segment >= 0 && segment < segmentCount ? icons[segment] : QIcon();
+}
+
 QPixmap TextIconLabel::segmentPixmap(int segment) const
 {
     if (icons[segment].isNull())

@@ -61,6 +61,7 @@ public:
     virtual void setIcon(int segment, const QIcon& icon);
     virtual void setText(int segment, const QString& text);
     QString text(int segment) const;
+    QIcon icon(int segment) const;
 
     QSize sizeHint() const override;
 

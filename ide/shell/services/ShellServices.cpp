@@ -9,6 +9,9 @@ HelpService* helpService = nullptr;
 BrowserService* browserService = nullptr;
 ScriptService* scriptService = nullptr;
 ShellServices::SplashFactory splash;
+ShellServices::OptionsDialogFactory environmentOptions;
+ShellServices::WindowFactory toolConfigure;
+ShellServices::WindowFactory keyboardMap;
 
 QMap<QString, ShellServices::WindowFactory>& toolWindows()
 {
@@ -84,6 +87,33 @@ void setSplashFactory(SplashFactory factory)
 SplashFactory splashFactory()
 {
     return splash;
+}
+
+void setEnvironmentOptionsFactory(OptionsDialogFactory factory)
+{
+    environmentOptions = std::move(factory);
+}
+OptionsDialogFactory environmentOptionsFactory()
+{
+    return environmentOptions;
+}
+
+void setToolConfigureFactory(WindowFactory factory)
+{
+    toolConfigure = std::move(factory);
+}
+WindowFactory toolConfigureFactory()
+{
+    return toolConfigure;
+}
+
+void setKeyboardMapFactory(WindowFactory factory)
+{
+    keyboardMap = std::move(factory);
+}
+WindowFactory keyboardMapFactory()
+{
+    return keyboardMap;
 }
 
 } // namespace ShellServices

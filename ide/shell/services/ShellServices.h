@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QDialog;
 class QPixmap;
 class QWidget;
 
@@ -21,6 +22,11 @@ public:
     enum Kind { CodeEdit, BinaryEdit, MemoryMapEdit, HTMLEdit, DiffDocument, PDFViewer };
     virtual ~VindleDocument() = default;
     virtual Kind documentKind() const = 0;
+    // A code editor's view of its file: 0 source, 1 interleaved with the instructions,
+    // 2 disassembly. The last two are the debugger's and close when a debug session ends.
+    virtual int debugMode() const { return 0; }
+    // Forgets the breakpoint marks of a debug session that ended.
+    virtual void clearBreakpointMarks() { }
 };
 
 // A quick link of the help contents: a menu text (it may hold "&" marks) and an address.
@@ -94,5 +100,17 @@ WindowFactory documentFactory(VindleDocument::Kind kind);
 using SplashFactory = std::function<SplashScreen*()>;
 void setSplashFactory(SplashFactory factory);
 SplashFactory splashFactory();
+
+// The environment options dialog, made with the main window as parent and opened at a
+// page ("/"-separated page names); a null page opens it where it was last closed.
+using OptionsDialogFactory = std::function<QDialog*(QWidget* mainWindow, const QString& page)>;
+void setEnvironmentOptionsFactory(OptionsDialogFactory factory);
+OptionsDialogFactory environmentOptionsFactory();
+// The tool configuration dialog, made with the main window as parent.
+void setToolConfigureFactory(WindowFactory factory);
+WindowFactory toolConfigureFactory();
+// The keyboard map dialog, made with the main window as parent.
+void setKeyboardMapFactory(WindowFactory factory);
+WindowFactory keyboardMapFactory();
 
 } // namespace ShellServices

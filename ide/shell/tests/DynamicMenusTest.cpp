@@ -5,7 +5,17 @@
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindlePopupMenu.h"
 
+#include "ide/images/EmbeddedImages.h"
+#include "ide/shell/builder/GUIBuilder.h"
+#include "ide/widgets/VindleStatusBar.h"
+#include "ide/widgets/VindleToolBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateTime>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -19,6 +29,18 @@ public:
 
 public slots:
     void recentFileSelected(int id) { chosen.append(id); }
+};
+
+// The Output window as the log menu reaches it: panes by name, one of them shown.
+class FakeOutput : public QWidget {
+    Q_OBJECT
+
+public:
+    QStringList names { QStringLiteral("Build Log"), QStringLiteral("Target Log") };
+    QString shown = QStringLiteral("Target Log");
+    Q_INVOKABLE QStringList paneNames() const { return names; }
+    Q_INVOKABLE bool isPaneShown(const QString& name) const { return name == shown; }
+    Q_INVOKABLE void showPane(const QString& name) { shown = name; }
 };
 
 namespace {
@@ -128,6 +150,128 @@ TEST(DynamicMenus, AHiddenToolBarIsListedUncheckedAndChoosingItShowsIt)
     EXPECT_FALSE(item->isChecked());
     item->trigger();
     EXPECT_TRUE(bar->isVisible());
+}
+
+TEST(DynamicMenus, ProjectsAndConfigurationsAreNumberedAndTheActiveOneChecked)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    QMenu* projects = menuNamed("ActiveProjectMenu");
+    QMenu* configurations = menuNamed("BuildConfigurationMenu");
+    ASSERT_NE(projects, nullptr);
+    ASSERT_NE(configurations, nullptr);
+    emit projects->aboutToShow();
+    emit configurations->aboutToShow();
+    EXPECT_EQ(texts(projects), QStringList { QStringLiteral("(No Projects)") });
+    EXPECT_FALSE(projects->actions().at(0)->isEnabled());
+    EXPECT_EQ(texts(configurations), QStringList { QStringLiteral("(No Configurations)") });
+
+    window->openSolution(fixture.exampleCopy(QStringLiteral("Sum.hzp")));
+    emit projects->aboutToShow();
+    ASSERT_FALSE(projects->actions().isEmpty());
+    EXPECT_EQ(projects->actions().at(0)->text(),
+        QStringLiteral("&1 ") + window->activeProjectComboBox()->itemText(0));
+    EXPECT_TRUE(projects->actions().at(0)->isChecked());
+    emit configurations->aboutToShow();
+    const QString current = window->buildConfigurationComboBox()->currentText();
+    int checked = 0;
+    for (QAction* item : configurations->actions()) {
+        EXPECT_TRUE(item->text().startsWith(QLatin1Char('&')));
+        if (item->isChecked()) {
+            ++checked;
+            EXPECT_TRUE(item->text().endsWith(QLatin1Char(' ') + current));
+        }
+    }
+    EXPECT_EQ(checked, 1);
+}
+
+TEST(DynamicMenus, TheLogMenuChecksTheShownPaneAndShowsTheChosenOne)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    auto* output = new FakeOutput;
+    output->setWindowTitle(QStringLiteral("Output"));
+    window->addDockWindow(output, VindleWindow::Bottom, false, false, false);
+    registerGuiObject(output, QStringLiteral("OutputWindow"));
+    QMenu* logs = menuNamed("LogMenu");
+    ASSERT_NE(logs, nullptr);
+    emit logs->aboutToShow();
+    ASSERT_EQ(texts(logs), output->names);
+    EXPECT_FALSE(logs->actions().at(0)->isChecked());
+    EXPECT_TRUE(logs->actions().at(1)->isChecked());
+    EXPECT_FALSE(output->isVisibleTo(window.get()));
+    logs->actions().at(0)->trigger();
+    EXPECT_EQ(output->shown, QStringLiteral("Build Log"));
+    EXPECT_TRUE(output->isVisibleTo(window.get()));
+}
+
+TEST(DynamicMenus, TheToolBarAreaAndTheStatusBarOpenTheirMenusWithoutShortcutTexts)
+{
+    ShellFixture fixture;
+    GUIBuilder builder;
+    ASSERT_TRUE(builder.load(QStringLiteral(ORV_SOURCE_DIR "/ide/commands/vindle.xml")));
+    GUIBuilder::setInstance(&builder);
+    auto window = fixture.makeWindow();
+    auto* bar = new QToolBar(QStringLiteral("Standard"), window.get());
+    window->addToolBar(bar);
+    window->show();
+    QApplication::processEvents();
+
+    // Each menu is modal: it is looked at and closed as soon as it shows.
+    QList<VindlePopupMenu*> opened;
+    QList<int> itemCounts;
+    QList<bool> cleared;
+    const auto closeNext = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<VindlePopupMenu*>(QApplication::activePopupWidget());
+            opened.append(menu);
+            itemCounts.append(menu ? int(menu->actions().size()) : 0);
+            cleared.append(menu && menu->accelsCleared());
+            if (menu)
+                menu->close();
+        });
+    };
+    closeNext();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), bar->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(bar, &click);
+    closeNext();
+    emit window->vindleStatusBar()->contextMenuRequested(window->mapToGlobal(QPoint(20, 20)));
+    GUIBuilder::setInstance(nullptr);
+
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.at(0), window->viewPopup());
+    EXPECT_GT(itemCounts.at(0), 0);
+    EXPECT_TRUE(cleared.at(0));
+    ASSERT_NE(opened.at(1), nullptr);
+    EXPECT_NE(opened.at(1), window->viewPopup());
+    EXPECT_GT(itemCounts.at(1), 0);
+    EXPECT_TRUE(cleared.at(1));
+}
+
+TEST(StatusBarBlink, TheRunningIconAlternatesOnlyWhileRunning)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    const auto iconImage
+        = [&] { return window->ideStateLabel()->icon(0).pixmap(16, 16).toImage(); };
+    const QImage running = QIcon(*statusRunningIcon()).pixmap(16, 16).toImage();
+    const QImage idle = QIcon(*statusIdleIcon()).pixmap(16, 16).toImage();
+    ASSERT_NE(running, idle);
+    const QDateTime now = QDateTime::currentDateTime();
+    window->showIdeState(VindleWindow::Running);
+    const QList<QImage> expected { running, idle, running };
+    for (const QImage& image : expected) {
+        window->statusTick(now);
+        EXPECT_EQ(iconImage(), image);
+    }
+    window->showIdeState(VindleWindow::Stopped);
+    const QImage before = iconImage();
+    window->statusTick(now);
+    EXPECT_EQ(iconImage(), before);
+    // Running again starts with the running icon.
+    window->showIdeState(VindleWindow::Running);
+    window->statusTick(now);
+    EXPECT_EQ(iconImage(), running);
 }
 
 } // namespace

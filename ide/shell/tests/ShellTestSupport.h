@@ -19,6 +19,11 @@ class FakeDocument : public QTextEdit, public VindleDocument {
 public:
     explicit FakeDocument(const QString& caption, Kind kind = CodeEdit, QWidget* parent = nullptr);
     Kind documentKind() const override { return kind; }
+    int debugMode() const override { return mode; }
+    void clearBreakpointMarks() override { ++marksCleared; }
+
+    int mode = 0;
+    int marksCleared = 0;
 
 private:
     Kind kind;

@@ -4,8 +4,12 @@
 #include "ide/shell/VindleWindow.h"
 #include "ide/widgets/VindleStatusBar.h"
 
+#include "platform/lockkeys/LockKeys.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -87,6 +91,33 @@ TEST(StatusBar, TheClockShowsHoursAndMinutesAndTheDateInItsTipFromTheNextDay)
     EXPECT_EQ(window->clockLabel()->text(), QStringLiteral("00:00"));
     EXPECT_EQ(window->clockLabel()->toolTip(), QStringLiteral("Tuesday March 3 2026"));
     QLocale::setDefault(previous);
+}
+
+TEST(StatusBar, TheLockPanesShowTheKeyboardsStatesOnEachKey)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    const auto pane = [&](const char* text) -> QLabel* {
+        for (QLabel* label : window->vindleStatusBar()->findChildren<QLabel*>())
+            if (label->text() == QLatin1String(text))
+                return label;
+        return nullptr;
+    };
+    const QColor on = window->palette().color(QPalette::WindowText);
+    const QColor off = window->palette().color(QPalette::Mid);
+    ASSERT_NE(on, off);
+    qApp->installEventFilter(window.get());
+    for (const platform::LockKeyStates& states : { platform::LockKeyStates { true, false, true },
+             platform::LockKeyStates { false, true, false } }) {
+        platform::setLockKeyStateReader([states] { return states; });
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &press);
+        EXPECT_EQ(pane("CAP")->palette().color(QPalette::WindowText), states.capsLock ? on : off);
+        EXPECT_EQ(pane("NUM")->palette().color(QPalette::WindowText), states.numLock ? on : off);
+        EXPECT_EQ(pane("SCR")->palette().color(QPalette::WindowText), states.scrollLock ? on : off);
+    }
+    qApp->removeEventFilter(window.get());
+    platform::setLockKeyStateReader({});
 }
 
 } // namespace

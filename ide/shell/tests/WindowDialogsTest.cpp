@@ -11,6 +11,7 @@
 #include "ide/settings/WorkspaceDialog.h"
 #include "ide/settings/options/EnvironmentOptionsDialog.h"
 #include "ide/settings/options/FindFilesDialog.h"
+#include "ide/settings/options/OptionsDialogFactories.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/OutputWindow.h"
@@ -40,6 +41,7 @@ struct DialogRecorder {
     {
         // The page a fresh run of the program opens at.
         EnvironmentOptionsDialog::lastPage = QStringLiteral("Environment/Appearance");
+        registerEnvironmentOptionsDialog();
         setModalDialogRunner([this](QDialog* dialog) {
             opened << QString::fromLatin1(dialog->metaObject()->className()) + QStringLiteral(": ")
                     + dialog->windowTitle();
@@ -55,7 +57,11 @@ struct DialogRecorder {
             return dialog->result();
         });
     }
-    ~DialogRecorder() { setModalDialogRunner({}); }
+    ~DialogRecorder()
+    {
+        setModalDialogRunner({});
+        unregisterEnvironmentOptionsDialog();
+    }
 };
 
 void fire(VindleWindow& window, const char* name)
@@ -73,16 +79,14 @@ TEST(WindowDialogs, EachCommandOpensItsDialogOnTheMainWindow)
     ShellFixture fixture;
     auto window = fixture.makeWindow();
     DialogRecorder recorder;
-    for (const char* command : { "HelpAbout", "ToolConfigure", "HelpKeyboardMap",
-             "CustomiseWorkspaceLayout", "ToolOptions", "EditProperties" })
+    for (const char* command :
+        { "HelpAbout", "CustomiseWorkspaceLayout", "ToolOptions", "EditProperties" })
         fire(*window, command);
-    ASSERT_EQ(recorder.opened.size(), 6);
+    ASSERT_EQ(recorder.opened.size(), 4);
     EXPECT_TRUE(recorder.opened.at(0).startsWith(QStringLiteral("AboutDialog: About ")));
-    EXPECT_TRUE(recorder.opened.at(1).startsWith(QStringLiteral("ToolConfigureDialog")));
-    EXPECT_TRUE(recorder.opened.at(2).startsWith(QStringLiteral("KeyboardMapDialog")));
-    EXPECT_TRUE(recorder.opened.at(3).startsWith(QStringLiteral("WorkspaceDialog")));
-    EXPECT_EQ(
-        recorder.opened.at(4), QStringLiteral("EnvironmentOptionsDialog: Environment Options"));
+    EXPECT_TRUE(recorder.opened.at(1).startsWith(QStringLiteral("WorkspaceDialog")));
+    EXPECT_EQ(recorder.opened.at(2),
+        QStringLiteral("OrvaneEnvironmentOptionsDialog: Environment Options"));
     EXPECT_EQ(recorder.pages, (QStringList { "Environment/Appearance", "Text Editor/General" }));
 }
 

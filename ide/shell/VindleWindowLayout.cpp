@@ -1,0 +1,558 @@
+// Where the tool windows sit and when they show: the dock commands, the three workspaces
+// with their visibilities and front tabs, the collapsed side bars whose windows slide out,
+// full screen, the default and mirrored layouts, and the window state kept in the settings.
+
+#include "ide/shell/VindleWindow.h"
+
+#include "core/EnvironmentSettings.h"
+#include "core/HException.h"
+#include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/images/EmbeddedImages.h"
+#include "ide/shell/builder/GUIBuilder.h"
+#include "ide/shell/services/ShellServices.h"
+#include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleDockSite.h"
+#include "ide/widgets/VindlePopupMenu.h"
+#include "ide/widgets/VindleStatusBar.h"
+#include "ide/widgets/VindleTabGroup.h"
+#include "ide/widgets/VindleToolBar.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSet>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+EnvironmentSettings* settings()
+{
+    return EnvironmentSettings::current();
+}
+
+EnvironmentPropertyValue* frontTabs(int workspace)
+{
+    if (workspace == 2)
+        return settings()->debugWorkspaceFrontTabs;
+    if (workspace == 4)
+        return settings()->fullScreenWorkspaceFrontTabs;
+    return settings()->editingWorkspaceFrontTabs;
+}
+
+QList<int> splitterSizes(const QString& text)
+{
+    QList<int> sizes;
+    for (const QString& piece : text.split(QLatin1Char(',')))
+        sizes.append(piece.trimmed().toInt());
+    return sizes;
+}
+
+// The side sites, which collapse into the bars; the bottom site never does.
+constexpr int sideSites[] = { 0, 1, 2, 4, 5, 6 };
+
+} // namespace
+
+void VindleWindow::setUpLayout()
+{
+    slideTimer_ = new QTimer(this);
+    unslideTimer_ = new QTimer(this);
+    for (QTimer* timer : { slideTimer_, unslideTimer_ }) {
+        timer->setSingleShot(true);
+        timer->setInterval(500);
+    }
+    connect(slideTimer_, &QTimer::timeout, this, &VindleWindow::slideWindowNow);
+    connect(unslideTimer_, &QTimer::timeout, this, &VindleWindow::unslideNow);
+    for (VindleDockSite* site : dockSites) {
+        connect(site, &VindleDockSite::tabContextMenuRequested, this,
+            &VindleWindow::dockTabContextMenuRequested);
+        connect(site, &VindleDockSite::dockedWidget, this, &VindleWindow::dockedWidget);
+        connect(site, &VindleDockSite::undockedWidget, this, &VindleWindow::undockedWidget);
+    }
+    connect(windowStatusBar, &VindleStatusBar::contextMenuRequested, this,
+        &VindleWindow::showStatusBarMenu);
+    connect(logMenu, &QMenu::aboutToShow, this, &VindleWindow::logMenuAboutToShow);
+    connect(
+        activeProjectMenu, &QMenu::aboutToShow, this, &VindleWindow::activeProjectMenuAboutToShow);
+    connect(buildConfigurationMenu, &QMenu::aboutToShow, this,
+        &VindleWindow::activeConfigurationMenuAboutToShow);
+}
+
+QList<QWidget*> VindleWindow::workspaceWindows() const
+{
+    // The visibility tables outlive windows of an earlier main window in the same
+    // settings, so only this window's own are looked up.
+    QSet<QObject*> live;
+    for (const QPointer<QWidget>& window : dockedWindows)
+        if (window)
+            live.insert(window);
+    for (VindleToolBar* bar : findChildren<VindleToolBar*>())
+        live.insert(bar);
+    QList<QWidget*> list;
+    const EnvironmentSettings::DockMap& table = settings()->dockVisibilities(workspace);
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        if (live.contains(it.key()))
+            list.append(static_cast<QWidget*>(it.key()));
+    return list;
+}
+
+// Dock commands.
+
+void VindleWindow::dockTopLeft()
+{
+    if (dockContext) {
+        moveToDockSite(dockContext, TopLeft, -1);
+        showWindow(dockContext, true);
+    }
+}
+
+void VindleWindow::dockMiddleLeft()
+{
+    if (dockContext) {
+        moveToDockSite(dockContext, MiddleLeft, -1);
+        showWindow(dockContext, true);
+    }
+}
+
+void VindleWindow::dockBottomLeft()
+{
+    if (dockContext) {
+        moveToDockSite(dockContext, BottomLeft, -1);
+        showWindow(dockContext, true);
+    }
+}
+
+void VindleWindow::dockBottom()
+{
+    if (dockContext) {
+        moveToDockSite(dockContext, Bottom, -1);
+        showWindow(dockContext, true);
+    }
+}
+
+void VindleWindow::dockTopRight()
+{
+    if (dockContext) {
+        moveToDockSite(dockContext, TopRight, -1);
+        showWindow(dockContext, true);
+    }
+}
+
+void VindleWindow::dockMiddleRight()
+{
+    if (dockContext) {
+        moveToDockSite(dockContext, MiddleRight, -1);
+        showWindow(dockContext, true);
+    }
+}
+
+void VindleWindow::dockBottomRight()
+{
+    if (dockContext) {
+        moveToDockSite(dockContext, BottomRight, -1);
+        showWindow(dockContext, true);
+    }
+}
+
+void VindleWindow::dockHide()
+{
+    if (dockContext)
+        hideWindow(dockContext);
+}
+
+void VindleWindow::dockTabContextMenuRequested(QWidget* window, const QPoint& position)
+{
+    dockContext = window;
+    if (auto* hide = qobject_cast<VindleAction*>(command("WindowDockHide")))
+        hide->setMenuTextArgument(window ? window->windowTitle() : QString());
+    VindlePopupMenu menu(this);
+    if (GUIBuilder* builder = GUIBuilder::instance())
+        builder->populate(&menu, QStringLiteral("DockTabContextMenu"));
+    menu.exec(position);
+}
+
+void VindleWindow::dockedWidget(VindleDockSite* site, QWidget* window)
+{
+    const auto found = std::find(dockSites.begin(), dockSites.end(), site);
+    if (window && found != dockSites.end())
+        settings()->setDockSite(window, int(found - dockSites.begin()));
+}
+
+void VindleWindow::undockedWidget(VindleDockSite*, QWidget* window)
+{
+    if (window)
+        settings()->setDockSite(window, Floating);
+}
+
+void VindleWindow::floatClosed(VindleFloatingWindow* window)
+{
+    QWidget* carried = window ? window->content() : nullptr;
+    if (PropertyValue* shown
+        = carried ? settings()->dockVisibilities(workspace).value(carried) : nullptr) {
+        const QSignalBlocker blocker(settings());
+        shown->setValue(QStringLiteral("Hide"));
+    }
+}
+
+void VindleWindow::setVisible(QWidget* window, bool visible)
+{
+    if (visible)
+        showWindow(window, true);
+    else
+        hideWindow(window);
+}
+
+// Workspaces.
+
+void VindleWindow::updateWindowVisibilities()
+{
+    for (QWidget* window : workspaceWindows()) {
+        try {
+            const PropertyValue* shown = settings()->dockVisibilities(workspace).value(window);
+            if (shown && shown->toBool())
+                showWindow(window, true);
+            else
+                hideWindow(window);
+        } catch (const HException&) {
+            // One window that cannot follow does not keep the others from it.
+        }
+    }
+    if (collapsed)
+        for (int position : sideSites)
+            dockSites[position]->hide();
+}
+
+void VindleWindow::saveFrontTabs()
+{
+    QStringList captions;
+    for (VindleDockSite* site : dockSites) {
+        QWidget* page = site->tabGroup()->currentPage();
+        captions.append(page ? page->windowTitle() : QStringLiteral("<unset>"));
+    }
+    frontTabs(workspace)->setValue(captions);
+}
+
+void VindleWindow::restoreFrontTabs()
+{
+    const QStringList captions = frontTabs(workspace)->toStringList();
+    for (int i = 0; i < 7 && i < captions.size(); ++i)
+        dockSites[i]->tabGroup()->showPage(captions.at(i), true);
+}
+
+void VindleWindow::setWorkspace(int id)
+{
+    if (id == workspace)
+        return;
+    workspaceSwitching = true;
+    saveFrontTabs();
+    workspace = id;
+    updateWindowVisibilities();
+    restoreFrontTabs();
+    buildSideBars();
+    workspaceSwitching = false;
+}
+
+void VindleWindow::restoreDockSites()
+{
+    for (QWidget* window : workspaceWindows()) {
+        if (qobject_cast<QToolBar*>(window))
+            continue;
+        const int position = settings()->dockSite(window);
+        if (position != Floating)
+            moveToDockSite(window, position, -1);
+    }
+}
+
+QList<QWidget*> VindleWindow::visibleToolWindows()
+{
+    for (QWidget* window : workspaceWindows()) {
+        const PropertyValue* shown = settings()->dockVisibilities(workspace).value(window);
+        if (shown && shown->toBool() && !qobject_cast<QToolBar*>(window)) {
+            if (!toolWindows.contains(window))
+                toolWindows.append(window);
+        } else {
+            toolWindows.removeAll(window);
+        }
+    }
+    QList<QWidget*> list;
+    for (const QPointer<QWidget>& window : toolWindows)
+        if (window)
+            list.append(window);
+    return list;
+}
+
+// The collapsed layout and sliding.
+
+void VindleWindow::toggleCollapse()
+{
+    collapsed = !collapsed;
+    if (collapsed) {
+        saveFrontTabs();
+        buildSideBars();
+        for (int position : sideSites)
+            dockSites[position]->hide();
+        return;
+    }
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (slid)
+        slid->hide();
+    slid = nullptr;
+    slideRequest = nullptr;
+    restoreDockSites();
+    updateWindowVisibilities();
+    restoreFrontTabs();
+    leftBar->hide();
+    rightBar->hide();
+    QApplication::processEvents();
+    if (focus)
+        focus->setFocus();
+}
+
+void VindleWindow::buildSideBars()
+{
+    for (QFrame* bar : { leftBar, rightBar })
+        qDeleteAll(bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    if (!collapsed)
+        return;
+    const std::pair<QFrame*, std::array<int, 3>> bars[] = {
+        { leftBar, { TopLeft, MiddleLeft, BottomLeft } },
+        { rightBar, { TopRight, MiddleRight, BottomRight } },
+    };
+    for (const auto& [bar, positions] : bars) {
+        separatorPending = false;
+        barEmpty = true;
+        for (int position : positions)
+            addSideBarButtons(bar, position);
+        if (barEmpty)
+            hideWindow(bar);
+        else
+            showWindow(bar, true);
+        auto* rest = new QFrame(bar);
+        static_cast<QVBoxLayout*>(bar->layout())->addWidget(rest, 100);
+    }
+}
+
+void VindleWindow::addSideBarButtons(QFrame* bar, int position)
+{
+    auto* layout = static_cast<QVBoxLayout*>(bar->layout());
+    VindleTabGroup* group = dockSites[position]->tabGroup();
+    bool added = false;
+    for (int i = 0; i < group->count(); ++i) {
+        QWidget* page = group->page(i);
+        // A window without an icon of its own would show the program's.
+        if (!page || !page->testAttribute(Qt::WA_SetWindowIcon) || page->windowIcon().isNull()
+            || !group->isPageShown(page))
+            continue;
+        if (separatorPending) {
+            auto* line = new QFrame(bar);
+            line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+            layout->addWidget(line);
+            separatorPending = false;
+        }
+        auto* button = new VindleToolButton(bar);
+        button->setAutoRaise(true);
+        button->setIcon(page->windowIcon());
+        button->setToolTip(page->windowTitle());
+        layout->addWidget(button);
+        QPointer<QWidget> target = page;
+        connect(button, &VindleToolButton::entered, this, [this, target] {
+            if (target)
+                slideWindow(target);
+        });
+        connect(button, &VindleToolButton::left, this, &VindleWindow::unslide);
+        connect(button, &QToolButton::pressed, this, &VindleWindow::slideWindowNow);
+        barEmpty = false;
+        added = true;
+    }
+    if (added)
+        separatorPending = true;
+}
+
+void VindleWindow::slideWindow(QWidget* window)
+{
+    slideRequest = window;
+    slideTimer_->start(500);
+    unslideTimer_->stop();
+}
+
+void VindleWindow::unslide()
+{
+    slideRequest = nullptr;
+    slideTimer_->stop();
+    unslideTimer_->start(500);
+}
+
+void VindleWindow::slideWindowNow()
+{
+    slideTimer_->stop();
+    if (!slideRequest || slideRequest == slid)
+        return;
+    if (!collapsed) {
+        QWidget* window = slideRequest;
+        slideRequest = nullptr;
+        focusWindow(window);
+        return;
+    }
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    const int position = settings()->dockSite(slideRequest);
+    QSplitter* column
+        = position >= TopRight && position <= BottomRight ? rightSplitter : leftSplitter;
+    column->addWidget(slideRequest);
+    slideRequest->move(0, 0);
+    slideRequest->show();
+    if (slid)
+        slid->hide();
+    slid = slideRequest;
+    slideRequest = nullptr;
+    QApplication::processEvents();
+    if (focus)
+        focus->setFocus();
+}
+
+void VindleWindow::unslideNow()
+{
+    if (slideRequest)
+        return;
+    if (slid) {
+        QPointer<QWidget> focus = QApplication::focusWidget();
+        slid->hide();
+        if (focus)
+            focus->setFocus();
+    }
+    slid = nullptr;
+}
+
+// Layouts.
+
+std::array<QList<int>, 4> VindleWindow::defaultSplitterSizes(const QSize& screen)
+{
+    const int w = screen.width();
+    const int h = screen.height();
+    const int third = int(h * 0.33);
+    return { QList<int> { third, third, third }, QList<int> { third, third, third },
+        QList<int> { int(h * 0.8), int(h * 0.2) },
+        QList<int> { int(w * 0.2), int(w * 0.6), int(w * 0.2) } };
+}
+
+void VindleWindow::restoreSplitterSizes()
+{
+    if (settings()->mainWindowLeftSplitter->value().isEmpty()) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const std::array<QList<int>, 4> sizes
+            = defaultSplitterSizes(screen ? screen->geometry().size() : QSize(1024, 768));
+        leftSplitter->setSizes(sizes[0]);
+        rightSplitter->setSizes(sizes[1]);
+        centreSplitter->setSizes(sizes[2]);
+        mainSplitter->setSizes(sizes[3]);
+        return;
+    }
+    leftSplitter->setSizes(splitterSizes(settings()->mainWindowLeftSplitter->value()));
+    rightSplitter->setSizes(splitterSizes(settings()->mainWindowRightSplitter->value()));
+    mainSplitter->setSizes(splitterSizes(settings()->mainWindowMainSplitter->value()));
+    centreSplitter->setSizes(splitterSizes(settings()->mainWindowCentralSplitter->value()));
+}
+
+void VindleWindow::defaultLayout()
+{
+    for (EnvironmentPropertyValue* stored :
+        { settings()->mainWindowLeftSplitter, settings()->mainWindowRightSplitter,
+            settings()->mainWindowMainSplitter, settings()->mainWindowCentralSplitter })
+        stored->remove();
+    restoreSplitterSizes();
+    if (GUIBuilder* builder = GUIBuilder::instance())
+        builder->layoutWindows(0);
+}
+
+void VindleWindow::reverseLayout()
+{
+    QList<int> sizes = mainSplitter->sizes();
+    std::reverse(sizes.begin(), sizes.end());
+    mainSplitter->insertWidget(0, rightSplitter);
+    mainSplitter->insertWidget(2, leftSplitter);
+    mainSplitter->setSizes(sizes);
+    mainSplitter->refresh();
+    std::swap(leftSplitter, rightSplitter);
+    for (int position : { TopLeft, MiddleLeft, BottomLeft })
+        std::swap(dockSites[position], dockSites[position + TopRight]);
+
+    const QSignalBlocker blocker(settings());
+    for (QObject* window : settings()->dockSiteWindows()) {
+        const int position = settings()->dockSite(window);
+        if (position >= TopLeft && position <= BottomLeft)
+            settings()->setDockSite(window, position + TopRight);
+        else if (position >= TopRight && position <= BottomRight)
+            settings()->setDockSite(window, position - TopRight);
+    }
+}
+
+// Full screen.
+
+void VindleWindow::viewFullScreenToggled(bool on)
+{
+    if (QAction* full = command("ViewFullScreen")) {
+        const QSignalBlocker blocker(full);
+        full->setChecked(on);
+    }
+    delete fullScreenItem.data();
+    if (on) {
+        fullScreenItem = new QAction(QIcon(*viewFullScreenIcon()), QString(), menuBar());
+        fullScreenItem->setToolTip(QStringLiteral("Exit Full Screen"));
+        connect(fullScreenItem, &QAction::triggered, this, &VindleWindow::exitFullScreenMode);
+        menuBar()->addAction(fullScreenItem);
+        setWorkspace(4);
+        windowStatusBar->hide();
+        showFullScreen();
+        return;
+    }
+    if (settings()->statusBar->toBool())
+        windowStatusBar->show();
+    showNormal();
+    setWorkspace(state == Stopped || state == Running ? 2 : 1);
+}
+
+void VindleWindow::exitFullScreenMode()
+{
+    viewFullScreenToggled(false);
+}
+
+void VindleWindow::saveSettings()
+{
+    settings()->mainWindowToolbarState->setValue(QString::fromLatin1(saveState().toBase64()));
+    settings()->mainWindowGeometry->setValue(normal);
+    const QAction* full = command("ViewFullScreen");
+    settings()->mainWindowState->setValue(full && full->isChecked() ? QStringLiteral("Fulled")
+            : isMaximized()                                         ? QStringLiteral("Maximized")
+                                                                    : QStringLiteral("Normal"));
+}
+
+// The end of a debug session.
+
+void VindleWindow::stopDebugging()
+{
+    emit stoppingDebugger();
+    showIdeState(Idle);
+    setWorkspace(1);
+    // The debugger's disassembly views go; source editors lose their breakpoint marks.
+    for (QWidget* editor : collectEditors()) {
+        auto* document = dynamic_cast<VindleDocument*>(editor);
+        if (!document || document->documentKind() != VindleDocument::CodeEdit)
+            continue;
+        if (document->debugMode() == 1 || document->debugMode() == 2)
+            delete editor;
+        else
+            document->clearBreakpointMarks();
+    }
+    if (QAction* source = command("DebugSourceMode"))
+        source->setChecked(true);
+    for (const char* name : { "DebugInterleavedMode", "DebugAssemblyMode" })
+        if (QAction* mode = command(name))
+            mode->setChecked(false);
+    if (QObject* breakpoints = findGuiObject(QStringLiteral("BreakpointsWindow"));
+        breakpoints && breakpoints->metaObject()->indexOfMethod("endSession()") >= 0)
+        QMetaObject::invokeMethod(breakpoints, "endSession");
+    if (SymbolicDebuggerInterface* session = debugger())
+        session->clearProgram();
+}
