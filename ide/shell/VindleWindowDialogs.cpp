@@ -16,8 +16,6 @@
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleStatusBar.h"
 
-#include <memory>
-
 namespace {
 
 // The one Find in Files dialog and its two result panes, kept for the window's life.
