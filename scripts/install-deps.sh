@@ -16,6 +16,7 @@ packages=(
   x11-utils imagemagick
   xxd
   libx11-dev
+  universal-ctags
 )
 
 missing=()

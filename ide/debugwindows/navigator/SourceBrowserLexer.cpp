@@ -1,0 +1,273 @@
+#include "ide/debugwindows/navigator/SourceBrowserLexer.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+using namespace SourceBrowserToken;
+
+bool isBlank(char c)
+{
+    return c == '\t' || c == '\v' || c == '\f' || c == ' ';
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+bool isIdentifierStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool isIdentifierPart(char c)
+{
+    return isIdentifierStart(c) || (c >= '0' && c <= '9');
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool isOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+bool isSingleCharacterToken(char c)
+{
+    return c != 0 && std::strchr("!&()*+,-;<=>?[]^{}~", c) != nullptr;
+}
+
+struct Keyword {
+    std::string_view word;
+    int code;
+};
+
+// Words that make no token at all have code -1.
+constexpr Keyword keywords[] = {
+    { "class", Class },
+    { "extern", Extern },
+    { "public", Public },
+    { "signals", Public },
+    { "protected", Protected },
+    { "private", Private },
+    { "const", Const },
+    { "volatile", Volatile },
+    { "union", Union },
+    { "static", Static },
+    { "virtual", Virtual },
+    { "enum", Enum },
+    { "typedef", Typedef },
+    { "friend", Friend },
+    { "struct", Struct },
+    { "operator", Operator },
+    { "template", Template },
+    { "throw", Throw },
+    { "namespace", Namespace },
+    { "__interrupt", Interrupt },
+    { "__qzr_interrupt", Interrupt },
+    { "__monitor", Interrupt },
+    { "__toplevel", Interrupt },
+    { "inline", -1 },
+    { "Q_OBJECT", -1 },
+    { "slots", -1 },
+};
+
+int wordCode(std::string_view word)
+{
+    for (const Keyword& k : keywords) {
+        if (k.word == word)
+            return k.code;
+    }
+    return Identifier;
+}
+
+} // namespace
+
+SourceBrowserLexer::SourceBrowserLexer(const char* text)
+    : position(text ? text : "")
+    , end(position + std::strlen(position))
+{
+    startLine();
+}
+
+SourceBrowserLexer::SourceBrowserLexer(const QByteArray& bytes)
+    : copy(bytes)
+    , position(copy.constData())
+    , end(position + copy.size())
+{
+    startLine();
+}
+
+QString SourceBrowserLexer::tokenText() const
+{
+    return textStart ? QString::fromLatin1(textStart, textLength) : QString();
+}
+
+QString SourceBrowserLexer::tokenSource() const
+{
+    if (!tokenStart)
+        return QString();
+    return QString::fromLatin1(tokenStart, position - tokenStart);
+}
+
+void SourceBrowserLexer::startLine()
+{
+    while (position < end) {
+        ++lineCount_;
+        while (position < end && isBlank(*position))
+            ++position;
+        if (position >= end || *position != '#')
+            return;
+        // A directive runs to the first line end without a backslash before it; the lines
+        // it continues over are counted, so later declarations keep their true lines.
+        char previous = 0;
+        while (position < end) {
+            const char c = *position++;
+            if (c == '\n') {
+                if (previous != '\\')
+                    break;
+                ++lineCount_;
+            }
+            previous = c;
+        }
+    }
+}
+
+void SourceBrowserLexer::skipLiteral(char quote)
+{
+    // The opening quote is taken; a literal ends at its closing quote or, unterminated,
+    // before the line end.
+    while (position < end) {
+        const char c = *position;
+        if (c == quote) {
+            ++position;
+            return;
+        }
+        if (isLineEnd(c))
+            return;
+        ++position;
+        if (c != '\\' || position >= end)
+            continue;
+        const char escaped = *position;
+        if (isLineEnd(escaped))
+            return;
+        if (isOctalDigit(escaped)) {
+            for (int i = 0; i < 3 && position < end && isOctalDigit(*position); ++i)
+                ++position;
+        } else if (escaped == 'x') {
+            ++position;
+            if (position < end && isHexDigit(*position)) {
+                while (position < end && isHexDigit(*position))
+                    ++position;
+            } else if (position < end && *position != quote && !isLineEnd(*position)) {
+                ++position;
+            }
+        } else {
+            ++position;
+        }
+    }
+}
+
+int SourceBrowserLexer::nextToken()
+{
+    for (;;) {
+        while (position < end && isBlank(*position))
+            ++position;
+        if (position >= end)
+            return End;
+        tokenLine_ = lineCount_;
+        tokenStart = position;
+        const char c = *position++;
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 10 || code > 126)
+            continue;
+        if (isLineEnd(c) || c == '\v' || c == '\f') {
+            startLine();
+            if (position >= end)
+                return End;
+            continue;
+        }
+        if (isSingleCharacterToken(c)) {
+            textStart = tokenStart;
+            textLength = 1;
+            return code;
+        }
+        const bool wide = c == 'L' && position < end && (*position == '"' || *position == '\'');
+        if (wide || c == '"' || c == '\'') {
+            const char quote = wide ? *position++ : c;
+            skipLiteral(quote);
+            if (quote == '\'')
+                return Number;
+            // Adjacent string literals, across line ends, are one token.
+            for (;;) {
+                while (position < end && (isBlank(*position) || isLineEnd(*position))) {
+                    if (isLineEnd(*position++))
+                        startLine();
+                }
+                if (position >= end || *position != '"')
+                    break;
+                ++position;
+                skipLiteral('"');
+            }
+            return String;
+        }
+        if (c == '.') {
+            if (end - position >= 2 && position[0] == '.' && position[1] == '.') {
+                position += 2;
+                return Ellipsis;
+            }
+            return '.';
+        }
+        if (c == '/') {
+            if (position < end && *position == '/') {
+                while (position < end && !isLineEnd(*position))
+                    ++position;
+                continue;
+            }
+            if (position < end && *position == '*') {
+                ++position;
+                commentLine_ = lineCount_;
+                const char* start = position;
+                while (position < end && *position
+                    && !(*position == '*' && position + 1 < end && position[1] == '/')) {
+                    if (isLineEnd(*position))
+                        ++lineCount_;
+                    ++position;
+                }
+                comment_ = QString::fromLatin1(start, position - start);
+                if (position < end && *position == '*')
+                    position += 2;
+                continue;
+            }
+            return '/';
+        }
+        if (c >= '0' && c <= '9') {
+            while (position < end && isIdentifierPart(*position))
+                ++position;
+            return Number;
+        }
+        if (c == ':') {
+            if (position < end && *position == ':') {
+                ++position;
+                return Scope;
+            }
+            return ':';
+        }
+        if (isIdentifierStart(c)) {
+            while (position < end && isIdentifierPart(*position))
+                ++position;
+            const std::string_view word(tokenStart, position - tokenStart);
+            const int wordToken = wordCode(word);
+            if (wordToken < 0)
+                continue;
+            textStart = tokenStart;
+            textLength = qsizetype(word.size());
+            return wordToken;
+        }
+    }
+}

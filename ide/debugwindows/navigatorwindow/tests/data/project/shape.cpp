@@ -1,0 +1,7 @@
+#include "shape.h"
+
+void Shape::move(int dx)
+{
+}
+
+int Shape::area() const { return 0; }

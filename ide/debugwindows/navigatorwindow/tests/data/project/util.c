@@ -1,0 +1,8 @@
+int counter;
+
+struct point { int px; };
+
+int clamp(int v)
+{
+    return v;
+}
