@@ -4,6 +4,7 @@
 #include "core/ProductIdentity.h"
 #include "ide/commands/Actions.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/settings/TerminalEmulatorSettings.h"
 #include "ide/widgets/PropertyAcceptors.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
@@ -60,8 +61,15 @@ void addCountRow(
 
 PropertyValue* optionSetting(const QString& key)
 {
-    EnvironmentSettings* settings = EnvironmentSettings::current();
-    return settings ? settings->findValue(key) : nullptr;
+    if (EnvironmentSettings* settings = EnvironmentSettings::current())
+        if (PropertyValue* value = settings->findValue(key))
+            return value;
+    // The terminal window defines its settings itself.
+    if (TerminalEmulatorSettings* terminal = TerminalEmulatorSettings::current())
+        for (PropertyValue* value : *terminal->values())
+            if (value && value->propertyClass() && value->propertyClass()->name() == key)
+                return value;
+    return nullptr;
 }
 
 void addOptionSetting(OptionsWidget* page, const QString& key)

@@ -171,8 +171,7 @@ FindFilesDialog::FindFilesDialog(QWidget* parent)
     findWhat = new FindStringComboBox(this);
     fileTypes = new PropertyHistoryComboBox(s ? s->findInFilesFileType : nullptr, this);
     folder = new PropertyHistoryComboBox(s ? s->findInFilesFolderHistory : nullptr, this);
-    for (PropertyHistoryComboBox* box :
-        { static_cast<PropertyHistoryComboBox*>(findWhat), fileTypes, folder })
+    for (QWidget* box : std::initializer_list<QWidget*> { findWhat, fileTypes, folder })
         box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     browseButton = new QToolButton(this);
     if (const QPixmap* image = showDiskExplorerIcon())

@@ -6,6 +6,7 @@
 
 #include "ide/commands/Actions.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/settings/TerminalEmulatorSettings.h"
 #include "ide/settings/options/EditorOptionPages.h"
 #include "ide/settings/options/EnvironmentOptionsDialog.h"
 #include "ide/widgets/ColorButtons.h"
@@ -123,16 +124,10 @@ TEST(OptionPages, WindowSettingsGetEditorsOnlyWhenDefined)
                         .isEmpty())
             << path;
 
+    // The terminal window's own settings, and a target setting of the settings object.
+    QObject owner;
+    TerminalEmulatorSettings terminalSettings(&owner);
     WindowSettings window;
-    window.add(new PropertyClass(QStringLiteral("Terminal Emulator/Communications/Baud Rate"),
-        PropertyClass::Enumeration,
-        { "115200", "57600", "38400", "19200", "14400", "9600", "4800", "2400", "1200", "600",
-            "300", "110" },
-        QStringLiteral("Communications"), QStringLiteral("Baud Rate"), QStringLiteral("Speed."),
-        QStringLiteral("9600")));
-    window.add(new PropertyClass(QStringLiteral("Terminal Emulator/Local Echo"),
-        QStringLiteral("Terminal"), QStringLiteral("Local Echo"), QStringLiteral("Echo."), false,
-        { "No", "Yes" }));
     window.add(new PropertyClass(QStringLiteral("Target/Auto Connect"), QStringLiteral("Target"),
         QStringLiteral("Enable auto connect on debug start"), QStringLiteral("Connect."), true,
         { "No", "Yes" }));
