@@ -17,6 +17,8 @@ packages=(
   xxd
   libx11-dev
   universal-ctags
+  poppler-utils
+  cvs
 )
 
 missing=()

@@ -20,8 +20,11 @@
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/sourcecontrol/CvsInterface.h"
 #include "ide/sourcecontrol/DiffDocument.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
+#include "ide/sourcecontrol/VisualSourceSafe.h"
 #include "ide/toolwindows/help/Splash.h"
 #include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
@@ -337,6 +340,11 @@ void registerProgramToolWindows()
     installFindDialog();
     installSectionLinesFormatter();
     registerFileCompare();
+    registerCvsProvider();
+    registerVisualSourceSafeProvider();
+    ShellServices::registerToolWindowFactory(QStringLiteral("SCStatusWindow"),
+        [](QWidget* parent) { return new SCShowStatusWindow(parent); });
+    ShellServices::setSolutionClosedHandler(sourceControlSolutionClosed);
 }
 
 int orvaneMain(int argc, char** argv)

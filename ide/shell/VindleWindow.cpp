@@ -10,6 +10,7 @@
 #include "core/TextUtils.h"
 #include "ide/commands/Actions.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/shell/DocumentKind.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
@@ -98,6 +99,7 @@ VindleWindow::VindleWindow()
     theWindow = this;
     setVindleHost(this);
     setMainWindowServices(this);
+    setMemoryMapEditHost(this);
     setWindowTitle(QString::fromUtf8(productName()));
     setWindowIcon(QIcon(*mainWindowIcon()));
 
@@ -141,6 +143,8 @@ VindleWindow::VindleWindow()
 
     buildMenusAndBoxes();
     buildStatusPanes();
+    registerFileKinds();
+    makeMacroCommands();
 
     const bool statusShown = settings()->statusBar->toBool();
     if (QAction* toggle = command("ToggleStatusBar"))
@@ -171,10 +175,16 @@ VindleWindow::~VindleWindow()
     // The teardown moves the focus about: none of that is the user's.
     filterSuspended = true;
     qApp->removeEventFilter(this);
+    // The documents go with the widget after this window's own members: what they signal on
+    // their way out must not reach it.
+    for (QWidget* document : documents())
+        document->disconnect(this);
     if (vindleHost() == this)
         setVindleHost(nullptr);
     if (mainWindowServices() == this)
         setMainWindowServices(nullptr);
+    if (memoryMapEditHost() == this)
+        setMemoryMapEditHost(nullptr);
     if (GUIBuilder::instance())
         GUIBuilder::instance()->setDockHost(nullptr);
     if (Actions::instance() == actions)
@@ -427,10 +437,7 @@ QList<QWidget*> VindleWindow::activeToolWindows() const
 
 QWidget* VindleWindow::activeCodeEdit(bool fallback) const
 {
-    auto isCode = [](QWidget* w) {
-        auto* document = dynamic_cast<VindleDocument*>(w);
-        return document && document->documentKind() == VindleDocument::CodeEdit;
-    };
+    auto isCode = [](QWidget* w) { return documentKindOf(w) == VindleDocument::CodeEdit; };
     if (QWidget* active = activeDocumentWindow(false); active && isCode(active))
         return active;
     if (fallback)
@@ -438,12 +445,6 @@ QWidget* VindleWindow::activeCodeEdit(bool fallback) const
             if (*it && isCode(*it))
                 return *it;
     return nullptr;
-}
-
-void VindleWindow::locateOutputLogResult(const DiagnosticData& result)
-{
-    // Opening the file at its line comes with the editors' file handling.
-    showMessage(result.message);
 }
 
 // Dock sites and tool windows.
@@ -549,8 +550,8 @@ QList<QWidget*> VindleWindow::documents() const
 {
     QList<std::pair<int, QWidget*>> found;
     for (QWidget* w : findChildren<QWidget*>())
-        if (auto* document = dynamic_cast<VindleDocument*>(w))
-            found.append({ int(document->documentKind()), w });
+        if (const int kind = documentKindOf(w); kind >= 0)
+            found.append({ kind, w });
     std::stable_sort(
         found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<QWidget*> list;
@@ -691,6 +692,8 @@ VindleTabGroup* VindleWindow::newHorizontalTabGroup()
         connect(group, &VindleTabGroup::lastTabHidden, group, &QWidget::close);
     }
     connect(group, &VindleTabGroup::childClosed, this, &VindleWindow::refreshWindowActions);
+    connect(group, &VindleTabGroup::tabContextMenuRequested, this,
+        &VindleWindow::editTabContextMenuRequested);
     group->setTabHideMode(settings()->interfaceStyle->toInt() == 2
             ? VindleTabGroup::NeverShowTabs
             : VindleTabGroup::AlwaysShowTabs);
@@ -824,9 +827,11 @@ QList<QWidget*> VindleWindow::collectEditors() const
 {
     QList<QWidget*> list;
     for (QWidget* w : documents()) {
-        const VindleDocument::Kind kind = dynamic_cast<VindleDocument*>(w)->documentKind();
-        if (kind == VindleDocument::CodeEdit || kind == VindleDocument::BinaryEdit
-            || kind == VindleDocument::MemoryMapEdit)
+        const int kind = documentKindOf(w);
+        // An editor without a caption is not one the user has been shown yet.
+        if ((kind == VindleDocument::CodeEdit || kind == VindleDocument::BinaryEdit
+                || kind == VindleDocument::MemoryMapEdit)
+            && !w->windowTitle().isEmpty())
             list.append(w);
     }
     return list;
@@ -896,7 +901,7 @@ void VindleWindow::windowCloseAllClicked()
     for (QWidget* editor : collectEditors())
         open.append(editor);
     for (const QPointer<QWidget>& editor : open) {
-        if (editor && !editor->close())
+        if (editor && !closeDocument(editor))
             break;
         QApplication::processEvents();
     }
@@ -907,10 +912,10 @@ void VindleWindow::closeAllUneditedWindows()
     const QList<QWidget*> open = collectEditors();
     QList<QPointer<QWidget>> unedited;
     for (QWidget* editor : open)
-        if (!editor->isWindowModified())
+        if (!isModifiedDocument(editor))
             unedited.append(editor);
     for (const QPointer<QWidget>& editor : unedited) {
-        if (editor && !editor->close())
+        if (editor && !closeDocument(editor))
             break;
         QApplication::processEvents();
     }
@@ -924,7 +929,7 @@ void VindleWindow::closeOtherWindows()
         if (editor != active)
             others.append(editor);
     for (const QPointer<QWidget>& editor : others) {
-        if (editor && !editor->close())
+        if (editor && !closeDocument(editor))
             break;
         QApplication::processEvents();
     }
@@ -1010,7 +1015,7 @@ void VindleWindow::trackFocus(QObject* object)
     if (qobject_cast<QDialog*>(widget->window()))
         return;
 
-    if (dynamic_cast<VindleDocument*>(widget))
+    if (documentKindOf(widget) >= 0)
         moveToEnd(editors, widget);
     VindleDockSite* site = nullptr;
     for (QWidget* w = widget; w; w = w->parentWidget()) {
@@ -1363,10 +1368,11 @@ bool VindleWindow::canExit(const QString& reason)
         return refuse(reason, QString());
     saveSession();
     for (QWidget* document : documents())
-        if (!document->close())
+        if (!closeDocument(document))
             return refuse(reason, QString());
     if (theProjectSystem)
         theProjectSystem->closeSolution();
+    ShellServices::solutionClosed();
     buildConfigurationCombo->clear();
     activeProjectCombo->clear();
     enableDisplay(true);
@@ -1415,7 +1421,7 @@ void VindleWindow::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     VindleDockSite* bottom = dockSites[Bottom];
     if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-        if (!dynamic_cast<VindleDocument*>(QApplication::focusWidget()))
+        if (documentKindOf(QApplication::focusWidget()) < 0)
             focusWindow(activeDocumentWindow(true));
         else
             bottom->hide();

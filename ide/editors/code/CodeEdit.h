@@ -556,6 +556,8 @@ signals:
     void textCopied(const QString& text);
 
 protected:
+    // A close that does not come through close(bool) (a tab group's close button) asks too.
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -712,4 +714,6 @@ protected:
     QRegularExpression searchExpression_;
     QRegularExpressionMatch searchMatch_;
     CodeEditFindDialog* findDialog_ = nullptr;
+    // Set while close(bool) closes the widget, having asked already.
+    bool closingAsked = false;
 };

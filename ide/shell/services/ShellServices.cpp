@@ -116,6 +116,25 @@ WindowFactory keyboardMapFactory()
     return keyboardMap;
 }
 
+namespace {
+std::function<void()>& closedHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
+
+void setSolutionClosedHandler(std::function<void()> handler)
+{
+    closedHandler() = std::move(handler);
+}
+
+void solutionClosed()
+{
+    if (closedHandler())
+        closedHandler()();
+}
+
 } // namespace ShellServices
 
 namespace {

@@ -58,6 +58,9 @@ public:
     virtual void showURL(const QString& url) = 0;
     // The address shown; empty when nothing is.
     virtual QString currentURL() const = 0;
+    // Shows an HTML text under the caption "Preview", with no address, and brings the
+    // browser forward.
+    virtual void showPreview(const QString& text) { (void)text; }
 };
 
 // The splash screen of start-up.
@@ -112,5 +115,9 @@ WindowFactory toolConfigureFactory();
 // The keyboard map dialog, made with the main window as parent.
 void setKeyboardMapFactory(WindowFactory factory);
 WindowFactory keyboardMapFactory();
+// Runs once the solution is closed (also on the way to exiting): source control logs out
+// there. None by default.
+void setSolutionClosedHandler(std::function<void()> handler);
+void solutionClosed();
 
 } // namespace ShellServices
