@@ -4,15 +4,16 @@
 #include "ShellTestSupport.h"
 
 #include "core/EnvironmentSettings.h"
+#include "ide/editors/code/CodeEdit.h"
 #include "ide/settings/AboutDialog.h"
 #include "ide/settings/KeyboardMapDialog.h"
 #include "ide/settings/PropertyControls.h"
-#include "ide/settings/ToolConfigureDialog.h"
 #include "ide/settings/WorkspaceDialog.h"
 #include "ide/settings/options/EnvironmentOptionsDialog.h"
 #include "ide/settings/options/FindFilesDialog.h"
 #include "ide/settings/options/OptionsDialogFactories.h"
 #include "ide/shell/VindleWindow.h"
+#include "ide/shell/services/ShellServices.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/OutputWindow.h"
 #include "ide/widgets/DialogHooks.h"
@@ -163,4 +164,26 @@ TEST(WindowDialogs, FindInProjectDirectoryFilesStartsInTheActiveProjectsFolder)
     EXPECT_EQ(
         QDir(dialog->folder->currentText()).canonicalPath(), QFileInfo(path).dir().canonicalPath());
     fixture.settings().findInFilesFolderHistory->remove();
+}
+
+TEST(WindowDialogs, TheKeyboardMapReportOpensAsANewHtmlDocument)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    ShellServices::setKeyboardMapFactory(
+        [](QWidget* parent) { return new KeyboardMapDialog(parent); });
+    DialogRecorder recorder;
+    recorder.act
+        = [](QDialog* dialog) { static_cast<KeyboardMapDialog*>(dialog)->generateReport(); };
+    fire(*window, "HelpKeyboardMap");
+    ShellServices::setKeyboardMapFactory({});
+    ASSERT_EQ(recorder.opened.size(), 1);
+    const QList<QWidget*> documents = window->documents();
+    ASSERT_EQ(documents.size(), 1);
+    QWidget* document = documents.first();
+    EXPECT_EQ(document->windowIconText(), QStringLiteral("File1.htm"));
+    auto* edit = qobject_cast<CodeEdit*>(document);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->text().contains(QStringLiteral("<tr bgcolor=\"#e8e8e8\">")));
+    EXPECT_TRUE(edit->text().contains(QStringLiteral("HelpKeyboardMap")));
 }
