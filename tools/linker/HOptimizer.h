@@ -50,6 +50,13 @@ struct BasicBlock {
     // The items' addresses as the layout last set them, side by side.
     std::vector<int32_t> addresses;
     std::vector<int32_t> dependents;
+    // Per item whose size follows a marker in the blocks: that marker's block and index, so
+    // that its address is read from the layout's own list (block null for one outside).
+    std::vector<BasicBlock*> targetBlocks;
+    std::vector<int32_t> targetIndexes;
+    // Per item, whether the item's own address must follow each move at once: what the
+    // decisions or the item's own size read. The others get theirs when the pass ends.
+    std::vector<uint8_t> mirrored;
     int32_t askCount = 0;
     // Every item belongs to the section being laid out, so that moving one need only mark
     // that section's extent as unknown.
@@ -196,6 +203,12 @@ private:
     void askAgainDependents(BasicBlock* block, size_t index);
     // Places an item as setAddress would, leaving the section's extent to the layout's end.
     void moveItem(BasicBlock* block, size_t index, int32_t address);
+    // Gives every item of the blocks the address the layout holds for it.
+    void writeLaidAddresses(std::vector<BasicBlock*>& blocks);
+    // The value of the target of an item whose size follows one, from the layout's list.
+    int64_t targetValue(const BasicBlock* block, size_t index) const;
+    // The size an item whose size can change has at the addresses the layout holds.
+    int32_t sizeNow(BasicBlock* block, size_t index);
     bool movedOwnItems = false;
 };
 

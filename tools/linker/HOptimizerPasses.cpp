@@ -744,6 +744,9 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         for (ZelkInsn* item : block->items)
             block->addresses.push_back(item->address);
         block->dependents.assign(count, -1);
+        block->targetBlocks.assign(count, nullptr);
+        block->targetIndexes.assign(count, -1);
+        block->mirrored.assign(count, 0);
         block->askCount = 0;
         block->ownSection
             = std::all_of(block->items.begin(), block->items.end(), [this](ZelkInsn* item) {
@@ -763,7 +766,7 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
             ZelkInsn* item = block->items[n];
             ZelkMarkerExpr* target
                 = sizeFollowsTarget(item) ? jumpTargetMarker(item->operands[0]) : nullptr;
-            if (!target) {
+            if (!target || zelkCast<ZelkOriginInsn>(item)) {
                 // Nothing tells what its size depends on: it is asked on every walk.
                 block->askAgain[n] = 2;
                 ++block->askCount;
@@ -771,8 +774,11 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
             }
             block->targets[n] = target->marker;
             // A target outside the blocks never moves here.
-            if (!markerPlace.count(target->marker))
+            auto place = markerPlace.find(target->marker);
+            if (place == markerPlace.end())
                 continue;
+            block->targetBlocks[n] = place->second.block;
+            block->targetIndexes[n] = place->second.index;
             std::vector<LayoutRef>& refs = byTarget[target->marker];
             if (refs.empty())
                 targets.push_back(target->marker);
@@ -787,6 +793,21 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         const std::vector<LayoutRef>& refs = byTarget[marker];
         layoutDependents.insert(layoutDependents.end(), refs.begin(), refs.end());
         layoutDependents.push_back({ nullptr, -1 });
+    }
+    // An item asked on every walk may read any address, and an item of another section
+    // is placed through its own setAddress: then every address follows at once.
+    bool mirrorAll = false;
+    for (BasicBlock* block : blocks)
+        mirrorAll = mirrorAll || !block->ownSection || block->askCount > 0;
+    std::unordered_set<ZelkInsn*> referrers;
+    for (BasicBlock* block : blocks)
+        referrers.insert(block->referrers.begin(), block->referrers.end());
+    for (BasicBlock* block : blocks) {
+        const size_t count = block->items.size();
+        for (size_t n = 0; n < count; ++n) {
+            block->mirrored[n] = mirrorAll || n == 0 || n + 1 == count || block->sizes[n] < 0
+                || referrers.count(block->items[n]);
+        }
     }
     layoutPrepared = true;
 }
@@ -832,10 +853,10 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     auto endOfKept = [&]() {
         for (size_t n = kept; n > 0; --n) {
             if (!blocks[n - 1]->items.empty()) {
-                ZelkInsn* last = blocks[n - 1]->items.back();
-                const int32_t size = blocks[n - 1]->sizes.back();
-                return static_cast<uint32_t>(last->address)
-                    + (size >= 0 ? size : last->neededByteCount());
+                BasicBlock* last = blocks[n - 1];
+                const int32_t size = last->sizes.back();
+                return static_cast<uint32_t>(last->addresses.back())
+                    + (size >= 0 ? size : sizeNow(last, last->items.size() - 1));
             }
         }
         return start;
@@ -894,7 +915,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     --block->askCount;
                 }
                 const int32_t before = block->addresses[n];
-                auto* origin = zelkCast<ZelkOriginInsn>(item);
+                // An item that follows a marker is no origin.
+                auto* origin = block->targets[n] ? nullptr : zelkCast<ZelkOriginInsn>(item);
                 const auto now = static_cast<int32_t>(origin ? start + origin->origin : address);
                 if (now != before) {
                     moveItem(block, n, now);
@@ -902,10 +924,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                         askAgainDependents(block, n);
                     changed = true;
                 }
-                if (ZelkInsn* target = block->targets[n]) {
-                    // What the target's expression evaluates to, as a forward reference
-                    // gives 0.
-                    const int64_t value = target->address != -1 ? target->address : 0;
+                if (block->targets[n]) {
+                    const int64_t value = targetValue(block, n);
                     const int64_t distance = value - now;
                     if (askAll || distance != block->laidDistances[n]) {
                         block->laidSizes[n] = sizeForTarget(item, value);
@@ -936,10 +956,38 @@ void HOptimizer::moveItem(BasicBlock* block, size_t index, int32_t address)
     ZelkInsn* item = block->items[index];
     block->addresses[index] = address;
     if (block->ownSection) {
-        item->address = address;
+        if (block->mirrored[index])
+            item->address = address;
         movedOwnItems = true;
     } else {
         item->setAddress(address);
+    }
+}
+
+int64_t HOptimizer::targetValue(const BasicBlock* block, size_t index) const
+{
+    // What the target's expression evaluates to, as a forward reference gives 0.
+    const BasicBlock* home = block->targetBlocks[index];
+    const int32_t at = home ? home->addresses[static_cast<size_t>(block->targetIndexes[index])]
+                            : block->targets[index]->address;
+    return at != -1 ? at : 0;
+}
+
+int32_t HOptimizer::sizeNow(BasicBlock* block, size_t index)
+{
+    // The target's own address may wait for the layout's end.
+    if (block->targets[index])
+        return sizeForTarget(block->items[index], targetValue(block, index));
+    return block->items[index]->neededByteCount();
+}
+
+void HOptimizer::writeLaidAddresses(std::vector<BasicBlock*>& blocks)
+{
+    for (BasicBlock* block : blocks) {
+        if (!block->ownSection || block->addresses.size() != block->items.size())
+            continue;
+        for (size_t n = 0; n < block->items.size(); ++n)
+            block->items[n]->address = block->addresses[n];
     }
 }
 
@@ -1052,6 +1100,8 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
             size = newSize;
         }
     }
+    if (layoutPrepared)
+        writeLaidAddresses(blocks);
     laidOutSettled = false;
     laidOutOrder.clear();
     layoutPrepared = false;
