@@ -57,6 +57,11 @@ struct BasicBlock {
     // Per item, whether the item's own address must follow each move at once: what the
     // decisions or the item's own size read. The others get theirs when the pass ends.
     std::vector<uint8_t> mirrored;
+    // What is added to every entry of addresses: a block that moves whole with no size in
+    // it changing moves by this alone. The items a walk must still visit then are the ones
+    // whose size can change, the markers that jumps follow and the mirrored ones.
+    int32_t shift = 0;
+    std::vector<int32_t> notable;
     int32_t askCount = 0;
     // Every item belongs to the section being laid out, so that moving one need only mark
     // that section's extent as unknown.
@@ -210,6 +215,16 @@ private:
     // The size an item whose size can change has at the addresses the layout holds.
     int32_t sizeNow(BasicBlock* block, size_t index);
     bool movedOwnItems = false;
+    // Whether every item's own address follows each move (then blocks move item by item).
+    bool mirrorAll = true;
+    // The block a walk moves whole, the first of its items not yet moved and by how much.
+    const BasicBlock* movingBlock = nullptr;
+    size_t movingIndex = 0;
+    int32_t movingBy = 0;
+    // Moves the block by its items' distance from where the walk stands, visiting only the
+    // notable items; answers the index after the item whose size changed, from which the
+    // walk goes on item by item, or the item count.
+    size_t moveBlockWhole(BasicBlock* block, uint32_t& address, bool& changed);
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

@@ -796,7 +796,7 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
     }
     // An item asked on every walk may read any address, and an item of another section
     // is placed through its own setAddress: then every address follows at once.
-    bool mirrorAll = false;
+    mirrorAll = false;
     for (BasicBlock* block : blocks)
         mirrorAll = mirrorAll || !block->ownSection || block->askCount > 0;
     std::unordered_set<ZelkInsn*> referrers;
@@ -807,6 +807,12 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         for (size_t n = 0; n < count; ++n) {
             block->mirrored[n] = mirrorAll || n == 0 || n + 1 == count || block->sizes[n] < 0
                 || referrers.count(block->items[n]);
+        }
+        block->shift = 0;
+        block->notable.clear();
+        for (size_t n = 0; n < count; ++n) {
+            if (block->mirrored[n] || block->sizes[n] < 0 || block->dependents[n] >= 0)
+                block->notable.push_back(static_cast<int32_t>(n));
         }
     }
     layoutPrepared = true;
@@ -855,7 +861,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             if (!blocks[n - 1]->items.empty()) {
                 BasicBlock* last = blocks[n - 1];
                 const int32_t size = last->sizes.back();
-                return static_cast<uint32_t>(last->addresses.back())
+                return static_cast<uint32_t>(last->addresses.back() + last->shift)
                     + (size >= 0 ? size : sizeNow(last, last->items.size() - 1));
             }
         }
@@ -873,14 +879,24 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             const size_t count = block->items.size();
             if (count == 0)
                 continue;
-            if (!askAll && block->askCount == 0
-                && block->addresses.front() == static_cast<int32_t>(address)) {
-                address = static_cast<uint32_t>(block->addresses.back())
+            const int32_t front = block->addresses.front() + block->shift;
+            if (!askAll && block->askCount == 0 && front == static_cast<int32_t>(address)) {
+                address = static_cast<uint32_t>(block->addresses.back() + block->shift)
                     + static_cast<uint32_t>(block->laidSizes.back());
                 continue;
             }
+            size_t n = 0;
+            if (!askAll && !mirrorAll && front != static_cast<int32_t>(address)) {
+                n = moveBlockWhole(block, address, changed);
+                if (n == count)
+                    continue;
+            } else if (block->shift != 0) {
+                for (int32_t& at : block->addresses)
+                    at += block->shift;
+                block->shift = 0;
+            }
             const uint8_t* askAgain = block->askAgain.data();
-            for (size_t n = 0; n < count;) {
+            while (n < count) {
                 ZelkInsn* item = block->items[n];
                 uint8_t& ask = block->askAgain[n];
                 if (!askAll && ask == 0 && block->addresses[n] == static_cast<int32_t>(address)) {
@@ -968,9 +984,63 @@ int64_t HOptimizer::targetValue(const BasicBlock* block, size_t index) const
 {
     // What the target's expression evaluates to, as a forward reference gives 0.
     const BasicBlock* home = block->targetBlocks[index];
-    const int32_t at = home ? home->addresses[static_cast<size_t>(block->targetIndexes[index])]
-                            : block->targets[index]->address;
+    int32_t at = block->targets[index]->address;
+    if (home) {
+        const auto m = static_cast<size_t>(block->targetIndexes[index]);
+        at = home->addresses[m] + home->shift;
+        // Within a block that moves whole, the items before the walk have moved already.
+        if (home == movingBlock && m < movingIndex)
+            at += movingBy;
+    }
     return at != -1 ? at : 0;
+}
+
+size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& changed)
+{
+    const int32_t delta = static_cast<int32_t>(address) - (block->addresses.front() + block->shift);
+    const size_t count = block->items.size();
+    movingBlock = block;
+    movingBy = delta;
+    movedOwnItems = true;
+    changed = true;
+    for (const int32_t k : block->notable) {
+        const auto n = static_cast<size_t>(k);
+        movingIndex = n;
+        const int32_t now = block->addresses[n] + block->shift + delta;
+        if (block->mirrored[n])
+            block->items[n]->address = now;
+        if (block->dependents[n] >= 0)
+            askAgainDependents(block, n);
+        if (block->sizes[n] >= 0)
+            continue;
+        uint8_t& ask = block->askAgain[n];
+        if (ask == 1) {
+            ask = 0;
+            --block->askCount;
+        }
+        const int64_t value = targetValue(block, n);
+        const int64_t distance = value - now;
+        if (distance == block->laidDistances[n])
+            continue;
+        block->laidDistances[n] = distance;
+        const int32_t size = sizeForTarget(block->items[n], value);
+        if (size == block->laidSizes[n])
+            continue;
+        // The items behind this one no longer move by the same amount: the walk goes on
+        // from here item by item, with every address in the list itself.
+        block->laidSizes[n] = size;
+        for (size_t m = 0; m < count; ++m)
+            block->addresses[m] += block->shift + (m <= n ? delta : 0);
+        block->shift = 0;
+        movingBlock = nullptr;
+        address = static_cast<uint32_t>(now) + static_cast<uint32_t>(size);
+        return n + 1;
+    }
+    block->shift += delta;
+    movingBlock = nullptr;
+    address = static_cast<uint32_t>(block->addresses.back() + block->shift)
+        + static_cast<uint32_t>(block->laidSizes.back());
+    return count;
 }
 
 int32_t HOptimizer::sizeNow(BasicBlock* block, size_t index)
@@ -987,7 +1057,7 @@ void HOptimizer::writeLaidAddresses(std::vector<BasicBlock*>& blocks)
         if (!block->ownSection || block->addresses.size() != block->items.size())
             continue;
         for (size_t n = 0; n < block->items.size(); ++n)
-            block->items[n]->address = block->addresses[n];
+            block->items[n]->address = block->addresses[n] + block->shift;
     }
 }
 
