@@ -1330,12 +1330,26 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
         };
         std::vector<Run> runs;
         std::vector<int64_t> lengths;
+        // A pair whose first instructions differ gives no run, so each instruction is
+        // paired only with the later ones of its own class.
+        std::unordered_map<int32_t, std::vector<int64_t>> sameClass;
+        std::vector<size_t> placeInClass;
         for (const auto& [opcode, list] : byOpcode) {
+            sameClass.clear();
+            placeInClass.assign(list.size(), 0);
+            for (size_t p = 0; p < list.size(); ++p) {
+                std::vector<int64_t>& members = sameClass[classes[static_cast<size_t>(list[p])]];
+                placeInClass[p] = members.size();
+                members.push_back(list[p]);
+            }
             for (size_t p = 0; p < list.size(); ++p) {
                 lengths.clear();
                 const int64_t i = list[p];
-                for (size_t q = p + 1; q < list.size(); ++q) {
-                    const int64_t j = list[q];
+                if (classes[static_cast<size_t>(i)] < 0 || !factorable[static_cast<size_t>(i)])
+                    continue;
+                const std::vector<int64_t>& members = sameClass[classes[static_cast<size_t>(i)]];
+                for (size_t q = placeInClass[p] + 1; q < members.size(); ++q) {
+                    const int64_t j = members[q];
                     const int64_t n = firstMatch(i, j);
                     const int64_t e = i + n - 1;
                     if (!(e > i && e < j)
