@@ -125,6 +125,9 @@ public:
     // Puts a tool window at the end of a dock site and defines its dock settings.
     virtual void addDockWindow(
         QWidget* window, int position, bool showEditing, bool showDebug, bool showFullScreen);
+    // Tool windows that other libraries make dock as start-up's own do.
+    void addToolWindow(
+        QWidget* window, int dockSite, bool editing, bool debug, bool fullScreen) override;
     // Moves a tool window into a dock site at the index (-1 the end) and records the site.
     virtual void moveToDockSite(QWidget* window, int position, int index);
     // Positions 0 to 6; null for any other.
@@ -158,7 +161,7 @@ public:
     virtual int debuggerFrameCount() const { return 0; }
     virtual int selectedFrameIndex() const { return -1; }
     virtual bool isAutoStepping() const { return false; }
-    void showIdeState(int newState);
+    virtual void showIdeState(int newState);
 
     // The document area.
     VindleTabGroup* currentDocumentTabGroup(bool fallback) const;
@@ -507,6 +510,8 @@ protected:
     // Becoming active again offers to reload the files changed meanwhile.
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The 333 ms status timer, whose ticks a subclass's timerEvent may follow too.
+    int statusTimerId() const { return statusTimer; }
 
 private:
     void buildSkeleton();
