@@ -3,6 +3,10 @@
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/VariableViewItem.h"
 
+#include "core/EnvironmentSettings.h"
+#include "ide/debugwindows/VariableValueText.h"
+
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 
 namespace {
@@ -31,13 +35,156 @@ VariableView::VariableView(QWidget* parent, int defaultRadix)
     setRootIsDecorated(true);
     setPaintFlag(true);
     setSorting(0, true);
+
+    // Values are edited by a click on the value column alone.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QTreeWidget::itemClicked, this, &VariableView::clickedItem);
+    // The delegate has written the typed text into the row when this runs.
+    connect(itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
+        VariableViewItem* row = editingRow;
+        editingRow = nullptr;
+        if (row)
+            renamedItem(
+                row, VariableViewItem::valueColumn, row->text(VariableViewItem::valueColumn));
+    });
+    if (EnvironmentSettings* settings = EnvironmentSettings::current())
+        if (settings->debuggerDefaultDisplayMode)
+            connect(settings->debuggerDefaultDisplayMode, &EnvironmentPropertyValue::changed, this,
+                &VariableView::displayModeChanged);
 }
 
 VariableView::~VariableView() = default;
 
+FrameContext* VariableView::currentFrame() const
+{
+    return theDebugger && theDebugger->frameCount() > 0 ? theDebugger->frame(0) : nullptr;
+}
+
 void VariableView::refresh(VariableViewItem*)
 {
-    update(theDebugger && theDebugger->frameCount() > 0 ? theDebugger->frame(0) : nullptr);
+    update(currentFrame());
+}
+
+void VariableView::assignValue(VariableViewItem* row, const DebugValue& value)
+{
+    FrameContext* frame = currentFrame();
+    if (!row || !frame)
+        return;
+    try {
+        theDebugger->setExpressionValue(
+            DebugContext { frame, QString(), 0 }, row->expression(), value);
+    } catch (const ParserException&) {
+        // The next update shows what the target holds.
+    }
+}
+
+void VariableView::evaluateEdit(const QString& operation)
+{
+    FrameContext* frame = currentFrame();
+    auto* row = dynamic_cast<VariableViewItem*>(currentItem());
+    if (!frame || !row)
+        return;
+    // Parenthesized, so that an edit of "*p" changes what p points at and not p.
+    const QString e = QLatin1Char('(') + row->expression() + QLatin1Char(')');
+    DebugValue result;
+    try {
+        theDebugger->evaluateValue(DebugContext { frame, row->fileName(), row->line() },
+            QString(operation).replace(QStringLiteral("E"), e), result);
+    } catch (const ParserException&) {
+        // The rows show whatever the refresh finds.
+    }
+    refresh();
+    setFocus();
+}
+
+void VariableView::dataIncrement()
+{
+    evaluateEdit(QStringLiteral("E++"));
+}
+
+void VariableView::dataDecrement()
+{
+    evaluateEdit(QStringLiteral("E--"));
+}
+
+void VariableView::dataSetToZero()
+{
+    evaluateEdit(QStringLiteral("E=0"));
+}
+
+void VariableView::dataSetToOne()
+{
+    evaluateEdit(QStringLiteral("E=1"));
+}
+
+void VariableView::dataInvert()
+{
+    evaluateEdit(QStringLiteral("E=~E"));
+}
+
+void VariableView::dataNegate()
+{
+    evaluateEdit(QStringLiteral("E=-E"));
+}
+
+void VariableView::displayModeChanged()
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (auto* row = dynamic_cast<VariableViewItem*>(topLevelItem(i)))
+            if (row->radix() == -1)
+                row->setRadix(-1);
+}
+
+void VariableView::clickedItem(QTreeWidgetItem* item, int column)
+{
+    auto* row = dynamic_cast<VariableViewItem*>(item);
+    if (row && column == VariableViewItem::valueColumn && row->valueEditable()) {
+        editingRow = row;
+        editItem(row, column);
+    }
+}
+
+namespace {
+
+// The text read in a radix: the digits with or without the radix's prefix; other texts
+// read as the value's own text reads them.
+DebugValue readValue(const DebugValue& current, const QString& text, int radix)
+{
+    const uint32_t kind = current.kind();
+    if ((kind == DebugValue::signedKind || kind == DebugValue::unsignedKind)
+        && (radix == 2 || radix == 8 || radix == 16)) {
+        QString digits = text.trimmed();
+        const QString prefix = radix == 16 ? QStringLiteral("0x")
+            : radix == 2                   ? QStringLiteral("0b")
+                                           : QString();
+        if (!prefix.isEmpty() && digits.startsWith(prefix, Qt::CaseInsensitive))
+            digits = digits.mid(prefix.size());
+        bool ok = false;
+        const qulonglong number = digits.toULongLong(&ok, radix);
+        if (ok)
+            return DebugValue::fromText(current, QString::number(number));
+    }
+    return DebugValue::fromText(current, text);
+}
+
+} // namespace
+
+void VariableView::renamedItem(QTreeWidgetItem* item, int column, const QString& text)
+{
+    auto* row = dynamic_cast<VariableViewItem*>(item);
+    if (!row || column != VariableViewItem::valueColumn)
+        return;
+    const int radix = row->radix() == -1 ? defaultDisplayRadix() : row->radix();
+    DebugValue value;
+    if (radix == characterRadix) {
+        const uint code = text.isEmpty() ? 0u : uint(text.at(0).unicode());
+        value = DebugValue::makeSigned(code > 255 ? 0 : int8_t(code), row->value().size());
+    } else {
+        value = readValue(row->value(), text, radix);
+    }
+    assignValue(row, value);
+    row->setState(VariableViewItem::edited);
+    refresh();
 }
 
 void VariableView::setItemContext(const DebugContext& c)

@@ -5,6 +5,7 @@
 #include "ide/widgets/VindleListView.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 
 class GroupTitleItem;
@@ -25,6 +26,8 @@ public:
     VariableView(QWidget* parent, int defaultRadix);
     ~VariableView() override;
 
+    // Writes a value through the row's expression in the current frame.
+    virtual void assignValue(VariableViewItem* row, const DebugValue& value);
     // Refills the view for a frame; each window says what it evaluates.
     virtual void update(FrameContext* frame) = 0;
     // update with the current frame.
@@ -74,7 +77,24 @@ public:
     bool sortsByName() const { return byName; }
     void setSortsByName(bool on);
 
+public slots:
+    // The one-click edits of the selected row.
+    void dataIncrement();
+    void dataDecrement();
+    void dataSetToZero();
+    void dataSetToOne();
+    void dataInvert();
+    void dataNegate();
+    // Rows that follow the default radix show their values in the new default.
+    void displayModeChanged();
+    // Starts the in-place edit of an editable value.
+    void clickedItem(QTreeWidgetItem* item, int column);
+    // Ends an in-place edit: the text is read in the row's radix and written to the target.
+    void renamedItem(QTreeWidgetItem* item, int column, const QString& text);
+
 private:
+    FrameContext* currentFrame() const;
+    void evaluateEdit(const QString& text);
     void forgetExpressions(VariableViewItem* row);
     void deleteStale(QTreeWidgetItem* item);
 
@@ -90,4 +110,6 @@ private:
     QMap<QString, int> countByExpression;
     QMap<QString, VariableViewItem*> rowByExpression;
     GroupTitleItem* currentGroup = nullptr;
+    // The row whose value is being edited in place.
+    QPointer<VariableViewItem> editingRow;
 };

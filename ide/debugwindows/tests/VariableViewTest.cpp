@@ -9,10 +9,14 @@
 #include "ide/debugwindows/VariableValueText.h"
 #include "ide/debugwindows/VariableView.h"
 #include "ide/debugwindows/VariableViewItem.h"
+#include "target/interfaces/TargetMemoryInterface.h"
 #include "target/interfaces/TargetRegisterInterface.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -146,6 +150,84 @@ TEST_F(VariableRows, RegistersOfTheSteppedExampleTurnRedOnlyWhereTheyChanged)
         }
     }
     EXPECT_TRUE(flagChanged);
+    w.stopDebugging();
+    w.connectTargetInterface(nullptr, true);
+}
+
+TEST_F(VariableRows, EditsOfAWordAndARegisterAreWrittenToTheTarget)
+{
+    std::string failure;
+    const QString executable = buildExample(failure);
+    ASSERT_FALSE(executable.isEmpty()) << failure;
+    MSP430OrvaneWindow& w = window();
+    CountingSimulator sim;
+    w.connectTargetInterface(&sim, true);
+    QTimer::singleShot(300, [] {
+        if (theDebugger)
+            theDebugger->stop();
+    });
+    w.debugStartActiveClicked();
+    ASSERT_TRUE(waitStopped(w)) << questions.join('\n').toStdString();
+    setSetting(QStringLiteral("Environment/Debugger/Default Variable Display Mode"), "Hexadecimal");
+
+    TestView view;
+    view.fill = [&view](FrameContext* frame) {
+        theDebugger->evaluate(DebugContext { frame, QString(), 0 }, "total", "*(int*)0x200", &view);
+        theDebugger->listRegisters(frame, 0, &view);
+    };
+    view.resize(400, 600);
+    view.show();
+    view.refresh();
+    VariableViewItem* total = view.findRow("*(int*)0x200");
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->valueText(), "0x0037");
+
+    // Typed into the value column in the row's radix, with or without its prefix.
+    for (const auto& [typed, expected] : { std::pair { "0x1234", 0x1234 }, { "beef", 0xBEEF } }) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        view.clickedItem(total, VariableViewItem::valueColumn);
+        auto* editor = view.viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sim.dataMemoryInterface()->readUint16(0x200), expected) << typed;
+        EXPECT_EQ(total->state(), VariableViewItem::changed);
+        EXPECT_EQ(
+            total->valueText(), formatValue(DebugValue::makeSigned(int16_t(expected), 2), 16));
+    }
+
+    // The one-click edits act on the row's whole expression.
+    view.setCurrentItem(total);
+    view.dataSetToZero();
+    EXPECT_EQ(sim.dataMemoryInterface()->readUint16(0x200), 0);
+    view.dataDecrement();
+    EXPECT_EQ(sim.dataMemoryInterface()->readUint16(0x200), 0xFFFF);
+    view.dataNegate();
+    EXPECT_EQ(sim.dataMemoryInterface()->readUint16(0x200), 1);
+    view.dataInvert();
+    EXPECT_EQ(sim.dataMemoryInterface()->readUint16(0x200), 0xFFFE);
+
+    TargetRegisterInterface* registers = theDebugger->frame(0)->registers;
+    const int r5 = registers->indexOfName("R5");
+    ASSERT_GE(r5, 0);
+    VariableViewItem* r5Row = view.findRow("@R5");
+    ASSERT_TRUE(r5Row);
+    view.renamedItem(r5Row, VariableViewItem::valueColumn, "3");
+    EXPECT_EQ(registers->value(r5), 3u);
+    view.setCurrentItem(r5Row);
+    view.dataIncrement();
+    EXPECT_EQ(registers->value(r5), 4u);
+    view.dataSetToOne();
+    EXPECT_EQ(registers->value(r5), 1u);
+    EXPECT_EQ(r5Row->valueText(), "0x0001");
+    // Character rows take the first character's code, and nothing as 0.
+    r5Row->setRadix(1);
+    view.renamedItem(r5Row, VariableViewItem::valueColumn, "A");
+    EXPECT_EQ(registers->value(r5), 65u);
+    view.renamedItem(r5Row, VariableViewItem::valueColumn, "");
+    EXPECT_EQ(registers->value(r5), 0u);
     w.stopDebugging();
     w.connectTargetInterface(nullptr, true);
 }
@@ -290,6 +372,25 @@ TEST_F(ScriptedRows, GroupsFileRowsUnderTheirTitleAndMarkOnlyTheirOwnRowsStale)
     groups.update(nullptr);
     EXPECT_FALSE(groups.findRow("@R4"));
     EXPECT_TRUE(groups.findRow("X"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptedRows, ANewDefaultDisplayModeRewritesOnlyRowsThatFollowIt)
+{
+    TestView other;
+    other.fill = [&other](FrameContext*) {
+        other.addValue("p", "p", DebugValue::makeUnsigned(10, 2), "int", nullptr);
+        other.addValue("q", "q", DebugValue::makeUnsigned(10, 2), "int", nullptr);
+    };
+    setSetting(QStringLiteral("Environment/Debugger/Default Variable Display Mode"), "Hexadecimal");
+    other.update(nullptr);
+    other.findRow("q")->setRadix(2);
+    setSetting(QStringLiteral("Environment/Debugger/Default Variable Display Mode"), "Decimal");
+    EXPECT_EQ(other.findRow("p")->valueText(), "10");
+    EXPECT_EQ(other.findRow("q")->valueText(), "0b0000000000001010");
 }
 
 } // namespace
