@@ -55,9 +55,17 @@ VariableView::VariableView(QWidget* parent, int defaultRadix)
 
 VariableView::~VariableView() = default;
 
+FrameContext* currentFrameContext()
+{
+    VindleWindow* window = VindleWindow::instance();
+    if (!theDebugger || (window && window->ideState() != VindleWindow::Stopped))
+        return nullptr;
+    return theDebugger->frameCount() > 0 ? theDebugger->frame(0) : nullptr;
+}
+
 FrameContext* VariableView::currentFrame() const
 {
-    return theDebugger && theDebugger->frameCount() > 0 ? theDebugger->frame(0) : nullptr;
+    return currentFrameContext();
 }
 
 void VariableView::refresh(VariableViewItem*)

@@ -9,6 +9,10 @@
 #include <QStringList>
 
 class GroupTitleItem;
+
+// The register context in which the debug windows evaluate: the innermost frame while the
+// debugged program is stopped; null while it runs or without a debugger.
+FrameContext* currentFrameContext();
 class VariableViewItem;
 
 // The tree of named values of the watch, locals, globals, autos and register windows. The
