@@ -8,6 +8,8 @@
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace {
 
@@ -35,6 +37,7 @@ VariableView::VariableView(QWidget* parent, int defaultRadix)
     setRootIsDecorated(true);
     setPaintFlag(true);
     setSorting(0, true);
+    viewport()->installEventFilter(this);
 
     // Values are edited by a click on the value column alone.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -482,4 +485,38 @@ void VariableView::setSortsByName(bool on)
     byName = on;
     if (sortColumn() >= 0)
         sortItems(sortColumn(), sortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+QString VariableView::tipText(const QPoint& point) const
+{
+    auto* row = dynamic_cast<VariableViewItem*>(itemAt(point));
+    if (!row || !extendedTipsEnabled() || row->state() == VariableViewItem::edited)
+        return QString();
+    const uint32_t kind = row->value().kind();
+    if (kind != DebugValue::signedKind && kind != DebugValue::unsignedKind)
+        return QString();
+    return QStringLiteral("<center><b>&nbsp;&nbsp;&nbsp;<u>") + row->expression()
+        + QStringLiteral("</u>&nbsp;&nbsp;&nbsp;</b></center><p><table border=\"0\" "
+                         "cellpadding=\"0\" cellspacing=\"0\">")
+        + extendedTipRows(row->value()) + QStringLiteral("</table>");
+}
+
+bool VariableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = tipText(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QTreeWidgetItem* item = itemAt(help->pos());
+            QRect rect = visualItemRect(item);
+            rect.setLeft(0);
+            rect.setRight(viewport()->width());
+            QToolTip::showText(help->globalPos(), text, viewport(), rect);
+        }
+        return true;
+    }
+    return VindleListView::eventFilter(watched, event);
 }

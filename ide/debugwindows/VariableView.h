@@ -80,6 +80,11 @@ public:
     // Top-level rows sort by name instead of by address.
     bool sortsByName() const { return byName; }
     void setSortsByName(bool on);
+    // The extended tip of the integer row under a viewport point; empty for none.
+    QString tipText(const QPoint& point) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     // The one-click edits of the selected row.

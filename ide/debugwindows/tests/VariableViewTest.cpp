@@ -394,3 +394,59 @@ TEST_F(ScriptedRows, ANewDefaultDisplayModeRewritesOnlyRowsThatFollowIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptedRows, OnlyIntegerRowsThatWereNotEditedGetAnExtendedTip)
+{
+    TestView tips;
+    tips.fill = [&tips](FrameContext*) {
+        tips.addValue("n", "n", DebugValue::makeUnsigned(65, 1), "char", nullptr);
+        tips.addValue("f", "f", DebugValue(1.5, 4), "float", nullptr);
+        tips.addValue("m", "m", DebugValue::makeSigned(-1, 2), "int", nullptr);
+    };
+    tips.resize(300, 200);
+    tips.show();
+    tips.update(nullptr);
+    auto at = [&tips](const char* expression) {
+        return tips.visualItemRect(tips.findRow(expression)).center();
+    };
+    for (const char* name :
+        { "ASCII", "Binary", "Octal", "Decimal", "Unsigned Decimal", "Hexadecimal" })
+        setSetting(
+            QStringLiteral("Environment/Debugger/Extended Tooltip Display Mode/") + name, "No");
+    EXPECT_EQ(tips.tipText(at("n")), "");
+    setSetting("Environment/Debugger/Extended Tooltip Display Mode/Decimal", "Yes");
+    const DebugValue n = DebugValue::makeUnsigned(65, 1);
+    EXPECT_EQ(tips.tipText(at("n")),
+        "<center><b>&nbsp;&nbsp;&nbsp;<u>n</u>&nbsp;&nbsp;&nbsp;</b></center><p><table "
+        "border=\"0\" cellpadding=\"0\" cellspacing=\"0\">"
+            + extendedTipRows(n) + "</table>");
+    EXPECT_TRUE(extendedTipRows(n).contains("<b>65</b>"));
+    EXPECT_EQ(tips.tipText(at("f")), "");
+    tips.findRow("m")->setErrorText("gone");
+    EXPECT_EQ(tips.tipText(at("m")), "");
+    EXPECT_EQ(tips.tipText(QPoint(5, 190)), "");
+}
+
+TEST_F(ScriptedRows, TopLevelRowsSortByNameOnlyWhenAskedAndNamelessRowsLast)
+{
+    TestView sorted;
+    sorted.fill = [&sorted](FrameContext*) {
+        sorted.addValue("b", "b", DebugValue::makeUnsigned(1, 2), "int", nullptr);
+        sorted.addValue("", "", DebugValue::makeUnsigned(1, 2), "int", nullptr);
+        sorted.addValue("a", "a", DebugValue::makeUnsigned(1, 2), "int", nullptr);
+    };
+    sorted.update(nullptr);
+    auto order = [&sorted] {
+        QStringList names;
+        for (int i = 0; i < sorted.topLevelItemCount(); ++i)
+            names << sorted.topLevelItem(i)->text(0);
+        return names;
+    };
+    EXPECT_EQ(order().last(), "");
+    sorted.setSortsByName(true);
+    EXPECT_EQ(order(), (QStringList { "a", "b", "" }));
+}
+
+} // namespace
