@@ -35,6 +35,7 @@ void QuickWatchVariableView::showExpression(const QString& text)
             this, nullptr, VariableViewItem::edited, fileName, line, text, text, failure, 10);
         registerRow(row);
     }
+    endUpdate();
     if (topLevelItemCount())
         topLevelItem(0)->setExpanded(true);
 }

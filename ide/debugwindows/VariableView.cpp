@@ -31,7 +31,8 @@ VariableView::VariableView(QWidget* parent, int defaultRadix)
     setShowFocus(false);
     setColumnCount(2);
     setHeaderLabels({ QStringLiteral("Name"), QStringLiteral("Value") });
-    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The name column fits its texts once per update (endUpdate), not at every row change.
+    header()->setSectionResizeMode(0, QHeaderView::Interactive);
     header()->setSectionsClickable(false);
     header()->setStretchLastSection(true);
     setRootIsDecorated(true);
@@ -297,6 +298,10 @@ VariableViewItem* VariableView::addRow(const QString& name, const QString& expre
     const DebugValue& value, const QString& typeText, std::unique_ptr<DebugMarkerType> location,
     int byteSize, int bitSize)
 {
+    if (!delivering) {
+        delivering = true;
+        suspendSorting();
+    }
     if (VariableViewItem* row = rowByExpression.value(expression)) {
         row->update(name, expression, value, typeText, std::move(location), byteSize, bitSize);
         return row;
@@ -384,6 +389,11 @@ void VariableView::endUpdate()
     if (topLevelItemCount())
         removeStaleRows(topLevelItem(0));
     currentParent = nullptr;
+    if (delivering) {
+        delivering = false;
+        resumeSorting();
+    }
+    resizeColumnToContents(0);
 }
 
 void VariableView::forgetExpressions(VariableViewItem* top)

@@ -119,6 +119,9 @@ private:
     QMap<QString, int> countByExpression;
     QMap<QString, VariableViewItem*> rowByExpression;
     GroupTitleItem* currentGroup = nullptr;
+    // Rows arrive between the first delivery and endUpdate with sorting held off, so an
+    // update sorts once.
+    bool delivering = false;
     // The row whose value is being edited in place.
     QPointer<VariableViewItem> editingRow;
 };
