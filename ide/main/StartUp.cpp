@@ -3,6 +3,7 @@
 #include "buildsystem/MSP430ProjectSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
+#include "core/GlobalMacros.h"
 #include "core/HException.h"
 #include "ide/editors/ide/BookmarksWindow.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
@@ -190,6 +191,7 @@ EnvironmentSettings* StartUp::createSettings()
 {
     settings = std::make_unique<EnvironmentSettings>();
     settings->defineProperties(installDir);
+    globalMacroTable.setMacro(QStringLiteral("VindleDir"), installDir);
     return settings.get();
 }
 
@@ -335,6 +337,7 @@ void registerProgramToolWindows()
     installFindDialog();
     installSectionLinesFormatter();
     registerFileCompare();
+    registerNewItemDialogs();
 }
 
 int orvaneMain(int argc, char** argv)
