@@ -18,6 +18,7 @@ packages=(
   libx11-dev
   universal-ctags
   poppler-utils
+  cvs
 )
 
 missing=()

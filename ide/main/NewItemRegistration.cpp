@@ -9,11 +9,11 @@
 #include "ide/project/TemplateServices.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/services/NewItemDialogs.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleHost.h"
 
-#include <QMetaObject>
 #include <QPixmap>
 
 namespace {
@@ -133,9 +133,9 @@ public:
         if (paths.isEmpty() || !provider || !provider->isLoggedIn())
             return;
         window->refresh();
-        QObject* status = findGuiObject(QStringLiteral("SCStatusWindow"));
-        if (status && status->metaObject()->indexOfMethod("invalidate()") >= 0)
-            QMetaObject::invokeMethod(status, "invalidate");
+        if (auto* status
+            = qobject_cast<SCShowStatusWindow*>(findGuiObject(QStringLiteral("SCStatusWindow"))))
+            status->invalidate();
     }
 };
 

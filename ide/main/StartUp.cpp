@@ -20,8 +20,11 @@
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/sourcecontrol/CvsInterface.h"
 #include "ide/sourcecontrol/DiffDocument.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
+#include "ide/sourcecontrol/VisualSourceSafe.h"
 #include "ide/toolwindows/help/Splash.h"
 #include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
@@ -189,7 +192,8 @@ StartUp::~StartUp()
 
 EnvironmentSettings* StartUp::createSettings()
 {
-    settings = std::make_unique<EnvironmentSettings>();
+    const ShellServices::SettingsFactory factory = ShellServices::settingsFactory();
+    settings = factory ? factory() : std::make_unique<EnvironmentSettings>();
     settings->defineProperties(installDir);
     globalMacroTable.setMacro(QStringLiteral("VindleDir"), installDir);
     return settings.get();
@@ -228,8 +232,13 @@ VindleWindow* StartUp::run(VindleApplication* application)
     // The build log comes with the tool windows; its step keeps its place.
     progress(QStringLiteral("Creating Build Log..."));
     progress(QStringLiteral("Creating Vindle Window..."));
-    projects = std::make_unique<MSP430ProjectSystem>();
-    window = new VindleWindow;
+    // A registered main window makes the project system itself.
+    if (const ShellServices::MainWindowFactory factory = ShellServices::mainWindowFactory()) {
+        window = factory();
+    } else {
+        projects = std::make_unique<MSP430ProjectSystem>();
+        window = new VindleWindow;
+    }
     application->installEventFilter(window);
 
     for (const ToolWindowRecord& record : toolWindowRecords()) {
@@ -337,6 +346,11 @@ void registerProgramToolWindows()
     installFindDialog();
     installSectionLinesFormatter();
     registerFileCompare();
+    registerCvsProvider();
+    registerVisualSourceSafeProvider();
+    ShellServices::registerToolWindowFactory(QStringLiteral("SCStatusWindow"),
+        [](QWidget* parent) { return new SCShowStatusWindow(parent); });
+    ShellServices::setSolutionClosedHandler(sourceControlSolutionClosed);
     registerNewItemDialogs();
 }
 

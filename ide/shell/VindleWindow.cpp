@@ -1372,6 +1372,7 @@ bool VindleWindow::canExit(const QString& reason)
             return refuse(reason, QString());
     if (theProjectSystem)
         theProjectSystem->closeSolution();
+    ShellServices::solutionClosed();
     buildConfigurationCombo->clear();
     activeProjectCombo->clear();
     enableDisplay(true);
