@@ -125,6 +125,9 @@ public:
     // Puts a tool window at the end of a dock site and defines its dock settings.
     virtual void addDockWindow(
         QWidget* window, int position, bool showEditing, bool showDebug, bool showFullScreen);
+    // Tool windows that other libraries make dock as start-up's own do.
+    void addToolWindow(
+        QWidget* window, int dockSite, bool editing, bool debug, bool fullScreen) override;
     // Moves a tool window into a dock site at the index (-1 the end) and records the site.
     virtual void moveToDockSite(QWidget* window, int position, int index);
     // Positions 0 to 6; null for any other.

@@ -1,7 +1,6 @@
 // New projects and files through the real start-up: the File and Project commands run the
 // explorer's dialogs over the installation's templates, and what they make builds.
 
-#include "buildsystem/MSP430BuildSystem.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "ide/commands/Actions.h"
@@ -14,7 +13,6 @@
 #include "ide/project/ProjectWindow.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
-#include "ide/shell/services/ExplorerServices.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/FileDialog.h"
@@ -37,13 +35,6 @@
 
 namespace {
 
-class NoExplorerServices : public ExplorerServices {
-public:
-    void openTextEditorAt(const QString&, int, int) override { }
-    QString buildConfiguration() const override { return QStringLiteral("Debug"); }
-    void addFavorite(const QString&, const QString&) override { }
-};
-
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -65,8 +56,8 @@ bool selectIcon(QListWidget* view, const QString& text)
     return true;
 }
 
-// An installation with the UI definition and the shipped templates, the explorer in the
-// start-up, every dialog answered by the test.
+// An installation with the UI definition and the shipped templates, the program's own
+// windows, every dialog answered by the test.
 class NewItemsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,11 +94,6 @@ protected:
             return box ? box->buttonCode(0) : QDialog::Rejected;
         });
         registerProgramToolWindows();
-        ShellServices::registerToolWindowFactory(
-            QStringLiteral("ProjectWindow"), [this](QWidget* parent) -> QWidget* {
-                return theProjectSystem ? new ProjectWindow(*theProjectSystem, &services, parent)
-                                        : nullptr;
-            });
         window = startUp.run(static_cast<VindleApplication*>(qApp));
         explorer = qobject_cast<ProjectWindow*>(findGuiObject(QStringLiteral("ProjectWindow")));
     }
@@ -117,8 +103,6 @@ protected:
         setFileDialogChooser({});
         setModalDialogRunner({});
         setShellAnswer({});
-        ShellServices::registerToolWindowFactory(QStringLiteral("ProjectWindow"), {});
-        ShellServices::registerToolWindowFactory(QStringLiteral("PropertiesWindow"), {});
     }
 
     void select(ProjectElement* element)
@@ -182,9 +166,6 @@ protected:
 
     QTemporaryDir install;
     QTemporaryDir work;
-    // Start-up makes no build system yet; the build macros of new files come from one.
-    MSP430BuildSystem buildSystem { QStringList() };
-    NoExplorerServices services;
     StartUp startUp { { QStringLiteral("orvane") }, install.path() };
     VindleWindow* window = nullptr;
     ProjectWindow* explorer = nullptr;
