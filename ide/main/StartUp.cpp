@@ -17,6 +17,7 @@
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyControls.h"
 #include "ide/settings/ToolConfigureDialog.h"
+#include "ide/settings/options/OptionsDialogFactories.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -354,6 +355,7 @@ void registerProgramToolWindows()
     ShellServices::setKeyboardMapFactory(
         [](QWidget* parent) { return new KeyboardMapDialog(parent); });
     registerToolWindowFactories();
+    registerEnvironmentOptionsDialog();
     installPropertyControls();
     installFindDialog();
     installSectionLinesFormatter();
