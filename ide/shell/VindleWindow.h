@@ -444,6 +444,10 @@ public slots:
     void newFile();
     void addNewFileToActiveProject();
     void newProject();
+    void addNewFileToSelection();
+    void addExistingFileToActiveProject();
+    void addExistingFileToSelection();
+    void addNewProjectToSolution();
     void newBlankSolution();
     void newBlankFile();
     void pasteNewDocument();
@@ -627,6 +631,7 @@ private:
     QWidget* printableView() const;
     void addNewFileTemplates(ProjectElement* target);
     void addNewSolutionTemplates(ProjectElement* solution, bool blankSolution);
+    void addExistingItems(ProjectElement* target);
 
     std::vector<std::unique_ptr<FileType>> ownedFileTypes;
     FileTypeMap fileTypes;
