@@ -93,6 +93,8 @@ FindFilesDialog* VindleWindow::findFilesDialog()
 
 void VindleWindow::findInFiles()
 {
+    // The search reads the files on disk, so what the editors hold is saved first.
+    saveAll();
     FindFilesDialog* dialog = findFilesDialog();
     // The selection when it lies within a line, else the word at the caret.
     if (auto* edit = qobject_cast<CodeEdit*>(activeCodeEdit(false)))

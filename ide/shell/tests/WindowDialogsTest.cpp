@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 
 #include "core/EnvironmentSettings.h"
+#include "core/Path.h"
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/settings/AboutDialog.h"
 #include "ide/settings/KeyboardMapDialog.h"
@@ -127,8 +128,18 @@ TEST(WindowDialogs, FindInFilesListsItsHitsInAPaneOfTheOutputWindow)
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.write("int main(void)\n{\n    return 0;\n}\n");
     source.close();
+    // The search reads the files on disk, so an edit not yet saved is saved first.
+    auto* edit = dynamic_cast<CodeEdit*>(window->openFile(
+        Path(folder.path() + QStringLiteral("/main.c")), true, Edit::Modifiable));
+    ASSERT_NE(edit, nullptr);
+    edit->insertText({ 0, 0 }, QStringLiteral("/* edited */ "), true);
+    ASSERT_TRUE(edit->isModified());
 
     fire(*window, "ToolFindInFiles");
+    EXPECT_FALSE(edit->isModified());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(source.readAll().startsWith("/* edited */ int main(void)"));
+    source.close();
     FindFilesDialog* dialog = window->findFilesDialog();
     EXPECT_TRUE(dialog->isVisible());
     fire(*window, "ToolFindInFiles");
