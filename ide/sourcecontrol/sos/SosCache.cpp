@@ -284,7 +284,6 @@ int sosCacheTime(long long seconds)
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm broken {};
     gmtime_r(&t, &broken);
-    broken.tm_isdst = -1;
     return static_cast<int>(std::mktime(&broken));
 }
 

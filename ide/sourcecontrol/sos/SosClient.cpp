@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "core/FileUtils.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -383,7 +385,7 @@ int receiveBodyToFile(int socket, SOSMessage* reply, SOSConnection* connection,
             left -= static_cast<int>(n);
         }
     }
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         sosSetError("Could not close file %s.  Error Num=%d\n", path.constData(), EIO);
         return -1;
     }
