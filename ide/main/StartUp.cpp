@@ -191,7 +191,8 @@ StartUp::~StartUp()
 
 EnvironmentSettings* StartUp::createSettings()
 {
-    settings = std::make_unique<EnvironmentSettings>();
+    const ShellServices::SettingsFactory factory = ShellServices::settingsFactory();
+    settings = factory ? factory() : std::make_unique<EnvironmentSettings>();
     settings->defineProperties(installDir);
     return settings.get();
 }
@@ -229,8 +230,13 @@ VindleWindow* StartUp::run(VindleApplication* application)
     // The build log comes with the tool windows; its step keeps its place.
     progress(QStringLiteral("Creating Build Log..."));
     progress(QStringLiteral("Creating Vindle Window..."));
-    projects = std::make_unique<MSP430ProjectSystem>();
-    window = new VindleWindow;
+    // A registered main window makes the project system itself.
+    if (const ShellServices::MainWindowFactory factory = ShellServices::mainWindowFactory()) {
+        window = factory();
+    } else {
+        projects = std::make_unique<MSP430ProjectSystem>();
+        window = new VindleWindow;
+    }
     application->installEventFilter(window);
 
     for (const ToolWindowRecord& record : toolWindowRecords()) {

@@ -158,7 +158,7 @@ public:
     virtual int debuggerFrameCount() const { return 0; }
     virtual int selectedFrameIndex() const { return -1; }
     virtual bool isAutoStepping() const { return false; }
-    void showIdeState(int newState);
+    virtual void showIdeState(int newState);
 
     // The document area.
     VindleTabGroup* currentDocumentTabGroup(bool fallback) const;
@@ -507,6 +507,8 @@ protected:
     // Becoming active again offers to reload the files changed meanwhile.
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The 333 ms status timer, whose ticks a subclass's timerEvent may follow too.
+    int statusTimerId() const { return statusTimer; }
 
 private:
     void buildSkeleton();

@@ -135,6 +135,34 @@ void solutionClosed()
         closedHandler()();
 }
 
+namespace {
+MainWindowFactory mainWindowMaker;
+} // namespace
+
+void setMainWindowFactory(MainWindowFactory factory)
+{
+    mainWindowMaker = std::move(factory);
+}
+
+MainWindowFactory mainWindowFactory()
+{
+    return mainWindowMaker;
+}
+
+namespace {
+SettingsFactory settingsMaker;
+} // namespace
+
+void setSettingsFactory(SettingsFactory factory)
+{
+    settingsMaker = std::move(factory);
+}
+
+SettingsFactory settingsFactory()
+{
+    return settingsMaker;
+}
+
 } // namespace ShellServices
 
 namespace {

@@ -5,10 +5,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
+class EnvironmentSettings;
 class QPixmap;
 class QWidget;
+class VindleWindow;
 
 // What the main window asks of windows that other libraries make. Each library
 // implements its interface and installs it (or registers its factory) before start-up;
@@ -119,5 +122,15 @@ WindowFactory keyboardMapFactory();
 // there. None by default.
 void setSolutionClosedHandler(std::function<void()> handler);
 void solutionClosed();
+
+// The main window start-up makes; the plain VindleWindow without a factory.
+using MainWindowFactory = std::function<VindleWindow*()>;
+void setMainWindowFactory(MainWindowFactory factory);
+MainWindowFactory mainWindowFactory();
+
+// The environment settings object start-up makes; the plain one without a factory.
+using SettingsFactory = std::function<std::unique_ptr<EnvironmentSettings>()>;
+void setSettingsFactory(SettingsFactory factory);
+SettingsFactory settingsFactory();
 
 } // namespace ShellServices
