@@ -82,22 +82,29 @@ void SosTestPeer::close()
 }
 
 SosTestServer::SosTestServer(std::function<void(SosTestPeer&)> script)
+    : SosTestServer(1, [script = std::move(script)](SosTestPeer& peer, int) { script(peer); })
+{
+}
+
+SosTestServer::SosTestServer(int connections, std::function<void(SosTestPeer&, int index)> script)
 {
     std::promise<std::uint16_t> listening;
     auto port = listening.get_future();
-    thread_ = std::thread([script = std::move(script), &listening]() mutable {
+    thread_ = std::thread([script = std::move(script), connections, &listening]() mutable {
         QTcpServer server;
         if (!server.listen(QHostAddress::LocalHost, 0)) {
             listening.set_value(0);
             return;
         }
         listening.set_value(server.serverPort());
-        if (!server.waitForNewConnection(kWaitMs))
-            return;
-        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
-        SosTestPeer peer(socket.get());
-        script(peer);
-        peer.close();
+        for (int index = 0; index < connections; ++index) {
+            if (!server.waitForNewConnection(kWaitMs))
+                return;
+            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            SosTestPeer peer(socket.get());
+            script(peer, index);
+            peer.close();
+        }
     });
     port_ = port.get();
 }

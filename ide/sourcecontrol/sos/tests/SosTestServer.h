@@ -34,11 +34,13 @@ private:
     QTcpSocket* socket_;
 };
 
-// A server on 127.0.0.1 that accepts one connection, runs its script on its own thread (the
-// client blocks the test's thread) and closes when the script ends.
+// A server on 127.0.0.1 that accepts one connection (or a given number in turn), runs its script on
+// its own thread (the client blocks the test's thread) and closes when the script ends.
 class SosTestServer {
 public:
     explicit SosTestServer(std::function<void(SosTestPeer&)> script);
+    // Accepts that many connections one after the other; the script learns which it serves.
+    SosTestServer(int connections, std::function<void(SosTestPeer&, int index)> script);
     ~SosTestServer();
     std::uint16_t port() const { return port_; }
     // Waits for the script to end.
