@@ -3,6 +3,7 @@
 
 #include "ide/sourcecontrol/SourceOffSite.h"
 
+#include "core/FileUtils.h"
 #include "core/tests/SolutionFixture.h"
 #include "ide/sourcecontrol/VisualSourceSafe.h"
 #include "ide/sourcecontrol/core/PasswordCipher.h"
@@ -82,28 +83,30 @@ protected:
 
     // Restores a saved login against the server, which answers every request by its
     // command; the requests are recorded.
-    void start(std::map<int, QByteArray> replies)
+    void start(std::map<int, QByteArray> replies, const QString& root = QString())
     {
-        server = std::make_unique<SosTestServer>([this, replies](SosTestPeer& peer) {
+        replyTable = std::move(replies);
+        server = std::make_unique<SosTestServer>([this](SosTestPeer& peer) {
             peer.write("200 Challenge\r\nProtocol-Version:2.0\r\n\r\n");
             for (;;) {
                 const QByteArray request = peer.readPlainRequest();
                 if (request.isEmpty())
                     return;
                 const int command = commandOf(request);
+                QByteArray answer("400 OperationFailed\r\n\r\n");
                 {
                     std::lock_guard lock(mutex);
                     requests << request;
+                    if (const auto found = replyTable.find(command); found != replyTable.end())
+                        answer = found->second;
                 }
-                if (command == 100 && replies.count(100) == 0) {
+                if (command == 100) {
                     peer.write("300 Success\r\n\r\n");
                     continue;
                 }
                 if (command == 199)
                     return;
-                const auto reply = replies.find(command);
-                peer.write(reply == replies.end() ? QByteArray("400 OperationFailed\r\n\r\n")
-                                                  : reply->second);
+                peer.write(answer);
             }
         });
         QDomDocument document;
@@ -114,6 +117,12 @@ protected:
         login.setAttribute("database", "db");
         login.setAttribute("user", "bob");
         login.setAttribute("password", encryptPassword("pw"));
+        if (!root.isNull()) {
+            QDomElement mapped = document.createElement("Root");
+            mapped.setAttribute("solution", system.solutions().key(solution));
+            mapped.setAttribute("root", root);
+            login.appendChild(mapped);
+        }
         element.appendChild(login);
         provider.loadSession(document, element);
     }
@@ -142,6 +151,7 @@ protected:
     bool acceptServer = true;
     std::mutex mutex;
     QList<QByteArray> requests;
+    std::map<int, QByteArray> replyTable;
     std::unique_ptr<SosTestServer> server;
 };
 
@@ -271,6 +281,53 @@ TEST_F(SosProviderTest, AWrongPasswordThenTheRightOneLogsInOnANewConnection)
     EXPECT_EQ(passwords, (QList<QByteArray> { "wrong", "right" }));
     EXPECT_EQ(
         shown.value(0), "Login:Login Failed.  Could not authenticate user name and password.\n");
+}
+
+TEST_F(SosProviderTest, ADeclinedSolutionStaysSilent)
+{
+    start({ { 101, kTree } }, QString(""));
+    ASSERT_TRUE(provider.isLoggedIn());
+    {
+        std::lock_guard lock(mutex);
+        requests.clear();
+    }
+    shown.clear();
+    QString userText;
+    bool checkedOut = false, different = false, old = false;
+    EXPECT_FALSE(provider.status(solution, userText, checkedOut, different, old));
+    EXPECT_FALSE(provider.status(files[0], userText, checkedOut, different, old));
+    EXPECT_TRUE(commands().isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
+    finish();
+}
+
+TEST_F(SosProviderTest, TemporaryCopiesGoToAPrivateFolder)
+{
+    start({ { 101, kTree }, { 102, "202 FileList\r\n\r\n" },
+              { 105, withBody("203 File", "int t;\n") } },
+        QStringLiteral("$/proj"));
+    ASSERT_TRUE(provider.isLoggedIn());
+    const QString path = provider.getTemporary(files[1]);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(path.endsWith("/f1.c"));
+    QFile copy(path);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "int t;\n");
+    EXPECT_EQ(QFile::permissions(QFileInfo(path).absolutePath())
+            & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+        QFileDevice::Permissions());
+    QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    // A refused fetch leaves no folder behind.
+    const QStringList before = QDir(tempDirectory()).entryList({ "orvane-sos-*" }, QDir::Dirs);
+    {
+        std::lock_guard lock(mutex);
+        replyTable[105] = "401 NoSuchFileOrProject\r\n\r\n";
+    }
+    shown.clear();
+    EXPECT_TRUE(provider.getTemporary(files[2]).isEmpty());
+    EXPECT_EQ(shown.value(0), "GetFile:Error:  Server response = 401 NoSuchFileOrProject\n");
+    finish();
+    EXPECT_EQ(QDir(tempDirectory()).entryList({ "orvane-sos-*" }, QDir::Dirs), before);
 }
 
 TEST_F(SosProviderTest, SessionWithoutUserOrConfirmationConnectsNothing)
