@@ -333,6 +333,9 @@ int receiveBodyToFile(int socket, SOSMessage* reply, SOSConnection* connection,
         writable = false;
     }
     if (!writable) {
+        // The body is still read, so that the next reply starts in step; the reason the
+        // file could not be written stays the error.
+        const std::string reason = sosLastError();
         if (connection->secure) {
             QByteArray ignored;
             if (length >= 1)
@@ -340,6 +343,7 @@ int receiveBodyToFile(int socket, SOSMessage* reply, SOSConnection* connection,
         } else if (length > 0) {
             drainPlain(socket, length);
         }
+        sosSetError("%s", reason.c_str());
         return -1;
     }
     auto fail = [&](const char* message) {

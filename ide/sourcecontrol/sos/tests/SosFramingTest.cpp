@@ -392,3 +392,28 @@ TEST(SosFraming, ConnectFailures)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SosFraming, ABodyThatCannotBeWrittenIsStillReadAndTheReasonKept)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + "/plain");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray folder = (dir.path() + "/plain/sub").toUtf8();
+    SosTestServer server([&](SosTestPeer& peer) {
+        peer.write("203 File\r\nContent-Length:4\r\n\r\nbody300 Success\r\n\r\n");
+    });
+    const int socket = sosConnect("127.0.0.1", server.port());
+    SOSConnection connection;
+    SOSMessage reply;
+    EXPECT_LT(sosReceiveResponse(socket, &reply, &connection, "a.c", folder.constData(), false), 0);
+    EXPECT_NE(std::strstr(sosLastError(), "Could not create directory"), nullptr) << sosLastError();
+    EXPECT_EQ(sosReceiveReply(socket, &reply, &connection), 0);
+    EXPECT_EQ(reply.code, 300);
+    ::close(socket);
+    server.join();
+}
+
+} // namespace
