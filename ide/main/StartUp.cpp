@@ -1,5 +1,6 @@
 #include "ide/main/StartUp.h"
 
+#include "buildsystem/MSP430BuildSystem.h"
 #include "buildsystem/MSP430ProjectSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
@@ -9,11 +10,13 @@
 #include "ide/editors/memory/SectionLines.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/main/IdeScripts.h"
+#include "ide/main/ToolWindowRegistration.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/settings/KeyboardMapDialog.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyControls.h"
 #include "ide/settings/ToolConfigureDialog.h"
+#include "ide/settings/options/OptionsDialogFactories.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -26,6 +29,7 @@
 #include "ide/sourcecontrol/SourceOffSite.h"
 #include "ide/sourcecontrol/VisualSourceSafe.h"
 #include "ide/toolwindows/help/Splash.h"
+#include "ide/toolwindows/help/TipOfTheDay.h"
 #include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleIconFactory.h"
@@ -231,11 +235,12 @@ VindleWindow* StartUp::run(VindleApplication* application)
     // The build log comes with the tool windows; its step keeps its place.
     progress(QStringLiteral("Creating Build Log..."));
     progress(QStringLiteral("Creating Vindle Window..."));
-    // A registered main window makes the project system itself.
+    // A registered main window makes the project and build systems itself.
     if (const ShellServices::MainWindowFactory factory = ShellServices::mainWindowFactory()) {
         window = factory();
     } else {
         projects = std::make_unique<MSP430ProjectSystem>();
+        buildSystem = std::make_unique<MSP430BuildSystem>(QStringList());
         window = new VindleWindow;
     }
     application->installEventFilter(window);
@@ -280,6 +285,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
 
     // The help system and the target window are later steps' windows.
     progress(QStringLiteral("Creating Help System..."));
+    createHelpSystem(window, installDir);
     progress(QStringLiteral("Creating Script System..."));
     scripts = std::make_unique<IdeScripts>(window);
     progress(QStringLiteral("Creating Target Window..."));
@@ -288,6 +294,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
     window->buildQuickLinksAndToolbars();
     progress(QStringLiteral("Making Connections..."));
     window->makeConnections();
+    connectToolWindows(window);
 
     const QString argument = arguments.value(1);
     if (arguments.size() > 1 && isSolutionArgument(argument)) {
@@ -301,12 +308,17 @@ VindleWindow* StartUp::run(VindleApplication* application)
     progress(QStringLiteral("Restoring Layout..."));
     window->restoreLayout();
     const QDate today = QDate::currentDate();
-    const int tip
-        = tipOfTheDayIndex(settings->readValue(settings->tipOfTheDayDate->propertyClass()),
-            settings->tipOfTheDayIndex->toInt(), today);
-    // The tip window stores the index it shows; without it the index is kept here.
-    settings->tipOfTheDayIndex->setValue(tip);
-    settings->tipOfTheDayDate->setValue(today.toString(Qt::ISODate));
+    if (auto* tips
+        = qobject_cast<TipOfTheDay*>(findGuiObject(QStringLiteral("TipOfTheDayWindow")))) {
+        tips->showStartupTip(today);
+    } else {
+        const int tip
+            = tipOfTheDayIndex(settings->readValue(settings->tipOfTheDayDate->propertyClass()),
+                settings->tipOfTheDayIndex->toInt(), today);
+        // The tip window stores the index it shows; without it the index is kept here.
+        settings->tipOfTheDayIndex->setValue(tip);
+        settings->tipOfTheDayDate->setValue(today.toString(Qt::ISODate));
+    }
 
     progress(QStringLiteral("Starting Up..."));
     window->helpSyncContents();
@@ -341,6 +353,8 @@ void registerProgramToolWindows()
         [](QWidget* parent) { return new ToolConfigureDialog(parent, nullptr, true); });
     ShellServices::setKeyboardMapFactory(
         [](QWidget* parent) { return new KeyboardMapDialog(parent); });
+    registerToolWindowFactories();
+    registerEnvironmentOptionsDialog();
     installPropertyControls();
     installFindDialog();
     installSectionLinesFormatter();

@@ -13,6 +13,7 @@
 #include "ide/shell/DocumentKind.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/shell/services/SolutionExplorerServices.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindlePopupMenu.h"
@@ -459,6 +460,12 @@ void VindleWindow::dock(QWidget* window, int position, int index)
     moveToDockSite(window, position, index);
 }
 
+void VindleWindow::addToolWindow(
+    QWidget* window, int dockSite, bool editing, bool debug, bool fullScreen)
+{
+    addDockWindow(window, dockSite, editing, debug, fullScreen);
+}
+
 void VindleWindow::addDockWindow(
     QWidget* window, int position, bool showEditing, bool showDebug, bool showFullScreen)
 {
@@ -878,6 +885,9 @@ void VindleWindow::refreshWindowActions()
     }
     if (QAction* none = command("WindowNoOpenEditors"))
         none->setVisible(filled == 0);
+    // The windows list shows the same documents.
+    if (QObject* list = findGuiObject(QStringLiteral("windowsWindow")))
+        QMetaObject::invokeMethod(list, "refresh");
 }
 
 void VindleWindow::selectEditorByIndex()
@@ -1231,6 +1241,24 @@ void VindleWindow::showIdeState(int newState)
     updateDebugActions();
 }
 
+namespace {
+
+// The project explorer, when the program has one: it opens and closes the solutions.
+SolutionExplorerServices* solutionExplorer()
+{
+    return dynamic_cast<SolutionExplorerServices*>(findGuiObject(QStringLiteral("ProjectWindow")));
+}
+
+void closeOpenSolution(ProjectSystem* projects)
+{
+    if (SolutionExplorerServices* explorer = solutionExplorer())
+        explorer->closeSolution();
+    else if (projects)
+        projects->closeSolution();
+}
+
+} // namespace
+
 void VindleWindow::openSolution(const QString& path)
 {
     ProjectSystem* projects = theProjectSystem;
@@ -1242,14 +1270,28 @@ void VindleWindow::openSolution(const QString& path)
     showIdeState(Building);
     settings()->openProject->setValue(QString());
     try {
-        projects->openSolution(path);
+        if (SolutionExplorerServices* explorer = solutionExplorer()) {
+            // The explorer has said why it could not.
+            if (!explorer->openSolution(path)) {
+                showIdeState(Idle);
+                enableDisplay(true);
+                return;
+            }
+        } else {
+            projects->openSolution(path);
+        }
         setCurrentProject(path);
         showIdeState(state);
         // Sessions come with the session windows; until then there is nothing to restore.
-        const QStringList names = projects->projectNames();
-        activeProjectChanged(names.isEmpty() ? QString() : names.first());
+        if (SolutionExplorerServices* explorer = solutionExplorer()) {
+            if (!explorer->activeProject())
+                explorer->setActiveProject();
+        } else {
+            const QStringList names = projects->projectNames();
+            activeProjectChanged(names.isEmpty() ? QString() : names.first());
+        }
     } catch (const SolutionLoadError& error) {
-        projects->closeSolution();
+        closeOpenSolution(projects);
         displayError(error.kind == SolutionLoadError::SyntaxError
                 ? QStringLiteral("%1: %2 (line %3, column %4)")
                       .arg(error.fileName, error.message)
@@ -1257,7 +1299,7 @@ void VindleWindow::openSolution(const QString& path)
                       .arg(error.column)
                 : error.fileName + error.message);
     } catch (const HException& error) {
-        projects->closeSolution();
+        closeOpenSolution(projects);
         displayError(QString::fromStdString(error.message));
     }
     showIdeState(Idle);
@@ -1370,8 +1412,7 @@ bool VindleWindow::canExit(const QString& reason)
     for (QWidget* document : documents())
         if (!closeDocument(document))
             return refuse(reason, QString());
-    if (theProjectSystem)
-        theProjectSystem->closeSolution();
+    closeOpenSolution(theProjectSystem);
     ShellServices::solutionClosed();
     buildConfigurationCombo->clear();
     activeProjectCombo->clear();

@@ -29,6 +29,7 @@
 
 class Actions;
 class EnvironmentPropertyValue;
+class FindFilesDialog;
 class SessionObject;
 class DropdownAction;
 class QComboBox;
@@ -125,6 +126,9 @@ public:
     // Puts a tool window at the end of a dock site and defines its dock settings.
     virtual void addDockWindow(
         QWidget* window, int position, bool showEditing, bool showDebug, bool showFullScreen);
+    // Tool windows that other libraries make dock as start-up's own do.
+    void addToolWindow(
+        QWidget* window, int dockSite, bool editing, bool debug, bool fullScreen) override;
     // Moves a tool window into a dock site at the index (-1 the end) and records the site.
     virtual void moveToDockSite(QWidget* window, int position, int index);
     // Positions 0 to 6; null for any other.
@@ -311,6 +315,8 @@ public:
     // One tick of the status timer at a given time: the running blink and the clock.
     void statusTick(const QDateTime& now);
     TextIconLabel* ideStateLabel() const { return ideStatePane; }
+    // The window's one Find in Files dialog, made on first use.
+    FindFilesDialog* findFilesDialog();
 
 public slots:
     void openSolution(const QString& path);
@@ -489,6 +495,11 @@ public slots:
     virtual void activeConfigurationMenuAboutToShow();
     void keyboardMapClicked();
     virtual void showStatusBarMenu(const QPoint& position);
+    // The dialogs the main window opens itself (VindleWindowDialogs.cpp).
+    virtual void customize();
+    void helpAboutClicked();
+    void findInFiles();
+    void findInProjectDirectoryFiles();
 
 signals:
     void message(const QString& text);
