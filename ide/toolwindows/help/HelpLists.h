@@ -33,6 +33,11 @@ public:
     // The resolved URL points into a page.
     bool isSection() const { return url(true).contains(QLatin1Char('#')); }
     bool hasAnchor() const { return isSection(); }
+    // The entry whose page holds this one: itself, or the nearest contents entry above
+    // whose URL names no anchor.
+    HelpContentsListItem* pageItem();
+    // Column 0 shows a book or a page; the other columns have no icon.
+    QVariant data(int column, int role) const override;
 
     // A child with the three texts: appended after the last child made through these
     // operations, or, given before, placed just in front of it.
@@ -73,16 +78,19 @@ public:
     HelpContentsListItem* firstChild() const;
     // The first node of the contents element becomes a top-level entry, the others its
     // children.
-    void readContents(const QDomElement& contents);
+    void loadContents(const QDomElement& contents);
     // The entries of the first top-level entry's subtree, root included.
-    int countEntries() const;
+    int countItems() const;
+    // A child of parent with the three texts, after its last child or just before before.
+    HelpContentsListItem* insertTopic(HelpContentsListItem* parent, const QString& title,
+        const QString& url, const QString& name, HelpContentsListItem* before = nullptr);
     HelpContentsListItem* findItemByUrl(const QString& url) const;
     HelpContentsListItem* findItemByTopicNumber(int number) const;
 
     // The first top-level entry's subtree; an empty tree writes an empty root record,
     // which load reads back as no entry.
-    void save(QDataStream& stream) const;
-    bool load(QDataStream& stream);
+    void writeContents(QDataStream& stream) const;
+    bool readContents(QDataStream& stream);
     void clear();
 
 private:
@@ -109,6 +117,8 @@ public:
     HelpIndexListItem(HelpIndexList* list, const QString& keyword);
 
     void addTopic(HelpContentsListItem* entry);
+    // Every stored topic number names an entry of the contents.
+    bool resolveTopics();
     void fillTopics(HelpSearchList* list);
     void save(QDataStream& stream);
     bool load(QDataStream& stream);

@@ -61,7 +61,7 @@ void HelpContentsWidget::addContentsFile(const QString& path)
     if (!pp.load(path, QString(), true))
         return;
     const QDomElement help = pp.document().documentElement();
-    list->readContents(help.firstChildElement(QStringLiteral("contents")));
+    list->loadContents(help.firstChildElement(QStringLiteral("contents")));
 }
 
 void HelpContentsWidget::onSearch(const QStringList& words, HelpSearchList* topics)
