@@ -65,7 +65,7 @@ void GenerateIndex(benchmark::State& state)
         help.initialize();
     }
     state.counters["keywords"] = help.indexWindow()->indexList()->topLevelItemCount();
-    state.counters["entries"] = help.contentsWindow()->contentsList()->countEntries();
+    state.counters["entries"] = help.contentsWindow()->contentsList()->countItems();
 }
 BENCHMARK(GenerateIndex)->Unit(benchmark::kMillisecond);
 
@@ -79,7 +79,7 @@ void LoadCache(benchmark::State& state)
         help.initialize();
     for (auto _ : state)
         help.initialize();
-    state.counters["entries"] = help.contentsWindow()->contentsList()->countEntries();
+    state.counters["entries"] = help.contentsWindow()->contentsList()->countItems();
 }
 BENCHMARK(LoadCache)->Unit(benchmark::kMillisecond);
 

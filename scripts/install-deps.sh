@@ -17,6 +17,7 @@ packages=(
   xxd
   libx11-dev
   universal-ctags
+  qt6-pdf-dev poppler-utils
 )
 
 missing=()

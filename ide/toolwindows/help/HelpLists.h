@@ -89,9 +89,18 @@ public:
 
     // The first top-level entry's subtree; an empty tree writes an empty root record,
     // which load reads back as no entry.
+    // Imported documents: top-level entry -> its outline file.
+    QHash<HelpContentsListItem*, QString> pdfDocuments;
+
     void writeContents(QDataStream& stream) const;
     bool readContents(QDataStream& stream);
     void clear();
+
+public slots:
+    // Asks for PDF files and imports them.
+    void importPDFs();
+    // Drops the selected imported document from the tree and the Files List.
+    void remove();
 
 private:
     QString html;

@@ -131,6 +131,7 @@ HelpSystem::HelpSystem(QObject* parent, const QString& contentsPath, const QStri
     connect(contents, &HelpContentsWidget::pageSelected, this, &HelpSystem::helpSelectionChanged);
     connect(contents, &HelpContentsWidget::pdfPageSelected, this, &HelpSystem::pdfPageSelected);
     connect(contents, &HelpContentsWidget::pdfDestSelected, this, &HelpSystem::pdfDestSelected);
+    connect(contents, &HelpContentsWidget::conversionsDone, this, &HelpSystem::initialize);
     connect(index, &HelpIndexWindow::topicSelected, this, &HelpSystem::helpSelectionChanged);
     connect(search, &HelpSearchWindow::search, contents, &HelpContentsWidget::onSearch);
     connect(search, &HelpSearchWindow::topicSelected, this, &HelpSystem::helpSelectionChanged);
@@ -198,7 +199,7 @@ void HelpSystem::initialize()
     const QStringList files
         = settings->helpFilesList->stringValue().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& file : files)
-        contents->addContentsFile(html + QLatin1Char('/') + file);
+        contents->addPDFDocument(html + QLatin1Char('/') + file);
 }
 
 void HelpSystem::generate()

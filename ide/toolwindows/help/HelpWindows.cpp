@@ -51,8 +51,29 @@ HelpContentsWidget::HelpContentsWidget(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list);
     connect(list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        emit pageSelected(static_cast<HelpContentsListItem*>(item)->url(true), QStringList());
+        selectContentsItem(static_cast<HelpContentsListItem*>(item));
     });
+}
+
+void HelpContentsWidget::selectContentsItem(HelpContentsListItem* entry)
+{
+    if (!entry || !selectionSignalsEnabled)
+        return;
+    // A receiver that selects another entry meanwhile makes no second request.
+    selectionSignalsEnabled = false;
+    if (entry->kind == 0) {
+        const QString url = entry->url(true);
+        if (!url.isEmpty())
+            emit pageSelected(url, QStringList());
+    } else if (const QString file = entry->text(3); !file.isEmpty()) {
+        if (!entry->text(4).isEmpty())
+            emit pdfPageSelected(file, entry->text(4).toInt());
+        else if (!entry->text(5).isEmpty())
+            emit pdfDestSelected(file, entry->text(5));
+        else if (!entry->parent())
+            emit pdfPageSelected(file, 1);
+    }
+    selectionSignalsEnabled = true;
 }
 
 void HelpContentsWidget::addContentsFile(const QString& path)

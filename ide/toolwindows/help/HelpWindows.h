@@ -6,6 +6,10 @@
 #include <QWidget>
 
 class HelpContentsList;
+class HelpContentsListItem;
+class JobQueue;
+class QDomNode;
+class TextLogWidget;
 class HelpIndexList;
 class HelpIndexListItem;
 class HelpSearchList;
@@ -26,6 +30,23 @@ public:
     // top-level entry; a file that cannot be read adds nothing.
     void addContentsFile(const QString& path);
 
+    // The installation whose bin folder holds the converter and whose html folder gets the
+    // outlines; the program's own by default.
+    void setInstallDirectory(const QString& directory) { install = directory; }
+    QString installDirectory() const;
+    // Queues one conversion per PDF among the files, lists their outlines in the Files
+    // List and starts the queue.
+    void importPDFFiles(const QStringList& files);
+    // Adds the entries of a converted outline at the end of the tree; a missing or
+    // malformed outline adds nothing.
+    void addPDFDocument(const QString& outlinePath);
+    HelpContentsListItem* addPDFOutline(
+        const QString& pdfFile, const QDomNode& node, HelpContentsListItem* parent);
+    JobQueue* conversionQueue() const { return jobQueue; }
+    TextLogWidget* conversionLog() const { return log; }
+    // Emits the signal that fits the entry: a page, a PDF page or a PDF destination.
+    void selectContentsItem(HelpContentsListItem* entry);
+
 public slots:
     // The topics of the words that are keywords of the index pane, best first.
     void onSearch(const QStringList& words, HelpSearchList* topics);
@@ -34,9 +55,17 @@ signals:
     void pageSelected(const QString& url, const QStringList& words);
     void pdfPageSelected(const QString& path, int page);
     void pdfDestSelected(const QString& path, const QString& destination);
+    // The conversion log made at the first import, for the Output window as "&PDF Conversion".
+    void outputPaneAdded(TextLogWidget* log, const QString& caption);
+    // Every queued conversion has ended: the help reads its contents again.
+    void conversionsDone();
 
 private:
     HelpContentsList* list;
+    JobQueue* jobQueue = nullptr;
+    TextLogWidget* log = nullptr;
+    QString install;
+    bool selectionSignalsEnabled = true;
 };
 
 // The help index pane: a keyword field, the keyword list and the topics of the chosen

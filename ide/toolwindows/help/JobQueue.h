@@ -26,6 +26,7 @@ public:
 
     void addJob(const QJob& job) { jobs.append(job); }
     int pendingJobs() const { return int(jobs.size()); }
+    const QList<QJob>& queuedJobs() const { return jobs; }
     QProcess* runningProcess() const { return currentProcess; }
 
 public slots:

@@ -321,7 +321,8 @@ TEST_F(HelpSystemTest, ACancelledGenerationLeavesNoIndexAndNoCache)
     settings->helpFilesList->setStringValue(QStringLiteral("extra.xml"));
     QFile extra(html + "/extra.xml");
     ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
-    extra.write("<help><contents><topic title=\"Extra\" url=\"extra.htm\"/></contents></help>");
+    extra.write(
+        "<outline filename=\"/doc/extra.pdf\"><item title=\"Extra\" page=\"2\"/></outline>");
     extra.close();
 
     QObject::connect(help, &HelpSystem::generatingIndexProgress, help, [this](int step) {
@@ -331,7 +332,7 @@ TEST_F(HelpSystemTest, ACancelledGenerationLeavesNoIndexAndNoCache)
     ASSERT_TRUE(initializeGenerates());
     EXPECT_FALSE(QFile::exists(cachePath));
     EXPECT_EQ(index()->topLevelItemCount(), 0);
-    EXPECT_EQ(dumpTree(contents()), QStringList { "Extra <extra.htm>" })
+    EXPECT_EQ(dumpTree(contents()), QStringList { "Extra <>" })
         << "only the Files List documents remain";
     EXPECT_TRUE(help->quickLinks().isEmpty());
 }
