@@ -409,13 +409,13 @@ void HelpIndexList::addWord(const QString& word, HelpContentsListItem* entry)
     item->addTopic(entry);
 }
 
-void HelpIndexList::readIndex(const QDomElement& index)
+void HelpIndexList::readStopPatterns(const QDomElement& index)
 {
+    // An empty pattern would match every keyword and empty the index.
     for (QDomNode node = index.firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QDomElement pattern = node.toElement();
-        stopPatterns.append(pattern.hasAttribute(QStringLiteral("regex"))
-                ? pattern.attribute(QStringLiteral("regex"))
-                : QString());
+        if (pattern.hasAttribute(QStringLiteral("regex")))
+            stopPatterns.append(pattern.attribute(QStringLiteral("regex")));
     }
 }
 
@@ -517,5 +517,7 @@ HelpSearchListItem::HelpSearchListItem(
     HelpSearchList* list, const QString& title, const QString& url, const QString& rank)
     : VindleListViewItem(static_cast<QTreeWidget*>(nullptr), QStringList { title, url, rank })
 {
+    if (const QPixmap* icon = helpTopicIcon())
+        setPixmap(0, *icon);
     list->insertTopLevelItem(0, this);
 }

@@ -150,8 +150,9 @@ public:
     HelpContentsList* contentsList() const { return contents; }
 
     void addWord(const QString& word, HelpContentsListItem* entry);
-    // Appends the "regex" attributes of the index element's children.
-    void readIndex(const QDomElement& index);
+    // Appends the "regex" attributes of the index element's children; a child without
+    // one adds no pattern.
+    void readStopPatterns(const QDomElement& index);
     // Deletes the keywords that an exclusion pattern matches anywhere, then sorts.
     void applyExclusions();
     void removeStopWords() { applyExclusions(); }

@@ -235,7 +235,7 @@ void HelpSystem::readContents(const QString& path)
     if (help.tagName() != QLatin1String("help"))
         return;
     contentsList()->loadContents(help.firstChildElement(QStringLiteral("contents")));
-    indexList()->readIndex(help.firstChildElement(QStringLiteral("index")));
+    indexList()->readStopPatterns(help.firstChildElement(QStringLiteral("index")));
     quickLinkList.clear();
     readQuickLinks(document);
 }
