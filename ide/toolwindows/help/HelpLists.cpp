@@ -397,6 +397,7 @@ HelpIndexList::HelpIndexList(QWidget* parent)
 {
     setColumnCount(1);
     setHeaderLabels({ QStringLiteral("Word") });
+    setRootIsDecorated(false);
     header()->hide();
     header()->setStretchLastSection(true);
 }
@@ -489,6 +490,8 @@ HelpSearchList::HelpSearchList(QWidget* parent)
 {
     setColumnCount(1);
     setHeaderLabels({ QStringLiteral("Topic") });
+    // A flat list: no indent for a tree's branches.
+    setRootIsDecorated(false);
     header()->hide();
     header()->setStretchLastSection(true);
     setSorting(-1);

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -372,4 +373,18 @@ TEST_F(HelpSystemTest, NoContentsFileLoadsNothing)
     EXPECT_FALSE(initializeGenerates());
     EXPECT_EQ(contents()->topLevelItemCount(), 0);
     EXPECT_FALSE(QFile::exists(cachePath));
+}
+
+TEST_F(HelpSystemTest, EscapeInTheProgressDialogStopsTheWalk)
+{
+    int steps = 0;
+    QObject::connect(help, &HelpSystem::generatingIndexProgress, help, [&](int) {
+        ++steps;
+        if (auto* dialog = mainWindow->findChild<HelpProgressDialog*>(); dialog && steps == 2)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(initializeGenerates());
+    EXPECT_EQ(steps, 2) << "the walk ends at the step after the key";
+    EXPECT_FALSE(QFile::exists(cachePath));
+    EXPECT_EQ(index()->topLevelItemCount(), 0);
 }
