@@ -10,6 +10,9 @@
 
 class QDataStream;
 class QDomElement;
+class QKeyEvent;
+class QContextMenuEvent;
+class QMenu;
 class HelpContentsList;
 
 // The absolute, cleaned path of a relative help file name in the html folder, fragment
@@ -96,11 +99,29 @@ public:
     bool readContents(QDataStream& stream);
     void clear();
 
+    // The context menu of an entry, or of empty space for null; the caller runs and
+    // deletes it.
+    QMenu* contextMenu(HelpContentsListItem* entry);
+
+signals:
+    void returnPressed(QTreeWidgetItem* item);
+    // The entry's page for the external browser.
+    void externalBrowserRequested(const QString& url);
+    // The favorites command chose this entry.
+    void addToFavoritesRequested(const QString& title, const QString& url);
+
 public slots:
+    void openWithExternalBrowser();
+    // Shows the selected entry's page and prints it with the print command.
+    void print();
     // Asks for PDF files and imports them.
     void importPDFs();
     // Drops the selected imported document from the tree and the Files List.
     void remove();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QString html;

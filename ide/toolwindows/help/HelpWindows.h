@@ -9,6 +9,9 @@ class HelpContentsList;
 class HelpContentsListItem;
 class JobQueue;
 class QDomNode;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDropEvent;
 class TextLogWidget;
 class HelpIndexList;
 class HelpIndexListItem;
@@ -47,7 +50,27 @@ public:
     // Emits the signal that fits the entry: a page, a PDF page or a PDF destination.
     void selectContentsItem(HelpContentsListItem* entry);
 
+    // The entries with a page after and before the current one, in tree order.
+    HelpContentsListItem* nextTopicItem() const;
+    HelpContentsListItem* previousTopicItem() const;
+    bool hasNextTopic() const { return nextTopicItem(); }
+    bool hasPreviousTopic() const { return previousTopicItem(); }
+    // The first page down the first entries, for the help's start page.
+    QString firstTopicUrl() const;
+    HelpContentsListItem* findItemByUrl(const QString& url) const;
+    // Title and URL of every level from the root down to the item.
+    static QStringList topicPath(QTreeWidgetItem* item);
+    // Marks the entry of the page on screen without asking for it again.
+    HelpContentsListItem* syncContents(const QString& url);
+
 public slots:
+    void clicked(QTreeWidgetItem* item);
+    void returnPressed(QTreeWidgetItem* item);
+    void doubleClicked(QTreeWidgetItem* item);
+    void select(HelpContentsListItem* entry);
+    void setTopic(QTreeWidgetItem* item);
+    void nextTopic();
+    void previousTopic();
     // The topics of the words that are keywords of the index pane, best first.
     void onSearch(const QStringList& words, HelpSearchList* topics);
 
@@ -59,6 +82,15 @@ signals:
     void outputPaneAdded(TextLogWidget* log, const QString& caption);
     // Every queued conversion has ended: the help reads its contents again.
     void conversionsDone();
+    // A page for the external browser (http or a local file).
+    void externalBrowserRequested(const QString& url);
+    // Text for the main window's status bar; empty clears it.
+    void statusMessage(const QString& text);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     HelpContentsList* list;
