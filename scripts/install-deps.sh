@@ -17,7 +17,9 @@ packages=(
   xxd
   libx11-dev
   universal-ctags
-  qt6-pdf-dev poppler-utils
+  poppler-utils
+  cvs
+  qt6-pdf-dev
 )
 
 missing=()

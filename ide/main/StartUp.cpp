@@ -1,5 +1,6 @@
 #include "ide/main/StartUp.h"
 
+#include "buildsystem/MSP430BuildSystem.h"
 #include "buildsystem/MSP430ProjectSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
@@ -9,6 +10,7 @@
 #include "ide/editors/memory/SectionLines.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/main/IdeScripts.h"
+#include "ide/main/ToolWindowRegistration.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/settings/KeyboardMapDialog.h"
 #include "ide/settings/PropertiesWindow.h"
@@ -19,9 +21,13 @@
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/sourcecontrol/CvsInterface.h"
 #include "ide/sourcecontrol/DiffDocument.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
+#include "ide/sourcecontrol/VisualSourceSafe.h"
 #include "ide/toolwindows/help/Splash.h"
+#include "ide/toolwindows/help/TipOfTheDay.h"
 #include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleIconFactory.h"
@@ -188,7 +194,8 @@ StartUp::~StartUp()
 
 EnvironmentSettings* StartUp::createSettings()
 {
-    settings = std::make_unique<EnvironmentSettings>();
+    const ShellServices::SettingsFactory factory = ShellServices::settingsFactory();
+    settings = factory ? factory() : std::make_unique<EnvironmentSettings>();
     settings->defineProperties(installDir);
     return settings.get();
 }
@@ -226,8 +233,14 @@ VindleWindow* StartUp::run(VindleApplication* application)
     // The build log comes with the tool windows; its step keeps its place.
     progress(QStringLiteral("Creating Build Log..."));
     progress(QStringLiteral("Creating Vindle Window..."));
-    projects = std::make_unique<MSP430ProjectSystem>();
-    window = new VindleWindow;
+    // A registered main window makes the project and build systems itself.
+    if (const ShellServices::MainWindowFactory factory = ShellServices::mainWindowFactory()) {
+        window = factory();
+    } else {
+        projects = std::make_unique<MSP430ProjectSystem>();
+        buildSystem = std::make_unique<MSP430BuildSystem>(QStringList());
+        window = new VindleWindow;
+    }
     application->installEventFilter(window);
 
     for (const ToolWindowRecord& record : toolWindowRecords()) {
@@ -270,6 +283,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
 
     // The help system and the target window are later steps' windows.
     progress(QStringLiteral("Creating Help System..."));
+    createHelpSystem(window, installDir);
     progress(QStringLiteral("Creating Script System..."));
     scripts = std::make_unique<IdeScripts>(window);
     progress(QStringLiteral("Creating Target Window..."));
@@ -278,6 +292,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
     window->buildQuickLinksAndToolbars();
     progress(QStringLiteral("Making Connections..."));
     window->makeConnections();
+    connectToolWindows(window);
 
     const QString argument = arguments.value(1);
     if (arguments.size() > 1 && isSolutionArgument(argument)) {
@@ -291,12 +306,17 @@ VindleWindow* StartUp::run(VindleApplication* application)
     progress(QStringLiteral("Restoring Layout..."));
     window->restoreLayout();
     const QDate today = QDate::currentDate();
-    const int tip
-        = tipOfTheDayIndex(settings->readValue(settings->tipOfTheDayDate->propertyClass()),
-            settings->tipOfTheDayIndex->toInt(), today);
-    // The tip window stores the index it shows; without it the index is kept here.
-    settings->tipOfTheDayIndex->setValue(tip);
-    settings->tipOfTheDayDate->setValue(today.toString(Qt::ISODate));
+    if (auto* tips
+        = qobject_cast<TipOfTheDay*>(findGuiObject(QStringLiteral("TipOfTheDayWindow")))) {
+        tips->showStartupTip(today);
+    } else {
+        const int tip
+            = tipOfTheDayIndex(settings->readValue(settings->tipOfTheDayDate->propertyClass()),
+                settings->tipOfTheDayIndex->toInt(), today);
+        // The tip window stores the index it shows; without it the index is kept here.
+        settings->tipOfTheDayIndex->setValue(tip);
+        settings->tipOfTheDayDate->setValue(today.toString(Qt::ISODate));
+    }
 
     progress(QStringLiteral("Starting Up..."));
     window->helpSyncContents();
@@ -331,10 +351,16 @@ void registerProgramToolWindows()
         [](QWidget* parent) { return new ToolConfigureDialog(parent, nullptr, true); });
     ShellServices::setKeyboardMapFactory(
         [](QWidget* parent) { return new KeyboardMapDialog(parent); });
+    registerToolWindowFactories();
     installPropertyControls();
     installFindDialog();
     installSectionLinesFormatter();
     registerFileCompare();
+    registerCvsProvider();
+    registerVisualSourceSafeProvider();
+    ShellServices::registerToolWindowFactory(QStringLiteral("SCStatusWindow"),
+        [](QWidget* parent) { return new SCShowStatusWindow(parent); });
+    ShellServices::setSolutionClosedHandler(sourceControlSolutionClosed);
 }
 
 int orvaneMain(int argc, char** argv)

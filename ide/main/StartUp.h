@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class BuildSystem;
 class EnvironmentSettings;
 class IdeScripts;
 class GUIBuilder;
@@ -62,6 +63,8 @@ private:
     int status = 0;
     std::unique_ptr<EnvironmentSettings> settings;
     std::unique_ptr<ProjectSystem> projects;
+    // Project properties of the build, the targets' scripts among them.
+    std::unique_ptr<BuildSystem> buildSystem;
     std::unique_ptr<GUIBuilder> builder;
     SplashScreen* splash = nullptr;
     QPointer<VindleWindow> window;

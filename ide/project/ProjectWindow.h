@@ -3,6 +3,7 @@
 #include "ide/shell/services/ActiveProjectServices.h"
 #include "ide/shell/services/BuildMarkServices.h"
 #include "ide/shell/services/SessionObject.h"
+#include "ide/shell/services/SolutionExplorerServices.h"
 
 #include <QList>
 #include <QMap>
@@ -41,7 +42,8 @@ struct ProjectUndoRecord {
 class ProjectWindow : public QWidget,
                       public SessionObject,
                       public ActiveProjectServices,
-                      public BuildMarkServices {
+                      public BuildMarkServices,
+                      public SolutionExplorerServices {
     Q_OBJECT
     Q_PROPERTY(bool canCut READ canCut)
     Q_PROPERTY(bool canCopy READ canCopy)
@@ -60,6 +62,7 @@ public:
     // Opens the solution and rebuilds the tree; false after reporting why it could not be
     // loaded, with the tree left as it was.
     bool loadSolution(const QString& path);
+    bool openSolution(const QString& path) override { return loadSolution(path); }
     ProjectItem* addItems(ProjectElement* first, ProjectItem* parent);
     ProjectItem* addElementItems(ProjectElement* element);
     ProjectItem* findItem(ProjectElement* element) const;
@@ -86,7 +89,7 @@ public:
     ProjectItem* addFile(ProjectItem* item, const QString& fileName);
     ProjectItem* addProjectElement(ProjectElement* element);
     // Empties the tree and forgets the edits, the rows they took out and the copied element.
-    void closeSolution();
+    void closeSolution() override;
     ProjectElement* clipboard() const { return clipboardElement.get(); }
 
     // Build marks: the sizes, outputs and dependencies of what was built.
@@ -121,7 +124,7 @@ signals:
 public slots:
     ProjectItem* getTopProjectItem() const;
     ProjectItem* selectNode(ProjectElement* element);
-    void setActiveProject();
+    void setActiveProject() override;
     void setActiveProject(const QString& name);
     void setActiveProject(ProjectElement* element);
 

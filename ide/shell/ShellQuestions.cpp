@@ -41,8 +41,11 @@ QMessageBox::StandardButton askUser(const ShellQuestion& question)
         return installedAnswer(question);
     QMessageBox box(
         question.icon, question.caption, question.text, QMessageBox::NoButton, question.parent);
-    for (QMessageBox::StandardButton button : question.buttons) {
+    for (qsizetype i = 0; i < question.buttons.size(); ++i) {
+        const QMessageBox::StandardButton button = question.buttons.at(i);
         QAbstractButton* made = box.addButton(button);
+        if (i < question.buttonTexts.size())
+            made->setText(question.buttonTexts.at(i));
         if (button == question.buttons.first())
             box.setDefaultButton(static_cast<QPushButton*>(made));
         if (button == QMessageBox::Cancel)

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,6 +16,9 @@ struct ShellQuestion {
     QString text;
     // The first button is the default; Cancel, where present, the escape button.
     QList<QMessageBox::StandardButton> buttons { QMessageBox::Ok };
+    // Texts that replace the standard buttons' own, in the order of the buttons; empty
+    // keeps the standard texts.
+    QStringList buttonTexts;
 };
 
 using ShellAnswer = std::function<QMessageBox::StandardButton(const ShellQuestion&)>;

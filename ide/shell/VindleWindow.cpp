@@ -10,8 +10,10 @@
 #include "core/TextUtils.h"
 #include "ide/commands/Actions.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/shell/DocumentKind.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/shell/services/SolutionExplorerServices.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindlePopupMenu.h"
@@ -98,6 +100,7 @@ VindleWindow::VindleWindow()
     theWindow = this;
     setVindleHost(this);
     setMainWindowServices(this);
+    setMemoryMapEditHost(this);
     setWindowTitle(QString::fromUtf8(productName()));
     setWindowIcon(QIcon(*mainWindowIcon()));
 
@@ -141,6 +144,8 @@ VindleWindow::VindleWindow()
 
     buildMenusAndBoxes();
     buildStatusPanes();
+    registerFileKinds();
+    makeMacroCommands();
 
     const bool statusShown = settings()->statusBar->toBool();
     if (QAction* toggle = command("ToggleStatusBar"))
@@ -171,10 +176,16 @@ VindleWindow::~VindleWindow()
     // The teardown moves the focus about: none of that is the user's.
     filterSuspended = true;
     qApp->removeEventFilter(this);
+    // The documents go with the widget after this window's own members: what they signal on
+    // their way out must not reach it.
+    for (QWidget* document : documents())
+        document->disconnect(this);
     if (vindleHost() == this)
         setVindleHost(nullptr);
     if (mainWindowServices() == this)
         setMainWindowServices(nullptr);
+    if (memoryMapEditHost() == this)
+        setMemoryMapEditHost(nullptr);
     if (GUIBuilder::instance())
         GUIBuilder::instance()->setDockHost(nullptr);
     if (Actions::instance() == actions)
@@ -427,10 +438,7 @@ QList<QWidget*> VindleWindow::activeToolWindows() const
 
 QWidget* VindleWindow::activeCodeEdit(bool fallback) const
 {
-    auto isCode = [](QWidget* w) {
-        auto* document = dynamic_cast<VindleDocument*>(w);
-        return document && document->documentKind() == VindleDocument::CodeEdit;
-    };
+    auto isCode = [](QWidget* w) { return documentKindOf(w) == VindleDocument::CodeEdit; };
     if (QWidget* active = activeDocumentWindow(false); active && isCode(active))
         return active;
     if (fallback)
@@ -438,12 +446,6 @@ QWidget* VindleWindow::activeCodeEdit(bool fallback) const
             if (*it && isCode(*it))
                 return *it;
     return nullptr;
-}
-
-void VindleWindow::locateOutputLogResult(const DiagnosticData& result)
-{
-    // Opening the file at its line comes with the editors' file handling.
-    showMessage(result.message);
 }
 
 // Dock sites and tool windows.
@@ -456,6 +458,12 @@ VindleDockSite* VindleWindow::dockSiteAt(int position) const
 void VindleWindow::dock(QWidget* window, int position, int index)
 {
     moveToDockSite(window, position, index);
+}
+
+void VindleWindow::addToolWindow(
+    QWidget* window, int dockSite, bool editing, bool debug, bool fullScreen)
+{
+    addDockWindow(window, dockSite, editing, debug, fullScreen);
 }
 
 void VindleWindow::addDockWindow(
@@ -549,8 +557,8 @@ QList<QWidget*> VindleWindow::documents() const
 {
     QList<std::pair<int, QWidget*>> found;
     for (QWidget* w : findChildren<QWidget*>())
-        if (auto* document = dynamic_cast<VindleDocument*>(w))
-            found.append({ int(document->documentKind()), w });
+        if (const int kind = documentKindOf(w); kind >= 0)
+            found.append({ kind, w });
     std::stable_sort(
         found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<QWidget*> list;
@@ -691,6 +699,8 @@ VindleTabGroup* VindleWindow::newHorizontalTabGroup()
         connect(group, &VindleTabGroup::lastTabHidden, group, &QWidget::close);
     }
     connect(group, &VindleTabGroup::childClosed, this, &VindleWindow::refreshWindowActions);
+    connect(group, &VindleTabGroup::tabContextMenuRequested, this,
+        &VindleWindow::editTabContextMenuRequested);
     group->setTabHideMode(settings()->interfaceStyle->toInt() == 2
             ? VindleTabGroup::NeverShowTabs
             : VindleTabGroup::AlwaysShowTabs);
@@ -824,9 +834,11 @@ QList<QWidget*> VindleWindow::collectEditors() const
 {
     QList<QWidget*> list;
     for (QWidget* w : documents()) {
-        const VindleDocument::Kind kind = dynamic_cast<VindleDocument*>(w)->documentKind();
-        if (kind == VindleDocument::CodeEdit || kind == VindleDocument::BinaryEdit
-            || kind == VindleDocument::MemoryMapEdit)
+        const int kind = documentKindOf(w);
+        // An editor without a caption is not one the user has been shown yet.
+        if ((kind == VindleDocument::CodeEdit || kind == VindleDocument::BinaryEdit
+                || kind == VindleDocument::MemoryMapEdit)
+            && !w->windowTitle().isEmpty())
             list.append(w);
     }
     return list;
@@ -873,6 +885,9 @@ void VindleWindow::refreshWindowActions()
     }
     if (QAction* none = command("WindowNoOpenEditors"))
         none->setVisible(filled == 0);
+    // The windows list shows the same documents.
+    if (QObject* list = findGuiObject(QStringLiteral("windowsWindow")))
+        QMetaObject::invokeMethod(list, "refresh");
 }
 
 void VindleWindow::selectEditorByIndex()
@@ -896,7 +911,7 @@ void VindleWindow::windowCloseAllClicked()
     for (QWidget* editor : collectEditors())
         open.append(editor);
     for (const QPointer<QWidget>& editor : open) {
-        if (editor && !editor->close())
+        if (editor && !closeDocument(editor))
             break;
         QApplication::processEvents();
     }
@@ -907,10 +922,10 @@ void VindleWindow::closeAllUneditedWindows()
     const QList<QWidget*> open = collectEditors();
     QList<QPointer<QWidget>> unedited;
     for (QWidget* editor : open)
-        if (!editor->isWindowModified())
+        if (!isModifiedDocument(editor))
             unedited.append(editor);
     for (const QPointer<QWidget>& editor : unedited) {
-        if (editor && !editor->close())
+        if (editor && !closeDocument(editor))
             break;
         QApplication::processEvents();
     }
@@ -924,7 +939,7 @@ void VindleWindow::closeOtherWindows()
         if (editor != active)
             others.append(editor);
     for (const QPointer<QWidget>& editor : others) {
-        if (editor && !editor->close())
+        if (editor && !closeDocument(editor))
             break;
         QApplication::processEvents();
     }
@@ -1010,7 +1025,7 @@ void VindleWindow::trackFocus(QObject* object)
     if (qobject_cast<QDialog*>(widget->window()))
         return;
 
-    if (dynamic_cast<VindleDocument*>(widget))
+    if (documentKindOf(widget) >= 0)
         moveToEnd(editors, widget);
     VindleDockSite* site = nullptr;
     for (QWidget* w = widget; w; w = w->parentWidget()) {
@@ -1226,6 +1241,24 @@ void VindleWindow::showIdeState(int newState)
     updateDebugActions();
 }
 
+namespace {
+
+// The project explorer, when the program has one: it opens and closes the solutions.
+SolutionExplorerServices* solutionExplorer()
+{
+    return dynamic_cast<SolutionExplorerServices*>(findGuiObject(QStringLiteral("ProjectWindow")));
+}
+
+void closeOpenSolution(ProjectSystem* projects)
+{
+    if (SolutionExplorerServices* explorer = solutionExplorer())
+        explorer->closeSolution();
+    else if (projects)
+        projects->closeSolution();
+}
+
+} // namespace
+
 void VindleWindow::openSolution(const QString& path)
 {
     ProjectSystem* projects = theProjectSystem;
@@ -1237,14 +1270,28 @@ void VindleWindow::openSolution(const QString& path)
     showIdeState(Building);
     settings()->openProject->setValue(QString());
     try {
-        projects->openSolution(path);
+        if (SolutionExplorerServices* explorer = solutionExplorer()) {
+            // The explorer has said why it could not.
+            if (!explorer->openSolution(path)) {
+                showIdeState(Idle);
+                enableDisplay(true);
+                return;
+            }
+        } else {
+            projects->openSolution(path);
+        }
         setCurrentProject(path);
         showIdeState(state);
         // Sessions come with the session windows; until then there is nothing to restore.
-        const QStringList names = projects->projectNames();
-        activeProjectChanged(names.isEmpty() ? QString() : names.first());
+        if (SolutionExplorerServices* explorer = solutionExplorer()) {
+            if (!explorer->activeProject())
+                explorer->setActiveProject();
+        } else {
+            const QStringList names = projects->projectNames();
+            activeProjectChanged(names.isEmpty() ? QString() : names.first());
+        }
     } catch (const SolutionLoadError& error) {
-        projects->closeSolution();
+        closeOpenSolution(projects);
         displayError(error.kind == SolutionLoadError::SyntaxError
                 ? QStringLiteral("%1: %2 (line %3, column %4)")
                       .arg(error.fileName, error.message)
@@ -1252,7 +1299,7 @@ void VindleWindow::openSolution(const QString& path)
                       .arg(error.column)
                 : error.fileName + error.message);
     } catch (const HException& error) {
-        projects->closeSolution();
+        closeOpenSolution(projects);
         displayError(QString::fromStdString(error.message));
     }
     showIdeState(Idle);
@@ -1363,10 +1410,10 @@ bool VindleWindow::canExit(const QString& reason)
         return refuse(reason, QString());
     saveSession();
     for (QWidget* document : documents())
-        if (!document->close())
+        if (!closeDocument(document))
             return refuse(reason, QString());
-    if (theProjectSystem)
-        theProjectSystem->closeSolution();
+    closeOpenSolution(theProjectSystem);
+    ShellServices::solutionClosed();
     buildConfigurationCombo->clear();
     activeProjectCombo->clear();
     enableDisplay(true);
@@ -1415,7 +1462,7 @@ void VindleWindow::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     VindleDockSite* bottom = dockSites[Bottom];
     if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-        if (!dynamic_cast<VindleDocument*>(QApplication::focusWidget()))
+        if (documentKindOf(QApplication::focusWidget()) < 0)
             focusWindow(activeDocumentWindow(true));
         else
             bottom->hide();

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "core/Path.h"
+#include "core/gui/FileType.h"
+#include "debugger/ZelkFileTypes.h"
+#include "ide/editors/code/Edit.h"
+#include "ide/editors/memorymap/MemoryMapEditHost.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/services/MainWindowServices.h"
 #include "ide/widgets/VindleHost.h"
@@ -7,6 +12,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -17,6 +23,9 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class Actions;
 class EnvironmentPropertyValue;
@@ -38,6 +47,16 @@ class VindleDockSite;
 class VindleFloatingWindow;
 class VindlePopupMenu;
 class VindleStatusBar;
+class BinaryEdit;
+class CodeEdit;
+class FileDialog;
+class NewFileDialogInterface;
+class NewProjectDialogInterface;
+class ProjectElement;
+class QMenu;
+class QPrinter;
+class QUndoWidget;
+class VindleCodeEdit;
 
 // Thrown to abandon the command that runs when the user cancels deep inside it; the close
 // handling and the event loop catch it and carry on silently.
@@ -50,7 +69,10 @@ class VindleCancelException { };
 class VindleWindow : public QMainWindow,
                      public VindleHost,
                      public WindowDockHost,
-                     public MainWindowServices {
+                     public MainWindowServices,
+                     public FileTypeHandler,
+                     public MemoryMapEditHost,
+                     public ObjectListingHost {
     Q_OBJECT
     Q_PROPERTY(QString buildConfiguration READ buildConfiguration WRITE setBuildConfigurationValue)
     Q_PROPERTY(QString activeProject READ activeProject WRITE setActiveProjectValue)
@@ -87,9 +109,8 @@ public:
     QList<QWidget*> documentWindows() const override { return documents(); }
     QWidget* activeEdit() const override { return activeDocumentWindow(true); }
 
-    // The services to the editors and tool windows. Documents do not know their files
-    // yet, so no editor is found by its path.
-    QWidget* findEditor(const Path&) const override { return nullptr; }
+    // The services to the editors and tool windows.
+    QWidget* findEditor(const Path& path) const override;
     QWidget* activeCodeEdit(bool fallback) const override;
     void locateOutputLogResult(const DiagnosticData& result) override;
 
@@ -104,6 +125,9 @@ public:
     // Puts a tool window at the end of a dock site and defines its dock settings.
     virtual void addDockWindow(
         QWidget* window, int position, bool showEditing, bool showDebug, bool showFullScreen);
+    // Tool windows that other libraries make dock as start-up's own do.
+    void addToolWindow(
+        QWidget* window, int dockSite, bool editing, bool debug, bool fullScreen) override;
     // Moves a tool window into a dock site at the index (-1 the end) and records the site.
     virtual void moveToDockSite(QWidget* window, int position, int index);
     // Positions 0 to 6; null for any other.
@@ -137,7 +161,7 @@ public:
     virtual int debuggerFrameCount() const { return 0; }
     virtual int selectedFrameIndex() const { return -1; }
     virtual bool isAutoStepping() const { return false; }
-    void showIdeState(int newState);
+    virtual void showIdeState(int newState);
 
     // The document area.
     VindleTabGroup* currentDocumentTabGroup(bool fallback) const;
@@ -176,6 +200,86 @@ public:
     QSplitter* centralSplitter() const { return centreSplitter; }
     // Numbers the build commands for build(int); made by makeConnections.
     QSignalMapper* buildSignalMapper() const { return buildMapper; }
+
+    // Documents: file kinds, opening, locating, saving, printing and new documents.
+    // A place in the source navigation history; line and column count from 0.
+    struct SourcePosition {
+        Path path;
+        int line = 0;
+        int column = 0;
+    };
+
+    const FileTypeMap& fileTypeMap() const { return fileTypes; }
+    FileDialog* openFileDialog() const { return fileDialog; }
+    // The document of the file, opened by its kind, as text or, when it is not plain
+    // text and the user says so, as binary data. Null when none came of it (a solution
+    // or a PDF file is not a document).
+    Edit* openFile(const Path& path, bool addToRecent, Edit::ModState mode);
+    QWidget* openFile(const Path& path) override;
+    static bool isPlainTextFile(const Path& path);
+    void addRecentFile(const Path& path) override;
+    void addRecentProject(const Path& path);
+    VindleCodeEdit* createCodeEditor();
+    VindleCodeEdit* createHTMLEditor();
+    BinaryEdit* createBinaryEditor();
+    void connectCodeEditor(CodeEdit* editor);
+    QStringList chooseFilesToOpen(
+        const QString& folder, const QString& name, const QString& caption, const QString& okText);
+    QString chooseFileToOpen(
+        const QString& folder, const QString& name, const QString& caption, const QString& okText);
+
+    Edit* activeEdit(bool fallback) const;
+    BinaryEdit* activeBinaryEdit() const;
+    QList<VindleCodeEdit*> collectCodeEditors() const;
+    VindleCodeEdit* findEditorBySourcePath(const Path& path) const;
+    VindleCodeEdit* findCodeEditor(const Path& path, int debugMode) const;
+    VindleCodeEdit* findCodeEditorOfMode(int debugMode) const;
+    VindleCodeEdit* findCodeEditorBySuffix(const Path& path, int debugMode) const;
+    // The debugger's side: the editor of a source file as the program records it.
+    VindleCodeEdit* locateSourceEditor(const Path& recorded);
+    VindleCodeEdit* openSourceFileEditor(const Path& path);
+    // Line n (from 1) of the recorded source; empty outside the file.
+    QString sourceLineText(const Path& recorded, int line);
+    bool findFileInDirectories(const QStringList& folders, Path& path) const;
+    QMap<QString, QString> activeBuildMacros() const;
+    // Where the debugger finds a recorded source: the recorded path while it exists.
+    virtual Path findDebugSourceFile(const Path& recorded);
+    void locateSourcePosition(const QString& file, int line, int column);
+    const QList<SourcePosition>& backPositions() const { return navigateBack; }
+    const QList<SourcePosition>& forwardPositions() const { return navigateForward; }
+
+    // What the code editor's IDE side asks.
+    int debugState() const override;
+    void goToLocation(const Path& path, int line, int column) override;
+    void runScript(const QString& text, int flags) override;
+    // The memory-map editor's side of opening a file; its watch and memory requests wait
+    // for the debug windows.
+    void addWatch(const QString& name, const QString& expression) override;
+    void showMemory(std::uint32_t start, std::uint32_t size) override;
+    void focusEdit(QWidget* editor) override;
+    void addEditor(MemoryMapEdit* editor) override;
+    // An object file or executable as a read-only listing under the caption.
+    void openObjectListing(const Path& path, const QString& caption) override;
+
+    // Prints the view on the printer with the page settings, page by page.
+    void printDocument(QWidget* view, QPrinter* printer);
+    // Runs the tab context menu at a point; tests install their own. An empty function
+    // restores the menu's own modal run.
+    static void setTabMenuRunner(std::function<void(QMenu*, const QPoint&)> runner);
+
+    // New documents.
+    VindleCodeEdit* newUntitledDocument(const QString& nameTemplate);
+    BinaryEdit* newUntitledBinaryDocument();
+    // What the New File and New Project commands hand the dialogs of the project step.
+    virtual void addTargetFileTemplates(NewFileDialogInterface* dialog) { (void)dialog; }
+    virtual void addTargetSolutionTemplates(NewProjectDialogInterface* dialog) { (void)dialog; }
+    QUndoWidget* undoListWidget() const;
+    QUndoWidget* redoListWidget() const;
+    // The macro commands; the constructor makes the nine text macros with these.
+    VindleAction* createInsertMacroAction(
+        const char* name, const QString& word, const QKeySequence& keys);
+    VindleAction* createCastMacroAction(
+        const char* name, const QString& word, const QKeySequence& keys);
 
     // Tool-window layout: dock sites, workspaces, the collapsed side bars, full screen.
     // Besides setVisible(QWidget*, bool), the window's own.
@@ -287,6 +391,73 @@ public slots:
     void activeProjectChanged(const QString& project);
     void handleMessage(const QString& message);
 
+    // Documents.
+    bool onFileView(FileType* type, const Path& path, ProjectFile* node) override;
+    bool onFileEdit(FileType* type, const Path& path, ProjectFile* node) override;
+    bool onFileLoad(FileType* type, const Path& path, ProjectFile* node) override;
+    bool onFileRun(FileType* type, const Path& path, ProjectFile* node) override;
+    bool onFileCompile(FileType* type, const Path& path, ProjectFile* node) override;
+    bool onFileBuild(FileType* type, const Path& path, ProjectFile* node) override;
+    Edit* openTextFile(
+        const Path& path, bool addToRecent, Edit::ModState mode, const QPixmap& icon = QPixmap());
+    Edit* openBinaryFile(
+        const Path& path, bool addToRecent, Edit::ModState mode, const QPixmap& icon = QPixmap());
+    Edit* openHTMLFile(
+        const Path& path, bool addToRecent, Edit::ModState mode, const QPixmap& icon = QPixmap());
+    QWidget* openPDFViewer(const QString& file);
+    void editFile(const Path& path, bool addToRecent = true);
+    void runFile(const Path& path);
+    void fileOpenFileClicked();
+    void fileOpenTextFileClicked();
+    void fileOpenBinaryFileClicked();
+    void fileOpenHTMLFileClicked();
+    void recentFileSelected(int index);
+    void locateTextEditor(const QString& file, int column, int line);
+    void previewText(const QString& text) override;
+    void sourceNavigateBack();
+    void sourceNavigateForward();
+    void sourceDropBookmark();
+    void updateEditInfo();
+    void updateEditInfo(Edit* edit);
+
+    bool saveAll();
+    void fileSaveAllClicked();
+    void fileSaveAllAndExit();
+    void saveAs();
+    void fileCloseClicked();
+    void refreshEditors();
+    void updateEditor();
+    void editorFocused();
+    void editorRenamed(Edit* editor);
+    void editorSaved(Edit* editor);
+    void editorDestroyed(QObject* object);
+    void editorLinesChanged(int first, int count);
+    void editTabContextMenuRequested(QWidget* page, const QPoint& position);
+    void pageSetup();
+    void printPreview();
+    void print();
+    void pasteText(const QString& text);
+
+    void newFile();
+    void addNewFileToActiveProject();
+    void newProject();
+    void newBlankSolution();
+    void newBlankFile();
+    void pasteNewDocument();
+
+    void undoMenuAboutToShow();
+    void redoMenuAboutToShow();
+    void undoMultiple(int index);
+    void redoMultiple(int index);
+
+    void insertMacroActivated();
+    void insertCastMacroActivated();
+    void playRecording();
+    void startRecording();
+    void pauseRecording(bool on);
+    void stopRecording();
+    void cancelRecording();
+
     void dockTopLeft();
     void dockMiddleLeft();
     void dockBottomLeft();
@@ -324,6 +495,8 @@ public slots:
 
 signals:
     void message(const QString& text);
+    void fileSaved(const Path& path);
+    void fileLinesChanged(const Path& path, int first, int count);
     void stoppingDebugger();
 
 protected:
@@ -334,7 +507,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void timerEvent(QTimerEvent* event) override;
+    // Becoming active again offers to reload the files changed meanwhile.
+    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The 333 ms status timer, whose ticks a subclass's timerEvent may follow too.
+    int statusTimerId() const { return statusTimer; }
 
 private:
     void buildSkeleton();
@@ -424,6 +601,35 @@ private:
     mutable QHash<const char*, QPointer<QAction>> stateCommands;
     int statusTimer = 0;
     QDate clockDate;
+
+    // Documents.
+    void registerFileKinds();
+    // An editor closes through its own close, which asks about unsaved changes; false
+    // when the user keeps it open.
+    static bool closeDocument(QWidget* document);
+    static bool isModifiedDocument(QWidget* document);
+    void makeMacroCommands();
+    void addFileKind(const QString& extension, std::unique_ptr<FileType> kind);
+    void warnOpenAsOtherType(const Path& path);
+    void addRecent(
+        EnvironmentPropertyValue* list, EnvironmentPropertyValue* maximum, const QString& text);
+    bool currentSourcePosition(SourcePosition& position) const;
+    void showSourcePosition(const SourcePosition& position, bool selectLine);
+    void updateNavigationCommands();
+    QWidget* printableView() const;
+    void addNewFileTemplates(ProjectElement* target);
+    void addNewSolutionTemplates(ProjectElement* solution, bool blankSolution);
+
+    std::vector<std::unique_ptr<FileType>> ownedFileTypes;
+    FileTypeMap fileTypes;
+    FileDialog* fileDialog = nullptr;
+    QList<SourcePosition> navigateBack;
+    QList<SourcePosition> navigateForward;
+    Path sourceLineCachePath;
+    QString sourceLineCacheKey;
+    QStringList sourceLineCache;
+    QPointer<QUndoWidget> undoList;
+    QPointer<QUndoWidget> redoList;
 
     // Tool-window layout.
     void setUpLayout();

@@ -232,7 +232,7 @@ const Wire wires[] = {
     TO("ProjectSetActiveProject", "@ProjectWindow", setActiveProject()),
     { "@ProjectWindow", SIGNAL(activeProjectChanged(ProjectElement*)), nullptr,
         SLOT(activeProjectChanged(ProjectElement*)) },
-    { "@ProjectWindow", SIGNAL(activeProjectChanged(ProjectElement*)), "@SourceNavigatorWindow",
+    { "@ProjectWindow", SIGNAL(activeProjectChanged(ProjectElement*)), "@SourceNavigator",
         SLOT(invalidate()) },
 
     // Tools, tool-window layout, full screen, options and properties.

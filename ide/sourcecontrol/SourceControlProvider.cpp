@@ -1,6 +1,7 @@
 #include "ide/sourcecontrol/SourceControlProvider.h"
 
 #include "core/EnvironmentSettings.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
 
 #include <QMap>
 
@@ -115,5 +116,6 @@ bool sourceControlSettingChanged(const QString& key)
     } else {
         destroySourceControlProvider();
     }
+    updateSourceControlActions();
     return true;
 }

@@ -503,6 +503,11 @@ public slots:
     virtual void replaceNext();
     virtual void replaceAll();
     virtual void markAll();
+    // Replace next and replace all with the texts given rather than the histories' heads,
+    // so an empty replacement replaces with nothing; the options still come from the
+    // settings.
+    void replaceNextWith(const QString& findString, const QString& replacement);
+    void replaceAllWith(const QString& findString, const QString& replacement);
     // The search engine: from the caret (or next to the selection), one match within a
     // line, selected; interactive searches report through the status and a message box.
     bool find(QCodeBufferPosition start, const QString& findString, bool useRegExp,
@@ -551,6 +556,8 @@ signals:
     void textCopied(const QString& text);
 
 protected:
+    // A close that does not come through close(bool) (a tab group's close button) asks too.
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -707,4 +714,6 @@ protected:
     QRegularExpression searchExpression_;
     QRegularExpressionMatch searchMatch_;
     CodeEditFindDialog* findDialog_ = nullptr;
+    // Set while close(bool) closes the widget, having asked already.
+    bool closingAsked = false;
 };

@@ -8,6 +8,7 @@
 #include "ide/editors/code/DocumentFile.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -198,7 +199,19 @@ bool CodeEdit::close(bool alsoDelete)
         return false;
     if (alsoDelete)
         setAttribute(Qt::WA_DeleteOnClose);
-    return QWidget::close();
+    closingAsked = true;
+    const bool closed = QWidget::close();
+    closingAsked = false;
+    return closed;
+}
+
+void CodeEdit::closeEvent(QCloseEvent* event)
+{
+    if (!closingAsked && querySave() == -1) {
+        event->ignore();
+        return;
+    }
+    QFrame::closeEvent(event);
 }
 
 bool CodeEdit::saveAndClose()

@@ -237,6 +237,14 @@ void CodeEdit::findPrevSelected()
 void CodeEdit::replaceNext()
 {
     const FindOptions o = readFindOptions();
+    replaceNextWith(o.findText, o.replaceText);
+}
+
+void CodeEdit::replaceNextWith(const QString& findString, const QString& replacement)
+{
+    FindOptions o = readFindOptions();
+    o.findText = findString;
+    o.replaceText = replacement;
     if (hasSelection()) {
         QString copy = o.replaceText;
         if (o.regExp)
@@ -253,6 +261,14 @@ void CodeEdit::replaceNext()
 void CodeEdit::replaceAll()
 {
     const FindOptions o = readFindOptions();
+    replaceAllWith(o.findText, o.replaceText);
+}
+
+void CodeEdit::replaceAllWith(const QString& findString, const QString& replacement)
+{
+    FindOptions o = readFindOptions();
+    o.findText = findString;
+    o.replaceText = replacement;
     const QRegularExpression expression = makeFindRegExp(o.findText, o.regExp, o.matchCase);
     if (expression.pattern().isEmpty())
         return;

@@ -12,6 +12,7 @@
 #include "ide/widgets/VindlePopupMenu.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -1023,7 +1024,19 @@ bool MemoryMapEdit::close(bool alsoDelete)
         return false;
     if (alsoDelete)
         setAttribute(Qt::WA_DeleteOnClose);
-    return QWidget::close();
+    closingAsked = true;
+    const bool closed = QWidget::close();
+    closingAsked = false;
+    return closed;
+}
+
+void MemoryMapEdit::closeEvent(QCloseEvent* event)
+{
+    if (!closingAsked && querySave() == -1) {
+        event->ignore();
+        return;
+    }
+    VindleListView::closeEvent(event);
 }
 
 QString MemoryMapEdit::positionText() const

@@ -136,6 +136,8 @@ public slots:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A close that does not come through close(bool) (a tab group's close button) asks too.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class MemoryMapPropertyValue;
@@ -149,6 +151,8 @@ private:
     void clearRows();
 
     bool modified = false;
+    // Set while close(bool) closes the widget, having asked already.
+    bool closingAsked = false;
     QList<UndoRecord> undoList_;
     QList<UndoRecord> redoList_;
     QSet<MemoryMapViewItem*> detachedItems;

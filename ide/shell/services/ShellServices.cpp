@@ -116,6 +116,53 @@ WindowFactory keyboardMapFactory()
     return keyboardMap;
 }
 
+namespace {
+std::function<void()>& closedHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
+
+void setSolutionClosedHandler(std::function<void()> handler)
+{
+    closedHandler() = std::move(handler);
+}
+
+void solutionClosed()
+{
+    if (closedHandler())
+        closedHandler()();
+}
+
+namespace {
+MainWindowFactory mainWindowMaker;
+} // namespace
+
+void setMainWindowFactory(MainWindowFactory factory)
+{
+    mainWindowMaker = std::move(factory);
+}
+
+MainWindowFactory mainWindowFactory()
+{
+    return mainWindowMaker;
+}
+
+namespace {
+SettingsFactory settingsMaker;
+} // namespace
+
+void setSettingsFactory(SettingsFactory factory)
+{
+    settingsMaker = std::move(factory);
+}
+
+SettingsFactory settingsFactory()
+{
+    return settingsMaker;
+}
+
 } // namespace ShellServices
 
 namespace {

@@ -5,10 +5,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
+class EnvironmentSettings;
 class QPixmap;
 class QWidget;
+class VindleWindow;
 
 // What the main window asks of windows that other libraries make. Each library
 // implements its interface and installs it (or registers its factory) before start-up;
@@ -58,6 +61,9 @@ public:
     virtual void showURL(const QString& url) = 0;
     // The address shown; empty when nothing is.
     virtual QString currentURL() const = 0;
+    // Shows an HTML text under the caption "Preview", with no address, and brings the
+    // browser forward.
+    virtual void showPreview(const QString& text) { (void)text; }
 };
 
 // The splash screen of start-up.
@@ -112,5 +118,19 @@ WindowFactory toolConfigureFactory();
 // The keyboard map dialog, made with the main window as parent.
 void setKeyboardMapFactory(WindowFactory factory);
 WindowFactory keyboardMapFactory();
+// Runs once the solution is closed (also on the way to exiting): source control logs out
+// there. None by default.
+void setSolutionClosedHandler(std::function<void()> handler);
+void solutionClosed();
+
+// The main window start-up makes; the plain VindleWindow without a factory.
+using MainWindowFactory = std::function<VindleWindow*()>;
+void setMainWindowFactory(MainWindowFactory factory);
+MainWindowFactory mainWindowFactory();
+
+// The environment settings object start-up makes; the plain one without a factory.
+using SettingsFactory = std::function<std::unique_ptr<EnvironmentSettings>()>;
+void setSettingsFactory(SettingsFactory factory);
+SettingsFactory settingsFactory();
 
 } // namespace ShellServices

@@ -39,6 +39,7 @@ public:
     void showHelpURL(const QString& url, const QStringList&) override { helpPages.append(url); }
     void showURL(const QString& url) override { shown.append(url); }
     QString currentURL() const override { return current; }
+    void showPreview(const QString& text) override { previews.append(text); }
 
     QString firstTopic;
     QList<QuickLink> links;
@@ -47,6 +48,7 @@ public:
     QStringList helpPages;
     QStringList shown;
     int reloads = 0;
+    QStringList previews;
 };
 
 // Settings in an emptied folder, the program's project system, the questions recorded and

@@ -318,6 +318,33 @@ TEST_F(CodeEditFiles, SaveAsAsksForANameAndAdoptsIt)
     EXPECT_EQ(renamed.size(), 2);
 }
 
+TEST_F(CodeEditFiles, AWidgetCloseAsksAboutUnsavedChangesOnce)
+{
+    // A tab group's close button closes its page as a plain widget; the edits must not be lost
+    // without the question, and close(bool) must not ask twice.
+    struct Case {
+        bool throughEdit;
+        int button;
+        bool closed;
+    };
+    const Case cases[]
+        = { { false, 2, false }, { false, 1, true }, { true, 2, false }, { true, 1, true } };
+    for (const Case& c : cases) {
+        const QString path = copyOf("utf8.c");
+        CodeEdit editor;
+        ASSERT_TRUE(editor.load(Path(path)));
+        editor.show();
+        editor.insertText({ 0, 0 }, QStringLiteral("x"), true);
+        asked.clear();
+        answers = { c.button };
+        const bool closed = c.throughEdit ? editor.close(false) : editor.QWidget::close();
+        EXPECT_EQ(closed, c.closed) << c.throughEdit << c.button;
+        EXPECT_EQ(editor.isVisible(), !c.closed) << c.throughEdit << c.button;
+        EXPECT_EQ(asked.size(), 1) << c.throughEdit << c.button;
+        EXPECT_TRUE(editor.isModified());
+    }
+}
+
 TEST_F(CodeEditFiles, QuerySaveAnswers)
 {
     struct Case {

@@ -345,6 +345,28 @@ TEST_F(MemoryMapEditTest, FailedLoadLeavesDocumentRowsAndHistory)
     ASSERT_TRUE(editor->save());
 }
 
+TEST_F(MemoryMapEditTest, AWidgetCloseAsksAboutUnsavedChanges)
+{
+    // A tab group's close button closes its page as a plain widget: Cancel keeps the edited
+    // map open, No closes it, and each close asks once.
+    open(copyOf(QStringLiteral(ORV_TEST_DATA "/registers.xml")), true);
+    editor->show();
+    editor->setCurrentItem(row(QStringLiteral("LOW")));
+    editor->del();
+    for (int button : { 2, 1 }) {
+        int asked = 0;
+        CodeEditPromptHandlers handlers;
+        handlers.message = [&](const CodeEditMessage&) {
+            ++asked;
+            return button;
+        };
+        setCodeEditPromptHandlers(handlers);
+        EXPECT_EQ(editor->QWidget::close(), button == 1) << button;
+        EXPECT_EQ(editor->isVisible(), button != 1) << button;
+        EXPECT_EQ(asked, 1) << button;
+    }
+}
+
 TEST_F(MemoryMapEditTest, ContextRowFreedBySaveIsForgotten)
 {
     open(copyOf(QStringLiteral(ORV_TEST_DATA "/registers.xml")), true);

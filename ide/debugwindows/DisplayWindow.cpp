@@ -1,0 +1,102 @@
+#include "ide/debugwindows/DisplayWindow.h"
+
+#include "core/FileUtils.h"
+#include "core/ProductIdentity.h"
+#include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/widgets/FileDialog.h"
+#include "ide/widgets/VindlePopupMenu.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QTextStream>
+
+DisplayWindow::DisplayWindow(QWidget* parent, const char* name)
+    : QWidget(parent)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    if (OrvaneWindow* window = OrvaneWindow::instance()) {
+        connect(window, &OrvaneWindow::startingDebugger, this, &DisplayWindow::start);
+        connect(window, &OrvaneWindow::stoppingDebugger, this, &DisplayWindow::reset);
+        connect(window, &OrvaneWindow::invalidateDisplayWindows, this, &DisplayWindow::invalidate);
+    }
+}
+
+void DisplayWindow::invalidate()
+{
+    upToDate = false;
+    if (isVisible()) {
+        updateDisplay();
+        upToDate = true;
+    }
+}
+
+void DisplayWindow::show()
+{
+    QWidget::show();
+    if (!upToDate) {
+        updateDisplay();
+        upToDate = true;
+    }
+}
+
+void DisplayWindow::refresh()
+{
+    updateDisplay();
+}
+
+void DisplayWindow::saveToFile()
+{
+    FileDialog dialog(nullptr, "save-display");
+    const QString name = dialog.getFileName(
+        false, true, QString(), QString(), QStringLiteral("Save Display As"), QString());
+    if (name.isEmpty())
+        return;
+    // A declined overwrite ends quietly; a file that cannot be written is reported.
+    if (!confirmOverwrite(name, QIODevice::WriteOnly))
+        return;
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ShellQuestion question;
+        question.icon = QMessageBox::Critical;
+        question.parent = this;
+        question.caption = QString::fromUtf8(productShortName());
+        question.text = QStringLiteral("Can't open %1 for writing").arg(name);
+        askUser(question);
+        return;
+    }
+    QTextStream out(&file);
+    for (const QString& line : textLines())
+        out << line << "\n";
+}
+
+void DisplayWindow::exportToVindle()
+{
+    const QStringList lines = textLines();
+    if (lines.isEmpty())
+        return;
+    if (OrvaneWindow* window = OrvaneWindow::instance())
+        window->openUntitledTextEditor(lines);
+}
+
+void DisplayWindow::buildContextMenu(QMenu* menu)
+{
+    addMenuItems(menu);
+    connect(menu->addAction(QStringLiteral("&Refresh")), &QAction::triggered, this,
+        &DisplayWindow::refresh);
+    if (canSaveText()) {
+        connect(menu->addAction(QStringLiteral("&Save To File")), &QAction::triggered, this,
+            &DisplayWindow::saveToFile);
+        connect(menu->addAction(QStringLiteral("&Export To Vindle")), &QAction::triggered, this,
+            &DisplayWindow::exportToVindle);
+    }
+}
+
+void DisplayWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    VindlePopupMenu menu(this, "display-popup");
+    buildContextMenu(&menu);
+    menu.exec(event->globalPos());
+    event->accept();
+}

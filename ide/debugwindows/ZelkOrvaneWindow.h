@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ide/debugwindows/OrvaneWindow.h"
+
+#include <memory>
+
+class ObjectFileInterface;
+
+// The object-format layer of the main window: the symbols of object files and
+// executables, and the code and data sizes a project build reports.
+class ZelkOrvaneWindow : public OrvaneWindow {
+    Q_OBJECT
+
+public:
+    ZelkOrvaneWindow();
+    ~ZelkOrvaneWindow() override;
+
+    // A symbol source for an object file or executable; null for any other file.
+    std::unique_ptr<ObjectFileInterface> symbolSourceFor(const Path& path);
+    // ": <code> bytes code, <data> bytes data" for an executable.
+    QString loadFileSummary(const Path& path) override;
+};

@@ -1,0 +1,63 @@
+// The MSP430 main window as start-up makes it, and what it wires for the rest of the IDE.
+
+#include "TargetTestSupport.h"
+
+#include "core/BuildSystem.h"
+#include "core/PropertyClass.h"
+#include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/shell/services/ShellServices.h"
+#include "script/ScriptSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MainWindow = TargetWindowFixture;
+
+class RecordingScripts : public ScriptSystem {
+public:
+    bool run(const QString&, bool) override { return true; }
+    bool isRunning() const override { return false; }
+    bool stopRequested() const override { return stops > 0; }
+    void requestStop() override { ++stops; }
+
+    int stops = 0;
+};
+
+TEST_F(MainWindow, StartUpsFactoryMakesTheMSP430Window)
+{
+    registerMSP430MainWindow();
+    const ShellServices::MainWindowFactory factory = ShellServices::mainWindowFactory();
+    ASSERT_TRUE(factory);
+    // Start-up makes its settings with the target settings too.
+    EXPECT_TRUE(ShellServices::settingsFactory());
+    std::unique_ptr<VindleWindow> made(factory());
+    ShellServices::setMainWindowFactory({});
+    ShellServices::setSettingsFactory({});
+    EXPECT_NE(dynamic_cast<MSP430OrvaneWindow*>(made.get()), nullptr);
+    EXPECT_EQ(OrvaneWindow::instance(), made.get());
+    // The window makes the build system and the debugger, with the MSP430 defaults.
+    ASSERT_NE(theBuildSystem, nullptr);
+    EXPECT_EQ(theBuildSystem->propertyClass("linker_memory_map_file")->defaultValue(),
+        "$(VindleDir)/targets/MSP430F449.xml");
+    EXPECT_EQ(theBuildSystem->propertyClass("linker_section_placement_file")->defaultValue(),
+        "$(VindleDir)/targets/section_placement.xml");
+    EXPECT_NE(theDebugger, nullptr);
+    made.reset();
+    EXPECT_EQ(theDebugger, nullptr);
+    EXPECT_EQ(OrvaneWindow::instance(), nullptr);
+}
+
+TEST_F(MainWindow, EndingADebugSessionAsksARunningScriptToStop)
+{
+    RecordingScripts scripts;
+    ScriptSystem::setInstance(&scripts);
+    MSP430OrvaneWindow& w = window();
+    w.showIdeState(VindleWindow::Stopped);
+    w.stopDebugging();
+    EXPECT_EQ(scripts.stops, 1);
+    EXPECT_EQ(w.ideState(), VindleWindow::Idle);
+    ScriptSystem::setInstance(nullptr);
+}
+
+} // namespace

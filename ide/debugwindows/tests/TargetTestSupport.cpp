@@ -1,0 +1,179 @@
+#include "TargetTestSupport.h"
+
+#include "core/BuildSystem.h"
+#include "core/EnvironmentSettings.h"
+#include "core/GlobalMacros.h"
+#include "core/ProjectSystem.h"
+#include "core/PropertyClass.h"
+#include "core/PropertyValue.h"
+#include "ide/shell/ShellQuestions.h"
+#include "target/interfaces/TargetMemoryInterface.h"
+#include "target/interfaces/TargetScriptHost.h"
+
+#include "ide/widgets/DialogHooks.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+CountingSimulator::CountingSimulator(const char* name)
+{
+    setObjectName(QString::fromLatin1(name));
+}
+
+void CountingSimulator::download(LoadFileInterface* file, const char* fileName, bool checkFits)
+{
+    ++downloads;
+    MSP430Monitor::download(file, fileName, checkFits);
+    if (dropByte && !file->sections().list().empty()) {
+        const LoadFileSectionInterface* first = file->sections().list().front();
+        TargetMemoryInterface* memory = programMemoryInterface();
+        memory->writeUint8(first->address(), uint8_t(~first->data()[0]));
+    }
+}
+
+namespace {
+
+// What start-up's script host gives the targets: the window's active project and
+// configuration, so that the simulator takes the project's device.
+class WindowProjectHost : public TargetScriptHost {
+public:
+    ProjectElement* activeProject() override
+    {
+        VindleWindow* w = VindleWindow::instance();
+        if (!w || !theProjectSystem || !theProjectSystem->root())
+            return nullptr;
+        return ProjectSystem::findProject(theProjectSystem->root(), w->activeProject());
+    }
+    QString activeConfiguration() override
+    {
+        VindleWindow* w = VindleWindow::instance();
+        return w ? w->buildConfiguration() : QString();
+    }
+    const PropertyClass* projectProperty(const QString& name) override
+    {
+        return theBuildSystem ? theBuildSystem->propertyClass(name) : nullptr;
+    }
+    ProjectElement* buildFileOfKind(ProjectElement*, const QString&, const QString&) override
+    {
+        return nullptr;
+    }
+    bool runScript(TargetInterface* target, const QString& text) override
+    {
+        return runTargetScript(*target, text).completed;
+    }
+};
+
+} // namespace
+
+TargetWindowFixture::TargetWindowFixture()
+{
+    host = std::make_unique<WindowProjectHost>();
+    setTargetScriptHost(host.get());
+    QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
+    home.removeRecursively();
+    home.mkpath(QStringLiteral("."));
+    settings = std::make_unique<EnvironmentSettings>();
+    settings->defineProperties(QStringLiteral(ORV_BUILD_DIR));
+    installCoreHandlers();
+    setShellAnswer([this](const ShellQuestion& question) {
+        questions.append(question.caption + QStringLiteral(": ") + question.text);
+        return answers.isEmpty() ? question.buttons.first()
+                                 : QMessageBox::StandardButton(answers.takeFirst());
+    });
+    setModalDialogRunner([this](QDialog* dialog) {
+        dialogs.append(QString::fromLatin1(dialog->metaObject()->className()));
+        return int(QDialog::Rejected);
+    });
+    setTargetTextAnswer([this](const QString& caption, const QString& label, bool& ok) {
+        textQuestions.append(caption + QStringLiteral(": ") + label);
+        ok = !textAnswers.isEmpty();
+        return ok ? textAnswers.takeFirst() : QString();
+    });
+}
+
+TargetWindowFixture::~TargetWindowFixture()
+{
+    main.reset();
+    setTargetScriptHost(nullptr);
+    setTargetTextAnswer({});
+    setModalDialogRunner({});
+    setShellAnswer({});
+}
+
+MSP430OrvaneWindow& TargetWindowFixture::window()
+{
+    if (!main) {
+        main = std::make_unique<MSP430OrvaneWindow>();
+        // The window names its own installation; the device table lives in the build tree.
+        globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BUILD_DIR));
+        main->makeConnections();
+    }
+    return *main;
+}
+
+void TargetWindowFixture::setSetting(const QString& key, const QString& value)
+{
+    for (PropertyValue* entry : *settings->values())
+        if (entry->propertyClass() && entry->propertyClass()->name() == key) {
+            entry->setStringValue(value);
+            return;
+        }
+    ADD_FAILURE() << "no setting " << key.toStdString();
+}
+
+void TargetWindowFixture::defineTargetSetting(const QString& key, const QString& defaultValue)
+{
+    for (PropertyValue* entry : *settings->values())
+        if (entry->propertyClass() && entry->propertyClass()->name() == key)
+            return;
+    auto definition = std::make_unique<PropertyClass>(key, QStringLiteral("Target Settings"),
+        key.section('/', 1), QString(), defaultValue == QLatin1String("Yes"),
+        QStringList { QStringLiteral("No"), QStringLiteral("Yes") });
+    auto value = std::make_unique<EnvironmentPropertyValue>(definition.get());
+    settings->addValue(value.get());
+    targetDefinitions.push_back(std::move(definition));
+    targetValues.push_back(std::move(value));
+}
+
+QString TargetWindowFixture::buildExample(std::string& failure)
+{
+    for (const char* name : { "Sum.hzp", "sum.s" })
+        if (!QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + name,
+                scratch.filePath(QString::fromLatin1(name)))) {
+            failure = std::string("cannot copy ") + name;
+            return QString();
+        }
+    // Sources clearly older than what is built from them, so no later build in the same
+    // second takes the outputs for out of date.
+    for (const char* name : { "Sum.hzp", "sum.s" }) {
+        QFile source(scratch.filePath(QString::fromLatin1(name)));
+        if (source.open(QIODevice::ReadWrite))
+            source.setFileTime(
+                QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime);
+    }
+    QProcess build;
+    build.setWorkingDirectory(scratch.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), scratch.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral(".config")));
+    build.setProcessEnvironment(env);
+    build.start(QStringLiteral(ORV_BIN_DIR "/brunmar"), { "-config", "Debug", "Sum.hzp" });
+    if (!build.waitForFinished(120000) || build.exitStatus() != QProcess::NormalExit
+        || build.exitCode() != 0) {
+        failure = "brunmar: " + build.readAllStandardOutput().toStdString()
+            + build.readAllStandardError().toStdString();
+        return QString();
+    }
+    window().openSolution(scratch.filePath(QStringLiteral("Sum.hzp")));
+    window().setBuildConfiguration(QStringLiteral("Debug"));
+    // As after a first build in the IDE: the project's property groups are the ones read,
+    // so the simulator takes the project's device when it connects.
+    if (ProjectElement* project = ProjectSystem::findProject(theProjectSystem->root(), "Sum"))
+        theBuildSystem->build(project, QStringLiteral("Debug"), nullptr,
+            BuildFlags::CleanOnly | BuildFlags::Quiet, false, false);
+    return scratch.filePath(QStringLiteral("Debug/Sum.hzx"));
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ide/debugwindows/MSP430OrvaneWindow.h"
+#include "target/simulator/MSP430Monitor.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class EnvironmentPropertyValue;
+class EnvironmentSettings;
+class PropertyClass;
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+class TargetScriptHost;
+
+// The simulator with a record of its downloads and connections; it can lose one byte of
+// each download, as a target whose programming fails would, and can ask to be polled.
+class CountingSimulator : public MSP430Monitor {
+    Q_OBJECT
+
+public:
+    explicit CountingSimulator(const char* name = "Sim");
+
+    void download(LoadFileInterface* file, const char* fileName, bool checkFits) override;
+    bool pollsForDisconnection() override { return polled; }
+    bool connectionLost() override { return lost; }
+
+    int downloads = 0;
+    bool dropByte = false;
+    bool polled = false;
+    bool lost = false;
+};
+
+// A real MSP430 main window with its settings in the test's own folder, questions answered
+// from a list (the default button when the list is empty) and every question recorded.
+class TargetWindowFixture : public ::testing::Test {
+protected:
+    TargetWindowFixture();
+    ~TargetWindowFixture() override;
+
+    // The window, its connections made; the simulator targets of the device table work
+    // from the build tree.
+    MSP430OrvaneWindow& window();
+    // Builds the example solution into the scratch folder with the build tool of this tree
+    // and opens it; the executable's path, or empty with the reason in failure.
+    QString buildExample(std::string& failure);
+    QString scratchPath(const QString& name) const { return scratch.filePath(name); }
+    void setSetting(const QString& key, const QString& value);
+    // Defines a target setting ("Target/...") in the store where it is not there yet, as the
+    // IDE's settings object does, with its default.
+    void defineTargetSetting(const QString& key, const QString& defaultValue);
+
+    QStringList questions;
+    QList<int> answers;
+    QStringList textAnswers;
+    QStringList textQuestions;
+    // The class names of the dialogs run modally; each is cancelled.
+    QStringList dialogs;
+    QTemporaryDir scratch;
+
+private:
+    std::unique_ptr<EnvironmentSettings> settings;
+    std::unique_ptr<TargetScriptHost> host;
+    std::vector<std::unique_ptr<PropertyClass>> targetDefinitions;
+    std::vector<std::unique_ptr<EnvironmentPropertyValue>> targetValues;
+    std::unique_ptr<MSP430OrvaneWindow> main;
+};

@@ -1,0 +1,283 @@
+#include "ide/main/ToolWindowRegistration.h"
+
+#include "core/Path.h"
+#include "core/ProjectSystem.h"
+#include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
+#include "ide/editors/code/CodeEdit.h"
+#include "ide/editors/ide/EditorNeighbours.h"
+#include "ide/project/ProjectWindow.h"
+#include "ide/settings/PropertiesWindow.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/shell/services/ActiveProjectServices.h"
+#include "ide/shell/services/ExplorerServices.h"
+#include "ide/shell/services/FileOpenServices.h"
+#include "ide/shell/services/MainWindowServices.h"
+#include "ide/shell/services/ShellServices.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/toolwindows/ClipboardRingWindow.h"
+#include "ide/toolwindows/FavoritesWindow.h"
+#include "ide/toolwindows/FindWindow.h"
+#include "ide/toolwindows/OutputWindow.h"
+#include "ide/toolwindows/TerminalEmulatorWindow.h"
+#include "ide/toolwindows/WindowsWindow.h"
+#include "ide/toolwindows/help/HelpLists.h"
+#include "ide/toolwindows/help/HelpSystem.h"
+#include "ide/toolwindows/help/HelpWindows.h"
+#include "ide/toolwindows/help/TipOfTheDay.h"
+#include "ide/widgets/VindleHost.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// What the explorer and the favorites ask of the main window, answered by whichever main
+// window is alive.
+class ProgramWindowServices : public ExplorerServices, public FileOpenServices {
+public:
+    void openTextEditorAt(const QString& path, int line, int column) override
+    {
+        if (MainWindowServices* services = mainWindowServices())
+            services->goToLocation(Path(path), line + 1, column);
+    }
+    QString buildConfiguration() const override
+    {
+        VindleWindow* window = VindleWindow::instance();
+        return window ? window->buildConfiguration() : QString();
+    }
+    void addFavorite(const QString& text, const QString& link) override
+    {
+        if (auto* favorites
+            = qobject_cast<FavoritesWindow*>(findGuiObject(QStringLiteral("favoritesWindow"))))
+            favorites->addFavorite(text, link);
+    }
+    void openFile(const QString& path) override
+    {
+        if (MainWindowServices* services = mainWindowServices())
+            services->openFile(Path(path));
+    }
+    void refreshIdeState() override
+    {
+        if (VindleWindow* window = VindleWindow::instance())
+            window->updateGUI();
+    }
+    void showStatusMessage(const QString& text) override
+    {
+        if (MainWindowServices* services = mainWindowServices())
+            services->showMessage(text);
+    }
+};
+
+// What the source navigator asks of the main window.
+class ProgramNavigatorHost : public SourceBrowserHost {
+public:
+    ProjectSystem* projectSystem() const override { return theProjectSystem; }
+    ProjectElement* activeProject() const override
+    {
+        auto* explorer
+            = dynamic_cast<ActiveProjectServices*>(findGuiObject(QStringLiteral("ProjectWindow")));
+        return explorer ? explorer->activeProject() : nullptr;
+    }
+    QString buildConfiguration() const override
+    {
+        VindleWindow* window = VindleWindow::instance();
+        return window ? window->buildConfiguration() : QString();
+    }
+    void navigateToSource(const QString& path, int line) override
+    {
+        if (MainWindowServices* services = mainWindowServices())
+            services->goToLocation(Path(path), line + 1, 0);
+    }
+};
+
+ProgramWindowServices& windowServices()
+{
+    static ProgramWindowServices services;
+    return services;
+}
+
+// Every code editor, whoever makes it, hands what it cuts and copies to the clipboard
+// ring; an editor is seen once, when it is first polished.
+class ClipboardRingFeed : public QObject {
+public:
+    explicit ClipboardRingFeed(ClipboardRingWindow* ring)
+        : QObject(ring)
+        , ring(ring)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto* editor = qobject_cast<CodeEdit*>(object)) {
+                connect(editor, &CodeEdit::textCut, ring, &ClipboardRingWindow::addClipboardItem,
+                    Qt::UniqueConnection);
+                connect(editor, &CodeEdit::textCopied, ring, &ClipboardRingWindow::addClipboardItem,
+                    Qt::UniqueConnection);
+            }
+        return false;
+    }
+
+private:
+    ClipboardRingWindow* ring;
+};
+
+// The help system as the main window asks for it.
+class ProgramHelp : public QObject, public HelpService {
+public:
+    explicit ProgramHelp(HelpSystem* help)
+        : QObject(help)
+        , help(help)
+    {
+        ShellServices::setHelp(this);
+    }
+    ~ProgramHelp() override
+    {
+        if (ShellServices::help() == this)
+            ShellServices::setHelp(nullptr);
+    }
+
+    QString firstTopicUrl() const override
+    {
+        if (HelpContentsList* list = contents())
+            for (QTreeWidgetItemIterator it(list); *it; ++it)
+                if (const QString url = static_cast<HelpContentsListItem*>(*it)->url(true);
+                    !url.isEmpty())
+                    return url;
+        return {};
+    }
+    QList<QuickLink> quickLinks() const override
+    {
+        QList<QuickLink> links;
+        for (const HelpSystem::QuickLink& link : help->quickLinks())
+            links.append({ link.name, link.url });
+        return links;
+    }
+    void syncToURL(const QString& url) override
+    {
+        HelpContentsList* list = contents();
+        if (!list)
+            return;
+        for (QTreeWidgetItemIterator it(list); *it; ++it)
+            if (static_cast<HelpContentsListItem*>(*it)->url(true) == url) {
+                // Selecting the entry must not load its page again.
+                const QSignalBlocker quiet(list);
+                list->setCurrentItem(*it);
+                list->scrollToItem(*it);
+                return;
+            }
+    }
+    void reload() override { help->initialize(); }
+
+private:
+    HelpContentsList* contents() const
+    {
+        return help->contentsWindow() ? help->contentsWindow()->contentsList() : nullptr;
+    }
+
+    HelpSystem* help;
+};
+
+// Set once the program's windows are registered: a start-up without them has no help.
+bool programWindows = false;
+
+} // namespace
+
+void connectMessageSource(VindleWindow* window, QWidget* source, const QString& paneName)
+{
+    if (!window || !source)
+        return;
+    auto* output = qobject_cast<OutputWindow*>(findGuiObject(QStringLiteral("OutputWindow")));
+    if (!output)
+        return;
+    output->addPane(paneName, source);
+    if (auto* log = qobject_cast<BuildLog*>(source)) {
+        QObject::connect(log, &BuildLog::locateResult, window,
+            [window](const DiagnosticData& result) { window->locateOutputLogResult(result); });
+        QObject::connect(log, &BuildLog::message, window, &VindleWindow::showMessage);
+        // Edits move the lines the log's results point at.
+        QObject::connect(window, &VindleWindow::fileLinesChanged, log, &BuildLog::fileLinesChanged);
+        if (QStatusBar* bar = window->statusBar()) {
+            QObject::connect(log, SIGNAL(error(QString)), bar, SLOT(error(QString)));
+            QObject::connect(log, SIGNAL(warning(QString)), bar, SLOT(warning(QString)));
+            QObject::connect(log, SIGNAL(note(QString)), bar, SLOT(note(QString)));
+        }
+    }
+}
+
+void registerToolWindowFactories()
+{
+    programWindows = true;
+    ShellServices::registerToolWindowFactory(QStringLiteral("TipOfTheDayWindow"),
+        [](QWidget* parent) { return new TipOfTheDay(parent); });
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("ProjectWindow"), [](QWidget* parent) -> QWidget* {
+            if (!theProjectSystem)
+                return nullptr;
+            return new ProjectWindow(*theProjectSystem, &windowServices(), parent);
+        });
+    ShellServices::registerToolWindowFactory(QStringLiteral("TerminalEmulatorWindow"),
+        [](QWidget* parent) { return new TerminalEmulatorWindow(parent); });
+    ShellServices::registerToolWindowFactory(QStringLiteral("favoritesWindow"),
+        [](QWidget* parent) { return new FavoritesWindow(&windowServices(), nullptr, parent); });
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("clipboardRingWindow"), [](QWidget* parent) {
+            auto* ring = new ClipboardRingWindow(parent);
+            new ClipboardRingFeed(ring);
+            return ring;
+        });
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("windowsWindow"), [](QWidget* parent) { return new WindowsWindow(parent); });
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("OutputWindow"), [](QWidget* parent) { return new OutputWindow(parent); });
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("FindWindow"), [](QWidget* parent) { return new FindWindow(parent); });
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("SourceNavigator"), [](QWidget* parent) {
+            static ProgramNavigatorHost host;
+            auto* navigator = new SourceBrowserWindow(parent);
+            navigator->setHost(&host);
+            // The code editors look their symbols and functions up here while it lives.
+            EditorSourceNavigator* neighbour = navigator;
+            EditorNeighbours::setSourceNavigator(neighbour);
+            QObject::connect(navigator, &QObject::destroyed, [neighbour] {
+                if (EditorNeighbours::sourceNavigator() == neighbour)
+                    EditorNeighbours::setSourceNavigator(nullptr);
+            });
+            return navigator;
+        });
+}
+
+void connectToolWindows(VindleWindow* window)
+{
+    if (!window)
+        return;
+    // The IDE's build log is the Output window's first pane, shown at once.
+    if (findGuiObject(QStringLiteral("OutputWindow"))) {
+        auto* log = new BuildLog(nullptr, "BuildLog");
+        connectMessageSource(window, log, QStringLiteral("&Build Log"));
+    }
+    if (auto* navigator
+        = qobject_cast<SourceBrowserWindow*>(findGuiObject(QStringLiteral("SourceNavigator"))))
+        connectMessageSource(window, navigator->buildLog(), QStringLiteral("Source &Navigator"));
+    auto* explorer = qobject_cast<ProjectWindow*>(findGuiObject(QStringLiteral("ProjectWindow")));
+    if (auto* properties
+        = qobject_cast<PropertiesWindow*>(findGuiObject(QStringLiteral("PropertiesWindow")));
+        explorer && properties)
+        explorer->setPropertiesWindow(properties);
+}
+
+void createHelpSystem(VindleWindow* window, const QString& installDirectory)
+{
+    if (!programWindows || !window)
+        return;
+    const QString contents = installDirectory + QStringLiteral("/html/contents.xml");
+    auto* help = new HelpSystem(window, contents, HelpSystem::defaultCachePath(contents));
+    registerGuiObject(help, QStringLiteral("HelpSystem"));
+    new ProgramHelp(help);
+    help->initialize();
+}

@@ -1,0 +1,297 @@
+// The tool windows the program registers, made by the real start-up, and the connections
+// between them and the main window.
+
+#include "buildsystem/DiagnosticParser.h"
+#include "core/EnvironmentSettings.h"
+#include "ide/commands/Actions.h"
+#include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
+#include "ide/editors/ide/EditorNeighbours.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/main/StartUp.h"
+#include "ide/main/VindleApplication.h"
+#include "ide/project/ProjectItem.h"
+#include "ide/project/ProjectWindow.h"
+#include "ide/settings/FindComboBoxes.h"
+#include "ide/settings/PropertyControls.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/shell/services/ShellServices.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/toolwindows/ClipboardRingWindow.h"
+#include "ide/toolwindows/FavoritesWindow.h"
+#include "ide/toolwindows/FindWindow.h"
+#include "ide/toolwindows/OutputWindow.h"
+#include "ide/toolwindows/WindowsWindow.h"
+#include "ide/toolwindows/help/TipOfTheDay.h"
+#include "ide/widgets/ProgressLabel.h"
+#include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleDockSite.h"
+#include "ide/widgets/VindleListView.h"
+#include "ide/widgets/VindleTabGroup.h"
+#include "target/interfaces/TargetScriptHost.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A code editor as the main window keeps it: a document of the code-editor kind.
+class CodeDocument : public VindleCodeEdit, public VindleDocument {
+public:
+    using VindleCodeEdit::VindleCodeEdit;
+    Kind documentKind() const override { return VindleDocument::CodeEdit; }
+};
+
+// The real start-up with every window the program registers, over an installation that
+// has the UI definition, with the example solution beside it.
+class ToolWindowWiring : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
+        home.removeRecursively();
+        home.mkpath(QStringLiteral("."));
+        QDir(install.path()).mkpath(QStringLiteral("bin"));
+        QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
+            install.path() + QStringLiteral("/bin/vindle.xml"));
+        for (const char* name : { "Sum.hzp", "sum.s" })
+            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
+                work.filePath(QLatin1String(name)));
+        setShellAnswer([this](const ShellQuestion& question) {
+            questions.append(question.caption + QStringLiteral(": ") + question.text);
+            return question.buttons.first();
+        });
+        VindleCodeEdit::defineEditorSettings();
+        registerProgramToolWindows();
+    }
+    void TearDown() override { setShellAnswer({}); }
+
+    VindleWindow* start(const QStringList& arguments = { QStringLiteral("orvane") })
+    {
+        startUp = std::make_unique<StartUp>(arguments, install.path());
+        return startUp->run(static_cast<VindleApplication*>(qApp));
+    }
+    template <typename T> static T* window(const char* name)
+    {
+        return qobject_cast<T*>(findGuiObject(QString::fromLatin1(name)));
+    }
+
+    QTemporaryDir install;
+    QTemporaryDir work;
+    QStringList questions;
+    std::unique_ptr<StartUp> startUp;
+};
+
+TEST_F(ToolWindowWiring, EachWindowIsDockedUnderItsGuiNameWithItsCaption)
+{
+    VindleWindow* main = start();
+    ASSERT_NE(main, nullptr);
+    const struct {
+        const char* guiName;
+        const char* caption;
+        int site;
+    } cases[] = {
+        { "ProjectWindow", "Project Explorer", VindleWindow::TopRight },
+        { "TerminalEmulatorWindow", "Terminal Emulator", VindleWindow::Bottom },
+        { "favoritesWindow", "Favorites", VindleWindow::BottomRight },
+        { "clipboardRingWindow", "Clipboard Ring", VindleWindow::MiddleRight },
+        { "windowsWindow", "Windows", VindleWindow::MiddleRight },
+        { "OutputWindow", "Output", VindleWindow::Bottom },
+        { "FindWindow", "Find And Replace", VindleWindow::TopRight },
+    };
+    for (const auto& c : cases) {
+        auto* tool = window<QWidget>(c.guiName);
+        ASSERT_NE(tool, nullptr) << c.guiName;
+        EXPECT_EQ(tool->windowTitle(), QString::fromUtf8(c.caption)) << c.guiName;
+        EXPECT_EQ(EnvironmentSettings::current()->dockSite(tool), c.site) << c.guiName;
+        EXPECT_GE(main->dockSiteAt(c.site)->tabGroup()->indexOf(tool), 0) << c.guiName;
+    }
+    EXPECT_EQ(main->sessionObject(QStringLiteral("Project")),
+        dynamic_cast<SessionObject*>(window<ProjectWindow>("ProjectWindow")));
+    // The IDE's build log is the Output window's first pane.
+    auto* output = window<OutputWindow>("OutputWindow");
+    EXPECT_EQ(output->paneNames().value(0), QStringLiteral("&Build Log"));
+    EXPECT_NE(qobject_cast<BuildLog*>(output->visiblePane()), nullptr);
+    EXPECT_TRUE(questions.isEmpty()) << qPrintable(questions.join('\n'));
+}
+
+TEST_F(ToolWindowWiring, TheBuildLogsResultsFollowTheMainWindowsEdits)
+{
+    VindleWindow* main = start();
+    ASSERT_NE(main, nullptr);
+    auto* log = qobject_cast<BuildLog*>(window<OutputWindow>("OutputWindow")->visiblePane());
+    ASSERT_NE(log, nullptr);
+    DiagnosticData error;
+    error.path = Path(work.filePath("sum.s"));
+    error.line = 10;
+    error.message = QStringLiteral("bad operand");
+    error.severity = DiagnosticData::Error;
+    log->addResult(error, 0);
+
+    emit main->fileLinesChanged(error.path, 5, 2);
+    QSignalSpy located(log, &BuildLog::locateResult);
+    log->locateNext();
+    ASSERT_EQ(located.count(), 1);
+    EXPECT_EQ(located.at(0).at(0).value<DiagnosticData>().line, 12);
+}
+
+TEST_F(ToolWindowWiring, TheExplorerShowsTheSolutionTheMainWindowOpensAndCloses)
+{
+    VindleWindow* main = start({ QStringLiteral("orvane"), work.filePath("Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    auto* explorer = window<ProjectWindow>("ProjectWindow");
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_EQ(explorer->listView()->topLevelItemCount(), 1);
+    EXPECT_EQ(explorer->listView()->topLevelItem(0)->text(0),
+        QStringLiteral("Solution 'Sum' (1 project)"));
+    ASSERT_NE(explorer->activeProject(), nullptr);
+
+    // The explorer's Add To Favorites reaches the Favorites window.
+    auto* favorites = window<FavoritesWindow>("favoritesWindow");
+    ASSERT_NE(favorites, nullptr);
+    explorer->listView()->setCurrentItem(explorer->listView()->topLevelItem(0));
+    explorer->addToFavorites();
+    ASSERT_EQ(favorites->links().size(), 1);
+    EXPECT_EQ(favorites->links().at(0)->text(), QStringLiteral("Sum.hzp"));
+
+    ASSERT_TRUE(main->closeSolution());
+    EXPECT_EQ(explorer->listView()->topLevelItemCount(), 0);
+    EXPECT_EQ(explorer->activeProject(), nullptr);
+}
+
+TEST_F(ToolWindowWiring, ACodeEditorsCutsAndCopiesLandInTheClipboardRingAndComeBack)
+{
+    VindleWindow* main = start();
+    ASSERT_NE(main, nullptr);
+    auto* ring = window<ClipboardRingWindow>("clipboardRingWindow");
+    ASSERT_NE(ring, nullptr);
+    ring->clearRing();
+
+    auto* editor = new CodeDocument(main);
+    editor->setText(QStringLiteral("alpha"));
+    main->addWindow(editor);
+    editor->selectAll();
+    editor->copy();
+    EXPECT_EQ(ring->allText(), QStringLiteral("alpha"));
+    editor->setText(QStringLiteral("beta"));
+    editor->selectAll();
+    editor->cut();
+    EXPECT_EQ(ring->allText(), QStringLiteral("alphabeta"));
+    // A fragment pasted from the ring goes into the active editor.
+    emit ring->pasteText(QStringLiteral("gamma"));
+    EXPECT_EQ(editor->text(), QStringLiteral("gamma"));
+
+    // Adding the document refreshed the windows list.
+    auto* list = window<WindowsWindow>("windowsWindow");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->listView()->topLevelItemCount(), 1);
+}
+
+TEST_F(ToolWindowWiring, FindAllListsItsMatchesInANewOutputPane)
+{
+    ASSERT_NE(start(), nullptr);
+    auto* find = window<FindWindow>("FindWindow");
+    auto* output = window<OutputWindow>("OutputWindow");
+    ASSERT_NE(find, nullptr);
+    ASSERT_NE(output, nullptr);
+    find->findBox()->setText(QStringLiteral("total"));
+    find->setMode(FindWindow::FindInFilesMode);
+    find->lookInBox()->setCurrentIndex(FindWindow::SingleFolder);
+    QMetaObject::invokeMethod(find, "lookInChanged");
+    find->folderBox()->setEditText(work.path());
+    find->fileTypesBox()->setEditText(QStringLiteral("*.s"));
+    const QStringList before = output->paneNames();
+    find->runFindAll(false);
+
+    ASSERT_NE(find->resultLog(), nullptr);
+    EXPECT_EQ(output->visiblePane(), find->resultLog());
+    const QStringList after = output->paneNames();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(after.last().startsWith(QStringLiteral("Find all 'total'")))
+        << after.last().toStdString();
+}
+
+TEST_F(ToolWindowWiring, TheHelpSystemDocksItsWindowsAndAnswersTheMainWindow)
+{
+    // The installation's help, a copy of the fixture pages.
+    const QString source = QStringLiteral(ORV_SOURCE_DIR "/ide/toolwindows/help/tests/data/html");
+    const QString html = install.path() + QStringLiteral("/html");
+    QDir().mkpath(html);
+    for (QDirIterator it(source, QDir::Files); it.hasNext();) {
+        it.next();
+        QFile::copy(it.filePath(), html + QLatin1Char('/') + it.fileName());
+    }
+    VindleWindow* main = start();
+    ASSERT_NE(main, nullptr);
+    for (const char* name : { "HelpContentsWindow", "HelpIndexWindow", "HelpSearchWindow" }) {
+        auto* pane = window<QWidget>(name);
+        ASSERT_NE(pane, nullptr) << name;
+        EXPECT_GE(main->dockSiteAt(VindleWindow::TopRight)->tabGroup()->indexOf(pane), 0) << name;
+    }
+    ASSERT_NE(findGuiObject(QStringLiteral("HelpSystem")), nullptr);
+    HelpService* help = ShellServices::help();
+    ASSERT_NE(help, nullptr);
+    const QString first = help->firstTopicUrl();
+    EXPECT_TRUE(first.startsWith(html)) << first.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(first.section(QLatin1Char('#'), 0, 0))) << first.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(html + QStringLiteral("/contents.bin")));
+
+    // The tip window takes over today's tip: shown, and the day kept.
+    auto* tips = window<TipOfTheDay>("TipOfTheDayWindow");
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->tipIndex(), 0);
+    EXPECT_TRUE(tips->isVisible());
+    EXPECT_EQ(EnvironmentSettings::current()->tipOfTheDayDate->value(),
+        QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_TRUE(questions.isEmpty()) << qPrintable(questions.join('\n'));
+}
+
+TEST_F(ToolWindowWiring, TheSourceNavigatorReportsToTheOutputWindowAndFollowsTheActiveProject)
+{
+    VindleWindow* main = start({ QStringLiteral("orvane"), work.filePath("Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    auto* navigator = window<SourceBrowserWindow>("SourceNavigator");
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_EQ(main->sessionObject(QStringLiteral("SourceNavigatorWindow")),
+        static_cast<SessionObject*>(navigator));
+    EXPECT_EQ(EditorNeighbours::sourceNavigator(), navigator);
+    auto* output = window<OutputWindow>("OutputWindow");
+    EXPECT_TRUE(output->paneNames().contains(QStringLiteral("Source &Navigator")))
+        << output->paneNames().join(',').toStdString();
+
+    navigator->show();
+    ASSERT_TRUE(navigator->isParsed());
+    navigator->hide();
+    auto* explorer = window<ProjectWindow>("ProjectWindow");
+    explorer->setActiveProject(QString());
+    EXPECT_FALSE(navigator->isParsed());
+}
+
+TEST_F(ToolWindowWiring, TheRunCommandRunsTheFocusedEditorsScriptAndTheTargetsFindTheirScripts)
+{
+    VindleWindow* main = start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(targetScriptHost(), nullptr);
+    EXPECT_NE(targetScriptHost()->projectProperty(QStringLiteral("target_reset_script")), nullptr);
+
+    auto* editor = new CodeDocument(main);
+    editor->setText(QStringLiteral("throw new Error('ran');"));
+    main->addWindow(editor);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    editor->setFocus();
+    questions.clear();
+    Actions::instance()->javaScriptRunScript->activate();
+    EXPECT_EQ(questions, QStringList { "Script Runtime Error: ran" });
+}
+
+} // namespace

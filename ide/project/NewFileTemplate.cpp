@@ -1,0 +1,110 @@
+#include "ide/project/NewFileTemplate.h"
+
+#include "core/BuildSystem.h"
+#include "core/FileUtils.h"
+#include "core/GlobalMacros.h"
+#include "core/ProjectElement.h"
+#include "ide/project/ProjectItem.h"
+#include "ide/project/ProjectWindow.h"
+#include "ide/project/TemplateServices.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QTextStream>
+
+#include <vector>
+
+namespace {
+
+QDomDocument& templateDocument()
+{
+    static QDomDocument document;
+    return document;
+}
+
+} // namespace
+
+void resetTemplateTexts()
+{
+    templateDocument() = QDomDocument();
+}
+
+QString templateText(const QString& reference)
+{
+    QDomDocument& document = templateDocument();
+    if (document.firstChild().isNull()) {
+        QFile file(MacroTable::expandMacros(
+                       globalMacroTable.macroMapCopy(), QStringLiteral("$(VindleDir)"))
+            + QStringLiteral("/bin/templates.xml"));
+        if (file.open(QIODevice::ReadOnly)) {
+            if (!document.setContent(&file))
+                document = QDomDocument();
+        }
+    }
+    QString result;
+    // Each node before its children, then its next sibling: document order, kept on a
+    // stack so that a deep file cannot exhaust the call stack.
+    std::vector<QDomNode> pending { document.firstChild() };
+    while (!pending.empty()) {
+        QDomNode node = pending.back();
+        pending.pop_back();
+        if (node.isNull())
+            continue;
+        const QDomElement e = node.toElement();
+        if (!e.isNull() && e.tagName() == QLatin1String("template")
+            && e.attribute(QStringLiteral("reference")) == reference) {
+            QDomNode text = e.firstChild();
+            if (text.isComment())
+                text = text.nextSibling();
+            if (text.isCDATASection())
+                result = text.toCDATASection().data();
+        }
+        pending.push_back(node.nextSibling());
+        pending.push_back(node.firstChild());
+    }
+    return result;
+}
+
+NewFileTemplate::NewFileTemplate(QObject* parent, const QString& group, const QString& name,
+    const QString& description, const QString& extension, const QPixmap& icon)
+    : QObject(parent)
+    , group_(group)
+    , name_(name)
+    , description_(description)
+    , extension_(extension)
+    , icon_(icon)
+{
+}
+
+ProjectElement* NewFileTemplate::create(ProjectItem* item, const QString& path, MacroMap macros)
+{
+    TemplateServices* services = templateServices();
+    if (!item) {
+        QTx::QCheckedFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.close();
+        services->openFile(path, true);
+        return nullptr;
+    }
+    ProjectWindow* explorer = services->projectWindow();
+    ProjectItem* row = explorer ? explorer->addFile(item, path) : nullptr;
+    if (!row || !row->element)
+        return nullptr;
+    ProjectElement* element = row->element;
+    if (theBuildSystem)
+        macros = mergeMacroMaps(
+            macros, theBuildSystem->macros(element, services->buildConfiguration()));
+    const QString text = templateText(group() + QLatin1Char('/') + name());
+    const QString filePath = element->filePath().toString();
+    if (theBuildSystem)
+        theBuildSystem->makeFileDirectory(filePath);
+    QTx::QCheckedFile file(filePath);
+    if (file.open(QIODevice::WriteOnly)) {
+        QTextStream stream(&file);
+        stream << MacroTable::expandMacros(macros, text);
+        stream.flush();
+        file.close();
+    }
+    services->openFile(filePath, false);
+    return element;
+}

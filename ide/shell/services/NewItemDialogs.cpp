@@ -1,0 +1,41 @@
+#include "ide/shell/services/NewItemDialogs.h"
+
+namespace {
+
+ShellServices::NewFileDialogMaker& fileMaker()
+{
+    static ShellServices::NewFileDialogMaker maker;
+    return maker;
+}
+
+ShellServices::NewProjectDialogMaker& projectMaker()
+{
+    static ShellServices::NewProjectDialogMaker maker;
+    return maker;
+}
+
+} // namespace
+
+namespace ShellServices {
+
+void setNewFileDialogMaker(NewFileDialogMaker maker)
+{
+    fileMaker() = std::move(maker);
+}
+
+NewFileDialogMaker newFileDialogMaker()
+{
+    return fileMaker();
+}
+
+void setNewProjectDialogMaker(NewProjectDialogMaker maker)
+{
+    projectMaker() = std::move(maker);
+}
+
+NewProjectDialogMaker newProjectDialogMaker()
+{
+    return projectMaker();
+}
+
+} // namespace ShellServices

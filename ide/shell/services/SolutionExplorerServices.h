@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class ProjectElement;
+
+// The project explorer as the main window sees it: the solution is opened and closed
+// through it, so that its tree never holds rows of a solution that is gone.
+class SolutionExplorerServices {
+public:
+    // Opens the solution and shows it; false after the explorer reported why it could not.
+    virtual bool openSolution(const QString& path) = 0;
+    // Closes the open solution and empties the tree.
+    virtual void closeSolution() = 0;
+    // The project shown in bold; null when none is.
+    virtual ProjectElement* activeProject() const = 0;
+    // Chooses an active project of the open solution.
+    virtual void setActiveProject() = 0;
+
+protected:
+    ~SolutionExplorerServices() = default;
+};

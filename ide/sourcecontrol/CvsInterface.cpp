@@ -1,0 +1,459 @@
+#include "ide/sourcecontrol/CvsInterface.h"
+
+#include "core/EnvironmentSettings.h"
+#include "core/FileUtils.h"
+#include "core/ProjectElement.h"
+#include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleMessageBox.h"
+
+#include <QBoxLayout>
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QtDebug>
+
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+EnvironmentSettings* settings()
+{
+    return EnvironmentSettings::current();
+}
+
+QString settingText(EnvironmentPropertyValue* EnvironmentSettings::*member)
+{
+    EnvironmentSettings* s = settings();
+    return s && s->*member ? (s->*member)->value() : QString();
+}
+
+void information(const QString& caption, const QString& text)
+{
+    VindleMessageBox box(caption, text, VindleMessageBox::Information,
+        VindleMessageBox::Ok | VindleMessageBox::Default | VindleMessageBox::Escape,
+        VindleMessageBox::NoButton, VindleMessageBox::NoButton);
+    runModalDialog(&box);
+}
+
+QList<QByteArray> splitLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+QString joined(const QList<QByteArray>& lines)
+{
+    QStringList texts;
+    for (const QByteArray& line : lines)
+        texts.append(QString::fromLocal8Bit(line));
+    return texts.join(QLatin1Char('\n'));
+}
+
+QString pathText(ProjectElement* file)
+{
+    return file->filePath().toString();
+}
+
+QString directoryOf(ProjectElement* file)
+{
+    return file->fileInfo().absolutePath();
+}
+
+// A name beside the file that nothing else holds, made and kept by the system's own call.
+QString reserveNameBeside(const QString& path)
+{
+    QByteArray pattern = QFile::encodeName(path + QStringLiteral(".undo-XXXXXX"));
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return QFile::decodeName(pattern);
+}
+
+} // namespace
+
+CVSLoginDialog::CVSLoginDialog(QWidget* parent, const QString& cvsRoot)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+{
+    setWindowTitle(tr("CVS Login"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(7, 7, 7, 7);
+    row->setSpacing(4);
+    auto* fields = new QVBoxLayout;
+    auto* grid = new QGridLayout;
+    auto* label = new QLabel(tr("CVSROOT:"), this);
+    edit = new QLineEdit(cvsRoot, this);
+    label->setBuddy(edit);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(edit, 0, 1);
+    fields->addLayout(grid);
+    row->addLayout(fields);
+    auto* buttons = new QVBoxLayout;
+    auto* ok = new QPushButton(tr("&OK"), this);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(tr("&Cancel"), this);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding));
+    row->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString CVSLoginDialog::cvsRoot() const
+{
+    return edit->text();
+}
+
+CVSInterface::CVSInterface()
+    : cvsProcess(new QProcess)
+{
+}
+
+CVSInterface::~CVSInterface()
+{
+    delete cvsProcess;
+}
+
+void CVSInterface::saveSession(QDomDocument& document, QDomElement& element)
+{
+    QDomElement login = document.createElement(QStringLiteral("Login"));
+    login.setAttribute(QStringLiteral("CVSRoot"), cvsRoot);
+    element.appendChild(login);
+}
+
+void CVSInterface::loadSession(const QDomDocument&, const QDomElement& element)
+{
+    const QDomElement login = element.firstChildElement(QStringLiteral("Login"));
+    if (login.isNull())
+        return;
+    const QString saved = login.attribute(QStringLiteral("CVSRoot"));
+    // A session file may come from anybody, and a root names what the client connects to
+    // (an :ext: root runs a remote shell): only the configured root is taken on trust;
+    // any other is shown to the user first.
+    if (saved == settingText(&EnvironmentSettings::cvsRoot)) {
+        cvsRoot = saved;
+        loggedIn = true;
+        return;
+    }
+    CVSLoginDialog dialog(nullptr, saved);
+    if (runModalDialog(&dialog) == QDialog::Accepted) {
+        cvsRoot = dialog.cvsRoot();
+        loggedIn = true;
+    } else {
+        loggedIn = false;
+    }
+}
+
+void CVSInterface::login()
+{
+    cvsRoot = settingText(&EnvironmentSettings::cvsRoot);
+    CVSLoginDialog dialog(nullptr, cvsRoot);
+    if (runModalDialog(&dialog) == QDialog::Accepted) {
+        cvsRoot = dialog.cvsRoot();
+        loggedIn = true;
+    } else {
+        loggedIn = false;
+    }
+}
+
+void CVSInterface::logout()
+{
+    loggedIn = false;
+}
+
+bool CVSInterface::isCheckOutSupported() const
+{
+    EnvironmentSettings* s = settings();
+    return s && s->cvsEditSupported && s->cvsEditSupported->toBool();
+}
+
+CVSInterface::Run CVSInterface::runCvs(const QString& command, const QStringList& globalOptions,
+    const QStringList& commandOptions, const QString& workingDirectory, const QString& file)
+{
+    Run run;
+    const QString program = settingText(&EnvironmentSettings::cvsExecutable);
+    QStringList arguments { QStringLiteral("-d"), cvsRoot };
+    arguments += globalOptions;
+    arguments.append(command);
+    arguments += commandOptions;
+    if (!file.isEmpty()) {
+        // A name that begins with '-' would be read as options.
+        if (file.startsWith(QLatin1Char('-')))
+            arguments.append(QStringLiteral("--"));
+        arguments.append(file);
+    }
+
+    cvsProcess->setWorkingDirectory(workingDirectory);
+    cvsProcess->setStandardInputFile(QProcess::nullDevice());
+    cvsProcess->setProcessChannelMode(QProcess::SeparateChannels);
+    cvsProcess->start(program, arguments, QIODevice::ReadOnly);
+    if (program.isEmpty() || !cvsProcess->waitForStarted(-1)) {
+        information(QString(), QStringLiteral("failed to start process ") + program);
+        loggedIn = false;
+        return run;
+    }
+    run.started = true;
+    // The client's pipes are drained while it runs, so a long output never stalls it.
+    cvsProcess->waitForFinished(-1);
+    run.standardOutput = cvsProcess->readAllStandardOutput();
+    run.errors = splitLines(cvsProcess->readAllStandardError());
+    run.output = splitLines(run.standardOutput);
+    run.status = cvsProcess->exitStatus() == QProcess::NormalExit ? cvsProcess->exitCode() : -1;
+    return run;
+}
+
+CVSInterface::Run CVSInterface::runCvsForFile(const QString& command,
+    const QStringList& globalOptions, const QStringList& commandOptions, ProjectElement* file)
+{
+    return runCvs(
+        command, globalOptions, commandOptions, directoryOf(file), file->fileInfo().fileName());
+}
+
+void CVSInterface::showError(const QString& caption, ProjectElement* file, const Run& run)
+{
+    information(caption, pathText(file) + QLatin1Char('\n') + joined(run.errors));
+}
+
+void CVSInterface::add(ProjectElement* file, const QString& comment)
+{
+    // The nearest folder above the file that is a working copy.
+    QDir controlled(directoryOf(file));
+    for (;;) {
+        const Run probe
+            = runCvs(QStringLiteral("update"), { QStringLiteral("-n"), QStringLiteral("-q") },
+                { QStringLiteral("-l") }, controlled.absolutePath(), QString());
+        if (probe.status == 0)
+            break;
+        // A client that cannot start has said so; asking it again in every parent folder
+        // only repeats the box.
+        if (!probe.started)
+            return;
+        if (!controlled.cdUp()) {
+            information(QStringLiteral("Add To Source Control"),
+                pathText(file)
+                    + QStringLiteral("\n is not in a CVS controlled directory hierarchy"));
+            return;
+        }
+    }
+    QStringList components = controlled.relativeFilePath(directoryOf(file))
+                                 .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    components.removeAll(QStringLiteral("."));
+    components.append(file->fileInfo().fileName());
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        const Run run = runCvs(QStringLiteral("add"), {}, {}, controlled.absolutePath(),
+            components.mid(0, i + 1).join(QLatin1Char('/')));
+        if (run.status != 0) {
+            showError(QStringLiteral("Add To Source Control (cvs add)"), file, run);
+            return;
+        }
+    }
+    const Run commit
+        = runCvsForFile(QStringLiteral("commit"), {}, { QStringLiteral("-m"), comment }, file);
+    if (commit.status != 0)
+        showError(QStringLiteral("Add To Source Control (cvs commit)"), file, commit);
+}
+
+void CVSInterface::remove(ProjectElement* file)
+{
+    const QString working = file->fileInfo().absoluteFilePath();
+    const QString kept = working + QStringLiteral(".removed");
+    // "remove -f" deletes the working file: without a copy the user's text would go.
+    if (!copyFile(working, kept)) {
+        information(QStringLiteral("Remove From Source Control"),
+            pathText(file) + QStringLiteral("\ncannot be copied to ") + kept);
+        return;
+    }
+    const Run removal = runCvsForFile(QStringLiteral("remove"), {}, { QStringLiteral("-f") }, file);
+    if (removal.status != 0) {
+        showError(QStringLiteral("Remove From Source Control (cvs remove)"), file, removal);
+        return;
+    }
+    const Run commit
+        = runCvsForFile(QStringLiteral("commit"), {}, { QStringLiteral("-m"), QString() }, file);
+    if (commit.status != 0) {
+        showError(QStringLiteral("Remove From Source Control (cvs commit)"), file, commit);
+        return;
+    }
+    if (copyFile(kept, working))
+        removeFile(kept);
+}
+
+void CVSInterface::getLatest(ProjectElement* file)
+{
+    const Run run = runCvsForFile(QStringLiteral("update"), {}, {}, file);
+    if (run.status != 0)
+        showError(QStringLiteral("Get Latest (cvs update)"), file, run);
+}
+
+QString CVSInterface::getTemporary(ProjectElement* file)
+{
+    const Run run = runCvsForFile(QStringLiteral("update"), {}, { QStringLiteral("-p") }, file);
+    if (run.status != 0) {
+        showError(QStringLiteral("Get Temporary (cvs update)"), file, run);
+        return {};
+    }
+    // A name of the system's choosing, made by the call that opens it, keeping the
+    // file's suffix so the compare colours it alike.
+    const QString suffix = file->fileInfo().suffix();
+    const QString tail = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    QByteArray pattern
+        = QFile::encodeName(tempDirectory() + QStringLiteral("/orvane-cvs-XXXXXX") + tail);
+    const int fd = ::mkstemps(pattern.data(), int(QFile::encodeName(tail).size()));
+    if (fd < 0)
+        return {};
+    const QString name = QFile::decodeName(pattern);
+    QFile out;
+    bool written = out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    written = written && out.write(run.standardOutput) == run.standardOutput.size();
+    out.close();
+    if (!written) {
+        removeFile(name);
+        return {};
+    }
+    return name;
+}
+
+void CVSInterface::checkOut(ProjectElement* file, const QString&, bool)
+{
+    // The client's edit takes no comment, and CVS keeps none for an edit.
+    const Run run = runCvsForFile(QStringLiteral("edit"), {}, {}, file);
+    if (run.status != 0)
+        showError(QStringLiteral("Checkout (cvs edit)"), file, run);
+}
+
+void CVSInterface::undoCheckOut(ProjectElement* file, bool)
+{
+    const QString working = file->fileInfo().absoluteFilePath();
+    const QFileInfo info(working);
+    const QString base = info.absolutePath() + QStringLiteral("/CVS/Base/") + info.fileName();
+    // The edited text is set aside, not deleted, until the edit has ended: a failing
+    // "unedit" must not cost the user the file. The copy the edit started from goes in
+    // its place, so the client finds nothing changed and has nothing to ask.
+    const QString aside = reserveNameBeside(working);
+    if (aside.isEmpty()
+        || ::rename(QFile::encodeName(working).constData(), QFile::encodeName(aside).constData())
+            != 0) {
+        if (!aside.isEmpty())
+            QFile::remove(aside);
+        information(QStringLiteral("Undo Checkout (cvs unedit)"),
+            pathText(file) + QStringLiteral("\ncannot be set aside"));
+        return;
+    }
+    if (QFileInfo::exists(base))
+        copyFile(base, working);
+    const Run run = runCvsForFile(QStringLiteral("unedit"), {}, {}, file);
+    if (run.status != 0) {
+        removeFile(working);
+        ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(working).constData());
+        showError(QStringLiteral("Undo Checkout (cvs unedit)"), file, run);
+        return;
+    }
+    removeFile(aside);
+}
+
+void CVSInterface::checkIn(ProjectElement* file, const QString& comment)
+{
+    const Run commit
+        = runCvsForFile(QStringLiteral("commit"), {}, { QStringLiteral("-m"), comment }, file);
+    if (commit.status != 0) {
+        showError(QStringLiteral("Checkin (cvs commit)"), file, commit);
+        return;
+    }
+    if (!isCheckOutSupported())
+        return;
+    const Run unedit = runCvsForFile(QStringLiteral("unedit"), {}, {}, file);
+    if (unedit.status != 0)
+        showError(QStringLiteral("Checkin (cvs unedit)"), file, unedit);
+}
+
+void CVSInterface::beginStatusUpdate()
+{
+    directoryCache.clear();
+    statusSweep = true;
+}
+
+void CVSInterface::endStatusUpdate()
+{
+    statusSweep = false;
+}
+
+bool CVSInterface::status(
+    ProjectElement* file, QString& userText, bool& checkedOut, bool& different, bool& oldVersion)
+{
+    const CVSFileStatus* entry = lookupStatus(file);
+    if (!entry)
+        return false;
+    userText = entry->repositoryPath;
+    checkedOut = entry->checkedOut;
+    different = entry->different;
+    oldVersion = entry->old;
+    return true;
+}
+
+void CVSInterface::readStatus(const QString& directory, CVSDirectoryStatus& files, const Run& run)
+{
+    const QStringList problems = parseCvsStatus(files, run.output);
+    for (const QString& problem : problems)
+        qWarning().noquote() << "cvs status in" << directory << ":" << problem;
+}
+
+const CVSFileStatus* CVSInterface::lookupStatus(ProjectElement* file)
+{
+    const QString directory = directoryOf(file);
+    const QString name = file->fileInfo().fileName();
+    auto cached = directoryCache.find(directory);
+    if (cached == directoryCache.end()) {
+        const Run run
+            = runCvs(QStringLiteral("status"), {}, { QStringLiteral("-l") }, directory, QString());
+        if (run.status != 0) {
+            directoryCache.insert(directory, std::nullopt);
+            return nullptr;
+        }
+        cached = directoryCache.insert(directory, CVSDirectoryStatus());
+        readStatus(directory, **cached, run);
+        if (isCheckOutSupported()) {
+            const Run editors = runCvs(
+                QStringLiteral("editors"), {}, { QStringLiteral("-l") }, directory, QString());
+            if (editors.status == 0)
+                parseCvsEditors(directory, **cached, editors.output);
+        }
+    } else if (!cached->has_value()) {
+        return nullptr;
+    } else if (!statusSweep) {
+        const Run run
+            = runCvs(QStringLiteral("status"), {}, { QStringLiteral("-l") }, directory, name);
+        if (run.status == 0)
+            readStatus(directory, **cached, run);
+        if (isCheckOutSupported()) {
+            const Run editors = runCvs(QStringLiteral("editors"), {}, {}, directory, name);
+            if (editors.status == 0)
+                parseCvsEditors(directory, **cached, editors.output);
+        }
+    }
+    const auto entry = (*cached)->constFind(name);
+    return entry == (*cached)->cend() ? nullptr : &*entry;
+}
+
+void registerCvsProvider()
+{
+    registerSourceControlProvider(QStringLiteral("CVS"), [] { return new CVSInterface; });
+}
