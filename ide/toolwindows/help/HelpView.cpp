@@ -1,5 +1,6 @@
 #include "ide/toolwindows/help/HelpView.h"
 
+#include "core/EnvironmentSettings.h"
 #include "ide/commands/Actions.h"
 #include "ide/toolwindows/help/HelpHeader.h"
 #include "ide/toolwindows/help/HelpLists.h"
@@ -201,6 +202,36 @@ HelpView::HelpView(QWidget* parent, const char* name)
     connect(view, &HTMLView::contextMenuRequested, this, &HelpView::contextMenuRequested);
     connect(header, &HelpHeader::linkClicked, this, &HelpView::linkClicked);
     connect(header, &HelpHeader::linkHighlighted, this, &HelpView::highlighted);
+    if (EnvironmentSettings* settings = EnvironmentSettings::current())
+        connect(settings, &EnvironmentSettings::settingChanged, this, &HelpView::settingChanged);
+}
+
+void HelpView::settingChanged(const QString& key)
+{
+    if (key.startsWith(QLatin1String("Environment/Underline Web Links"))) {
+        underlineLinks();
+        view->viewport()->update();
+    }
+}
+
+void HelpView::underlineLinks()
+{
+    EnvironmentSettings* settings = EnvironmentSettings::current();
+    const bool underline
+        = !settings || !settings->underlineWebLinks || settings->underlineWebLinks->toBool();
+    QTextCharFormat format;
+    format.setFontUnderline(underline);
+    for (QTextBlock block = view->document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isAnchor())
+                continue;
+            QTextCursor cursor(view->document());
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(format);
+        }
+    }
 }
 
 HelpView::~HelpView() = default;
@@ -259,6 +290,7 @@ void HelpView::setSource(const QString& url, const QString& title)
         view->clearHighlights();
         view->document()->setBaseUrl(QUrl::fromLocalFile(absolute));
         view->setHtml(text);
+        underlineLinks();
         view->setUpdatesEnabled(true);
     }
     setHeader(
@@ -277,6 +309,7 @@ void HelpView::setContents(const QString& html, const QString& title, const QStr
     view->setUpdatesEnabled(false);
     view->clearHighlights();
     view->setHtml(html);
+    underlineLinks();
     view->setUpdatesEnabled(true);
     setHeader(title, context);
 }

@@ -66,6 +66,8 @@ public slots:
     void findWords(const QStringList& words, bool caseSensitive);
     void findNextWord();
     void setHelpTextSize(int pointSize);
+    // Follows the link-underline setting.
+    void settingChanged(const QString& key);
 
 signals:
     void message(const QString& text);
@@ -78,6 +80,7 @@ protected:
 
 private:
     void setHeader(const QString& title, const QString& context);
+    void underlineLinks();
 
     int currentHighlight = 0;
     QString page;

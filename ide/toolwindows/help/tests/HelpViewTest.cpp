@@ -1,5 +1,7 @@
 #include "ide/toolwindows/help/HelpView.h"
 
+#include "core/EnvironmentSettings.h"
+
 #include "ide/toolwindows/help/HelpHeader.h"
 #include "ide/toolwindows/help/HelpLists.h"
 #include "ide/toolwindows/help/HelpWindows.h"
@@ -73,6 +75,23 @@ TEST_F(HelpViewTest, APageWithLinksListsItsSectionsAndGetsItsHeader)
     view.setContents("<p>made here</p>", QString(), QString());
     EXPECT_TRUE(view.currentPage().isEmpty());
     EXPECT_TRUE(view.helpHeader()->isHidden()) << "no title, no header";
+}
+
+TEST_F(HelpViewTest, LinksFollowTheUnderlineSetting)
+{
+    EnvironmentSettings settings;
+    settings.defineProperties(QStringLiteral("/opt/orvane"));
+    HelpView linked;
+    settings.underlineWebLinks->setStringValue(QStringLiteral("false"));
+    linked.setContents("<p>see <a href=\"x.htm\">this page</a></p>", "Links", QString());
+    const auto linkUnderlined = [&] {
+        QTextCursor cursor(linked.htmlView()->document());
+        cursor.setPosition(6);
+        return cursor.charFormat().fontUnderline();
+    };
+    EXPECT_FALSE(linkUnderlined());
+    settings.underlineWebLinks->setStringValue(QStringLiteral("true"));
+    EXPECT_TRUE(linkUnderlined());
 }
 
 TEST_F(HelpViewTest, AnUnreadablePageStaysEmptyAndIsNotRetried)
