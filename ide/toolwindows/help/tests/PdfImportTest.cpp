@@ -197,6 +197,14 @@ TEST_F(PdfImportTest, TheConverterTakesMixedCaseNamesAndRefusesWhatIsNoPdf)
     EXPECT_NE(converter.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(folder.filePath("bad.xml")));
 
+    // Qt PDF overflows its stack on this outline: the converter dies, and writes nothing.
+    converter.start(QStringLiteral(ORV_PDFTOXML),
+        { QStringLiteral(ORV_TEST_DATA "/pdf/damaged-outline.pdf"), "-o",
+            folder.filePath("d.xml") });
+    ASSERT_TRUE(converter.waitForFinished(20000));
+    EXPECT_TRUE(converter.exitStatus() == QProcess::CrashExit || converter.exitCode() != 0);
+    EXPECT_FALSE(QFile::exists(folder.filePath("d.xml")));
+
     // Malformed or missing outlines add nothing.
     writeFile(inst + "/html/broken.xml", "<outline><item");
     pane()->addPDFDocument(inst + "/html/broken.xml");
