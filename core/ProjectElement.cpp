@@ -73,7 +73,14 @@ void ProjectElement::appendChild(ProjectElement* child)
         configurationIndex_.insert(child->name(), child);
     child->parent_ = this;
     child->nextSibling_ = nullptr;
-    modified_ = true;
+    // A child appended inside an open change set stages its edits with the rest; a
+    // configuration counts as a change only once the set is committed.
+    if (staging_ && !child->staging_) {
+        child->beginChanges();
+        child->addedInChanges_ = child->kind_ == Configuration;
+    }
+    if (!child->addedInChanges_)
+        modified_ = true;
 }
 
 void ProjectElement::removeChild(ProjectElement* child)
@@ -230,8 +237,11 @@ void ProjectElement::commitChanges()
     const QStringList removals = sortedKeys(std::exchange(stagedRemovals_, {}));
     for (const QString& name : removals)
         removeProperty(name);
-    for (ProjectElement* c = firstChild_; c; c = c->nextSibling_)
+    for (ProjectElement* c = firstChild_; c; c = c->nextSibling_) {
+        if (std::exchange(c->addedInChanges_, false))
+            modified_ = true;
         c->commitChanges();
+    }
 }
 
 void ProjectElement::discardChanges()
@@ -239,8 +249,19 @@ void ProjectElement::discardChanges()
     stagedSets_.clear();
     stagedRemovals_.clear();
     staging_ = false;
-    for (ProjectElement* c = firstChild_; c; c = c->nextSibling_)
-        c->discardChanges();
+    for (ProjectElement* c = firstChild_; c;) {
+        ProjectElement* next = c->nextSibling_;
+        if (c->addedInChanges_) {
+            // Taking back an addition that never counted leaves the flag as it was.
+            const bool wasModified = modified_;
+            removeChild(c);
+            modified_ = wasModified;
+            delete c;
+        } else {
+            c->discardChanges();
+        }
+        c = next;
+    }
 }
 
 bool ProjectElement::configurationProperty(

@@ -154,6 +154,9 @@ private:
     QMap<QString, QString> stagedSets_;
     QSet<QString> stagedRemovals_;
     bool staging_ = false;
+    // A Configuration child appended while a change set was open: discarding the set
+    // removes it again, so a cancelled edit leaves no empty configuration behind.
+    bool addedInChanges_ = false;
     bool linked_ = false;
     QMap<QString, ProjectElement*> projectIndex_;
     QMap<QString, QStringList> inheritedConfigurationMap_;

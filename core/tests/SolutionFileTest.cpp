@@ -161,6 +161,30 @@ TEST_F(SolutionFileTest, StagedChangesAreNotWritten)
     EXPECT_FALSE(read("s.hzp").contains("A=2"));
 }
 
+// A value for a configuration the element did not have yet: the discarded set leaves
+// neither the value nor an empty configuration; a committed one keeps both.
+TEST_F(SolutionFileTest, AConfigurationMadeForAStagedValueGoesWithTheSet)
+{
+    ProjectElement* s = system.newSolution(QStringLiteral("s"), dir.path());
+    ProjectElement* p = system.newProject(s, QStringLiteral("p"), dir.path(), "Executable");
+    ASSERT_TRUE(system.saveSolution(s));
+    const QByteArray before = read("s.hzp");
+    for (const bool commit : { false, true }) {
+        system.beginChanges();
+        ProjectSystem::setElementProperty(p, "macros", "Debug", "A=2");
+        if (commit)
+            system.commitChanges();
+        else
+            system.discardChanges();
+        EXPECT_EQ(ProjectSystem::isModified(s, true), commit);
+        ASSERT_TRUE(system.saveSolution(s));
+        EXPECT_EQ(read("s.hzp") == before, !commit);
+        EXPECT_EQ(p->configuration("Debug") != nullptr, commit);
+        EXPECT_EQ(ProjectSystem::elementPropertyValue(p, system.macrosProperty(), "Debug"),
+            commit ? "A=2" : "");
+    }
+}
+
 TEST_F(SolutionFileTest, BadFilesFailWithTheirErrorAndLeaveNoSolutionOpen)
 {
     write("foreign.hzp", "<!DOCTYPE Orvane_Session_File>\n<session/>\n");

@@ -50,16 +50,17 @@ bool ProjectWindow::loadSolution(const QString& path)
         VindleMessageBox box(QStringLiteral("Project load failed"), text, VindleMessageBox::Warning,
             VindleMessageBox::Ok | VindleMessageBox::Default, 0, 0, nullptr, this);
         runModalDialog(&box);
+        // Opening closed the solution the rows showed before it failed: rows, edits and the
+        // active project would point into a tree that no longer exists.
+        if (!projects.root())
+            forgetSolutionRows();
         if (xml && services)
             services->openTextEditorAt(e.fileName, e.line - 1, e.column);
         return false;
     }
-    setActiveProjectItem(nullptr);
-    list->cancelRename();
-    list->clear();
-    // A solution opened over another one without closing it: the edits of the old one
-    // point into a tree that no longer exists.
-    forgetEdits();
+    // A solution opened over another one without closing it: the rows and edits of the old
+    // one point into a tree that no longer exists.
+    forgetSolutionRows();
     list->setSorting(-1);
     addItems(projects.root(), nullptr);
     list->setSorting(0, true);
@@ -68,6 +69,14 @@ bool ProjectWindow::loadSolution(const QString& path)
     propertyConfiguration = ProjectSystem::commonName();
     refresh();
     return true;
+}
+
+void ProjectWindow::forgetSolutionRows()
+{
+    setActiveProjectItem(nullptr);
+    list->cancelRename();
+    list->clear();
+    forgetEdits();
 }
 
 ProjectItem* ProjectWindow::addItems(ProjectElement* first, ProjectItem* parent)

@@ -181,6 +181,8 @@ private:
     void replay(ProjectUndoRecord& record, bool forwards);
     // Drops the undo history and the rows it kept: they belong to a solution that is gone.
     void forgetEdits();
+    // Drops every row with the active project and the edit history.
+    void forgetSolutionRows();
     // After the rows were taken out: the active project moves to the first project left.
     void moveActiveProjectFrom(ProjectItem* removed, bool announce);
     ProjectItem* addItemTree(ProjectElement* element, ProjectItem* parent);

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 
 namespace {
 
@@ -83,4 +85,30 @@ QString chooseFile(const FileChooserRequest& request)
 void setFileChooser(std::function<QString(const FileChooserRequest&)> chooser)
 {
     fileChooser() = std::move(chooser);
+}
+
+namespace {
+
+using TextAsker
+    = std::function<QString(QWidget*, const QString&, const QString&, const QString&, bool*)>;
+
+TextAsker& textAsker()
+{
+    static TextAsker asker;
+    return asker;
+}
+
+} // namespace
+
+QString askText(
+    QWidget* parent, const QString& caption, const QString& label, const QString& text, bool* ok)
+{
+    if (textAsker())
+        return textAsker()(parent, caption, label, text, ok);
+    return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, text, ok);
+}
+
+void setTextAsker(TextAsker asker)
+{
+    textAsker() = std::move(asker);
 }

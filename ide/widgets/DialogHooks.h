@@ -40,3 +40,10 @@ struct FileChooserRequest {
 };
 QString chooseFile(const FileChooserRequest& request);
 void setFileChooser(std::function<QString(const FileChooserRequest&)> chooser);
+
+// The standard one-line text prompt; ok tells whether the user confirmed.
+QString askText(
+    QWidget* parent, const QString& caption, const QString& label, const QString& text, bool* ok);
+void setTextAsker(std::function<QString(QWidget* parent, const QString& caption,
+        const QString& label, const QString& text, bool* ok)>
+        asker);

@@ -135,7 +135,7 @@ TEST_F(ProjectWindowTest, SizesAreGroupedBetweenBlanks)
     }
 }
 
-TEST_F(ProjectWindowTest, BadSolutionIsReportedAndLeavesTheTree)
+TEST_F(ProjectWindowTest, BadSolutionIsReportedAndLeavesNoRowsOfTheClosedOne)
 {
     ASSERT_TRUE(window.loadSolution(QStringLiteral(ORV_SOURCE_DIR "/examples/Sum.hzp")));
     const QString bad = QStringLiteral(ORV_TEST_DATA "/bad.hzp");
@@ -146,8 +146,10 @@ TEST_F(ProjectWindowTest, BadSolutionIsReportedAndLeavesTheTree)
     ASSERT_EQ(editor.opened.size(), 3);
     EXPECT_TRUE(editor.opened[0].endsWith(QStringLiteral("bad.hzp")));
     EXPECT_GT(editor.opened[1].toInt(), 0);
-    EXPECT_EQ(
-        window.listView()->topLevelItem(0)->text(0), QStringLiteral("Solution 'Sum' (1 project)"));
+    // Opening closes the solution that was open before the file is read, so no row may keep
+    // pointing into it.
+    EXPECT_EQ(window.listView()->topLevelItemCount(), 0);
+    EXPECT_EQ(projects.root(), nullptr);
 
     shown.clear();
     EXPECT_FALSE(window.loadSolution(dir.filePath("missing.hzp")));
