@@ -1,5 +1,6 @@
-// The help system over a documentation folder of 500 pages of about 20 KB each: generating
-// its contents and word index from the pages, and loading them again from the cache.
+// The help system over a documentation folder of 2,000 pages of about 20 KB each: generating
+// its contents and word index from the pages, loading them again from the cache, and a
+// search for three words.
 
 #include "ide/toolwindows/help/HelpLists.h"
 #include "ide/toolwindows/help/HelpSystem.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int pageCount = 500;
+constexpr int pageCount = 2000;
 
 // The folder is made once; the first generation adds the anchors the headings lack.
 const QString& documentation()
@@ -65,7 +66,7 @@ void GenerateIndex(benchmark::State& state)
         help.initialize();
     }
     state.counters["keywords"] = help.indexWindow()->indexList()->topLevelItemCount();
-    state.counters["entries"] = help.contentsWindow()->contentsList()->countEntries();
+    state.counters["entries"] = help.contentsWindow()->contentsList()->countItems();
 }
 BENCHMARK(GenerateIndex)->Unit(benchmark::kMillisecond);
 
@@ -79,9 +80,24 @@ void LoadCache(benchmark::State& state)
         help.initialize();
     for (auto _ : state)
         help.initialize();
-    state.counters["entries"] = help.contentsWindow()->contentsList()->countEntries();
+    state.counters["entries"] = help.contentsWindow()->contentsList()->countItems();
 }
 BENCHMARK(LoadCache)->Unit(benchmark::kMillisecond);
+
+void SearchThreeWords(benchmark::State& state)
+{
+    const QString contents = documentation();
+    const QString cache = HelpSystem::defaultCachePath(contents);
+    QWidget window;
+    HelpSystem help(&window, contents, cache);
+    help.initialize();
+    HelpSearchWindow* search = help.searchWindow();
+    search->setText(QStringLiteral("word13 more section"));
+    for (auto _ : state)
+        search->searchClicked();
+    state.counters["topics"] = search->topicList()->topLevelItemCount();
+}
+BENCHMARK(SearchThreeWords)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

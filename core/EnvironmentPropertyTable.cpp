@@ -614,8 +614,8 @@ void defineEnvironmentPropertyTable(EnvironmentSettings& settings, const QString
         "Preserve Contents", "Keep the clipboard ring's contents from one run to the next.", true,
         true);
     b.text(&S::helpFilesList, "Environment/Help System/Files List", "Help System Options",
-        "Files List", "The help files that the help system searches.", PropertyClass::StringList,
-        QString(), true);
+        "Files List", "The list of files to be displayed by the help system.",
+        PropertyClass::StringList, QString(), true);
     b.text(&S::debugWorkspaceFrontTabs, "Environment/General/Workspace/Debug/Front Tabs",
         "(Internal Settings)", "(Internal Main Window State)",
         "The tabs in front in the Debug workspace.", PropertyClass::StringList, QString(), false);

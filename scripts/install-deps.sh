@@ -19,6 +19,7 @@ packages=(
   universal-ctags
   poppler-utils
   cvs
+  qt6-pdf-dev
 )
 
 missing=()

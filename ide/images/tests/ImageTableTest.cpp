@@ -126,7 +126,7 @@ QString pngDirectory()
 TEST(ImageTable, EveryNamedImageIsMadeOnceAtItsSize)
 {
     GuiApplicationScope gui;
-    ASSERT_EQ(accessors().size(), 424u);
+    ASSERT_EQ(accessors().size(), 430u);
     QSet<QString> names;
     for (const Accessor& accessor : accessors()) {
         SCOPED_TRACE(accessor.name);
@@ -139,7 +139,7 @@ TEST(ImageTable, EveryNamedImageIsMadeOnceAtItsSize)
         EXPECT_EQ(embeddedImage(accessor.name), first);
         EXPECT_TRUE(drawsSomething(first->toImage()));
     }
-    EXPECT_EQ(names.size(), 424);
+    EXPECT_EQ(names.size(), 430);
     for (const auto& [name, size] : otherSizes())
         EXPECT_TRUE(names.contains(name)) << qPrintable(name);
 }
@@ -184,7 +184,7 @@ TEST(ImageTable, EveryImageFileIsAValidPng)
     GuiApplicationScope gui;
     const QDir dir(pngDirectory());
     const QStringList files = dir.entryList({ "*.png" }, QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), 424);
+    ASSERT_GE(files.size(), 430);
     for (const Accessor& accessor : accessors())
         EXPECT_TRUE(files.contains(QString(accessor.name) + ".png")) << accessor.name;
     qint64 total = 0;

@@ -1,10 +1,13 @@
 #include "ide/toolwindows/help/HelpLists.h"
 
+#include "ide/images/EmbeddedImages.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QDomElement>
 #include <QHeaderView>
 #include <QIODevice>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -77,6 +80,40 @@ QString HelpContentsListItem::url(bool resolved) const
         return text(1);
     const HelpContentsList* list = contentsList();
     return resolveHelpUrl(text(1), list ? list->htmlDirectory() : QString());
+}
+
+HelpContentsListItem* HelpContentsListItem::pageItem()
+{
+    HelpContentsListItem* item = this;
+    while (item->hasAnchor()) {
+        auto* up = static_cast<HelpContentsListItem*>(item->parent());
+        if (!up || up->kind != 0)
+            break;
+        item = up;
+    }
+    return item;
+}
+
+QVariant HelpContentsListItem::data(int column, int role) const
+{
+    if (role != Qt::DecorationRole)
+        return VindleListViewItem::data(column, role);
+    if (column != 0)
+        return QVariant();
+    const HelpContentsList* list = contentsList();
+    const bool first = list && list->firstChild() == this;
+    const QPixmap* image = nullptr;
+    if (childCount() == 0 && !first) {
+        image = isExternal ? helpTopicWebIcon() : helpTopicIcon();
+    } else {
+        const bool target
+            = kind == 1 ? !text(4).isEmpty() || !text(5).isEmpty() : !url(true).isEmpty();
+        if (target)
+            image = isExpanded() ? helpOpenBookPageIcon() : helpClosedBookPageIcon();
+        else
+            image = isExpanded() ? helpOpenBookIcon() : helpClosedBookIcon();
+    }
+    return image ? QVariant(*image) : QVariant();
 }
 
 HelpContentsListItem* HelpContentsListItem::firstChild() const
@@ -177,7 +214,7 @@ HelpContentsListItem* HelpContentsList::firstChild() const
     return topLevelItemCount() > 0 ? static_cast<HelpContentsListItem*>(topLevelItem(0)) : nullptr;
 }
 
-void HelpContentsList::readContents(const QDomElement& contents)
+void HelpContentsList::loadContents(const QDomElement& contents)
 {
     byNumberValid = false;
     HelpContentsListItem* first = nullptr;
@@ -214,10 +251,16 @@ HelpContentsListItem* findPreorder(const HelpContentsList* list, Match match)
 
 } // namespace
 
-int HelpContentsList::countEntries() const
+int HelpContentsList::countItems() const
 {
     const HelpContentsListItem* first = firstChild();
     return first ? countSubtree(first) : 0;
+}
+
+HelpContentsListItem* HelpContentsList::insertTopic(HelpContentsListItem* parent,
+    const QString& title, const QString& url, const QString& name, HelpContentsListItem* before)
+{
+    return parent->addChild(title, url, name, before);
 }
 
 HelpContentsListItem* HelpContentsList::findItemByUrl(const QString& url) const
@@ -239,7 +282,7 @@ HelpContentsListItem* HelpContentsList::findItemByTopicNumber(int number) const
     return byNumber.value(number, nullptr);
 }
 
-void HelpContentsList::save(QDataStream& stream) const
+void HelpContentsList::writeContents(QDataStream& stream) const
 {
     if (const HelpContentsListItem* first = firstChild())
         first->writeTo(stream);
@@ -247,7 +290,7 @@ void HelpContentsList::save(QDataStream& stream) const
         stream << qint32(0) << QString() << QString() << qint32(-1);
 }
 
-bool HelpContentsList::load(QDataStream& stream)
+bool HelpContentsList::readContents(QDataStream& stream)
 {
     byNumberValid = false;
     auto* first = new HelpContentsListItem(this, QString(), QString());
@@ -304,6 +347,15 @@ void HelpIndexListItem::addTopic(HelpContentsListItem* entry)
     pages.push_back({ entry ? entry->topicNumber : -1, entry, 1 });
 }
 
+bool HelpIndexListItem::resolveTopics()
+{
+    for (HelpIndexPage& page : pages) {
+        if (!entryOf(page))
+            return false;
+    }
+    return true;
+}
+
 void HelpIndexListItem::fillTopics(HelpSearchList* list)
 {
     for (HelpIndexPage& page : pages) {
@@ -345,6 +397,7 @@ HelpIndexList::HelpIndexList(QWidget* parent)
 {
     setColumnCount(1);
     setHeaderLabels({ QStringLiteral("Word") });
+    setRootIsDecorated(false);
     header()->hide();
     header()->setStretchLastSection(true);
 }
@@ -357,13 +410,13 @@ void HelpIndexList::addWord(const QString& word, HelpContentsListItem* entry)
     item->addTopic(entry);
 }
 
-void HelpIndexList::readIndex(const QDomElement& index)
+void HelpIndexList::readStopPatterns(const QDomElement& index)
 {
+    // An empty pattern would match every keyword and empty the index.
     for (QDomNode node = index.firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QDomElement pattern = node.toElement();
-        stopPatterns.append(pattern.hasAttribute(QStringLiteral("regex"))
-                ? pattern.attribute(QStringLiteral("regex"))
-                : QString());
+        if (pattern.hasAttribute(QStringLiteral("regex")))
+            stopPatterns.append(pattern.attribute(QStringLiteral("regex")));
     }
 }
 
@@ -421,7 +474,15 @@ bool HelpIndexList::load(QDataStream& stream, HelpContentsList* contentsList)
         good = item->load(stream);
     }
     addTopLevelItems(items);
-    return good && stream.status() == QDataStream::Ok;
+    if (!good || stream.status() != QDataStream::Ok)
+        return false;
+    // A page record naming no entry comes from a cache that disagrees with itself: the
+    // whole cache is unusable and is made again.
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (!keyword(i)->resolveTopics())
+            return false;
+    }
+    return true;
 }
 
 HelpSearchList::HelpSearchList(QWidget* parent)
@@ -429,6 +490,8 @@ HelpSearchList::HelpSearchList(QWidget* parent)
 {
     setColumnCount(1);
     setHeaderLabels({ QStringLiteral("Topic") });
+    // A flat list: no indent for a tree's branches.
+    setRootIsDecorated(false);
     header()->hide();
     header()->setStretchLastSection(true);
     setSorting(-1);
@@ -457,5 +520,7 @@ HelpSearchListItem::HelpSearchListItem(
     HelpSearchList* list, const QString& title, const QString& url, const QString& rank)
     : VindleListViewItem(static_cast<QTreeWidget*>(nullptr), QStringList { title, url, rank })
 {
+    if (const QPixmap* icon = helpTopicIcon())
+        setPixmap(0, *icon);
     list->insertTopLevelItem(0, this);
 }

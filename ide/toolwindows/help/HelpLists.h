@@ -10,6 +10,9 @@
 
 class QDataStream;
 class QDomElement;
+class QKeyEvent;
+class QContextMenuEvent;
+class QMenu;
 class HelpContentsList;
 
 // The absolute, cleaned path of a relative help file name in the html folder, fragment
@@ -33,6 +36,11 @@ public:
     // The resolved URL points into a page.
     bool isSection() const { return url(true).contains(QLatin1Char('#')); }
     bool hasAnchor() const { return isSection(); }
+    // The entry whose page holds this one: itself, or the nearest contents entry above
+    // whose URL names no anchor.
+    HelpContentsListItem* pageItem();
+    // Column 0 shows a book or a page; the other columns have no icon.
+    QVariant data(int column, int role) const override;
 
     // A child with the three texts: appended after the last child made through these
     // operations, or, given before, placed just in front of it.
@@ -73,17 +81,47 @@ public:
     HelpContentsListItem* firstChild() const;
     // The first node of the contents element becomes a top-level entry, the others its
     // children.
-    void readContents(const QDomElement& contents);
+    void loadContents(const QDomElement& contents);
     // The entries of the first top-level entry's subtree, root included.
-    int countEntries() const;
+    int countItems() const;
+    // A child of parent with the three texts, after its last child or just before before.
+    HelpContentsListItem* insertTopic(HelpContentsListItem* parent, const QString& title,
+        const QString& url, const QString& name, HelpContentsListItem* before = nullptr);
     HelpContentsListItem* findItemByUrl(const QString& url) const;
     HelpContentsListItem* findItemByTopicNumber(int number) const;
 
     // The first top-level entry's subtree; an empty tree writes an empty root record,
     // which load reads back as no entry.
-    void save(QDataStream& stream) const;
-    bool load(QDataStream& stream);
+    // Imported documents: top-level entry -> its outline file.
+    QHash<HelpContentsListItem*, QString> pdfDocuments;
+
+    void writeContents(QDataStream& stream) const;
+    bool readContents(QDataStream& stream);
     void clear();
+
+    // The context menu of an entry, or of empty space for null; the caller runs and
+    // deletes it.
+    QMenu* contextMenu(HelpContentsListItem* entry);
+
+signals:
+    void returnPressed(QTreeWidgetItem* item);
+    // The entry's page for the external browser.
+    void externalBrowserRequested(const QString& url);
+    // The favorites command chose this entry.
+    void addToFavoritesRequested(const QString& title, const QString& url);
+
+public slots:
+    void openWithExternalBrowser();
+    // Shows the selected entry's page and prints it with the print command.
+    void print();
+    // Asks for PDF files and imports them.
+    void importPDFs();
+    // Drops the selected imported document from the tree and the Files List.
+    void remove();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QString html;
@@ -109,6 +147,8 @@ public:
     HelpIndexListItem(HelpIndexList* list, const QString& keyword);
 
     void addTopic(HelpContentsListItem* entry);
+    // Every stored topic number names an entry of the contents.
+    bool resolveTopics();
     void fillTopics(HelpSearchList* list);
     void save(QDataStream& stream);
     bool load(QDataStream& stream);
@@ -131,8 +171,9 @@ public:
     HelpContentsList* contentsList() const { return contents; }
 
     void addWord(const QString& word, HelpContentsListItem* entry);
-    // Appends the "regex" attributes of the index element's children.
-    void readIndex(const QDomElement& index);
+    // Appends the "regex" attributes of the index element's children; a child without
+    // one adds no pattern.
+    void readStopPatterns(const QDomElement& index);
     // Deletes the keywords that an exclusion pattern matches anywhere, then sorts.
     void applyExclusions();
     void removeStopWords() { applyExclusions(); }

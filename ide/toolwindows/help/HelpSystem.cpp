@@ -82,7 +82,7 @@ bool writeHelpCache(QIODevice& device, const QList<HelpSystem::QuickLink>& links
     stream << qint32(links.size());
     for (const HelpSystem::QuickLink& link : links)
         stream << link.name << link.url;
-    contents.save(stream);
+    contents.writeContents(stream);
     index.save(stream);
     return stream.status() == QDataStream::Ok;
 }
@@ -103,7 +103,7 @@ bool readHelpCache(QIODevice& device, QList<HelpSystem::QuickLink>& links,
             return false;
         links.append(link);
     }
-    return contents.load(stream) && index.load(stream, &contents);
+    return contents.readContents(stream) && index.load(stream, &contents);
 }
 
 HelpSystem::HelpSystem(QObject* parent, const QString& contentsPath, const QString& cachePath)
@@ -131,6 +131,7 @@ HelpSystem::HelpSystem(QObject* parent, const QString& contentsPath, const QStri
     connect(contents, &HelpContentsWidget::pageSelected, this, &HelpSystem::helpSelectionChanged);
     connect(contents, &HelpContentsWidget::pdfPageSelected, this, &HelpSystem::pdfPageSelected);
     connect(contents, &HelpContentsWidget::pdfDestSelected, this, &HelpSystem::pdfDestSelected);
+    connect(contents, &HelpContentsWidget::conversionsDone, this, &HelpSystem::initialize);
     connect(index, &HelpIndexWindow::topicSelected, this, &HelpSystem::helpSelectionChanged);
     connect(search, &HelpSearchWindow::search, contents, &HelpContentsWidget::onSearch);
     connect(search, &HelpSearchWindow::topicSelected, this, &HelpSystem::helpSelectionChanged);
@@ -198,7 +199,7 @@ void HelpSystem::initialize()
     const QStringList files
         = settings->helpFilesList->stringValue().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& file : files)
-        contents->addContentsFile(html + QLatin1Char('/') + file);
+        contents->addPDFDocument(html + QLatin1Char('/') + file);
 }
 
 void HelpSystem::generate()
@@ -233,8 +234,8 @@ void HelpSystem::readContents(const QString& path)
     const QDomElement help = document.documentElement();
     if (help.tagName() != QLatin1String("help"))
         return;
-    contentsList()->readContents(help.firstChildElement(QStringLiteral("contents")));
-    indexList()->readIndex(help.firstChildElement(QStringLiteral("index")));
+    contentsList()->loadContents(help.firstChildElement(QStringLiteral("contents")));
+    indexList()->readStopPatterns(help.firstChildElement(QStringLiteral("index")));
     quickLinkList.clear();
     readQuickLinks(document);
 }
@@ -255,7 +256,7 @@ void HelpSystem::indexItem(HelpContentsListItem* entry)
     if (!entry) {
         entry = contentsList()->firstChild();
         progressCounter = 0;
-        emit generatingIndex(contentsList()->countEntries());
+        emit generatingIndex(contentsList()->countItems());
         if (!entry)
             return;
     }
@@ -399,8 +400,8 @@ QString HelpSystem::readPage(const QString& path, HelpContentsListItem* entry)
             }
             parent = parents.last();
         }
-        last = parent->addChild(title, entry->url() + QLatin1Char('#') + anchor, QString(),
-            parent == entry ? firstBefore : nullptr);
+        last = contentsList()->insertTopic(parent, title, entry->url() + QLatin1Char('#') + anchor,
+            QString(), parent == entry ? firstBefore : nullptr);
         position = start + length;
     }
 

@@ -1,9 +1,11 @@
 #include "ide/toolwindows/help/HelpWindows.h"
 
 #include "core/XmlPP.h"
+#include "ide/commands/Actions.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/toolwindows/help/HelpLists.h"
 #include "ide/toolwindows/help/HelpText.h"
+#include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleLabel.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,10 +52,58 @@ HelpContentsWidget::HelpContentsWidget(QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(list);
-    connect(list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        emit pageSelected(static_cast<HelpContentsListItem*>(item)->url(true), QStringList());
-    });
+    layout->setSpacing(2);
+    auto* toolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    toolBar->setObjectName(QStringLiteral("tool-bar"));
+    toolBar->setMovable(false);
+    toolBar->layout()->setSpacing(0);
+    toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    toolBar->setFocusProxy(list);
+    if (Actions* actions = Actions::instance()) {
+        const std::initializer_list<QAction*> commands { actions->helpIndex, actions->helpSearch,
+            nullptr, actions->helpNextTopic, actions->helpPrevTopic, nullptr,
+            actions->viewExpandAll, actions->viewCollapseAll, nullptr, actions->filePrint };
+        for (QAction* command : commands) {
+            if (command)
+                toolBar->addAction(command);
+            else
+                toolBar->addSeparator();
+        }
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(toolBar);
+    row->addStretch(99);
+    layout->addLayout(row);
+    layout->addWidget(list, 100);
+    connect(list, &QTreeWidget::itemClicked, this, &HelpContentsWidget::clicked);
+    connect(list, &QTreeWidget::itemDoubleClicked, this, &HelpContentsWidget::doubleClicked);
+    connect(list, &HelpContentsList::returnPressed, this, &HelpContentsWidget::returnPressed);
+    connect(list, &HelpContentsList::externalBrowserRequested, this,
+        &HelpContentsWidget::externalBrowserRequested);
+    setObjectName(QStringLiteral("$ide_help_window"));
+    setAcceptDrops(true);
+    setFocusProxy(list);
+}
+
+void HelpContentsWidget::selectContentsItem(HelpContentsListItem* entry)
+{
+    if (!entry || !selectionSignalsEnabled)
+        return;
+    // A receiver that selects another entry meanwhile makes no second request.
+    selectionSignalsEnabled = false;
+    if (entry->kind == 0) {
+        const QString url = entry->url(true);
+        if (!url.isEmpty())
+            emit pageSelected(url, QStringList());
+    } else if (const QString file = entry->text(3); !file.isEmpty()) {
+        if (!entry->text(4).isEmpty())
+            emit pdfPageSelected(file, entry->text(4).toInt());
+        else if (!entry->text(5).isEmpty())
+            emit pdfDestSelected(file, entry->text(5));
+        else if (!entry->parent())
+            emit pdfPageSelected(file, 1);
+    }
+    selectionSignalsEnabled = true;
 }
 
 void HelpContentsWidget::addContentsFile(const QString& path)
@@ -61,7 +112,7 @@ void HelpContentsWidget::addContentsFile(const QString& path)
     if (!pp.load(path, QString(), true))
         return;
     const QDomElement help = pp.document().documentElement();
-    list->readContents(help.firstChildElement(QStringLiteral("contents")));
+    list->loadContents(help.firstChildElement(QStringLiteral("contents")));
 }
 
 void HelpContentsWidget::onSearch(const QStringList& words, HelpSearchList* topics)

@@ -6,6 +6,13 @@
 #include <QWidget>
 
 class HelpContentsList;
+class HelpContentsListItem;
+class JobQueue;
+class QDomNode;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDropEvent;
+class TextLogWidget;
 class HelpIndexList;
 class HelpIndexListItem;
 class HelpSearchList;
@@ -26,7 +33,44 @@ public:
     // top-level entry; a file that cannot be read adds nothing.
     void addContentsFile(const QString& path);
 
+    // The installation whose bin folder holds the converter and whose html folder gets the
+    // outlines; the program's own by default.
+    void setInstallDirectory(const QString& directory) { install = directory; }
+    QString installDirectory() const;
+    // Queues one conversion per PDF among the files, lists their outlines in the Files
+    // List and starts the queue.
+    void importPDFFiles(const QStringList& files);
+    // Adds the entries of a converted outline at the end of the tree; a missing or
+    // malformed outline adds nothing.
+    void addPDFDocument(const QString& outlinePath);
+    HelpContentsListItem* addPDFOutline(
+        const QString& pdfFile, const QDomNode& node, HelpContentsListItem* parent);
+    JobQueue* conversionQueue() const { return jobQueue; }
+    TextLogWidget* conversionLog() const { return log; }
+    // Emits the signal that fits the entry: a page, a PDF page or a PDF destination.
+    void selectContentsItem(HelpContentsListItem* entry);
+
+    // The entries with a page after and before the current one, in tree order.
+    HelpContentsListItem* nextTopicItem() const;
+    HelpContentsListItem* previousTopicItem() const;
+    bool hasNextTopic() const { return nextTopicItem(); }
+    bool hasPreviousTopic() const { return previousTopicItem(); }
+    // The first page down the first entries, for the help's start page.
+    QString firstTopicUrl() const;
+    HelpContentsListItem* findItemByUrl(const QString& url) const;
+    // Title and URL of every level from the root down to the item.
+    static QStringList topicPath(QTreeWidgetItem* item);
+    // Marks the entry of the page on screen without asking for it again.
+    HelpContentsListItem* syncContents(const QString& url);
+
 public slots:
+    void clicked(QTreeWidgetItem* item);
+    void returnPressed(QTreeWidgetItem* item);
+    void doubleClicked(QTreeWidgetItem* item);
+    void select(HelpContentsListItem* entry);
+    void setTopic(QTreeWidgetItem* item);
+    void nextTopic();
+    void previousTopic();
     // The topics of the words that are keywords of the index pane, best first.
     void onSearch(const QStringList& words, HelpSearchList* topics);
 
@@ -34,9 +78,26 @@ signals:
     void pageSelected(const QString& url, const QStringList& words);
     void pdfPageSelected(const QString& path, int page);
     void pdfDestSelected(const QString& path, const QString& destination);
+    // The conversion log made at the first import, for the Output window as "&PDF Conversion".
+    void outputPaneAdded(TextLogWidget* log, const QString& caption);
+    // Every queued conversion has ended: the help reads its contents again.
+    void conversionsDone();
+    // A page for the external browser (http or a local file).
+    void externalBrowserRequested(const QString& url);
+    // Text for the main window's status bar; empty clears it.
+    void statusMessage(const QString& text);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     HelpContentsList* list;
+    JobQueue* jobQueue = nullptr;
+    TextLogWidget* log = nullptr;
+    QString install;
+    bool selectionSignalsEnabled = true;
 };
 
 // The help index pane: a keyword field, the keyword list and the topics of the chosen

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -321,7 +322,8 @@ TEST_F(HelpSystemTest, ACancelledGenerationLeavesNoIndexAndNoCache)
     settings->helpFilesList->setStringValue(QStringLiteral("extra.xml"));
     QFile extra(html + "/extra.xml");
     ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
-    extra.write("<help><contents><topic title=\"Extra\" url=\"extra.htm\"/></contents></help>");
+    extra.write(
+        "<outline filename=\"/doc/extra.pdf\"><item title=\"Extra\" page=\"2\"/></outline>");
     extra.close();
 
     QObject::connect(help, &HelpSystem::generatingIndexProgress, help, [this](int step) {
@@ -331,7 +333,7 @@ TEST_F(HelpSystemTest, ACancelledGenerationLeavesNoIndexAndNoCache)
     ASSERT_TRUE(initializeGenerates());
     EXPECT_FALSE(QFile::exists(cachePath));
     EXPECT_EQ(index()->topLevelItemCount(), 0);
-    EXPECT_EQ(dumpTree(contents()), QStringList { "Extra <extra.htm>" })
+    EXPECT_EQ(dumpTree(contents()), QStringList { "Extra <>" })
         << "only the Files List documents remain";
     EXPECT_TRUE(help->quickLinks().isEmpty());
 }
@@ -371,4 +373,18 @@ TEST_F(HelpSystemTest, NoContentsFileLoadsNothing)
     EXPECT_FALSE(initializeGenerates());
     EXPECT_EQ(contents()->topLevelItemCount(), 0);
     EXPECT_FALSE(QFile::exists(cachePath));
+}
+
+TEST_F(HelpSystemTest, EscapeInTheProgressDialogStopsTheWalk)
+{
+    int steps = 0;
+    QObject::connect(help, &HelpSystem::generatingIndexProgress, help, [&](int) {
+        ++steps;
+        if (auto* dialog = mainWindow->findChild<HelpProgressDialog*>(); dialog && steps == 2)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(initializeGenerates());
+    EXPECT_EQ(steps, 2) << "the walk ends at the step after the key";
+    EXPECT_FALSE(QFile::exists(cachePath));
+    EXPECT_EQ(index()->topLevelItemCount(), 0);
 }

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QList<HelpSystem::QuickLink> againLinks;
     if (!readHelpCache(output, againLinks, again, againIndex) || againLinks != links
         || againIndex.topLevelItemCount() != index.topLevelItemCount()
-        || again.countEntries() != contents.countEntries())
+        || again.countItems() != contents.countItems())
         std::abort();
     return 0;
 }

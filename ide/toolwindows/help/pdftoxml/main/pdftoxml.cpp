@@ -1,0 +1,37 @@
+// pdftoxml PDF -o OUTPUT: writes the outline of a PDF as the XML file that the help
+// contents import. An unreadable PDF writes nothing and ends with status 1.
+#include "ide/toolwindows/help/pdftoxml/PdfOutline.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "pdftoxml: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 4 || arguments[2] != QLatin1String("-o"))
+        return fail(QStringLiteral("usage: pdftoxml PDF -o OUTPUT"));
+    int bookmarks = 0;
+    const std::optional<QByteArray> xml = pdfOutlineXml(arguments[1], &bookmarks);
+    if (!xml)
+        return fail(QStringLiteral("cannot read ") + arguments[1]);
+    // The outline replaces an older one only when it is written whole.
+    QSaveFile out(arguments[3]);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*xml) != xml->size() || !out.commit())
+        return fail(QStringLiteral("cannot write ") + arguments[3]);
+    std::printf("%s: %d bookmarks\n", qPrintable(QFileInfo(arguments[1]).fileName()), bookmarks);
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QPdfDocument;
+class QPdfView;
+
+// The document window that shows a PDF file: the pages only, without a toolbar of its own.
+class PDFViewer : public QFrame {
+    Q_OBJECT
+public:
+    explicit PDFViewer(QWidget* parent = nullptr, const char* name = nullptr,
+        Qt::WindowFlags flags = Qt::WindowFlags());
+
+    void load(const QString& file);
+    // Pages count from 1.
+    void setCurrentPage(int page);
+    // Qt PDF cannot resolve a named destination, so the view stays where it is.
+    void setNamedDest(const QString& destination);
+    QString fileName() const { return file; }
+
+    QPdfView* view() const { return pdfView; }
+    QPdfDocument* document() const { return pdfDocument; }
+
+private:
+    QPdfDocument* pdfDocument;
+    QPdfView* pdfView;
+    QString file;
+};
+
+// The open viewer of the file among the window's children (the last one when there are
+// several), or a new one that closing deletes and that has loaded the file.
+PDFViewer* showPdfDocument(QWidget* window, const QString& file, bool* made = nullptr);
