@@ -10,6 +10,7 @@
 #include "ide/editors/memory/SectionLines.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/main/IdeScripts.h"
+#include "ide/main/ProjectDialogRegistration.h"
 #include "ide/main/ToolWindowRegistration.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/settings/KeyboardMapDialog.h"
@@ -361,6 +362,7 @@ void registerProgramToolWindows()
     ShellServices::registerToolWindowFactory(QStringLiteral("SCStatusWindow"),
         [](QWidget* parent) { return new SCShowStatusWindow(parent); });
     ShellServices::setSolutionClosedHandler(sourceControlSolutionClosed);
+    registerProjectDialogs();
 }
 
 int orvaneMain(int argc, char** argv)

@@ -493,6 +493,13 @@ public slots:
     void keyboardMapClicked();
     virtual void showStatusBarMenu(const QPoint& position);
 
+    void buildInformationClicked();
+    void configurationsClicked();
+    void projectDependencies();
+    void projectBuildOrder();
+    void toolMacrosClicked();
+    void toolBatchBuildConfigurationsClicked();
+
 signals:
     void message(const QString& text);
     void fileSaved(const Path& path);
