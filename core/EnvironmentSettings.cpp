@@ -248,3 +248,15 @@ void EnvironmentSettings::addToHistory(EnvironmentPropertyValue* history, const 
         list.removeLast();
     history->setValue(list);
 }
+
+PropertyValue* EnvironmentSettings::findValue(const QString& key) const
+{
+    for (const auto& value : settings)
+        if (value->propertyClass()->name() == key)
+            return value.get();
+    if (properties)
+        for (PropertyValue* value : *properties)
+            if (value && value->propertyClass() && value->propertyClass()->name() == key)
+                return value;
+    return nullptr;
+}

@@ -89,6 +89,10 @@ public:
         bool& regularExpression, bool& searchUp) const;
     // Moves the text to the front of the history, keeping at most ten entries.
     static void addToHistory(EnvironmentPropertyValue* history, const QString& text);
+    // The setting of that key: one this object defined, or one that a window defined for
+    // itself and entered with addValue. Null when neither did. For pages that bind settings
+    // of windows the program may not have.
+    PropertyValue* findValue(const QString& key) const;
 
     // "Environment/Macros/Global Macros": name=value items merged into every expansion.
     EnvironmentPropertyValue* globalMacros = nullptr;

@@ -4,6 +4,7 @@
 #include "buildsystem/MSP430ProjectSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
+#include "core/GlobalMacros.h"
 #include "core/HException.h"
 #include "ide/editors/ide/BookmarksWindow.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
@@ -17,6 +18,7 @@
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyControls.h"
 #include "ide/settings/ToolConfigureDialog.h"
+#include "ide/settings/options/OptionsDialogFactories.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -198,6 +200,7 @@ EnvironmentSettings* StartUp::createSettings()
     const ShellServices::SettingsFactory factory = ShellServices::settingsFactory();
     settings = factory ? factory() : std::make_unique<EnvironmentSettings>();
     settings->defineProperties(installDir);
+    globalMacroTable.setMacro(QStringLiteral("VindleDir"), installDir);
     return settings.get();
 }
 
@@ -353,6 +356,7 @@ void registerProgramToolWindows()
     ShellServices::setKeyboardMapFactory(
         [](QWidget* parent) { return new KeyboardMapDialog(parent); });
     registerToolWindowFactories();
+    registerEnvironmentOptionsDialog();
     installPropertyControls();
     installFindDialog();
     installSectionLinesFormatter();
@@ -362,6 +366,7 @@ void registerProgramToolWindows()
     ShellServices::registerToolWindowFactory(QStringLiteral("SCStatusWindow"),
         [](QWidget* parent) { return new SCShowStatusWindow(parent); });
     ShellServices::setSolutionClosedHandler(sourceControlSolutionClosed);
+    registerNewItemDialogs();
     registerProjectDialogs();
 }
 

@@ -73,6 +73,9 @@ private:
 
 // Registers the factories of the tool windows that the libraries the program links offer.
 void registerProgramToolWindows();
+// Makes the New File and New Project commands run the project explorer's dialogs, and lets
+// those dialogs and the Project menu's additions reach the main window and the explorer.
+void registerNewItemDialogs();
 
 // The whole program: the single instance, start-up and the event loop.
 int orvaneMain(int argc, char** argv);

@@ -29,6 +29,7 @@
 
 class Actions;
 class EnvironmentPropertyValue;
+class FindFilesDialog;
 class SessionObject;
 class DropdownAction;
 class QComboBox;
@@ -314,6 +315,8 @@ public:
     // One tick of the status timer at a given time: the running blink and the clock.
     void statusTick(const QDateTime& now);
     TextIconLabel* ideStateLabel() const { return ideStatePane; }
+    // The window's one Find in Files dialog, made on first use.
+    FindFilesDialog* findFilesDialog();
 
 public slots:
     void openSolution(const QString& path);
@@ -441,6 +444,10 @@ public slots:
     void newFile();
     void addNewFileToActiveProject();
     void newProject();
+    void addNewFileToSelection();
+    void addExistingFileToActiveProject();
+    void addExistingFileToSelection();
+    void addNewProjectToSolution();
     void newBlankSolution();
     void newBlankFile();
     void pasteNewDocument();
@@ -492,6 +499,11 @@ public slots:
     virtual void activeConfigurationMenuAboutToShow();
     void keyboardMapClicked();
     virtual void showStatusBarMenu(const QPoint& position);
+    // The dialogs the main window opens itself (VindleWindowDialogs.cpp).
+    virtual void customize();
+    void helpAboutClicked();
+    void findInFiles();
+    void findInProjectDirectoryFiles();
 
     void buildInformationClicked();
     void configurationsClicked();
@@ -626,6 +638,7 @@ private:
     QWidget* printableView() const;
     void addNewFileTemplates(ProjectElement* target);
     void addNewSolutionTemplates(ProjectElement* solution, bool blankSolution);
+    void addExistingItems(ProjectElement* target);
 
     std::vector<std::unique_ptr<FileType>> ownedFileTypes;
     FileTypeMap fileTypes;

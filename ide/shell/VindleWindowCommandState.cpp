@@ -7,14 +7,22 @@
 #include "core/EnvironmentSettings.h"
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
+#include "core/TextUtils.h"
+#include "ide/editors/code/CodeEdit.h"
+#include "ide/shell/services/ActiveProjectServices.h"
+#include "ide/shell/services/NewItemDialogs.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleHost.h"
+#include "ide/widgets/VindleToolBar.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMetaProperty>
+#include <QToolButton>
 
 namespace {
 
@@ -80,36 +88,91 @@ void VindleWindow::updateGUI(QWidget* focus)
         || (focus && qobject_cast<QDialog*>(focus->window())))
         return;
 
-    // Editors report their file and state through their own interface, which comes with
-    // them; until then the document caption is the focused window's.
+    // An HTML view answers for itself through the focus chain, even beside an editor.
+    Edit* edit = nullptr;
+    if (!(focus && focus->inherits("HTMLView"))) {
+        edit = activeEdit(false);
+        if (!edit)
+            edit = dynamic_cast<Edit*>(activeCodeEdit(true));
+    }
+    auto* code = dynamic_cast<CodeEdit*>(edit);
+
     QString documentCaption;
-    if (focus && focus != this)
-        for (QWidget* w = focus; w && w != this; w = w->parentWidget())
-            if (!w->windowTitle().isEmpty()) {
-                documentCaption = w->windowTitle();
-                break;
-            }
+    QPalette readOnlyColours = readOnlyPane->palette();
+    if (edit) {
+        const QString path = edit->path().toString();
+        const EnvironmentSettings* settings = EnvironmentSettings::current();
+        switch (settings ? settings->fileNameCaptionFormat->toInt() : 0) {
+        case 1:
+            documentCaption = abbreviatePath(path, 40);
+            break;
+        case 2:
+            documentCaption = path;
+            break;
+        default:
+            documentCaption = QFileInfo(path).fileName();
+            break;
+        }
+        if (edit->isModified())
+            documentCaption += QStringLiteral(" *");
+        caretPositionPane->setText(
+            0, QStringLiteral("  ") + edit->positionText() + QLatin1Char(' '));
+        readOnlyColours.setColor(QPalette::WindowText,
+            palette().color(edit->isReadOnly() ? QPalette::WindowText : QPalette::Mid));
+    } else {
+        if (focus && focus != this)
+            for (QWidget* w = focus; w && w != this; w = w->parentWidget())
+                if (!w->windowTitle().isEmpty()) {
+                    documentCaption = w->windowTitle();
+                    break;
+                }
+        caretPositionPane->setText(0, QString());
+        caretPositionPane->setIcon(0, QIcon());
+        readOnlyColours.setColor(QPalette::WindowText, palette().color(QPalette::Mid));
+    }
+    readOnlyPane->setPalette(readOnlyColours);
     setWindowTitle(stateCaption(documentCaption));
 
-    for (const auto& [name, member] :
-        { std::pair { "EditCut", "1cut()" }, std::pair { "EditCopy", "1copy()" },
-            std::pair { "EditPaste", "1paste()" }, std::pair { "EditPasteAll", "1pasteAll()" } })
-        enableCommand(name, fromFocusChain(member, nullptr));
-    for (const char* name :
-        { "EditCutAppend", "EditCopyAppend", "EditCutLines", "EditCutLinesAppend", "EditCopyLines",
-            "EditCopyLinesAppend", "EditCutMarked", "EditCutMarkedAppend", "EditCopyMarked",
-            "EditCopyMarkedAppend", "EditInsertFile", "EditExpandTemplate", "EditGoToLine",
-            "EditMatchDelimiter", "EditTabify", "EditUntabify", "EditUppercase", "EditLowercase",
-            "EditSwitchcase", "EditAlignLeft", "EditAlignRight", "EditCenter", "EditComment",
-            "EditUncomment", "EditSortAscending", "EditSortDescending", "EditTransposeWords",
-            "EditTransposeLines", "EditIndent", "EditOutdent" })
-        enableCommand(name, false);
+    // The editor answers for its own commands; without one the focus chain does, for the
+    // commands that name a slot.
+    const auto fromEditor = [edit](int id, const char* member, const char* property) {
+        if (edit)
+            return edit->isCommandEnabled(id);
+        return member ? fromFocusChain(member, property) : false;
+    };
+    struct EditorCommand {
+        const char* command;
+        int id;
+        const char* member;
+        const char* property;
+    };
+    static const EditorCommand clipboardCommands[] = {
+        { "EditCut", 10, "1cut()", nullptr },
+        { "EditCopy", 16, "1copy()", nullptr },
+        { "EditPaste", 29, "1paste()", nullptr },
+        { "EditPasteAll", 33, "1pasteAll()", nullptr },
+        { "EditCutAppend", 11, nullptr, nullptr },
+        { "EditCopyAppend", 17, nullptr, nullptr },
+        { "EditCutLines", 12, nullptr, nullptr },
+        { "EditCutLinesAppend", 13, nullptr, nullptr },
+        { "EditCopyLines", 18, nullptr, nullptr },
+        { "EditCopyLinesAppend", 19, nullptr, nullptr },
+        { "EditCutMarked", 14, nullptr, nullptr },
+        { "EditCutMarkedAppend", 15, nullptr, nullptr },
+        { "EditCopyMarked", 20, nullptr, nullptr },
+        { "EditCopyMarkedAppend", 21, nullptr, nullptr },
+    };
+    for (const EditorCommand& row : clipboardCommands)
+        enableCommand(row.command, fromEditor(row.id, row.member, row.property));
 
     const bool multiple = mdi != nullptr;
     enableCommand("WindowCascade", multiple);
     enableCommand("WindowTileHorizontally", multiple);
     enableCommand("WindowTileVertically", multiple);
     enableCommand("WindowNewHorizontalTabGroup", !multiple);
+
+    enableCommand("EditInsertFile", code && code->canModify());
+    enableCommand("EditExpandTemplate", fromEditor(105, nullptr, nullptr));
 
     for (const auto& [name, member] : { std::pair { "CompareNextDifference", "1nextDifference()" },
              std::pair { "ComparePreviousDifference", "1prevDifference()" },
@@ -122,57 +185,79 @@ void VindleWindow::updateGUI(QWidget* focus)
     const bool canDelete = fromFocusChain("1del()", "canDelete");
     enableCommand("EditDelete", canDelete);
     enableCommand("EditRemove", canDelete);
-    enableCommand("EditSelectAll", findSlotOwner("1selectAll()") != nullptr);
+    enableCommand("EditSelectAll", code || findSlotOwner("1selectAll()") != nullptr);
     enableCommand("EditRename", fromFocusChain("1rename()", "canRename"));
+    enableCommand("EditGoToLine", code != nullptr);
 
-    struct Fallback {
-        const char* command;
-        const char* member;
-        const char* property;
+    static const EditorCommand textCommands[] = {
+        { "EditMatchDelimiter", 95, nullptr, nullptr },
+        { "EditTabify", 80, nullptr, nullptr },
+        { "EditUntabify", 81, nullptr, nullptr },
+        { "EditUppercase", 82, nullptr, nullptr },
+        { "EditLowercase", 83, nullptr, nullptr },
+        { "EditSwitchcase", 84, nullptr, nullptr },
+        { "EditAlignLeft", 85, nullptr, nullptr },
+        { "EditAlignRight", 86, nullptr, nullptr },
+        { "EditCenter", 87, nullptr, nullptr },
+        { "EditComment", 63, nullptr, nullptr },
+        { "EditUncomment", 64, nullptr, nullptr },
+        { "EditSortAscending", 65, nullptr, nullptr },
+        { "EditSortDescending", 66, nullptr, nullptr },
+        { "EditTransposeWords", 104, nullptr, nullptr },
+        { "EditTransposeLines", 103, nullptr, nullptr },
+        { "EditIndent", 78, nullptr, nullptr },
+        { "EditOutdent", 79, nullptr, nullptr },
+        { "EditUndo", 38, "1undo()", "canUndo" },
+        { "EditRedo", 39, "1redo()", "canRedo" },
+        { "EditUndoAll", 40, "1undoAll()", "canUndo" },
+        { "EditRedoAll", 41, "1redoAll()", "canRedo" },
+        { "EditFind", 22, "1find()", nullptr },
+        { "EditFindNextSelected", 24, "1findNextSelected()", nullptr },
+        { "EditFindNext", 23, "1findNext()", nullptr },
+        { "EditFindPrev", 25, "1findPrev()", nullptr },
+        { "EditReplace", 26, "1replace()", nullptr },
+        { "EditFindNextFunction", 27, "1findNextFunction()", nullptr },
+        { "EditFindPrevFunction", 28, "1findPrevFunction()", nullptr },
+        { "FileSave", 2, "1save()", nullptr },
+        { "FileSaveAndClose", 4, "1saveAndClose()", nullptr },
+        { "FilePrint", 5, "1print()", nullptr },
+        { "FileSaveAs", 3, "1saveAs()", nullptr },
+        { "BookmarkToggle", 88, "1bookmarkToggle()", nullptr },
+        { "EditToggleVisibleWhitespace", 106, "1viewWhitespace()", nullptr },
+        { "EditToggleReadOnly", 111, "1toggleReadOnly()", nullptr },
+        { "ViewExpandAll", 108, "1expandAll()", nullptr },
+        { "ViewCollapseAll", 110, "1collapseAll()", nullptr },
+        { "ViewExpand", 107, "1expand()", nullptr },
+        { "ViewCollapse", 109, "1collapse()", nullptr },
+        { "ToolCheckSyntax", 112, "1checkSyntax()", nullptr },
     };
-    static const Fallback fallbacks[] = {
-        { "EditUndo", "1undo()", "canUndo" },
-        { "EditRedo", "1redo()", "canRedo" },
-        { "EditUndoAll", "1undoAll()", "canUndo" },
-        { "EditRedoAll", "1redoAll()", "canRedo" },
-        { "EditFind", "1find()", nullptr },
-        { "EditFindNextSelected", "1findNextSelected()", nullptr },
-        { "EditFindNext", "1findNext()", nullptr },
-        { "EditFindPrev", "1findPrev()", nullptr },
-        { "EditReplace", "1replace()", nullptr },
-        { "EditFindNextFunction", "1findNextFunction()", nullptr },
-        { "EditFindPrevFunction", "1findPrevFunction()", nullptr },
-        { "FileSave", "1save()", nullptr },
-        { "FileSaveAndClose", "1saveAndClose()", nullptr },
-        { "FilePrint", "1print()", nullptr },
-        { "FileSaveAs", "1saveAs()", nullptr },
-        { "BookmarkToggle", "1bookmarkToggle()", nullptr },
-        { "EditToggleVisibleWhitespace", "1viewWhitespace()", nullptr },
-        { "EditToggleReadOnly", "1toggleReadOnly()", nullptr },
-        { "ViewExpandAll", "1expandAll()", nullptr },
-        { "ViewCollapseAll", "1collapseAll()", nullptr },
-        { "ViewExpand", "1expand()", nullptr },
-        { "ViewCollapse", "1collapse()", nullptr },
-        { "ToolCheckSyntax", "1checkSyntax()", nullptr },
-    };
-    for (const Fallback& row : fallbacks)
-        enableCommand(row.command, fromFocusChain(row.member, row.property));
+    for (const EditorCommand& row : textCommands)
+        enableCommand(row.command, fromEditor(row.id, row.member, row.property));
 
     const QClipboard* clipboard = QApplication::clipboard();
     enableCommand("EditPasteAsNewDocument", clipboard && !clipboard->text().isEmpty());
     enableCommand("FileClose", activeDocumentWindow(false) != nullptr);
+    const QString fileName = edit ? QFileInfo(edit->path().toString()).fileName() : QString();
     for (const char* name : { "FileSave", "FileSaveAs", "FileSaveAndClose" })
         if (auto* action = qobject_cast<VindleAction*>(command(name)))
-            action->setMenuTextArgument(QString());
+            action->setMenuTextArgument(fileName);
 
     const bool solution = theProjectSystem && theProjectSystem->hasSolution();
     for (const char* name : { "ProjectAddNewProject", "FileCloseSolution", "ViewProperties",
              "ProjectAddExistingItem", "ProjectAddLinkToSolution" })
         enableCommand(name, solution);
-    // The project explorer's current element and active project come with it.
-    for (const char* name : { "ProjectAddNewFileToSelection", "ProjectAddExistingFileToSelection",
-             "ProjectNewFolder", "ProjectAddNewFile" })
-        enableCommand(name, false);
+    ExplorerSelection* selection = ShellServices::explorerSelection();
+    const bool current = solution && selection && selection->currentElement();
+    enableCommand("ProjectAddNewFileToSelection", current);
+    enableCommand("ProjectAddExistingFileToSelection", current);
+    enableCommand("ProjectNewFolder", solution && selection && selection->newFolderAvailable());
+    auto* explorer
+        = dynamic_cast<ActiveProjectServices*>(findGuiObject(QStringLiteral("ProjectWindow")));
+    enableCommand("ProjectAddNewFile", solution && explorer && explorer->activeProject());
+
+    auto* undoCode = qobject_cast<CodeEdit*>(activeCodeEdit(false));
+    undoButton->setEnabled(undoCode && undoCode->isUndoAvailable());
+    redoButton->setEnabled(undoCode && undoCode->isRedoAvailable());
 }
 
 void VindleWindow::updateDebugActions()

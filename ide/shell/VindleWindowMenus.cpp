@@ -5,9 +5,12 @@
 #include "core/EnvironmentSettings.h"
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/settings/KeyboardMapDialog.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindlePopupMenu.h"
 
@@ -181,8 +184,14 @@ void VindleWindow::keyboardMapClicked()
     if (!factory)
         return;
     std::unique_ptr<QWidget> window(factory(this));
+    // The report becomes a new, unsaved HTML document.
+    if (auto* map = qobject_cast<KeyboardMapDialog*>(window.get()))
+        map->setReportOpener([this](const QString& report) {
+            if (VindleCodeEdit* document = newUntitledDocument(QStringLiteral("File%1.htm")))
+                document->setText(report);
+        });
     if (auto* dialog = qobject_cast<QDialog*>(window.get()))
-        dialog->exec();
+        runModalDialog(dialog);
 }
 
 bool VindleWindow::showDockMenu(const QPoint& position)

@@ -4,6 +4,8 @@
 #include "ide/shell/VindleWindow.h"
 
 #include "core/ProductIdentity.h"
+#include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
 #include "ide/editors/binary/BinaryEdit.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
@@ -25,6 +27,12 @@ ProjectElement* activeProjectElement()
     auto* explorer
         = dynamic_cast<ActiveProjectServices*>(findGuiObject(QStringLiteral("ProjectWindow")));
     return explorer ? explorer->activeProject() : nullptr;
+}
+
+ProjectElement* currentExplorerElement()
+{
+    ExplorerSelection* selection = ShellServices::explorerSelection();
+    return selection ? selection->currentElement() : nullptr;
 }
 
 } // namespace
@@ -77,6 +85,29 @@ void VindleWindow::newFile()
 void VindleWindow::addNewFileToActiveProject()
 {
     addNewFileTemplates(activeProjectElement());
+}
+
+void VindleWindow::addNewFileToSelection()
+{
+    addNewFileTemplates(currentExplorerElement());
+}
+
+void VindleWindow::addExistingFileToActiveProject()
+{
+    addExistingItems(activeProjectElement());
+}
+
+void VindleWindow::addExistingFileToSelection()
+{
+    addExistingItems(currentExplorerElement());
+}
+
+void VindleWindow::addNewProjectToSolution()
+{
+    ProjectElement* solution = currentExplorerElement();
+    while (solution && solution->kind() != ProjectElement::Solution)
+        solution = solution->parent();
+    addNewSolutionTemplates(solution, false);
 }
 
 void VindleWindow::newProject()
@@ -158,4 +189,15 @@ void VindleWindow::addNewSolutionTemplates(ProjectElement* solution, bool blankS
     dialog->setCurrentPage(
         group, blankSolution ? QStringLiteral("Empty Solution") : QStringLiteral("Executable"));
     dialog->exec();
+}
+
+void VindleWindow::addExistingItems(ProjectElement* target)
+{
+    ExplorerSelection* selection = ShellServices::explorerSelection();
+    if (!target || !selection)
+        return;
+    const QStringList files = chooseFilesToOpen(ProjectSystem::projectDirectory(target), QString(),
+        QStringLiteral("Add Existing Items"), QStringLiteral("Add"));
+    if (!files.isEmpty())
+        selection->addFiles(target, files);
 }

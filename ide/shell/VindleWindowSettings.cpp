@@ -4,6 +4,8 @@
 
 #include "ide/shell/VindleWindow.h"
 
+#include "ide/widgets/DialogHooks.h"
+
 #include "core/EnvironmentSettings.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
@@ -145,7 +147,7 @@ void VindleWindow::viewEnvironmentOptionsDialog(const QString& page)
     if (!dialog)
         return;
     dialog->setWindowIcon(QIcon());
-    dialog->exec();
+    runModalDialog(dialog.get());
 }
 
 void VindleWindow::viewEditorProperties()
@@ -166,5 +168,5 @@ void VindleWindow::toolConfigureClicked()
         return;
     std::unique_ptr<QWidget> window(factory(this));
     if (auto* dialog = qobject_cast<QDialog*>(window.get()))
-        dialog->exec();
+        runModalDialog(dialog);
 }

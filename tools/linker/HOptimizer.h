@@ -50,6 +50,18 @@ struct BasicBlock {
     // The items' addresses as the layout last set them, side by side.
     std::vector<int32_t> addresses;
     std::vector<int32_t> dependents;
+    // Per item whose size follows a marker in the blocks: that marker's block and index, so
+    // that its address is read from the layout's own list (block null for one outside).
+    std::vector<BasicBlock*> targetBlocks;
+    std::vector<int32_t> targetIndexes;
+    // Per item, whether the item's own address must follow each move at once: what the
+    // decisions or the item's own size read. The others get theirs when the pass ends.
+    std::vector<uint8_t> mirrored;
+    // What is added to every entry of addresses: a block that moves whole with no size in
+    // it changing moves by this alone. The items a walk must still visit then are the ones
+    // whose size can change, the markers that jumps follow and the mirrored ones.
+    int32_t shift = 0;
+    std::vector<int32_t> notable;
     int32_t askCount = 0;
     // Every item belongs to the section being laid out, so that moving one need only mark
     // that section's extent as unknown.
@@ -196,7 +208,23 @@ private:
     void askAgainDependents(BasicBlock* block, size_t index);
     // Places an item as setAddress would, leaving the section's extent to the layout's end.
     void moveItem(BasicBlock* block, size_t index, int32_t address);
+    // Gives every item of the blocks the address the layout holds for it.
+    void writeLaidAddresses(std::vector<BasicBlock*>& blocks);
+    // The value of the target of an item whose size follows one, from the layout's list.
+    int64_t targetValue(const BasicBlock* block, size_t index) const;
+    // The size an item whose size can change has at the addresses the layout holds.
+    int32_t sizeNow(BasicBlock* block, size_t index);
     bool movedOwnItems = false;
+    // Whether every item's own address follows each move (then blocks move item by item).
+    bool mirrorAll = true;
+    // The block a walk moves whole, the first of its items not yet moved and by how much.
+    const BasicBlock* movingBlock = nullptr;
+    size_t movingIndex = 0;
+    int32_t movingBy = 0;
+    // Moves the block by its items' distance from where the walk stands, visiting only the
+    // notable items; answers the index after the item whose size changed, from which the
+    // walk goes on item by item, or the item count.
+    size_t moveBlockWhole(BasicBlock* block, uint32_t& address, bool& changed);
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

@@ -744,6 +744,9 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         for (ZelkInsn* item : block->items)
             block->addresses.push_back(item->address);
         block->dependents.assign(count, -1);
+        block->targetBlocks.assign(count, nullptr);
+        block->targetIndexes.assign(count, -1);
+        block->mirrored.assign(count, 0);
         block->askCount = 0;
         block->ownSection
             = std::all_of(block->items.begin(), block->items.end(), [this](ZelkInsn* item) {
@@ -763,7 +766,7 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
             ZelkInsn* item = block->items[n];
             ZelkMarkerExpr* target
                 = sizeFollowsTarget(item) ? jumpTargetMarker(item->operands[0]) : nullptr;
-            if (!target) {
+            if (!target || zelkCast<ZelkOriginInsn>(item)) {
                 // Nothing tells what its size depends on: it is asked on every walk.
                 block->askAgain[n] = 2;
                 ++block->askCount;
@@ -771,8 +774,11 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
             }
             block->targets[n] = target->marker;
             // A target outside the blocks never moves here.
-            if (!markerPlace.count(target->marker))
+            auto place = markerPlace.find(target->marker);
+            if (place == markerPlace.end())
                 continue;
+            block->targetBlocks[n] = place->second.block;
+            block->targetIndexes[n] = place->second.index;
             std::vector<LayoutRef>& refs = byTarget[target->marker];
             if (refs.empty())
                 targets.push_back(target->marker);
@@ -787,6 +793,27 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         const std::vector<LayoutRef>& refs = byTarget[marker];
         layoutDependents.insert(layoutDependents.end(), refs.begin(), refs.end());
         layoutDependents.push_back({ nullptr, -1 });
+    }
+    // An item asked on every walk may read any address, and an item of another section
+    // is placed through its own setAddress: then every address follows at once.
+    mirrorAll = false;
+    for (BasicBlock* block : blocks)
+        mirrorAll = mirrorAll || !block->ownSection || block->askCount > 0;
+    std::unordered_set<ZelkInsn*> referrers;
+    for (BasicBlock* block : blocks)
+        referrers.insert(block->referrers.begin(), block->referrers.end());
+    for (BasicBlock* block : blocks) {
+        const size_t count = block->items.size();
+        for (size_t n = 0; n < count; ++n) {
+            block->mirrored[n] = mirrorAll || n == 0 || n + 1 == count || block->sizes[n] < 0
+                || referrers.count(block->items[n]);
+        }
+        block->shift = 0;
+        block->notable.clear();
+        for (size_t n = 0; n < count; ++n) {
+            if (block->mirrored[n] || block->sizes[n] < 0 || block->dependents[n] >= 0)
+                block->notable.push_back(static_cast<int32_t>(n));
+        }
     }
     layoutPrepared = true;
 }
@@ -832,10 +859,10 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     auto endOfKept = [&]() {
         for (size_t n = kept; n > 0; --n) {
             if (!blocks[n - 1]->items.empty()) {
-                ZelkInsn* last = blocks[n - 1]->items.back();
-                const int32_t size = blocks[n - 1]->sizes.back();
-                return static_cast<uint32_t>(last->address)
-                    + (size >= 0 ? size : last->neededByteCount());
+                BasicBlock* last = blocks[n - 1];
+                const int32_t size = last->sizes.back();
+                return static_cast<uint32_t>(last->addresses.back() + last->shift)
+                    + (size >= 0 ? size : sizeNow(last, last->items.size() - 1));
             }
         }
         return start;
@@ -852,14 +879,24 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             const size_t count = block->items.size();
             if (count == 0)
                 continue;
-            if (!askAll && block->askCount == 0
-                && block->addresses.front() == static_cast<int32_t>(address)) {
-                address = static_cast<uint32_t>(block->addresses.back())
+            const int32_t front = block->addresses.front() + block->shift;
+            if (!askAll && block->askCount == 0 && front == static_cast<int32_t>(address)) {
+                address = static_cast<uint32_t>(block->addresses.back() + block->shift)
                     + static_cast<uint32_t>(block->laidSizes.back());
                 continue;
             }
+            size_t n = 0;
+            if (!askAll && !mirrorAll && front != static_cast<int32_t>(address)) {
+                n = moveBlockWhole(block, address, changed);
+                if (n == count)
+                    continue;
+            } else if (block->shift != 0) {
+                for (int32_t& at : block->addresses)
+                    at += block->shift;
+                block->shift = 0;
+            }
             const uint8_t* askAgain = block->askAgain.data();
-            for (size_t n = 0; n < count;) {
+            while (n < count) {
                 ZelkInsn* item = block->items[n];
                 uint8_t& ask = block->askAgain[n];
                 if (!askAll && ask == 0 && block->addresses[n] == static_cast<int32_t>(address)) {
@@ -894,7 +931,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     --block->askCount;
                 }
                 const int32_t before = block->addresses[n];
-                auto* origin = zelkCast<ZelkOriginInsn>(item);
+                // An item that follows a marker is no origin.
+                auto* origin = block->targets[n] ? nullptr : zelkCast<ZelkOriginInsn>(item);
                 const auto now = static_cast<int32_t>(origin ? start + origin->origin : address);
                 if (now != before) {
                     moveItem(block, n, now);
@@ -902,10 +940,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                         askAgainDependents(block, n);
                     changed = true;
                 }
-                if (ZelkInsn* target = block->targets[n]) {
-                    // What the target's expression evaluates to, as a forward reference
-                    // gives 0.
-                    const int64_t value = target->address != -1 ? target->address : 0;
+                if (block->targets[n]) {
+                    const int64_t value = targetValue(block, n);
                     const int64_t distance = value - now;
                     if (askAll || distance != block->laidDistances[n]) {
                         block->laidSizes[n] = sizeForTarget(item, value);
@@ -936,10 +972,92 @@ void HOptimizer::moveItem(BasicBlock* block, size_t index, int32_t address)
     ZelkInsn* item = block->items[index];
     block->addresses[index] = address;
     if (block->ownSection) {
-        item->address = address;
+        if (block->mirrored[index])
+            item->address = address;
         movedOwnItems = true;
     } else {
         item->setAddress(address);
+    }
+}
+
+int64_t HOptimizer::targetValue(const BasicBlock* block, size_t index) const
+{
+    // What the target's expression evaluates to, as a forward reference gives 0.
+    const BasicBlock* home = block->targetBlocks[index];
+    int32_t at = block->targets[index]->address;
+    if (home) {
+        const auto m = static_cast<size_t>(block->targetIndexes[index]);
+        at = home->addresses[m] + home->shift;
+        // Within a block that moves whole, the items before the walk have moved already.
+        if (home == movingBlock && m < movingIndex)
+            at += movingBy;
+    }
+    return at != -1 ? at : 0;
+}
+
+size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& changed)
+{
+    const int32_t delta = static_cast<int32_t>(address) - (block->addresses.front() + block->shift);
+    const size_t count = block->items.size();
+    movingBlock = block;
+    movingBy = delta;
+    movedOwnItems = true;
+    changed = true;
+    for (const int32_t k : block->notable) {
+        const auto n = static_cast<size_t>(k);
+        movingIndex = n;
+        const int32_t now = block->addresses[n] + block->shift + delta;
+        if (block->mirrored[n])
+            block->items[n]->address = now;
+        if (block->dependents[n] >= 0)
+            askAgainDependents(block, n);
+        if (block->sizes[n] >= 0)
+            continue;
+        uint8_t& ask = block->askAgain[n];
+        if (ask == 1) {
+            ask = 0;
+            --block->askCount;
+        }
+        const int64_t value = targetValue(block, n);
+        const int64_t distance = value - now;
+        if (distance == block->laidDistances[n])
+            continue;
+        block->laidDistances[n] = distance;
+        const int32_t size = sizeForTarget(block->items[n], value);
+        if (size == block->laidSizes[n])
+            continue;
+        // The items behind this one no longer move by the same amount: the walk goes on
+        // from here item by item, with every address in the list itself.
+        block->laidSizes[n] = size;
+        for (size_t m = 0; m < count; ++m)
+            block->addresses[m] += block->shift + (m <= n ? delta : 0);
+        block->shift = 0;
+        movingBlock = nullptr;
+        address = static_cast<uint32_t>(now) + static_cast<uint32_t>(size);
+        return n + 1;
+    }
+    block->shift += delta;
+    movingBlock = nullptr;
+    address = static_cast<uint32_t>(block->addresses.back() + block->shift)
+        + static_cast<uint32_t>(block->laidSizes.back());
+    return count;
+}
+
+int32_t HOptimizer::sizeNow(BasicBlock* block, size_t index)
+{
+    // The target's own address may wait for the layout's end.
+    if (block->targets[index])
+        return sizeForTarget(block->items[index], targetValue(block, index));
+    return block->items[index]->neededByteCount();
+}
+
+void HOptimizer::writeLaidAddresses(std::vector<BasicBlock*>& blocks)
+{
+    for (BasicBlock* block : blocks) {
+        if (!block->ownSection || block->addresses.size() != block->items.size())
+            continue;
+        for (size_t n = 0; n < block->items.size(); ++n)
+            block->items[n]->address = block->addresses[n] + block->shift;
     }
 }
 
@@ -1052,6 +1170,8 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
             size = newSize;
         }
     }
+    if (layoutPrepared)
+        writeLaidAddresses(blocks);
     laidOutSettled = false;
     laidOutOrder.clear();
     layoutPrepared = false;
@@ -1210,12 +1330,26 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
         };
         std::vector<Run> runs;
         std::vector<int64_t> lengths;
+        // A pair whose first instructions differ gives no run, so each instruction is
+        // paired only with the later ones of its own class.
+        std::unordered_map<int32_t, std::vector<int64_t>> sameClass;
+        std::vector<size_t> placeInClass;
         for (const auto& [opcode, list] : byOpcode) {
+            sameClass.clear();
+            placeInClass.assign(list.size(), 0);
+            for (size_t p = 0; p < list.size(); ++p) {
+                std::vector<int64_t>& members = sameClass[classes[static_cast<size_t>(list[p])]];
+                placeInClass[p] = members.size();
+                members.push_back(list[p]);
+            }
             for (size_t p = 0; p < list.size(); ++p) {
                 lengths.clear();
                 const int64_t i = list[p];
-                for (size_t q = p + 1; q < list.size(); ++q) {
-                    const int64_t j = list[q];
+                if (classes[static_cast<size_t>(i)] < 0 || !factorable[static_cast<size_t>(i)])
+                    continue;
+                const std::vector<int64_t>& members = sameClass[classes[static_cast<size_t>(i)]];
+                for (size_t q = placeInClass[p] + 1; q < members.size(); ++q) {
+                    const int64_t j = members[q];
                     const int64_t n = firstMatch(i, j);
                     const int64_t e = i + n - 1;
                     if (!(e > i && e < j)

@@ -14,9 +14,21 @@ ShellServices::NewProjectDialogMaker& projectMaker()
     return maker;
 }
 
+ExplorerSelection* installedSelection = nullptr;
+
 } // namespace
 
 namespace ShellServices {
+
+void setExplorerSelection(ExplorerSelection* selection)
+{
+    installedSelection = selection;
+}
+
+ExplorerSelection* explorerSelection()
+{
+    return installedSelection;
+}
 
 void setNewFileDialogMaker(NewFileDialogMaker maker)
 {

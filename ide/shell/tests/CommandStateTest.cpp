@@ -1,11 +1,15 @@
 #include "ShellTestSupport.h"
 
 #include "core/EnvironmentSettings.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/widgets/VindleAction.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -188,6 +192,65 @@ TEST(CommandState, TheFocusChainDecidesDeleteUndoAndCutAndTheCaption)
         EXPECT_EQ(enabled("EditUndo"), step.undo);
         EXPECT_FALSE(enabled("EditCut"));
         EXPECT_EQ(window->windowTitle().toStdString(), step.caption);
+    }
+}
+
+// The editor, not the focus chain, answers for its file: its name and modified mark in the
+// caption in each caption format, its commands, and the File menu's texts.
+TEST(CommandState, AnEditorDecidesTheCaptionAndItsCommands)
+{
+    ShellFixture fixture;
+    auto owner = fixture.makeWindow();
+    VindleWindow& window = *owner;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("main.c"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("int x;\n");
+    }
+    auto* editor = qobject_cast<VindleCodeEdit*>(
+        dynamic_cast<QWidget*>(window.openFile(Path(path), true, Edit::Modifiable)));
+    ASSERT_NE(editor, nullptr);
+    auto action
+        = [&](const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); };
+    window.updateGUI(&window);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvane for MSP430 - main.c"));
+    EXPECT_EQ(action("FileSave")->text(), QStringLiteral("&Save main.c"));
+    for (const char* name : { "EditCut", "EditCutLines", "EditGoToLine", "EditInsertFile",
+             "EditSelectAll", "EditIndent" })
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
+    EXPECT_FALSE(action("EditUndo")->isEnabled());
+
+    editor->insertTextAsPaste(QStringLiteral("y"));
+    window.updateGUI(&window);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvane for MSP430 - main.c *"));
+    EXPECT_TRUE(action("EditUndo")->isEnabled());
+
+    // Locked, the editor refuses the commands that change the text.
+    editor->setModState(Edit::Locked, true);
+    window.updateGUI(&window);
+    for (const char* name : { "EditCut", "EditCutLines", "EditInsertFile", "EditIndent" })
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+    EXPECT_TRUE(action("EditCopy")->isEnabled());
+
+    struct CaptionCase {
+        int format;
+        int state;
+        QString caption;
+    };
+    const CaptionCase cases[] = {
+        { 0, VindleWindow::Stopped, QStringLiteral("Orvane for MSP430 [break] - main.c *") },
+        { 2, VindleWindow::Idle, QStringLiteral("Orvane for MSP430 - ") + path + " *" },
+    };
+    for (const CaptionCase& c : cases) {
+        fixture.settings().fileNameCaptionFormat->setValue(c.format);
+        window.showIdeState(c.state);
+        window.updateGUI(&window);
+        EXPECT_EQ(window.windowTitle(), c.caption) << c.format;
     }
 }
 

@@ -97,7 +97,7 @@ public:
         : log(log)
     {
     }
-    void addTemplate(const NewFileTemplate& entry) override
+    void addTemplate(const NewFileTemplateInfo& entry) override
     {
         log.append(
             entry.group + QLatin1Char('/') + entry.name + QLatin1Char('/') + entry.extension);
@@ -120,7 +120,7 @@ public:
         : log(log)
     {
     }
-    void addTemplate(const NewProjectTemplate& entry) override
+    void addTemplate(const NewProjectTemplateInfo& entry) override
     {
         log.append(entry.group + QLatin1Char('/') + entry.name
             + (entry.emptySolution ? QStringLiteral(" (empty)") : QString()));

@@ -1,0 +1,22 @@
+#include "ide/settings/options/OptionsDialogFactories.h"
+
+#include "ide/settings/options/EnvironmentOptionsDialog.h"
+#include "ide/shell/services/ShellServices.h"
+
+void registerEnvironmentOptionsDialog()
+{
+    ShellServices::setEnvironmentOptionsFactory([](QWidget* mainWindow, const QString& page) {
+        auto* dialog = new OrvaneEnvironmentOptionsDialog(mainWindow);
+        // A null page: where the last dialog was closed.
+        if (page.isNull())
+            dialog->showLastPage();
+        else
+            dialog->setCurrentPath(page);
+        return dialog;
+    });
+}
+
+void unregisterEnvironmentOptionsDialog()
+{
+    ShellServices::setEnvironmentOptionsFactory({});
+}

@@ -1,0 +1,5 @@
+#ifndef COUNTER_H
+#define COUNTER_H
+void Count_reset(void);
+extern int count;
+#endif
