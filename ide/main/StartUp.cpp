@@ -28,6 +28,7 @@
 #include "ide/sourcecontrol/DiffDocument.h"
 #include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
+#include "ide/sourcecontrol/SourceOffSite.h"
 #include "ide/sourcecontrol/VisualSourceSafe.h"
 #include "ide/toolwindows/help/Splash.h"
 #include "ide/toolwindows/help/TipOfTheDay.h"
@@ -363,6 +364,7 @@ void registerProgramToolWindows()
     registerFileCompare();
     registerCvsProvider();
     registerVisualSourceSafeProvider();
+    registerSourceOffSiteProvider();
     ShellServices::registerToolWindowFactory(QStringLiteral("SCStatusWindow"),
         [](QWidget* parent) { return new SCShowStatusWindow(parent); });
     ShellServices::setSolutionClosedHandler(sourceControlSolutionClosed);

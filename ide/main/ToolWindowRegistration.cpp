@@ -1,10 +1,12 @@
 #include "ide/main/ToolWindowRegistration.h"
 
 #include "core/Path.h"
+#include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/editors/ide/EditorNeighbours.h"
+#include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/shell/VindleWindow.h"
@@ -13,6 +15,7 @@
 #include "ide/shell/services/FileOpenServices.h"
 #include "ide/shell/services/MainWindowServices.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/ClipboardRingWindow.h"
 #include "ide/toolwindows/FavoritesWindow.h"
@@ -98,6 +101,66 @@ ProgramWindowServices& windowServices()
     static ProgramWindowServices services;
     return services;
 }
+
+// The explorer's rows as the Source Control Status window and the source-control commands
+// read them. It lives as long as the explorer and answers for it only while it does.
+class ExplorerSourceControl : public QObject, public SourceControlExplorer {
+public:
+    explicit ExplorerSourceControl(ProjectWindow* explorer)
+        : QObject(explorer)
+        , explorer(explorer)
+    {
+        // The commands' states follow the explorer's current row.
+        connect(explorer->listView(), &QTreeWidget::currentItemChanged, this,
+            [] { updateSourceControlActions(); });
+    }
+    ~ExplorerSourceControl() override
+    {
+        if (sourceControlExplorer() == this)
+            setSourceControlExplorer(nullptr);
+    }
+
+    QTreeWidgetItem* currentSourceControlItem() const override { return explorer->currentItem(); }
+    bool isFileOrSolution(QTreeWidgetItem* item) const override
+    {
+        auto* row = static_cast<ProjectItem*>(item);
+        return row->isFile() || row->isSolution();
+    }
+    ProjectElement* element(QTreeWidgetItem* item) const override
+    {
+        return static_cast<ProjectItem*>(item)->element;
+    }
+    SourceControlItemState sourceControlState(QTreeWidgetItem* item) const override
+    {
+        auto* row = static_cast<ProjectItem*>(item);
+        SourceControlItemState state;
+        state.controlled = row->controlled;
+        state.userText = row->sourceControlFilePath;
+        state.checkedOut = row->checkedOut;
+        state.different = row->different;
+        state.oldVersion = row->oldVersion;
+        return state;
+    }
+    void updateSourceControlStatus(QTreeWidgetItem* item) override
+    {
+        explorer->updateSourceControlStatus(static_cast<ProjectItem*>(item), false, false);
+    }
+    void saveBeforeAdd(ProjectElement* element) override
+    {
+        VindleWindow* window = VindleWindow::instance();
+        if (!window || !element)
+            return;
+        if (element->kind() != ProjectElement::File) {
+            window->saveSolution();
+            return;
+        }
+        if (auto* edit = dynamic_cast<Edit*>(window->findEditor(element->filePath())))
+            edit->save();
+    }
+
+private:
+    ProjectWindow* explorer;
+};
 
 // Every code editor, whoever makes it, hands what it cuts and copies to the clipboard
 // ring; an editor is seen once, when it is first polished.
@@ -218,7 +281,9 @@ void registerToolWindowFactories()
         QStringLiteral("ProjectWindow"), [](QWidget* parent) -> QWidget* {
             if (!theProjectSystem)
                 return nullptr;
-            return new ProjectWindow(*theProjectSystem, &windowServices(), parent);
+            auto* explorer = new ProjectWindow(*theProjectSystem, &windowServices(), parent);
+            setSourceControlExplorer(new ExplorerSourceControl(explorer));
+            return explorer;
         });
     ShellServices::registerToolWindowFactory(QStringLiteral("TerminalEmulatorWindow"),
         [](QWidget* parent) { return new TerminalEmulatorWindow(parent); });

@@ -2,6 +2,7 @@
 
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
 
 SourceCodeControlSystemInterface* ProjectWindow::sourceControl() const
@@ -38,4 +39,6 @@ void ProjectWindow::refreshSourceControlStatus()
     provider->beginStatusUpdate();
     updateSourceControlStatus(getTopProjectItem(), true, false);
     provider->endStatusUpdate();
+    if (SCShowStatusWindow* window = SCShowStatusWindow::instance())
+        window->invalidate();
 }

@@ -3,6 +3,7 @@
 
 #include "buildsystem/DiagnosticParser.h"
 #include "core/EnvironmentSettings.h"
+#include "core/ProjectElement.h"
 #include "ide/commands/Actions.h"
 #include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
 #include "ide/editors/ide/EditorNeighbours.h"
@@ -16,6 +17,8 @@
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
+#include "ide/sourcecontrol/SourceControlProvider.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/ClipboardRingWindow.h"
 #include "ide/toolwindows/FavoritesWindow.h"
@@ -39,6 +42,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +297,107 @@ TEST_F(ToolWindowWiring, TheRunCommandRunsTheFocusedEditorsScriptAndTheTargetsFi
     questions.clear();
     Actions::instance()->javaScriptRunScript->activate();
     EXPECT_EQ(questions, QStringList { "Script Runtime Error: ran" });
+}
+
+// A provider that is always logged in: the solution is controlled, sum.s is controlled,
+// checked out and different, anything else is not controlled.
+struct CheckedOutSumProvider : SourceCodeControlSystemInterface {
+    void saveSession(QDomDocument&, QDomElement&) override { }
+    void loadSession(const QDomDocument&, const QDomElement&) override { }
+    void login() override { }
+    void logout() override { }
+    bool isLoggedIn() const override { return true; }
+    bool isCheckOutSupported() const override { return true; }
+    void beginStatusUpdate() override { }
+    void endStatusUpdate() override { }
+    bool status(ProjectElement* file, QString& text, bool& checkedOut, bool& different,
+        bool& oldVersion) override
+    {
+        text = QStringLiteral("$/Sum/") + file->name();
+        checkedOut = different = file->name() == QStringLiteral("sum.s");
+        oldVersion = false;
+        return checkedOut || file->kind() == ProjectElement::Solution;
+    }
+    void add(ProjectElement*, const QString&) override { }
+    void remove(ProjectElement*) override { }
+    void getLatest(ProjectElement*) override { }
+    QString getTemporary(ProjectElement*) override { return {}; }
+    void checkOut(ProjectElement*, const QString&, bool) override { }
+    void undoCheckOut(ProjectElement*, bool) override { }
+    void checkIn(ProjectElement*, const QString&) override { }
+};
+
+ProjectItem* rowOfKind(ProjectWindow* explorer, int kind)
+{
+    for (QTreeWidgetItemIterator it(explorer->listView()); *it; ++it) {
+        auto* row = static_cast<ProjectItem*>(*it);
+        if (row->kind == kind)
+            return row;
+    }
+    return nullptr;
+}
+
+TEST_F(ToolWindowWiring, TheSourceControlStatusWindowAndCommandsFollowTheExplorersCurrentRow)
+{
+    VindleWindow* main = start({ QStringLiteral("orvane"), work.filePath("Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    auto* explorer = window<ProjectWindow>("ProjectWindow");
+    auto* status = window<SCShowStatusWindow>("SCStatusWindow");
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_NE(status, nullptr);
+    registerSourceControlProvider(QStringLiteral("CVS"), [] { return new CheckedOutSumProvider; });
+    EnvironmentSettings::current()->sourceControlProvider->setValue(QStringLiteral("CVS"));
+    if (!sourceControlProvider())
+        createSourceControlProvider();
+    ASSERT_NE(sourceControlProvider(), nullptr);
+
+    ProjectItem* solution = explorer->getTopProjectItem();
+    ProjectItem* file = rowOfKind(explorer, ProjectItem::FileKind);
+    ProjectItem* project = rowOfKind(explorer, ProjectItem::ProjectKind);
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(project, nullptr);
+    explorer->listView()->setCurrentItem(file);
+    status->show();
+    // The sweep reads every row's state and sends the visible status window to rebuild.
+    explorer->refreshSourceControlStatus();
+    VindleListView* rows = status->listView();
+    ASSERT_EQ(rows->topLevelItemCount(), 1);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), file->element->filePath().toString());
+    EXPECT_EQ(rows->topLevelItem(0)->text(1), QStringLiteral("checked out"));
+    EXPECT_TRUE(status->button(5)->isEnabled()); // Check In
+    EXPECT_FALSE(status->button(0)->isEnabled()); // Add
+
+    Actions* a = Actions::instance();
+    const struct {
+        ProjectItem* row;
+        bool add, remove, getLatest, checkOut, checkIn, undo, diffs;
+    } cases[] = {
+        { project, false, false, false, false, false, false, false },
+        { file, false, true, true, false, true, true, true },
+        { solution, false, true, true, true, false, false, false },
+    };
+    for (const auto& c : cases) {
+        explorer->listView()->setCurrentItem(c.row);
+        const QString row = c.row->text(0);
+        EXPECT_EQ(a->sourceControlAddToSourceControl->isEnabled(), c.add) << qPrintable(row);
+        EXPECT_EQ(a->sourceControlRemoveFromSourceControl->isEnabled(), c.remove)
+            << qPrintable(row);
+        EXPECT_EQ(a->sourceControlGetLatest->isEnabled(), c.getLatest) << qPrintable(row);
+        EXPECT_EQ(a->sourceControlCheckOut->isEnabled(), c.checkOut) << qPrintable(row);
+        EXPECT_EQ(a->sourceControlCheckIn->isEnabled(), c.checkIn) << qPrintable(row);
+        EXPECT_EQ(a->sourceControlUndoCheckOut->isEnabled(), c.undo) << qPrintable(row);
+        EXPECT_EQ(a->sourceControlShowDiffs->isEnabled(), c.diffs) << qPrintable(row);
+    }
+
+    // From the solution's row the window lists the solution and its file.
+    status->invalidate();
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    EXPECT_EQ(rows->topLevelItem(0)->text(1), QString());
+    EXPECT_EQ(rows->topLevelItem(1)->text(1), QStringLiteral("checked out"));
+
+    destroySourceControlProvider();
+    EnvironmentSettings::current()->sourceControlProvider->remove();
+    EXPECT_TRUE(questions.isEmpty()) << qPrintable(questions.join('\n'));
 }
 
 } // namespace

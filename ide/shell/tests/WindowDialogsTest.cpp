@@ -129,8 +129,8 @@ TEST(WindowDialogs, FindInFilesListsItsHitsInAPaneOfTheOutputWindow)
     source.write("int main(void)\n{\n    return 0;\n}\n");
     source.close();
     // The search reads the files on disk, so an edit not yet saved is saved first.
-    auto* edit = dynamic_cast<CodeEdit*>(window->openFile(
-        Path(folder.path() + QStringLiteral("/main.c")), true, Edit::Modifiable));
+    auto* edit = dynamic_cast<CodeEdit*>(
+        window->openFile(Path(folder.path() + QStringLiteral("/main.c")), true, Edit::Modifiable));
     ASSERT_NE(edit, nullptr);
     edit->insertText({ 0, 0 }, QStringLiteral("/* edited */ "), true);
     ASSERT_TRUE(edit->isModified());
