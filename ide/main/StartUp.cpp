@@ -11,6 +11,7 @@
 #include "ide/editors/memory/SectionLines.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/main/IdeScripts.h"
+#include "ide/main/ProjectDialogRegistration.h"
 #include "ide/main/ToolWindowRegistration.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/settings/KeyboardMapDialog.h"
@@ -368,6 +369,7 @@ void registerProgramToolWindows()
         [](QWidget* parent) { return new SCShowStatusWindow(parent); });
     ShellServices::setSolutionClosedHandler(sourceControlSolutionClosed);
     registerNewItemDialogs();
+    registerProjectDialogs();
 }
 
 int orvaneMain(int argc, char** argv)

@@ -505,6 +505,13 @@ public slots:
     void findInFiles();
     void findInProjectDirectoryFiles();
 
+    void buildInformationClicked();
+    void configurationsClicked();
+    void projectDependencies();
+    void projectBuildOrder();
+    void toolMacrosClicked();
+    void toolBatchBuildConfigurationsClicked();
+
 signals:
     void message(const QString& text);
     void fileSaved(const Path& path);
