@@ -1515,6 +1515,11 @@ void VindleWindow::activeProjectChanged(const QString& project)
             action->setMenuTextArgument(project);
 }
 
+void VindleWindow::activeProjectChanged(ProjectElement* project)
+{
+    activeProjectChanged(project ? project->name() : QString());
+}
+
 void VindleWindow::setActiveProject(const QString& name)
 {
     activeProjectChanged(name);

@@ -392,6 +392,8 @@ public slots:
     void setBuildConfiguration(const QString& name);
     void setActiveProject(const QString& name);
     void activeProjectChanged(const QString& project);
+    // The explorer announces the active project as its element.
+    void activeProjectChanged(ProjectElement* project);
     void handleMessage(const QString& message);
 
     // Documents.

@@ -140,6 +140,9 @@ TEST_F(ProjectDialogWiring, AConfigurationRemovedInTheDialogLeavesTheMainWindows
         shown->okButton->click();
         return int(dialog->result());
     });
+    // Opening the solution filled the list through the explorer's active-project signal.
+    EXPECT_EQ(
+        comboTexts(list), (QStringList { QStringLiteral("Debug"), QStringLiteral("Release") }));
     Actions::instance()->projectConfigurations->activate();
     EXPECT_EQ(
         comboTexts(list), (QStringList { QStringLiteral("Debug"), QStringLiteral("Release") }));
