@@ -105,34 +105,12 @@ BatchBuildConfigurationsDialog::BatchBuildConfigurationsDialog(QWidget* parent, 
     connect(
         configurationBox, &QComboBox::activated, this, &BatchBuildConfigurationsDialog::refresh);
 
-    addProjectItems(nullptr, projects.root());
+    addSolutionAndProjectRows(projectTree, nullptr, projects.root(), false);
     if (QTreeWidgetItem* first = projectTree->topLevelItem(0))
         first->setExpanded(true);
     currentConfiguration = ProjectSystem::commonName();
     if (projects.hasSolution())
         projects.beginChanges();
-}
-
-void BatchBuildConfigurationsDialog::addProjectItems(
-    QTreeWidgetItem* parent, ProjectElement* element)
-{
-    if (!element
-        || (element->kind() != ProjectElement::Solution
-            && element->kind() != ProjectElement::Project))
-        return;
-    ProjectItem* item = nullptr;
-    if (parent) {
-        item = new ProjectItem(parent,
-            parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr, element);
-    } else {
-        const int count = projectTree->topLevelItemCount();
-        item = new ProjectItem(
-            projectTree, count ? projectTree->topLevelItem(count - 1) : nullptr, element);
-    }
-    if (element->kind() == ProjectElement::Solution) {
-        for (ProjectElement* child = element->firstChild(); child; child = child->nextSibling())
-            addProjectItems(item, child);
-    }
 }
 
 void BatchBuildConfigurationsDialog::currentChanged(QTreeWidgetItem* current)

@@ -43,7 +43,6 @@ public slots:
     void reject() override;
 
 private:
-    void addProjectItems(QTreeWidgetItem* parent, ProjectElement* element);
 
     ProjectSystem& projects;
 };

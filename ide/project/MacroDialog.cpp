@@ -114,7 +114,8 @@ MacroDialog::MacroDialog(QWidget* parent, ProjectSystem& p, ProjectElement* proj
         connect(projectTree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { currentChanged(item); });
 
-        addProjectItems(nullptr, projects.root(), project);
+        projectItem
+            = addSolutionAndProjectRows(projectTree, nullptr, projects.root(), true, project);
         projects.beginChanges();
         if (projectItem) {
             projectTree->scrollToItem(projectItem);
@@ -124,31 +125,6 @@ MacroDialog::MacroDialog(QWidget* parent, ProjectSystem& p, ProjectElement* proj
     connect(tabs, &QTabWidget::currentChanged, this,
         [this](int index) { tabChanged(tabs->widget(index)); });
     tabChanged(tabs->currentWidget());
-}
-
-void MacroDialog::addProjectItems(
-    QTreeWidgetItem* parent, ProjectElement* element, ProjectElement* project)
-{
-    if (!element
-        || (element->kind() != ProjectElement::Solution
-            && element->kind() != ProjectElement::Project))
-        return;
-    ProjectItem* item = nullptr;
-    if (parent) {
-        item = new ProjectItem(parent,
-            parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr, element);
-    } else {
-        const int count = projectTree->topLevelItemCount();
-        item = new ProjectItem(
-            projectTree, count ? projectTree->topLevelItem(count - 1) : nullptr, element);
-    }
-    item->setExpanded(true);
-    if (element == project)
-        projectItem = item;
-    if (element->kind() == ProjectElement::Solution) {
-        for (ProjectElement* child = element->firstChild(); child; child = child->nextSibling())
-            addProjectItems(item, child, project);
-    }
 }
 
 void MacroDialog::tabChanged(QWidget* page)

@@ -45,7 +45,6 @@ public slots:
     void reject() override;
 
 private:
-    void addProjectItems(QTreeWidgetItem* parent, ProjectElement* element, ProjectElement* project);
     void storeProjectMacros();
     void loadProjectMacros();
 

@@ -158,8 +158,7 @@ ProjectDependenciesDialog::ProjectDependenciesDialog(
 
     currentElement = project;
     currentConfiguration = ProjectSystem::commonName();
-    projectItem = nullptr;
-    addProjectItems(nullptr, projects.root(), project);
+    projectItem = addSolutionAndProjectRows(projectTree, nullptr, projects.root(), true, project);
     if (projects.hasSolution())
         projects.beginChanges();
     if (projectItem) {
@@ -167,31 +166,6 @@ ProjectDependenciesDialog::ProjectDependenciesDialog(
         projectTree->setCurrentItem(projectItem);
     }
     tabs->setCurrentWidget(showDependencies ? dependencyPage : buildOrderPage);
-}
-
-void ProjectDependenciesDialog::addProjectItems(
-    QTreeWidgetItem* parent, ProjectElement* element, ProjectElement* project)
-{
-    if (!element
-        || (element->kind() != ProjectElement::Solution
-            && element->kind() != ProjectElement::Project))
-        return;
-    ProjectItem* item = nullptr;
-    if (parent) {
-        item = new ProjectItem(parent,
-            parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr, element);
-    } else {
-        const int count = projectTree->topLevelItemCount();
-        item = new ProjectItem(
-            projectTree, count ? projectTree->topLevelItem(count - 1) : nullptr, element);
-    }
-    item->setExpanded(true);
-    if (element == project)
-        projectItem = item;
-    if (element->kind() == ProjectElement::Solution) {
-        for (ProjectElement* child = element->firstChild(); child; child = child->nextSibling())
-            addProjectItems(item, child, project);
-    }
 }
 
 void ProjectDependenciesDialog::currentChanged(QTreeWidgetItem* current)

@@ -58,7 +58,6 @@ public slots:
     void dependencySelected(QTreeWidgetItem* item);
 
 private:
-    void addProjectItems(QTreeWidgetItem* parent, ProjectElement* element, ProjectElement* project);
     void refreshDependencies();
     void moveCurrent(int by);
 

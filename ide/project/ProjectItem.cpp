@@ -220,3 +220,29 @@ QPixmap ProjectItem::icon() const
         return QPixmap();
     }
 }
+
+ProjectItem* addSolutionAndProjectRows(QTreeWidget* tree, QTreeWidgetItem* parent,
+    ProjectElement* element, bool expand, const ProjectElement* wanted)
+{
+    if (!element
+        || (element->kind() != ProjectElement::Solution
+            && element->kind() != ProjectElement::Project))
+        return nullptr;
+    ProjectItem* item = nullptr;
+    if (parent) {
+        item = new ProjectItem(parent,
+            parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr, element);
+    } else {
+        const int count = tree->topLevelItemCount();
+        item = new ProjectItem(tree, count ? tree->topLevelItem(count - 1) : nullptr, element);
+    }
+    if (expand)
+        item->setExpanded(true);
+    ProjectItem* found = element == wanted ? item : nullptr;
+    if (element->kind() == ProjectElement::Solution) {
+        for (ProjectElement* child = element->firstChild(); child; child = child->nextSibling())
+            if (ProjectItem* row = addSolutionAndProjectRows(tree, item, child, expand, wanted))
+                found = row;
+    }
+    return found;
+}

@@ -92,3 +92,9 @@ public:
 private:
     void init(ProjectElement* element);
 };
+
+// Rows for a solution element and the solutions and projects in it, each appended as its
+// parent's last child (at the top of the tree when parent is null), expanded when asked.
+// Answers the row made for wanted, or null.
+ProjectItem* addSolutionAndProjectRows(QTreeWidget* tree, QTreeWidgetItem* parent,
+    ProjectElement* element, bool expand, const ProjectElement* wanted = nullptr);

@@ -266,8 +266,8 @@ void SourceBrowserParser::modifierStep(SourceBrowserContainer* container)
 {
     switch (token) {
     case T::Extern:
-        // After a linkage specification the calling loop passes over the token after the
-        // literal, so the declarations of a linkage block are read where it stands.
+        // After extern "C" the calling loop passes over the token after the literal, so the
+        // declarations of an extern "C" block are read where they stand.
         next();
         if (token == T::String)
             next();
