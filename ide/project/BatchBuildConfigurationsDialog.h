@@ -43,6 +43,5 @@ public slots:
     void reject() override;
 
 private:
-
     ProjectSystem& projects;
 };
