@@ -6,6 +6,8 @@
 #include "debugger/MSP430Debugger.h"
 #include "debugger/ZelkLoadFileFactory.h"
 #include "ide/debugwindows/EEMWindows.h"
+#include "ide/debugwindows/MemoryWindow.h"
+#include "ide/debugwindows/RegisterWindow.h"
 #include "ide/debugwindows/targetview/OrvaneEnvironmentSettings.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/scripting/DebugScriptObject.h"
@@ -106,4 +108,7 @@ void registerMSP430MainWindow()
     ShellServices::setSettingsFactory([]() -> std::unique_ptr<EnvironmentSettings> {
         return std::make_unique<OrvaneEnvironmentSettings>();
     });
+    // register and memory windows
+    registerRegisterWindows();
+    registerMemoryWindows();
 }
