@@ -1,9 +1,11 @@
 // A debug stop as the variable views see it: a register group of 100 registers and the CPU
 // registers, an expanded 256-element array among the locals and 20 watches, all delivered
-// again with new values and the changed rows marked; from the first delivery to the last
-// row updated.
+// again with new values and the changed rows marked, and a memory window of 4096 bytes
+// dumped again as the debugger hands them over; from the first delivery to the last row
+// updated and painted.
 
 #include "debugger/DebugValue.h"
+#include "ide/debugwindows/MemoryWindow.h"
 #include "ide/debugwindows/VariableView.h"
 
 #include <QApplication>
@@ -60,10 +62,25 @@ public:
     int stop = 0;
 };
 
+// The memory window as the debugger's display read feeds it: a block of 4096 bytes, every
+// fourth one changed since the last stop.
+void dumpMemory(MemoryWindow& memory, int stop)
+{
+    constexpr uint32_t start = 0x200;
+    constexpr uint32_t size = MemoryWindow::largeDisplaySize;
+    memory.beginDump(start, 4, 1, size);
+    for (uint32_t i = 0; i < size; ++i)
+        memory.dumpValue(start + i, uint8_t(i + (i % 4 == 0 ? stop : 0)));
+}
+
 void debugStopRefresh(benchmark::State& state)
 {
     RegisterView registers;
     LocalsView locals;
+    MemoryWindow memory(nullptr, 1);
+    memory.resize(600, 800);
+    memory.show();
+    dumpMemory(memory, 0);
     locals.setDisplayState(QStringLiteral("buf"), VariableView::arrayKind, 2, 256);
     for (VariableView* view :
         { static_cast<VariableView*>(&registers), static_cast<VariableView*>(&locals) }) {
@@ -76,10 +93,26 @@ void debugStopRefresh(benchmark::State& state)
         ++locals.stop;
         registers.update(nullptr);
         locals.update(nullptr);
+        dumpMemory(memory, registers.stop);
         QApplication::processEvents();
     }
 }
 BENCHMARK(debugStopRefresh)->Unit(benchmark::kMillisecond);
+
+// The memory window's part of a stop alone.
+void memoryWindowStop(benchmark::State& state)
+{
+    MemoryWindow memory(nullptr, 1);
+    memory.resize(600, 800);
+    memory.show();
+    dumpMemory(memory, 0);
+    int stop = 0;
+    for (auto _ : state) {
+        dumpMemory(memory, ++stop);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(memoryWindowStop)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -410,6 +411,7 @@ MemoryWindow::MemoryWindow(QWidget* parent, int number)
 
 MemoryWindow::~MemoryWindow()
 {
+    discardPendingRows();
     if (currentMemoryWindow == this)
         currentMemoryWindow = nullptr;
 }
@@ -507,6 +509,7 @@ bool MemoryWindow::targetConnected() const
 
 void MemoryWindow::layOutColumns()
 {
+    discardPendingRows();
     listView->clear();
     cellMap.clear();
     editingRow = nullptr;
@@ -523,8 +526,21 @@ void MemoryWindow::layOutColumns()
         labels << QStringLiteral("ASCII");
     listView->setColumnCount(int(labels.size()));
     listView->setHeaderLabels(labels);
-    listView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    listView->header()->setStretchLastSection(false);
+    // The grid's font has fixed pitch, so every column's width follows from its longest
+    // text; measuring each row's cells at every display would cost more than the dump.
+    QHeaderView* header = listView->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    const QFontMetrics metrics(listView->font());
+    const auto fit = [&](int column, const QString& text) {
+        const int label = header->fontMetrics().horizontalAdvance(labels.at(column));
+        header->resizeSection(column, std::max(metrics.horizontalAdvance(text), label) + 12);
+    };
+    fit(0, QStringLiteral("0x00000000"));
+    for (int c = 1; c <= numColumns; ++c)
+        fit(c, QString(valueWidth + 1, u'0'));
+    if (dataSize == 1)
+        fit(numColumns + 1, QString(numColumns, u'W'));
 }
 
 void MemoryWindow::setMoveCommandsEnabled(bool on)
@@ -543,11 +559,14 @@ void MemoryWindow::redisplay()
     setMoveCommandsEnabled(true);
     theDebugger->readMemoryForDisplay(spaceIndex(), uint32_t(startAddress), uint32_t(displaySize),
         dataSize, accessByWidthAction->isChecked(), this);
+    // A read that ended early still shows the rows it announced.
+    showPendingRows();
     listView->viewport()->update();
 }
 
 void MemoryWindow::reset()
 {
+    discardPendingRows();
     lastValues.clear();
     listView->clear();
     cellMap.clear();
@@ -570,12 +589,15 @@ void MemoryWindow::updateDisplay()
 
 void MemoryWindow::beginDump(uint32_t address, int addressDigits, int, uint32_t unitCount)
 {
+    discardPendingRows();
     listView->clear();
     cellMap.clear();
     editingRow = nullptr;
     const int columns = std::max(numColumns, 1);
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(int(unitCount / uint32_t(columns)) + 1);
+    // The rows join the grid once they hold their values: texts set on rows outside a view
+    // cost nothing, so a large dump stays quick.
+    pendingRows.reserve(int(unitCount / uint32_t(columns)) + 1);
+    pendingValues = unitCount;
     for (uint32_t i = 0; i < unitCount; i += uint32_t(columns)) {
         const uint32_t rowAddress = address + uint32_t(dataSize) * i;
         auto* row = new MyListViewItem(rowAddress, columns, nullptr, nullptr);
@@ -585,9 +607,30 @@ void MemoryWindow::beginDump(uint32_t address, int addressDigits, int, uint32_t 
         row->setFlags(row->flags() | Qt::ItemIsEditable);
         for (int c = 1; c <= columns; ++c)
             cellMap.insert(rowAddress + uint32_t(dataSize * (c - 1)), { row, c });
-        rows.append(row);
+        pendingRows.append(row);
     }
-    listView->addTopLevelItems(rows);
+    if (pendingValues == 0)
+        showPendingRows();
+}
+
+void MemoryWindow::showPendingRows()
+{
+    if (dataSize == 1)
+        for (QTreeWidgetItem* item : pendingRows) {
+            auto* row = static_cast<MyListViewItem*>(item);
+            row->setText(row->columns + 1, row->ascii);
+        }
+    if (!pendingRows.isEmpty())
+        listView->addTopLevelItems(pendingRows);
+    pendingRows.clear();
+    pendingValues = 0;
+}
+
+void MemoryWindow::discardPendingRows()
+{
+    qDeleteAll(pendingRows);
+    pendingRows.clear();
+    pendingValues = 0;
 }
 
 void MemoryWindow::dumpValue(uint32_t address, uint64_t value64)
@@ -618,16 +661,19 @@ void MemoryWindow::dumpValue(uint32_t address, uint64_t value64)
     lastValues.insert(address, value);
 
     if (dataSize == 1) {
-        const int asciiColumn = row->columns + 1;
-        QString ascii = row->text(asciiColumn);
         const QChar character = QChar::fromLatin1(char(value & 0xFF));
         const QChar shown = character.isPrint() ? character : QChar(u'.');
+        QString& ascii = row->ascii;
         if (ascii.size() < c)
             ascii = ascii.leftJustified(c - 1, u' ') + shown;
         else
             ascii[c - 1] = shown;
-        row->setText(asciiColumn, ascii);
+        // Rows of the dump in progress take their text when they join the grid.
+        if (pendingValues == 0)
+            row->setText(row->columns + 1, ascii);
     }
+    if (pendingValues > 0 && --pendingValues == 0)
+        showPendingRows();
 }
 
 uint32_t MemoryWindow::evaluateText(const QString& text) const

@@ -60,6 +60,8 @@ public:
     uint32_t address;
     int columns;
     std::vector<uint8_t> changed;
+    // The ASCII column's text as the values of a byte row arrive.
+    QString ascii;
 };
 
 // A stretch of target memory as a grid of values in a chosen radix and width, with the
@@ -174,6 +176,8 @@ protected:
 
 private:
     void layOutColumns();
+    void showPendingRows();
+    void discardPendingRows();
     uint32_t evaluateText(const QString& text) const;
     bool targetConnected() const;
     void moveTo(uint32_t start);
@@ -202,6 +206,9 @@ private:
     QList<QAction*> loadActions;
     QMap<uint32_t, QPair<MyListViewItem*, int>> cellMap;
     QMap<uint32_t, uint32_t> lastValues;
+    // Rows of the dump in progress, and how many of its values are still to come.
+    QList<QTreeWidgetItem*> pendingRows;
+    uint32_t pendingValues = 0;
     int dataSize = 1;
     int numColumns = 0;
     int radix = 16;
