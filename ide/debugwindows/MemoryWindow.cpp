@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -251,6 +252,17 @@ MemoryWindow::MemoryWindow(QWidget* parent, int number)
         saveActions.append(new QAction(QString::fromLatin1(text), this));
         loadActions.append(new QAction(QString::fromLatin1(text), this));
     }
+    const std::array<void (MemoryWindow::*)(), 5> saves { &MemoryWindow::saveToBinary,
+        &MemoryWindow::saveToSRecord, &MemoryWindow::saveToIntelHex, &MemoryWindow::saveToTIHex,
+        &MemoryWindow::saveToHex };
+    const std::array<void (MemoryWindow::*)(), 5> loads { &MemoryWindow::loadFromBinary,
+        &MemoryWindow::loadFromSRecord, &MemoryWindow::loadFromIntelHex,
+        &MemoryWindow::loadFromTIHex, &MemoryWindow::loadFromHex };
+    for (size_t i = 0; i < saves.size(); ++i) {
+        connect(saveActions.at(qsizetype(i)), &QAction::triggered, this, saves[i]);
+        connect(loadActions.at(qsizetype(i)), &QAction::triggered, this, loads[i]);
+    }
+    connect(exportAction, &QAction::triggered, this, &MemoryWindow::exportToBinary);
     autoEvaluateAction = new QAction(QStringLiteral("Auto Evaluate"), this);
     autoEvaluateAction->setObjectName(QStringLiteral("Auto Evaluate"));
     autoEvaluateAction->setCheckable(true);

@@ -151,6 +151,18 @@ public:
     static void setColumnCountAnswer(ColumnCountAnswer answer);
 
 public slots:
+    // The stretch to a file, to a new binary editor, or a file into target memory.
+    void saveToBinary();
+    void saveToSRecord();
+    void saveToHex();
+    void saveToIntelHex();
+    void saveToTIHex();
+    void exportToBinary();
+    void loadFromBinary();
+    void loadFromSRecord();
+    void loadFromHex();
+    void loadFromIntelHex();
+    void loadFromTIHex();
     void setNumColumnsClicked();
     void buttonBigJumpUpPressed();
     void buttonBigJumpDownPressed();
@@ -178,6 +190,12 @@ private:
     void layOutColumns();
     void showPendingRows();
     void discardPendingRows();
+    // The file a save writes, the key's extension added; empty when the save ends here.
+    QString saveFileName(const QString& key);
+    bool readStretch(QByteArray& bytes);
+    void saveInFormat(const QString& key);
+    void loadFormat(const QString& key);
+    void reportError(const QString& text);
     uint32_t evaluateText(const QString& text) const;
     bool targetConnected() const;
     void moveTo(uint32_t start);
