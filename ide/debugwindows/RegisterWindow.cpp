@@ -7,6 +7,7 @@
 #include "core/ObjectXml.h"
 #include "core/ProjectSystem.h"
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/RegisterWindowFile.h"
 #include "ide/debugwindows/VariableViewItem.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/services/ActiveProjectServices.h"
@@ -16,7 +17,6 @@
 #include "ide/widgets/VindlePopupMenu.h"
 
 #include <QActionGroup>
-#include <QDomDocument>
 #include <QFile>
 #include <QScopedValueRollback>
 #include <QToolBar>
@@ -228,10 +228,12 @@ void RegisterWindow::updateDisplay()
 
         QFile file(QString(MacroTable::expandMacros(globalMacroTable.macroMapWithGlobals(true),
             QStringLiteral("$(VindleDir)/targets/cpu_registers.xml"))));
-        QDomDocument document;
-        if (file.open(QIODevice::ReadOnly) && document.setContent(&file)) {
-            currentGroup.clear();
-            readRegisterFile(document.documentElement());
+        RegisterFileGroups fileGroups;
+        if (file.open(QIODevice::ReadOnly) && readRegisterFile(file.readAll(), fileGroups)) {
+            for (const QString& name : fileGroups.order) {
+                groups.insert(name, fileGroups.groups.value(name));
+                addMenuEntry(name);
+            }
             groupsMenu->insertSeparator();
         }
 
@@ -263,28 +265,6 @@ void RegisterWindow::updateDisplay()
         entry.value()->setChecked(visibleGroups.contains(entry.value()->data().toString()));
     groupsButton->setEnabled(true);
     view->update(context);
-}
-
-void RegisterWindow::readRegisterFile(const QDomElement& element)
-{
-    const QString tag = element.tagName();
-    if (tag == QLatin1String("Root")) {
-        for (QDomElement child = element.firstChildElement(); !child.isNull();
-             child = child.nextSiblingElement())
-            readRegisterFile(child);
-    } else if (tag == QLatin1String("RegisterGroup")) {
-        currentGroup = element.attribute(QStringLiteral("name"));
-        if (!groups.contains(currentGroup)) {
-            groups.insert(currentGroup, {});
-            addMenuEntry(currentGroup);
-        }
-        for (QDomElement child = element.firstChildElement(); !child.isNull();
-             child = child.nextSiblingElement())
-            readRegisterFile(child);
-    } else if (tag == QLatin1String("Register")) {
-        groups[currentGroup].append({ element.attribute(QStringLiteral("name")),
-            element.attribute(QStringLiteral("expr")) });
-    }
 }
 
 void RegisterWindow::readMemoryMap(MemoryMapElement* element, QStringList& newGroups)

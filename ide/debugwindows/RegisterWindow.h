@@ -94,7 +94,6 @@ private:
     friend class RegisterVariableView;
 
     void addMenuEntry(const QString& name);
-    void readRegisterFile(const QDomElement& element);
     void readMemoryMap(MemoryMapElement* element, QStringList& newGroups);
     void rebuildOpenGroups();
     // The open groups and the radices into the properties, from the view.
