@@ -341,10 +341,7 @@ MemoryWindow::MemoryWindow(QWidget* parent, int number)
     bar->addSeparator();
     evaluateButton = new QToolButton(bar);
     evaluateButton->setAutoRaise(true);
-    if (const QPixmap* icon = embeddedImage(QStringLiteral("memoryEvaluateIcon")))
-        evaluateButton->setIcon(QIcon(*icon));
-    else
-        evaluateButton->setIcon(QIcon(*viewRefreshIcon()));
+    evaluateButton->setIcon(QIcon(*viewRefreshIcon()));
     evaluateButton->setToolTip(QStringLiteral("Evaluate"));
     bar->addWidget(evaluateButton);
     bar->addSeparator();

@@ -7,6 +7,7 @@
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/MemoryWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/images/EmbeddedImages.h"
@@ -839,4 +840,13 @@ void OrvaneWindow::targetSettingChanged(const QString& key)
 {
     if (key == QLatin1String("Target/Definition File Path"))
         targets->load();
+}
+
+void OrvaneWindow::showMemory(std::uint32_t start, std::uint32_t size)
+{
+    MemoryWindow* memory = MemoryWindow::current();
+    if (!memory)
+        return;
+    memory->setRange(start, size);
+    showWindow(memory);
 }

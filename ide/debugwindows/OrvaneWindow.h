@@ -127,6 +127,10 @@ public:
     // null while no code editor can be made.
     QWidget* openUntitledTextEditor(const QStringList& lines);
 
+    // ---- Memory window
+    // The memory-map editor's ranges go to the current memory window, which is shown.
+    void showMemory(std::uint32_t start, std::uint32_t size) override;
+
     // ---- Interrupts
     void addInterruptAction(int number, const QString& text, const QString& menuText);
     const QList<InterruptAction*>& interruptSources() const { return interruptActions; }

@@ -288,6 +288,14 @@ TEST_F(MemoryOnTarget, MovesStepTheStretchAndAccessByWidthAlignsItsStart)
     EXPECT_EQ(cellText(*memory, 0x200), " 03020100");
     EXPECT_EQ(cellText(*memory, 0x204), " 07060504");
 
+    // The memory-map editor's ranges reach the current memory window.
+    MemoryWindow::setCurrent(memory.get());
+    window().showMemory(0x220, 32);
+    EXPECT_EQ(memory->addressText(), "0x220");
+    EXPECT_EQ(memory->sizeText(), "32");
+    EXPECT_EQ(memory->shownAddress(), 0x220u);
+    EXPECT_EQ(memory->grid()->topLevelItem(0)->text(0), "0x0220");
+
     // Without a target the grid empties and the moves are off.
     memory->prepareMenu();
     for (QAction* command : memory->fileCommands())
