@@ -33,7 +33,13 @@ ProjectWindow::ProjectWindow(ProjectSystem& projects, ExplorerServices* services
     setWindowTitle(QStringLiteral("Project Explorer"));
     list = new ProjectListView(this);
     list->setColumnCount(3);
-    list->header()->hide();
+    list->setHeaderLabels({ QStringLiteral("Project Items") });
+    // The row texts take what the size columns leave; every header section sorts.
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionsClickable(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
     buildToolBar();
     layout->addWidget(toolBar, 0);
     layout->addWidget(list, 100);
