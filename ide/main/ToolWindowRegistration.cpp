@@ -354,7 +354,12 @@ void registerToolWindowFactories()
         QStringLiteral("ProjectWindow"), [](QWidget* parent) -> QWidget* {
             if (!theProjectSystem)
                 return nullptr;
-            auto* explorer = new ProjectWindow(*theProjectSystem, &windowServices(), parent);
+            // The main window's layer may make an explorer that carries its own commands.
+            ProjectWindow* explorer = nullptr;
+            if (const ShellServices::ProjectWindowMaker maker = ShellServices::projectWindowMaker())
+                explorer = maker(*theProjectSystem, &windowServices(), parent);
+            if (!explorer)
+                explorer = new ProjectWindow(*theProjectSystem, &windowServices(), parent);
             setSourceControlExplorer(new ExplorerSourceControl(explorer));
             return explorer;
         });
