@@ -1,4 +1,5 @@
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/OrvaneProjectWindow.h"
 
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
@@ -839,6 +840,20 @@ QWidget* OrvaneWindow::openUntitledTextEditor(const QStringList& lines)
 void OrvaneWindow::targetSettingChanged(const QString& key)
 {
     if (key == QLatin1String("Target/Definition File Path"))
+        targets->load();
+}
+
+ProjectWindow* OrvaneWindow::createProjectWindow(
+    ProjectSystem& projects, ExplorerServices* services, QWidget* parent)
+{
+    return new OrvaneProjectWindow(projects, services, parent);
+}
+
+void OrvaneWindow::editorSaved(Edit* editor)
+{
+    VindleWindow::editorSaved(editor);
+    if (editor && targets && !targets->targetsFile().isEmpty()
+        && editor->path() == targets->targetsFile())
         targets->load();
 }
 
