@@ -251,8 +251,17 @@ TEST_F(DebugSession, RegistersAndMemoryAtEachStopEqualMspdebugsAndEditsRunOnAlik
     EXPECT_TRUE(memory->cellOf(0x200).first->cellChanged(1));
     // On to the loop at the program's end ("done"), where mspdebug stops too.
     constexpr uint32_t done = 0x1114;
-    for (int i = 0; i < 40 && theDebugger->frame(0)->registers->pc() != done; ++i)
+    const auto red = [this](uint32_t address) {
+        const auto c = memory->cellOf(address);
+        return c.first && c.first->cellChanged(c.second);
+    };
+    for (int i = 0; i < 40 && theDebugger->frame(0)->registers->pc() != done; ++i) {
         step();
+        // Only the store of the sum changes memory, and only its low byte.
+        const bool stored = theDebugger->frame(0)->registers->pc() == done;
+        EXPECT_EQ(red(0x200), stored) << "step " << i;
+        EXPECT_FALSE(red(0x201)) << "step " << i;
+    }
     ASSERT_EQ(theDebugger->frame(0)->registers->pc(), done);
     const uint32_t result = ram->readUint16(0x200);
     EXPECT_EQ(memory->cellOf(0x200).first->text(1),
