@@ -137,10 +137,15 @@ OrvaneWindow::OrvaneWindow()
     auto* showTerminal = new VindleAction(QStringLiteral("Debug I/O Terminal"),
         QIcon(*showDebugIOTerminalIcon()), QStringLiteral("&Debug I/O Terminal"),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), this, "ShowDebugIOTerminal");
+    SplashScreen* splash = ShellServices::currentSplash();
+    if (splash)
+        splash->message(QStringLiteral("Creating Debug I/O Window..."));
     auto* terminalView = new TargetIOServerWindow(this);
     terminalView->setWindowTitle(QStringLiteral("Debug I/O Terminal"));
     terminalView->setWindowIcon(showTerminal->icon());
     terminal = terminalView;
+    if (splash)
+        splash->addIcon(showTerminal->icon().pixmap(16, 16));
     addDockWindow(terminal, Bottom, false, true, false);
     registerGuiObject(terminal, QStringLiteral("Debug I/O Terminal"));
     connect(showTerminal, &VindleAction::activated, this, [this] { focusWindow(terminal); });
