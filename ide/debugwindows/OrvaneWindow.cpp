@@ -7,6 +7,7 @@
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/JavaScriptConsoleWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/images/EmbeddedImages.h"
@@ -271,6 +272,9 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
 {
     cycleBase = 0;
     cyclePausedCount = 0;
+    // The console's next input runs in a fresh context, which sees the new target.
+    if (JavaScriptConsoleWindow* console = JavaScriptConsoleWindow::instance())
+        console->deleteContext();
 
     if (!server) {
         server = new TargetIOServer(this, debugTerminal());

@@ -1,6 +1,7 @@
 #include "ide/main/IdeScripts.h"
 
 #include "core/ProjectSystem.h"
+#include "debugger/DebuggerMainWindow.h"
 #include "ide/commands/Actions.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
@@ -9,6 +10,7 @@
 #include "ide/shell/scripting/VindleScriptSystem.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
+#include "target/interfaces/TargetInterface.h"
 
 #include <QPointer>
 
@@ -16,8 +18,13 @@
 // every other box of the main window.
 class IdeScripts::WindowObjects : public VindleScriptObject {
 public:
+    // Scripts also see the target that the target layer holds while it is connected.
     explicit WindowObjects(VindleWindow* window)
-        : VindleScriptObject(window)
+        : VindleScriptObject(window, [] {
+            DebuggerMainWindow* target = DebuggerMainWindow::instance();
+            TargetInterface* connected = target ? target->targetInterface() : nullptr;
+            return connected && connected->isConnected() ? connected : nullptr;
+        })
     {
     }
 
