@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,7 @@ protected:
             return false;
         main = &window();
         // Made once the window has named the installation, where its device table is.
-        sim = std::make_unique<CountingSimulator>();
+        sim = makeSimulator();
         main->connectTargetInterface(sim.get(), true);
         QTimer::singleShot(300, [] {
             if (theDebugger)
@@ -49,6 +50,8 @@ protected:
         return true;
     }
 
+    std::function<std::unique_ptr<CountingSimulator>()> makeSimulator
+        = [] { return std::make_unique<CountingSimulator>(); };
     std::unique_ptr<CountingSimulator> sim;
     MSP430OrvaneWindow* main = nullptr;
 };
