@@ -7,6 +7,7 @@
 #include "debugger/ZelkLoadFileFactory.h"
 #include "ide/debugwindows/EEMWindows.h"
 #include "ide/debugwindows/JavaScriptConsoleWindow.h"
+#include "ide/debugwindows/ThreadsWindow.h"
 #include "ide/debugwindows/TraceWindows.h"
 #include "ide/debugwindows/targetview/OrvaneEnvironmentSettings.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -111,4 +112,5 @@ void registerMSP430MainWindow()
     // The debug windows start-up makes.
     registerJavaScriptConsoleWindow();
     registerTraceWindows();
+    registerThreadsWindow();
 }

@@ -715,6 +715,10 @@ void OrvaneWindow::showIdeState(int state)
         enableInterruptsAction->setChecked(true);
     else
         disableInterruptsAction->setChecked(true);
+    // The threads a script reported hold only while the program stays stopped.
+    if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
+        state != Stopped && threads && threads->metaObject()->indexOfMethod("reset()") >= 0)
+        QMetaObject::invokeMethod(threads, "reset");
 }
 
 // ---- Debugging
@@ -782,6 +786,10 @@ void OrvaneWindow::breakpointHit()
 {
     showIdeState(Stopped);
     emit invalidateDisplayWindows();
+    // The threads window, once there, asks the project's script at every stop.
+    if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
+        threads && threads->metaObject()->indexOfMethod("invalidate()") >= 0)
+        QMetaObject::invokeMethod(threads, "invalidate");
 }
 
 bool OrvaneWindow::canExit(const QString& reason)
