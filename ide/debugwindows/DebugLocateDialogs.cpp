@@ -3,6 +3,7 @@
 #include "debugger/DebugValue.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/settings/PathMapEdit.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/QPathListEdit.h"
 #include "ide/widgets/VindleListView.h"
@@ -113,7 +114,8 @@ void DebugLocateDialog::accept()
 // ---- Debug Search Paths
 
 DebugSearchPathDialog::DebugSearchPathDialog(const QStringList& globalPaths,
-    const QStringList& sessionPaths, const PathMap& fileMap, QWidget* parent, const char* name)
+    const QStringList& sessionPaths, const QMap<Path, Path>& fileMap, QWidget* parent,
+    const char* name)
     : QDialog(parent)
     , globalPathEdit(new QPathListEdit(this))
     , sessionPathEdit(new QPathListEdit(this))
@@ -178,7 +180,7 @@ QStringList DebugSearchPathDialog::sessionPaths() const
     return sessionPathEdit->paths();
 }
 
-PathMap DebugSearchPathDialog::fileMap() const
+QMap<Path, Path> DebugSearchPathDialog::fileMap() const
 {
     return fileMapEdit->mappings();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "ide/settings/PathMapEdit.h"
+#include "core/Path.h"
 
 #include <QDialog>
+#include <QMap>
 #include <QStringList>
 
 #include <cstdint>
 
+class PathMapEdit;
 class QPathListEdit;
 class VindleListView;
 
@@ -40,11 +42,12 @@ class DebugSearchPathDialog : public QDialog {
 
 public:
     DebugSearchPathDialog(const QStringList& globalPaths, const QStringList& sessionPaths,
-        const PathMap& fileMap, QWidget* parent = nullptr, const char* name = nullptr);
+        const QMap<Path, Path>& fileMap, QWidget* parent = nullptr, const char* name = nullptr);
 
     QStringList globalPaths() const;
     QStringList sessionPaths() const;
-    PathMap fileMap() const;
+    // Recorded source path to the local path found for it (the path mapping editor's map).
+    QMap<Path, Path> fileMap() const;
 
     QPathListEdit* globalPathEditor() const { return globalPathEdit; }
     QPathListEdit* sessionPathEditor() const { return sessionPathEdit; }

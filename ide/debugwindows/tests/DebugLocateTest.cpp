@@ -4,6 +4,7 @@
 #include "StoppedExample.h"
 
 #include "ide/debugwindows/DebugLocateDialogs.h"
+#include "ide/settings/PathMapEdit.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/QPathListEdit.h"
 #include "ide/widgets/VindleListView.h"
