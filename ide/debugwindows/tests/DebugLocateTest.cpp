@@ -118,6 +118,18 @@ TEST_F(DebugLocate, TypedValuesBecomeTheContextAndCancelChangesNothing)
     EXPECT_EQ(address, 0x1100u);
 }
 
+TEST_F(DebugLocate, WithoutACallStackTheRegistersAreStillListed)
+{
+    MSP430OrvaneWindow& w = window();
+    CountingSimulator simulator;
+    w.connectTargetInterface(&simulator, true);
+    ASSERT_EQ(theDebugger->frameCount(), 0);
+    DebugLocateDialog dialog(&w);
+    ASSERT_EQ(dialog.registers()->topLevelItemCount(), theDebugger->registerNames().size());
+    EXPECT_EQ(dialog.registers()->topLevelItem(0)->text(0), theDebugger->registerNames().first());
+    w.connectTargetInterface(nullptr, true);
+}
+
 TEST(DebugSearchPaths, ApplyHandsBackTheEditedListsAndMap)
 {
     PathMap map;
