@@ -8,6 +8,9 @@
 #include "debugger/MSP430Debugger.h"
 #include "debugger/ZelkLoadFileFactory.h"
 #include "ide/debugwindows/EEMWindows.h"
+#include "ide/debugwindows/JavaScriptConsoleWindow.h"
+#include "ide/debugwindows/ThreadsWindow.h"
+#include "ide/debugwindows/TraceWindows.h"
 #include "ide/debugwindows/targetview/OrvaneEnvironmentSettings.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/scripting/DebugScriptObject.h"
@@ -114,4 +117,8 @@ void registerMSP430MainWindow()
     ShellServices::setSettingsFactory([]() -> std::unique_ptr<EnvironmentSettings> {
         return std::make_unique<OrvaneEnvironmentSettings>();
     });
+    // The debug windows start-up makes.
+    registerJavaScriptConsoleWindow();
+    registerTraceWindows();
+    registerThreadsWindow();
 }

@@ -8,6 +8,7 @@
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/JavaScriptConsoleWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/images/EmbeddedImages.h"
@@ -277,6 +278,9 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
 {
     cycleBase = 0;
     cyclePausedCount = 0;
+    // The console's next input runs in a fresh context, which sees the new target.
+    if (JavaScriptConsoleWindow* console = JavaScriptConsoleWindow::instance())
+        console->deleteContext();
 
     if (!server) {
         server = new TargetIOServer(this, debugTerminal());
@@ -717,6 +721,10 @@ void OrvaneWindow::showIdeState(int state)
         enableInterruptsAction->setChecked(true);
     else
         disableInterruptsAction->setChecked(true);
+    // The threads a script reported hold only while the program stays stopped.
+    if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
+        state != Stopped && threads && threads->metaObject()->indexOfMethod("reset()") >= 0)
+        QMetaObject::invokeMethod(threads, "reset");
 }
 
 // ---- Debugging
@@ -784,6 +792,10 @@ void OrvaneWindow::breakpointHit()
 {
     showIdeState(Stopped);
     emit invalidateDisplayWindows();
+    // The threads window, once there, asks the project's script at every stop.
+    if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
+        threads && threads->metaObject()->indexOfMethod("invalidate()") >= 0)
+        QMetaObject::invokeMethod(threads, "invalidate");
 }
 
 bool OrvaneWindow::canExit(const QString& reason)

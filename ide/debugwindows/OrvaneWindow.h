@@ -182,6 +182,8 @@ public slots:
     void emit_invalidateDisplayWindows() { emit invalidateDisplayWindows(); }
     void emit_invalidateMemoryWindows() { emit invalidateMemoryWindows(); }
     void refreshCyclePane(bool show);
+    // Debug locate: the register set the user types becomes the debugger's context.
+    void locateToAddress();
 
 signals:
     void raiseInterrupt(int number);
