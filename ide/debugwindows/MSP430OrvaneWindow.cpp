@@ -5,6 +5,7 @@
 #include "core/PropertyClass.h"
 #include "debugger/MSP430Debugger.h"
 #include "debugger/ZelkLoadFileFactory.h"
+#include "ide/debugwindows/CallStackWindow.h"
 #include "ide/debugwindows/EEMWindows.h"
 #include "ide/debugwindows/targetview/OrvaneEnvironmentSettings.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -106,4 +107,7 @@ void registerMSP430MainWindow()
     ShellServices::setSettingsFactory([]() -> std::unique_ptr<EnvironmentSettings> {
         return std::make_unique<OrvaneEnvironmentSettings>();
     });
+    // The call stack window that start-up makes under its GUI name.
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("CallsWindow"), [](QWidget* parent) { return new CallWindow(parent); });
 }
