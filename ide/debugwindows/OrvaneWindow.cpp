@@ -7,6 +7,7 @@
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/LoadFileDisassembly.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/images/EmbeddedImages.h"
@@ -182,6 +183,10 @@ OrvaneWindow::OrvaneWindow()
     if (EnvironmentSettings* settings = EnvironmentSettings::current())
         connect(settings, &EnvironmentSettings::settingChanged, this,
             &OrvaneWindow::targetSettingChanged);
+
+    // Load files open as disassembly documents.
+    for (auto& [extension, kind] : makeLoadFileTypes(this))
+        addFileType(extension, std::move(kind));
 }
 
 OrvaneWindow::~OrvaneWindow()
@@ -839,4 +844,10 @@ void OrvaneWindow::targetSettingChanged(const QString& key)
 {
     if (key == QLatin1String("Target/Definition File Path"))
         targets->load();
+}
+
+void OrvaneWindow::disassembleLoadSection(
+    uint32_t, uint32_t, const uint8_t*, QStringList&, CodeTextBlock&)
+{
+    throw HException("This main window cannot disassemble load files");
 }
