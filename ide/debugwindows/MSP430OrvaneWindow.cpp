@@ -7,6 +7,7 @@
 #include "debugger/ZelkLoadFileFactory.h"
 #include "ide/debugwindows/CallStackWindow.h"
 #include "ide/debugwindows/EEMWindows.h"
+#include "ide/debugwindows/SymbolBrowser.h"
 #include "ide/debugwindows/targetview/OrvaneEnvironmentSettings.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/scripting/DebugScriptObject.h"
@@ -110,4 +111,7 @@ void registerMSP430MainWindow()
     // The call stack window that start-up makes under its GUI name.
     ShellServices::registerToolWindowFactory(
         QStringLiteral("CallsWindow"), [](QWidget* parent) { return new CallWindow(parent); });
+    // The symbol browser, likewise.
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("SymbolsWindow"), [](QWidget* parent) { return new SymbolsWindow(parent); });
 }

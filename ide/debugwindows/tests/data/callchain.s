@@ -30,3 +30,4 @@ inner:  .proc
         .root
 counter:: .rmw 1
 table::   .rmw 4
+format:: .rmw 1
