@@ -5,9 +5,11 @@
 #include "core/Path.h"
 #include "core/ProjectSystem.h"
 #include "core/PropertyClass.h"
+#include "core/PropertyValue.h"
 #include "ide/debugwindows/ZelkOrvaneWindow.h"
 #include "ide/editors/ide/EditorNeighbours.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/widgets/PropertiesWindowInterface.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindlePopupMenu.h"
@@ -61,6 +63,52 @@ EnvironmentPropertyValue* setting(PropertyClass* definition)
     auto* value = new EnvironmentPropertyValue(definition);
     settings->addValue(value);
     return value;
+}
+
+// The definitions of the rows of the symbol-properties sheet.
+enum SheetRow {
+    NameRow,
+    ValueRow,
+    CodeAddressRow,
+    CodeRangeRow,
+    DataAddressRow,
+    DataRangeRow,
+    DataSizeRow,
+    CodeSizeRow,
+    FileNameRow,
+    TypeRow,
+    SectionRow,
+    sheetRowCount
+};
+
+PropertyClass* sheetDefinition(SheetRow row)
+{
+    static const struct {
+        const char* shortName;
+        const char* description;
+    } rows[sheetRowCount] = {
+        { "(Name)", "The name of the symbol." },
+        { "Value", "The value of the symbol." },
+        { "Code Address", "The code address of the symbol." },
+        { "Code Range", "The range of the addresses covered by the function symbol." },
+        { "Data Address", "The data address of the symbol." },
+        { "Data Range", "The range of the addresses covered by the data symbol." },
+        { "Data Size", "The size in bytes of the data item." },
+        { "Code Size", "The size in bytes of the function code." },
+        { "File Name", "The file name of the source file the symbol is defined in." },
+        { "Type", "The source-level data type of this symbol." },
+        { "Section", "The section that the symbol is defined in." },
+    };
+    static std::vector<std::unique_ptr<PropertyClass>> definitions = [] {
+        std::vector<std::unique_ptr<PropertyClass>> made;
+        for (const auto& r : rows)
+            made.push_back(std::make_unique<PropertyClass>(
+                QStringLiteral("Symbol Properties/") + QString::fromLatin1(r.shortName),
+                PropertyClass::String, QStringLiteral("Symbol Properties"),
+                QString::fromLatin1(r.shortName), QString::fromLatin1(r.description)));
+        return made;
+    }();
+    return definitions[size_t(row)].get();
 }
 
 } // namespace
@@ -291,6 +339,8 @@ SymbolsWindow::SymbolsWindow(QWidget* parent)
         connect(a, &QAction::toggled, this, &SymbolsWindow::columnDisplayChanged);
     connect(allFieldsAction, &VindleAction::activated, this, &SymbolsWindow::allColumns);
     connect(noFieldsAction, &VindleAction::activated, this, &SymbolsWindow::noColumns);
+    connect(list, &QTreeWidget::currentItemChanged, this,
+        [this](QTreeWidgetItem* current) { showProperties(current); });
     connect(goToDefinitionAction, &VindleAction::activated, this, &SymbolsWindow::goToDefinition);
     connect(
         locateDisassemblyAction, &VindleAction::activated, this, &SymbolsWindow::locateDisassembly);
@@ -701,6 +751,8 @@ void SymbolsWindow::contextMenuRequested(QTreeWidgetItem* item, const QPoint& po
         command->setMenuTextArgument(QLatin1Char('"') + row->symbol().name() + QLatin1Char('"'));
         menu.addAction(command);
     }
+    menu.insertSeparator();
+    menu.addAction(QStringLiteral("Pr&operties"), this, &SymbolsWindow::properties);
     menu.clearAccels();
     menu.exec(position);
     goToDefinitionAction->setEnabled(true);
@@ -793,4 +845,55 @@ void SymbolsWindow::printPage(int page)
             break;
         painter->drawText(0, ascent + i * lineSpacing, lines[index]);
     }
+}
+
+// ---- Properties
+
+void SymbolsWindow::showProperties(QTreeWidgetItem* item)
+{
+    PropertiesWindowInterface* window = propertiesWindow();
+    if (!window || !item)
+        return;
+    auto* sheet = new PropertyValueList(true);
+    const auto add = [sheet](SheetRow row, const QString& text) {
+        auto* value = new SimplePropertyValue(sheetDefinition(row), text);
+        value->setAutoDelete(true);
+        if (sheet->find(value->propertyClass()))
+            delete value;
+        else
+            sheet->appendUnique(value);
+    };
+    if (auto* row = dynamic_cast<SymbolsListViewItem*>(item)) {
+        const SymbolInformation& symbol = row->symbol();
+        const bool function = symbol.kind() == SymbolInformation::Function;
+        add(NameRow, row->text(0));
+        if (symbol.kind() == SymbolInformation::NoSection) {
+            add(ValueRow, symbol.valueText());
+        } else {
+            add(SectionRow, symbol.sectionName());
+            if (symbol.size() != 0)
+                add(function ? CodeRangeRow : DataRangeRow, symbol.rangeText());
+            else
+                add(function ? CodeAddressRow : DataAddressRow, symbol.addressText());
+        }
+        if (symbol.kind() != SymbolInformation::Section)
+            add(FileNameRow, symbol.fileName());
+        if (function)
+            add(CodeSizeRow, symbol.sizeText());
+        else if (symbol.kind() != SymbolInformation::Untyped)
+            add(DataSizeRow, symbol.sizeText());
+        add(TypeRow, symbol.typeName());
+    }
+    window->addPropertySet(QStringLiteral("symbol-properties"), nullptr,
+        QStringLiteral("Symbol Properties [") + item->text(0) + QLatin1Char(']'), sheet, false);
+}
+
+void SymbolsWindow::properties()
+{
+    PropertiesWindowInterface* window = propertiesWindow();
+    if (!window)
+        return;
+    window->showPropertySet(QStringLiteral("symbol-properties"));
+    if (VindleWindow* main = VindleWindow::instance())
+        main->focusWindow(window->widget());
 }

@@ -104,6 +104,9 @@ public slots:
     void allColumns();
     void goToDefinition();
     void contextMenuRequested(QTreeWidgetItem* item, const QPoint& position, int column);
+    // Describes the row in the Properties window's "symbol-properties" set.
+    void showProperties(QTreeWidgetItem* item);
+    void properties();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -4,8 +4,11 @@
 #include "CallStackProgram.h"
 #include "TargetTestSupport.h"
 
+#include "core/PropertyClass.h"
+#include "core/PropertyValue.h"
 #include "ide/debugwindows/SymbolBrowser.h"
 #include "ide/editors/ide/EditorNeighbours.h"
+#include "ide/widgets/PropertiesWindowInterface.h"
 #include "ide/widgets/VindleAction.h"
 
 #include <QComboBox>
@@ -43,6 +46,35 @@ public:
         calls.append(QStringLiteral("breakpoint %1 %2 %3").arg(path).arg(line).arg(expression));
     }
     QStringList calls;
+};
+
+// The Properties window: the last set handed over, as "short name=text" rows.
+class RecordedProperties : public PropertiesWindowInterface {
+public:
+    QWidget* widget() override { return nullptr; }
+    void addPropertySet(const QString& name, QObject*, const QString& title,
+        PropertyValueList* values, bool) override
+    {
+        key = name;
+        caption = title;
+        rows.clear();
+        for (PropertyValue* v : *values)
+            rows.append(v->propertyClass()->shortName() + "=" + v->stringValue());
+        delete values;
+    }
+    void removePropertySet(const QString&) override { }
+    void showPropertySet(const QString& name) override { shown = name; }
+    void redrawProperties() override { }
+    void redrawPropertyListProperties(PropertyValueList*) override { }
+    QMetaObject::Connection connectValueChanged(
+        QObject*, std::function<void(PropertyValue*)>) override
+    {
+        return {};
+    }
+    QString key;
+    QString caption;
+    QString shown;
+    QStringList rows;
 };
 
 class SymbolBrowser : public TargetWindowFixture {
@@ -242,6 +274,39 @@ TEST_F(SymbolBrowser, APrintedPagePadsEveryColumnToItsLongestText)
     EXPECT_EQ(tableLine.indexOf(table->text(range)), codeLine.indexOf(code->text(range)));
     // A symbol row is indented one level below its section.
     EXPECT_EQ(tableLine.indexOf("table"), codeLine.indexOf("CODE") + 4);
+}
+
+TEST_F(SymbolBrowser, ThePropertiesSheetDescribesTheSelectedSymbolByItsKind)
+{
+    RecordedProperties sheet;
+    setPropertiesWindow(&sheet);
+    load(3);
+    const auto describe = [&](const char* name) {
+        SymbolsListViewItem* r = row(QString::fromLatin1(name));
+        EXPECT_NE(r, nullptr) << name;
+        if (r)
+            symbols->symbolList()->setCurrentItem(r);
+        return sheet.rows;
+    };
+    const QStringList main = describe("main");
+    EXPECT_EQ(sheet.key, "symbol-properties");
+    EXPECT_EQ(sheet.caption, "Symbol Properties [main]");
+    ASSERT_GE(main.size(), 4) << main.join(", ").toStdString();
+    EXPECT_EQ(main[0], "(Name)=main");
+    EXPECT_EQ(main[1], "Section=CODE");
+    EXPECT_TRUE(main[2].startsWith("Code Range=f000-")) << main[2].toStdString();
+    EXPECT_TRUE(main.filter("File Name=").first().endsWith("callchain.s"));
+    EXPECT_EQ(main.filter("Code Size=").size(), 1);
+    // A label of no size has an address and no size.
+    const QStringList done = describe("done");
+    EXPECT_TRUE(done.contains("Data Address=f00e")) << done.join(", ").toStdString();
+    EXPECT_TRUE(done.filter("Size=").isEmpty());
+    // A section names no file.
+    const QStringList code = describe("CODE");
+    EXPECT_TRUE(code.filter("File Name").isEmpty()) << code.join(", ").toStdString();
+    symbols->properties();
+    EXPECT_EQ(sheet.shown, "symbol-properties");
+    setPropertiesWindow(nullptr);
 }
 
 TEST(SymbolRows, NamesThatDifferOnlyInCaseSortTogether)
