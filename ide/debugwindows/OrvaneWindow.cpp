@@ -1,4 +1,5 @@
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/OrvaneProjectWindow.h"
 
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
@@ -850,4 +851,10 @@ void OrvaneWindow::disassembleLoadSection(
     uint32_t, uint32_t, const uint8_t*, QStringList&, CodeTextBlock&)
 {
     throw HException("This main window cannot disassemble load files");
+}
+
+ProjectWindow* OrvaneWindow::createProjectWindow(
+    ProjectSystem& projects, ExplorerServices* services, QWidget* parent)
+{
+    return new OrvaneProjectWindow(projects, services, parent);
 }
