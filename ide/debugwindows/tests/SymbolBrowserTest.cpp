@@ -309,6 +309,27 @@ TEST_F(SymbolBrowser, ThePropertiesSheetDescribesTheSelectedSymbolByItsKind)
     setPropertiesWindow(nullptr);
 }
 
+TEST_F(SymbolBrowser, AnUpdateListsTheActiveProjectsExecutableAndNothingWithoutOne)
+{
+    symbols->update();
+    EXPECT_EQ(symbols->symbolList()->topLevelItemCount(), 0);
+    std::string failure;
+    const QString example = buildExample(failure);
+    ASSERT_FALSE(example.isEmpty()) << failure;
+    ASSERT_TRUE(QFileInfo::exists(example)) << example.toStdString();
+    setSetting("Environment/Symbol Browser/Grouping", "Sort Alphabetically");
+    symbols->setUpGrouping();
+    symbols->update();
+    EXPECT_TRUE(symbolNames().contains("start")) << symbolNames().join(' ').toStdString();
+    EXPECT_TRUE(symbolNames().contains("total"));
+
+    // Without its executable the list stays empty, with no message.
+    QFile::remove(example);
+    symbols->update();
+    EXPECT_EQ(symbols->symbolList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
+}
+
 TEST(SymbolRows, NamesThatDifferOnlyInCaseSortTogether)
 {
     SymbolsListViewItem lower(static_cast<QTreeWidget*>(nullptr),
