@@ -412,7 +412,8 @@ void CallWindow::switchToFrame()
         return;
     }
     // The main window's frame selection marks the row again through markCurrentFrame.
-    if (!QMetaObject::invokeMethod(VindleWindow::instance(), "selectFrame", Q_ARG(int, index)))
+    VindleWindow* window = VindleWindow::instance();
+    if (!window || !QMetaObject::invokeMethod(window, "selectFrame", Q_ARG(int, index)))
         markCurrentFrame(index);
 }
 

@@ -4,11 +4,13 @@
 #include "TargetTestSupport.h"
 
 #include "debugger/CodeTextBlock.h"
+#include "debugger/MSP430Debugger.h"
 #include "debugger/ZelkLoadFileFactory.h"
 #include "ide/debugwindows/DisassemblyBreakpoints.h"
 #include "ide/debugwindows/DisassemblyCodeEdit.h"
 #include "ide/widgets/VindlePopupMenu.h"
 
+#include <QMenu>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -280,6 +282,37 @@ TEST_F(DisassemblyView, TheMsp430HasNoAlternativeModesToOffer)
     VindlePopupMenu menu;
     view->addContextMenuItems(&menu);
     EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+// A debugger that offers two alternative disassembly modes.
+class TwoModeDebugger : public MSP430Debugger {
+public:
+    QStringList disassemblyModeNames() override { return { "Plain", "Symbolic" }; }
+};
+
+TEST_F(DisassemblyView, AlternativeModesAreOfferedCheckedAndChosen)
+{
+    TwoModeDebugger twoModes;
+    struct Restore {
+        SymbolicDebuggerInterface* real = theDebugger;
+        ~Restore() { theDebugger = real; }
+    } restore;
+    theDebugger = &twoModes;
+    view->locate(Path(QStringLiteral("0xf000-0xf040 Symbolic")), 0xF000, false, 0);
+    EXPECT_EQ(view->modeName(), "Symbolic");
+    EXPECT_EQ(view->sourcePath().toString(), "0xf000-0xf040 Symbolic");
+    VindlePopupMenu menu;
+    view->addContextMenuItems(&menu);
+    ASSERT_EQ(menu.actions().size(), 1);
+    QMenu* modes = menu.actions().first()->menu();
+    ASSERT_NE(modes, nullptr);
+    EXPECT_EQ(modes->title(), "Disassembl&y Mode");
+    ASSERT_EQ(modes->actions().size(), 2);
+    EXPECT_FALSE(modes->actions()[0]->isChecked());
+    EXPECT_TRUE(modes->actions()[1]->isChecked());
+    modes->actions()[0]->trigger();
+    EXPECT_EQ(view->modeName(), "Plain");
+    EXPECT_EQ(view->sourcePath().toString(), "0xf000-0xf040 Plain");
 }
 
 TEST_F(DisassemblyView, ANewDisassemblySettingRebuildsWithTheCaretOnTheLocatedAddress)
