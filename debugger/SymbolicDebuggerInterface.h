@@ -181,6 +181,8 @@ signals:
     void onConnect();
     void onDisconnect();
     void onExit();
+    // The frame contexts were deleted; whoever kept one must drop it.
+    void framesCleared();
 
 public slots:
     // Also an operation of the interface; it does nothing here.

@@ -9,6 +9,7 @@
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/JavaScriptConsoleWindow.h"
+#include "ide/debugwindows/LoadFileDisassembly.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/images/EmbeddedImages.h"
@@ -189,6 +190,10 @@ OrvaneWindow::OrvaneWindow()
     if (EnvironmentSettings* settings = EnvironmentSettings::current())
         connect(settings, &EnvironmentSettings::settingChanged, this,
             &OrvaneWindow::targetSettingChanged);
+
+    // Load files open as disassembly documents.
+    for (auto& [extension, kind] : makeLoadFileTypes(this))
+        addFileType(extension, std::move(kind));
 }
 
 OrvaneWindow::~OrvaneWindow()
@@ -857,6 +862,12 @@ void OrvaneWindow::targetSettingChanged(const QString& key)
 {
     if (key == QLatin1String("Target/Definition File Path"))
         targets->load();
+}
+
+void OrvaneWindow::disassembleLoadSection(
+    uint32_t, uint32_t, const uint8_t*, QStringList&, CodeTextBlock&)
+{
+    throw HException("This main window cannot disassemble load files");
 }
 
 ProjectWindow* OrvaneWindow::createProjectWindow(

@@ -16,6 +16,7 @@
 #include <memory>
 
 class BuildLog;
+class CodeTextBlock;
 class ExplorerServices;
 class ProjectSystem;
 class ProjectWindow;
@@ -129,6 +130,12 @@ public:
     // A new untitled text editor ("File%1.txt" with the running count) holding the lines;
     // null while no code editor can be made.
     QWidget* openUntitledTextEditor(const QStringList& lines);
+
+    // ---- Load-file disassembly
+    // Appends one line per instruction of the bytes at address to lines and records in
+    // the entry which address each line shows. The object-format layer provides it.
+    virtual void disassembleLoadSection(uint32_t address, uint32_t size, const uint8_t* data,
+        QStringList& lines, CodeTextBlock& entry);
 
     // ---- Interrupts
     void addInterruptAction(int number, const QString& text, const QString& menuText);

@@ -211,6 +211,11 @@ public:
     };
 
     const FileTypeMap& fileTypeMap() const { return fileTypes; }
+    // A file kind that a layer of the main window adds, replacing any of the extension.
+    void addFileType(const QString& extension, std::unique_ptr<FileType> kind)
+    {
+        addFileKind(extension, std::move(kind));
+    }
     FileDialog* openFileDialog() const { return fileDialog; }
     // The document of the file, opened by its kind, as text or, when it is not plain
     // text and the user says so, as binary data. Null when none came of it (a solution
