@@ -776,7 +776,7 @@ void OrvaneWindow::debugRestartClicked()
 
 void OrvaneWindow::breakpointHit()
 {
-    showIdeState(Stopped);
+    VindleWindow::breakpointHit();
     emit invalidateDisplayWindows();
 }
 
