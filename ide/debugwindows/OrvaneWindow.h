@@ -90,6 +90,7 @@ public:
     bool targetCanVerify() const override { return capabilityBit(TargetInterface::CanVerify); }
     int debuggerFrameCount() const override;
     QString debugDataTip(const QString& word, const Path& file, int line) override;
+    QString functionTip(const QString& word) override;
     SymbolicDebuggerInterface* debugger() const override;
     // The main window's settings, then the target list when it changed.
     void saveSettings() override;

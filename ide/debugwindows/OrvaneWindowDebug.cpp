@@ -7,7 +7,10 @@
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/TextVariableView.h"
 #include "ide/debugwindows/VariableValueText.h"
+#include "ide/debugwindows/navigator/SourceBrowserModel.h"
+#include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
 #include "ide/shell/services/NewItemDialogs.h"
+#include "ide/widgets/VindleHost.h"
 
 namespace {
 
@@ -65,4 +68,15 @@ QString OrvaneWindow::debugDataTip(const QString& word, const Path& file, int li
                              "cellpadding=\"0\" cellspacing=\"0\">")
             + view.getFormattedValueString() + QStringLiteral("</table>");
     return QStringLiteral("  %1 = %2  ").arg(word, view.getSimpleValueString());
+}
+
+QString OrvaneWindow::functionTip(const QString& word)
+{
+    auto* navigator
+        = qobject_cast<SourceBrowserWindow*>(findGuiObject(QStringLiteral("SourceNavigator")));
+    SourceBrowserContainer* root = navigator ? navigator->root() : nullptr;
+    if (!root)
+        return QString();
+    const QList<SourceBrowserMethod*> methods = root->methodsNamed(word);
+    return methods.size() == 1 ? methods.first()->displayName() : QString();
 }

@@ -341,6 +341,9 @@ public:
     // The value text of a data tip's word evaluated in the selected frame; empty when it
     // cannot be evaluated. The layer that knows the value views gives it.
     virtual QString debugDataTip(const QString& word, const Path& file, int line);
+    // Outside a session: the signature of the one function of that name the source
+    // navigator knows; empty for none or several.
+    virtual QString functionTip(const QString& word);
     // Shows the address in the disassembly window (with its block's range text, or
     // empty to keep the range shown), marking it as the execution point when asked; the
     // window, or null when there is none.

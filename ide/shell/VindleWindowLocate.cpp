@@ -236,11 +236,20 @@ QString VindleWindow::debugDataTip(const QString&, const Path&, int)
     return QString();
 }
 
+QString VindleWindow::functionTip(const QString&)
+{
+    return QString();
+}
+
 void VindleWindow::dataTipRequested(CodeEdit* edit, int line, const QString& word)
 {
-    if (!edit || (state != Running && state != Stopped) || !currentContext())
+    if (!edit)
         return;
-    const QString tip = debugDataTip(word, edit->path(), line + 1);
+    QString tip;
+    if (state != Running && state != Stopped)
+        tip = functionTip(word);
+    else if (currentContext())
+        tip = debugDataTip(word, edit->path(), line + 1);
     if (!tip.isEmpty())
         edit->appendTipText(tip);
 }

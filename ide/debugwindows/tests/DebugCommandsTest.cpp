@@ -10,8 +10,11 @@
 #include "core/EnvironmentSettings.h"
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/navigator/SourceBrowserModel.h"
+#include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleToolBar.h"
 #include "target/interfaces/HMonitor.h"
 #include "target/interfaces/TargetMemoryInterface.h"
@@ -456,6 +459,33 @@ TEST_F(DebugCommands, DataTipsShowTheValueInTheSelectedFrame)
     stop();
     // No session, no value.
     EXPECT_EQ(tip(QStringLiteral("total")), QString());
+}
+
+TEST_F(DebugCommands, OutsideASessionADataTipNamesTheOneFunctionOfThatName)
+{
+    MSP430OrvaneWindow& w = window();
+    auto* navigator = new SourceBrowserWindow(&w);
+    registerGuiObject(navigator, QStringLiteral("SourceNavigator"));
+    const auto add = [navigator](const char* name, const char* type, const char* argument) {
+        auto* method = new SourceBrowserMethod;
+        method->name = QString::fromLatin1(name);
+        method->arguments.append({ QString::fromLatin1(argument), QString::fromLatin1(type) });
+        ASSERT_TRUE(navigator->root()->addObject(method));
+    };
+    add("leaf", "int", "count");
+    add("twice", "int", "a");
+    add("twice", "char", "b");
+    auto* code = new VindleCodeEdit(&w);
+    const auto tip = [&](const char* word) {
+        const QString before = code->tipText();
+        w.dataTipRequested(code, 0, QString::fromLatin1(word));
+        return code->tipText().mid(before.size());
+    };
+    ASSERT_EQ(w.ideState(), VindleWindow::Idle);
+    EXPECT_EQ(tip("leaf"), QStringLiteral("leaf(int count)"));
+    EXPECT_EQ(tip("twice"), QString()) << "two functions of that name give none";
+    EXPECT_EQ(tip("nothing"), QString());
+    delete code;
 }
 
 } // namespace
