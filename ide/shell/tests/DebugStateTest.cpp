@@ -107,4 +107,22 @@ TEST(DebugState, DebugMessagesGatherInOnePane)
     EXPECT_TRUE(output->isPaneShown(QStringLiteral("Debug Messages")));
 }
 
+TEST(DebugState, AStopOutsideASessionBringsTheDebugLayoutAndResetCardRunsOnlyFromStopped)
+{
+    ShellFixture fixture;
+    std::unique_ptr<VindleWindow> window = fixture.makeWindow();
+    using W = VindleWindow;
+    ASSERT_EQ(window->currentWorkspace(), 1);
+    window->resetCard();
+    EXPECT_EQ(window->ideState(), W::Idle);
+    window->breakpointHit();
+    EXPECT_EQ(window->ideState(), W::Stopped);
+    EXPECT_EQ(window->currentWorkspace(), 2);
+    window->resetCard();
+    EXPECT_EQ(window->ideState(), W::Running);
+    window->stopDebugging();
+    EXPECT_EQ(window->currentWorkspace(), 1);
+    EXPECT_EQ(window->ideState(), W::Idle);
+}
+
 } // namespace
