@@ -354,7 +354,12 @@ void registerToolWindowFactories()
         QStringLiteral("ProjectWindow"), [](QWidget* parent) -> QWidget* {
             if (!theProjectSystem)
                 return nullptr;
-            auto* explorer = new ProjectWindow(*theProjectSystem, &windowServices(), parent);
+            // The main window's layer may make an explorer that carries its own commands.
+            ProjectWindow* explorer = nullptr;
+            if (const ShellServices::ProjectWindowMaker maker = ShellServices::projectWindowMaker())
+                explorer = maker(*theProjectSystem, &windowServices(), parent);
+            if (!explorer)
+                explorer = new ProjectWindow(*theProjectSystem, &windowServices(), parent);
             setSourceControlExplorer(new ExplorerSourceControl(explorer));
             return explorer;
         });
@@ -394,6 +399,15 @@ void connectToolWindows(VindleWindow* window)
 {
     if (!window)
         return;
+    // The explorer's file rows show their type's icon and dim what the build leaves out.
+    setProjectItemLook({ [](const QString& path) {
+                            VindleWindow* main = VindleWindow::instance();
+                            return main ? main->fileTypeMap().icon(Path(path)) : QPixmap();
+                        },
+        [] {
+            VindleWindow* main = VindleWindow::instance();
+            return main ? main->buildConfiguration() : QString();
+        } });
     // The IDE's build log is the Output window's first pane, shown at once.
     if (findGuiObject(QStringLiteral("OutputWindow"))) {
         auto* log = new BuildLog(nullptr, "BuildLog");

@@ -234,6 +234,10 @@ public slots:
     void activeConfigurationChanged(const QString& configuration);
     void valueChanged(PropertyListViewItem* item);
 
+protected:
+    ProjectSystem& projectSystem() const { return projects; }
+    ExplorerServices* explorerServices() const { return services; }
+
 private:
     void buildToolBar();
     // The program's commands that follow the current row.
