@@ -795,7 +795,7 @@ void OrvaneWindow::debugRestartClicked()
 
 void OrvaneWindow::breakpointHit()
 {
-    showIdeState(Stopped);
+    VindleWindow::breakpointHit();
     emit invalidateDisplayWindows();
     // The threads window, once there, asks the project's script at every stop.
     if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));

@@ -93,6 +93,8 @@ public:
     bool targetCanAccessMemory() const override;
     bool targetCanVerify() const override { return capabilityBit(TargetInterface::CanVerify); }
     int debuggerFrameCount() const override;
+    QString debugDataTip(const QString& word, const Path& file, int line) override;
+    QString functionTip(const QString& word) override;
     SymbolicDebuggerInterface* debugger() const override;
     // The main window's settings, then the target list when it changed.
     void saveSettings() override;
@@ -184,20 +186,23 @@ public slots:
     void debugExecuteActiveClicked();
     void debugVerifyActiveClicked();
     void buildAndDebug();
-    void breakpointHit();
+    void breakpointHit() override;
     void showTargetLog();
     void emit_invalidateDisplayWindows() { emit invalidateDisplayWindows(); }
     void emit_invalidateMemoryWindows() { emit invalidateMemoryWindows(); }
     void refreshCyclePane(bool show);
     // Debug locate: the register set the user types becomes the debugger's context.
     void locateToAddress();
+    // The project commands on the explorer's selected element.
+    void debugStartSelectedClicked();
+    void debugResetSelectedClicked();
+    void debugAttachSelectedClicked();
+    void debugExecuteSelectedClicked();
+    void debugVerifySelectedClicked();
 
 signals:
     void raiseInterrupt(int number);
     void usingLoadFile(LoadFileInterface* file);
-    void startingDebugger();
-    void invalidateDisplayWindows();
-    void invalidateMemoryWindows();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
