@@ -6,6 +6,7 @@
 #include "debugger/MSP430Debugger.h"
 #include "debugger/ZelkLoadFileFactory.h"
 #include "ide/debugwindows/EEMWindows.h"
+#include "ide/debugwindows/WatchWindow.h"
 #include "ide/debugwindows/targetview/OrvaneEnvironmentSettings.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/scripting/DebugScriptObject.h"
@@ -106,4 +107,5 @@ void registerMSP430MainWindow()
     ShellServices::setSettingsFactory([]() -> std::unique_ptr<EnvironmentSettings> {
         return std::make_unique<OrvaneEnvironmentSettings>();
     });
+    registerVariableWindows();
 }

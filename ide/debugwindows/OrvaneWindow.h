@@ -16,6 +16,7 @@
 #include <memory>
 
 class BuildLog;
+class CodeEdit;
 class DebugIOTerminal;
 class LoadFileInterface;
 class ProjectElement;
@@ -126,6 +127,8 @@ public:
     // A new untitled text editor ("File%1.txt" with the running count) holding the lines;
     // null while no code editor can be made.
     QWidget* openUntitledTextEditor(const QStringList& lines);
+    // A register of the memory-map editor, watched in the current watch window.
+    void addWatch(const QString& name, const QString& expression) override;
 
     // ---- Interrupts
     void addInterruptAction(int number, const QString& text, const QString& menuText);
@@ -171,6 +174,9 @@ public slots:
     void emit_invalidateDisplayWindows() { emit invalidateDisplayWindows(); }
     void emit_invalidateMemoryWindows() { emit invalidateMemoryWindows(); }
     void refreshCyclePane(bool show);
+    // The data tip of the word under the mouse in a code editor: its value while the
+    // program is stopped.
+    void dataTipRequested(CodeEdit* editor, int line, const QString& word);
 
 signals:
     void raiseInterrupt(int number);
