@@ -95,12 +95,14 @@ public:
 
     void updateDisplay() override;
     void reset() override;
-    // The program stopped at a new place.
-    void setNeedsUpdate() { newLocation = true; }
     // Ages the rows, adds the expressions of the caret line and drops the rows two stops old.
     void collectAutos();
     // As collectAutos, for a given line; the editor's colouring keywords are not autos.
     void collectAutos(const QString& line, CodeEdit* editor);
+
+public slots:
+    // The program stopped at a new place.
+    void setNeedsUpdate() { newLocation = true; }
 
 private:
     QChar nextChar();

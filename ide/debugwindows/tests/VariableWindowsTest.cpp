@@ -18,6 +18,7 @@
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/PropertiesWindowInterface.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleHost.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 
 #include <QApplication>
@@ -384,6 +385,21 @@ TEST_F(VariableWindows, StartUpMakesTheWindowsUnderTheirNames)
         EXPECT_GE(meta->indexOfSlot(slot), 0) << slot;
     EXPECT_GE(watch->variableView()->metaObject()->indexOfSlot("locateMemory()"), 0);
     EXPECT_GE(watch->variableView()->metaObject()->indexOfSlot("dataSetToZero()"), 0);
+
+    // A stop tells the autos window that the program is at a new place: the rows of the
+    // place before stay for one more update.
+    auto* autos = qobject_cast<AutosWindow*>(
+        ShellServices::toolWindowFactory(QStringLiteral("AutosWindow"))(&w));
+    ASSERT_TRUE(autos);
+    registerGuiObject(autos, QStringLiteral("AutosWindow"));
+    for (const bool stop : { true, false }) {
+        autos->collectAutos("a = b;", nullptr);
+        if (stop)
+            w.showIdeState(VindleWindow::Stopped);
+        autos->updateDisplay();
+        EXPECT_EQ(autos->variableView()->topLevelItemCount(), stop ? 2 : 0) << stop;
+    }
+    w.showIdeState(VindleWindow::Idle);
 
     // The memory-map editor's registers go to the current watch window by name.
     w.addWatch("P1OUT", "*(unsigned char*)0x21");
