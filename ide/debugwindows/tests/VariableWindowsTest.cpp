@@ -307,6 +307,15 @@ TEST_F(VariableWindows, APointerRowShowsItsTargetOrAnArrayOfTheCountAsked)
         && menuTexts.contains("Value*") && menuTexts.contains("Dereference"))
         << menuTexts.join(',').toStdString();
 
+    // An array offers String and Array but neither Value nor Dereference.
+    watch.addWatch("total");
+    view->showContextMenu(view->findRow("total"), QPoint(), 1);
+    EXPECT_TRUE(menuTexts.contains("String") && menuTexts.contains("Array"))
+        << menuTexts.join(',').toStdString();
+    EXPECT_FALSE(menuTexts.contains("Value") || menuTexts.contains("Value*")
+        || menuTexts.contains("Dereference"))
+        << menuTexts.join(',').toStdString();
+
     // Opening the row dereferences the pointer.
     row->setExpanded(true);
     ASSERT_EQ(row->childCount(), 1);
