@@ -184,6 +184,11 @@ WatchWindow::WatchWindow(QWidget* parent, const char* name, bool editable)
     view = new WatchVariableView(this);
     bar = makeToolBar(this, view, editable, editable);
     layout = makeLayout(this, bar, view);
+    // The session file keeps a watch's attributes in this order.
+    setSessionAttributeOrder(QStringLiteral("Watchpoint"),
+        { QStringLiteral("filename"), QStringLiteral("linenumber"), QStringLiteral("name"),
+            QStringLiteral("expression"), QStringLiteral("radix"), QStringLiteral("evalType"),
+            QStringLiteral("evalMode"), QStringLiteral("numelements") });
     connect(view, &VariableView::itemRenamed, this, &WatchWindow::renamedItem);
     connect(view, &QTreeWidget::itemClicked, this, &WatchWindow::clickedItem);
     ensureEmptyRow();

@@ -9,6 +9,7 @@
 #include "ide/debugwindows/VariableValueText.h"
 #include "ide/debugwindows/VariableViewItem.h"
 #include "ide/debugwindows/WatchWindow.h"
+#include "ide/shell/services/SessionManager.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 using Watches = TargetWindowFixture;
 
@@ -355,6 +358,29 @@ TEST_F(Watches, SessionTextHoldsTheWatchesAndReadsBack)
 
     WatchWindow other(nullptr);
     EXPECT_EQ(xpath(sessionText(other), "string(/Watch1/Watches/@active)"), "0");
+
+    // The session file writes the attributes in their fixed order.
+    SessionManager manager;
+    manager.registerObject("Watch1", &watch);
+    const QString path = scratchPath("watch.hzs");
+    ASSERT_TRUE(manager.save(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(saved.contains(
+        QStringLiteral("<Watches active=\"1\">\n   <Watchpoint filename=\"/src/a.c\" "
+                       "linenumber=\"12\" name=\"pointer\" expression=\"p\" radix=\"%1\" "
+                       "evalType=\"1\" evalMode=\"2\" numelements=\"5\"/>")
+            .arg(defaultDisplayRadix())))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<Watchpoint filename=\"\" linenumber=\"0\" name=\"buffer\" "
+                               "expression=\"buffer\" radix=\"%1\" evalType=\"0\" "
+                               "evalMode=\"0\"/>"_L1.arg(QString::number(defaultDisplayRadix()))))
+        << saved.toStdString();
+    QProcess lint;
+    lint.start("xmllint", { "--noout", path });
+    ASSERT_TRUE(lint.waitForFinished(10000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 
     // Read back into another window: the same rows, the radix and the display states.
     QDomDocument document;
