@@ -1,5 +1,6 @@
 #include "ide/debugwindows/VariableView.h"
 
+#include "ide/debugwindows/DisplayWindow.h"
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/VariableViewItem.h"
 
@@ -122,8 +123,19 @@ void VariableView::evaluateEdit(const QString& operation)
     } catch (const ParserException&) {
         // The rows show whatever the refresh finds.
     }
-    refresh();
-    setFocus();
+    // The change may show in every debug window: a view in one of them refreshes with all
+    // of them, once; a view of its own refreshes itself.
+    QWidget* window = parentWidget();
+    while (window && !qobject_cast<DisplayWindow*>(window))
+        window = window->parentWidget();
+    OrvaneWindow* main = OrvaneWindow::instance();
+    if (window && main) {
+        emit main->invalidateDisplayWindows();
+        main->focusWindow(window);
+    } else {
+        refresh();
+        setFocus();
+    }
 }
 
 void VariableView::dataIncrement()

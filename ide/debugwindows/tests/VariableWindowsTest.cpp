@@ -249,6 +249,19 @@ TEST_F(VariableWindows, MenuPropertiesAndMemoryOfARowOnTheStoppedExample)
     ASSERT_EQ(locator.requests.size(), 1);
     EXPECT_EQ(locator.requests[0], row->addressText() + " 2");
 
+    // An edit command refreshes the debug windows: this one and another watch of the word.
+    w.show();
+    WatchWindow second(&w);
+    second.show();
+    ASSERT_TRUE(watch.isVisible() && second.isVisible());
+    second.addWatch("*(char*)0x200");
+    view->setCurrentItem(row);
+    view->dataIncrement();
+    EXPECT_EQ(sim.dataMemoryInterface()->readUint16(0x200), 56);
+    EXPECT_EQ(row->value().toUnsigned(), 56u);
+    EXPECT_EQ(row->state(), VariableViewItem::changed);
+    EXPECT_EQ(second.variableView()->findRow("*(char*)0x200")->value().toUnsigned(), 56u);
+
     // Over empty space the watch view offers "Refresh" alone.
     view->showContextMenu(nullptr, QPoint(), 0);
     EXPECT_EQ(menuTexts, QStringList({ "Refresh" }));
