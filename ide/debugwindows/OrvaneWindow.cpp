@@ -792,6 +792,10 @@ bool OrvaneWindow::canExit(const QString& reason)
     if (!VindleWindow::canExit(reason))
         return false;
     connectTargetInterface(nullptr, true);
+    // The session kept the watches; they must not pass to the next solution.
+    for (int i = 1; i <= 4; ++i)
+        if (QObject* watch = findGuiObject(QStringLiteral("Watch%1Window").arg(i)))
+            QMetaObject::invokeMethod(watch, "clearAllWatches");
     return true;
 }
 

@@ -423,6 +423,14 @@ TEST_F(VariableWindows, StartUpMakesTheWindowsUnderTheirNames)
     }
     w.showIdeState(VindleWindow::Idle);
 
+    // Closing the solution, once its session is saved, clears the watch windows.
+    registerGuiObject(watch, QStringLiteral("Watch2Window"));
+    watch->addWatch("kept");
+    ASSERT_TRUE(watch->variableView()->findRow("kept"));
+    ASSERT_TRUE(w.canExit(QStringLiteral("Close")));
+    EXPECT_EQ(watch->variableView()->findRow("kept"), nullptr);
+    EXPECT_EQ(watch->variableView()->topLevelItemCount(), 1) << "the empty row stays";
+
     // The memory-map editor's registers go to the current watch window by name.
     w.addWatch("P1OUT", "*(unsigned char*)0x21");
     VariableViewItem* port
