@@ -714,6 +714,10 @@ void OrvaneWindow::debugInterruptsToggled(bool on)
 void OrvaneWindow::showIdeState(int state)
 {
     VindleWindow::showIdeState(state);
+    // A stop: the autos window keeps the previous place's expressions for one more stop.
+    if (state == Stopped)
+        if (QObject* autos = findGuiObject(QStringLiteral("AutosWindow")))
+            QMetaObject::invokeMethod(autos, "setNeedsUpdate");
     raiseInterruptAction->setEnabled(state == Running && target
         && (target->capabilities() & TargetInterface::CanRaiseInterrupts));
     const bool control = state == Stopped && !isAutoStepping() && theDebugger
@@ -810,6 +814,10 @@ bool OrvaneWindow::canExit(const QString& reason)
     if (!VindleWindow::canExit(reason))
         return false;
     connectTargetInterface(nullptr, true);
+    // The session kept the watches; they must not pass to the next solution.
+    for (int i = 1; i <= 4; ++i)
+        if (QObject* watch = findGuiObject(QStringLiteral("Watch%1Window").arg(i)))
+            QMetaObject::invokeMethod(watch, "clearAllWatches");
     return true;
 }
 

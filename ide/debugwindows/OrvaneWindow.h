@@ -17,6 +17,7 @@
 
 class BuildLog;
 class CodeTextBlock;
+class CodeEdit;
 class ExplorerServices;
 class ProjectSystem;
 class ProjectWindow;
@@ -132,6 +133,8 @@ public:
     // A new untitled text editor ("File%1.txt" with the running count) holding the lines;
     // null while no code editor can be made.
     QWidget* openUntitledTextEditor(const QStringList& lines);
+    // A register of the memory-map editor, watched in the current watch window.
+    void addWatch(const QString& name, const QString& expression) override;
 
     // ---- Load-file disassembly
     // Appends one line per instruction of the bytes at address to lines and records in
