@@ -5,6 +5,7 @@
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/VariableView.h"
+#include "ide/debugwindows/VariableViewMenu.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/services/ShellServices.h"
@@ -32,6 +33,19 @@
 namespace {
 
 MemoryWindow* currentMemoryWindow = nullptr;
+
+// The variable views and the code editor show a value's memory in the current memory
+// window.
+class CurrentMemoryLocator : public VariableMemoryLocator {
+public:
+    QWidget* locateMemory(const QString& address, const QString& size) override
+    {
+        MemoryWindow* memory = MemoryWindow::current();
+        if (memory)
+            memory->locate(address, size);
+        return memory;
+    }
+};
 MemoryWindow::ColumnCountAnswer columnCountAnswer;
 
 struct CellLayout {
@@ -416,6 +430,8 @@ MemoryWindow::MemoryWindow(QWidget* parent, int number)
 
     if (number == 1 || !currentMemoryWindow)
         currentMemoryWindow = this;
+    static CurrentMemoryLocator locator;
+    setVariableMemoryLocator(&locator);
 }
 
 MemoryWindow::~MemoryWindow()

@@ -16,7 +16,6 @@
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindlePopupMenu.h"
 
-#include <QActionGroup>
 #include <QFile>
 #include <QScopedValueRollback>
 #include <QToolBar>
@@ -95,78 +94,29 @@ RegisterWindow::RegisterWindow(QWidget* parent)
     connect(groupsButton, &QToolButton::pressed, this, &RegisterWindow::popUpRegisterGroupsMenu);
     bar->addWidget(groupsButton);
 
-    // The radix of the selected register and its members, kept for its expression.
-    auto* radixGroup = new QActionGroup(this);
-    radixGroup->setExclusive(true);
-    const struct {
-        const char* text;
-        const char* menuText;
-        const QPixmap* icon;
-        const char* tip;
-        int radix;
-        bool separatorBefore;
-    } radices[] = {
-        { "Binary", "&Binary", displayBinaryIcon(), "Show the selected item as binary.", 2, true },
-        { "Octal", "&Octal", displayOctalIcon(), "Show the selected item as octal.", 8, false },
-        { "Unsigned", "&Unsigned", displayUnsignedIcon(),
-            "Show as the selected item as unsigned decimal.", 11, false },
-        { "Hexadecimal", "&Hexadecimal", displayHexadecimalIcon(),
-            "Show the selected item as hexadecimal.", 16, false },
-        { "Decimal", "&Decimal", displayDecimalIcon(), "Show the selected item as decimal.", 10,
-            true },
-        { "Character", "&Character", displayCharacterIcon(),
-            "Show the selected item as a character.", 1, false },
-    };
-    for (const auto& r : radices) {
-        if (r.separatorBefore)
-            bar->addSeparator();
-        auto* action = new VindleAction(QString::fromLatin1(r.text), QIcon(*r.icon),
-            QString::fromLatin1(r.menuText), QKeySequence(), this, nullptr, true);
-        action->setStatusTip(QString::fromLatin1(r.tip));
-        radixGroup->addAction(action);
-        const int radix = r.radix;
-        connect(action, &QAction::toggled, this, [this, radix](bool on) {
-            if (on)
-                showSelectedAs(radix);
-        });
+    // The view's own radix, locate and sort commands.
+    bar->addSeparator();
+    for (QAction* action :
+        { view->binaryAction, view->octalAction, view->unsignedAction, view->hexadecimalAction })
         bar->addAction(action);
-        displayActions.append(action);
-    }
+    bar->addSeparator();
+    for (QAction* action : { view->decimalAction, view->characterAction })
+        bar->addAction(action);
     bar->addSeparator();
     if (auto* locate = qobject_cast<QAction*>(findGuiObject(QStringLiteral("DebugLocateMemory"))))
         bar->addAction(locate);
     bar->addSeparator();
-    auto* sortGroup = new QActionGroup(this);
-    sortGroup->setExclusive(true);
-    auto* byName = new VindleAction(QStringLiteral("Sort By Name"), QIcon(*editSortAscendingIcon()),
-        QStringLiteral("Sort By &Name"), QKeySequence(), this, nullptr, true);
-    auto* byAddress
-        = new VindleAction(QStringLiteral("Sort By Address"), QIcon(*sortByAddressIcon()),
-            QStringLiteral("Sort By &Address"), QKeySequence(), this, nullptr, true);
-    byName->setObjectName(QStringLiteral("SortByName"));
-    byAddress->setObjectName(QStringLiteral("SortByAddress"));
-    sortGroup->addAction(byName);
-    sortGroup->addAction(byAddress);
-    byAddress->setChecked(true);
-    connect(byName, &QAction::toggled, this, [this](bool on) { view->setSortsByName(on); });
-    bar->addAction(byName);
-    bar->addAction(byAddress);
-    displayActions << byName << byAddress;
+    bar->addAction(view->sortByNameAction);
+    bar->addAction(view->sortByAddressAction);
+    displayActions = { view->binaryAction, view->octalAction, view->unsignedAction,
+        view->hexadecimalAction, view->decimalAction, view->characterAction, view->sortByNameAction,
+        view->sortByAddressAction };
 
     layout->addWidget(bar, 0);
     layout->addWidget(view, 100);
     setFocusProxy(view);
     connect(view, &QTreeWidget::itemCollapsed, this, &RegisterWindow::collapsed);
     connect(view, &QTreeWidget::itemExpanded, this, &RegisterWindow::expanded);
-}
-
-void RegisterWindow::showSelectedAs(int radix)
-{
-    auto* row = dynamic_cast<VariableViewItem*>(view->currentItem());
-    if (!row)
-        return;
-    row->setRadix(radix);
-    view->setExpressionRadix(row->expression(), radix);
 }
 
 void RegisterWindow::setVisibleGroups(const QStringList& list)

@@ -99,7 +99,6 @@ private:
     // The open groups and the radices into the properties, from the view.
     void keepDisplayState();
     QTreeWidgetItem* titleRow(const QString& name) const;
-    void showSelectedAs(int radix);
 
     QMap<QString, QList<Register>> groups;
     QStringList cpuGroups;

@@ -6,6 +6,7 @@
 
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/MemoryWindow.h"
+#include "ide/debugwindows/VariableViewMenu.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 
 #include <QDomDocument>
@@ -295,6 +296,11 @@ TEST_F(MemoryOnTarget, MovesStepTheStretchAndAccessByWidthAlignsItsStart)
     EXPECT_EQ(memory->sizeText(), "32");
     EXPECT_EQ(memory->shownAddress(), 0x220u);
     EXPECT_EQ(memory->grid()->topLevelItem(0)->text(0), "0x0220");
+    // So do the variable views' and the editor's.
+    ASSERT_TRUE(variableMemoryLocator());
+    EXPECT_EQ(variableMemoryLocator()->locateMemory("0x200 + 8", "8"), memory.get());
+    EXPECT_EQ(memory->shownAddress(), 0x208u);
+    EXPECT_EQ(memory->shownSize(), 8u);
 
     // Without a target the grid empties and the moves are off.
     memory->prepareMenu();
