@@ -1,6 +1,9 @@
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/DebugLocateDialogs.h"
 #include "ide/debugwindows/DisassemblyCodeEdit.h"
 #include "ide/debugwindows/OrvaneProjectWindow.h"
+#include "ide/settings/PathMapEdit.h"
+#include "ide/widgets/DialogHooks.h"
 
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
@@ -916,4 +919,20 @@ QWidget* OrvaneWindow::locateDisassemblyEditor(
     }
     view->locate(Path(shown), address, executionPoint, address);
     return view;
+}
+
+void OrvaneWindow::debugEditSearchPaths()
+{
+    EnvironmentSettings* settings = EnvironmentSettings::current();
+    EnvironmentPropertyValue* global = settings ? settings->debuggerSourcePath : nullptr;
+    PathMap map;
+    pathMapFromStringList(map, debugSearchFileMap());
+    DebugSearchPathDialog dialog(
+        global ? global->toStringList() : QStringList(), debugSearchPath(), map, this);
+    if (runModalDialog(&dialog) != QDialog::Accepted)
+        return;
+    if (global)
+        global->setValue(dialog.globalPaths());
+    setDebugSearchPath(dialog.sessionPaths());
+    setDebugSearchFileMap(pathMapToStringList(dialog.fileMap()));
 }

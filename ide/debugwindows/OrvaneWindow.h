@@ -200,6 +200,8 @@ public slots:
     void refreshCyclePane(bool show);
     // Debug locate: the register set the user types becomes the debugger's context.
     void locateToAddress();
+    // "Debug Search Paths": the global and session search paths and the file map.
+    void debugEditSearchPaths();
     // The project commands on the explorer's selected element.
     void debugStartSelectedClicked();
     void debugResetSelectedClicked();
