@@ -11,6 +11,7 @@
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/services/ActiveProjectServices.h"
+#include "ide/shell/services/BuildServices.h"
 #include "ide/shell/services/ExplorerServices.h"
 #include "ide/shell/services/FileOpenServices.h"
 #include "ide/shell/services/MainWindowServices.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
@@ -245,6 +247,16 @@ private:
     HelpSystem* help;
 };
 
+// The build log's counts reach the main window's build pane.
+struct BuildCountsToWindow : BuildStatusServices {
+    void setBuildErrorCounts(int errors, int warnings, int notes) override
+    {
+        if (window)
+            window->setBuildErrorCounts(errors, warnings, notes);
+    }
+    QPointer<VindleWindow> window;
+};
+
 // Set once the program's windows are registered: a start-up without them has no help.
 bool programWindows = false;
 
@@ -325,6 +337,12 @@ void connectToolWindows(VindleWindow* window)
     if (findGuiObject(QStringLiteral("OutputWindow"))) {
         auto* log = new BuildLog(nullptr, "BuildLog");
         connectMessageSource(window, log, QStringLiteral("&Build Log"));
+        // The main window builds into it and shows its counts in the build pane.
+        registerGuiObject(log, QStringLiteral("BuildLog"));
+        log->setDiagnosticParser(new ZelkDiagnosticParser);
+        static BuildCountsToWindow counts;
+        counts.window = window;
+        log->setStatusServices(&counts);
     }
     if (auto* navigator
         = qobject_cast<SourceBrowserWindow*>(findGuiObject(QStringLiteral("SourceNavigator"))))

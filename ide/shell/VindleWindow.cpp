@@ -1237,6 +1237,7 @@ void VindleWindow::showIdeState(int newState)
     if (newState == Running && state != Running)
         runningBlink = 1;
     state = newState;
+    showBuildState(newState);
     updateGUI();
     updateDebugActions();
 }
