@@ -277,21 +277,27 @@ TEST_F(WindowBuild, CleansRemoveTheOutputsWithoutAResultLine)
     EXPECT_FALSE(logLines().contains(QStringLiteral("Build up to date")));
 }
 
+// The solution of one source file under the name, whose link ends with the command.
+QByteArray exportSolution(const QString& file, const QString& postBuild)
+{
+    return QStringLiteral("<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Stub\" version=\"1\">\n"
+                          "  <configuration Name=\"Debug\"/>\n  <project Name=\"Stub\">\n"
+                          "    <configuration Name=\"Common\" batch_build_configurations=\"Debug\" "
+                          "linker_post_build_command=\"%2\" project_directory=\"\" "
+                          "project_type=\"Executable\"/>\n"
+                          "    <file Name=\"%1\" file_name=\"%1\"/>\n  </project>\n</solution>\n")
+        .arg(file.toHtmlEscaped(), postBuild.toHtmlEscaped())
+        .toUtf8();
+}
+
 TEST_F(WindowBuild, AnExportedBuildRunsWithShAsTheBuildWould)
 {
     fixture.settings().toolChainRootDirectory->setValue(shellFixture("echotools"));
     const QString weird = QStringLiteral("-it's $(touch pwned); x.s");
-    writeFile(dir.filePath("Stub.hzp"),
-        QStringLiteral("<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Stub\" version=\"1\">\n"
-                       "  <configuration Name=\"Debug\"/>\n  <project Name=\"Stub\">\n"
-                       "    <configuration Name=\"Common\" batch_build_configurations=\"Debug\" "
-                       "project_directory=\"\" "
-                       "project_type=\"Executable\"/>\n"
-                       "    <file Name=\"%1\" file_name=\"%1\"/>\n  </project>\n</solution>\n")
-            .arg(weird.toHtmlEscaped())
-            .toUtf8());
+    writeFile(dir.filePath("Stub.hzp"), exportSolution(weird, QStringLiteral("cp a.xml b.xml")));
     open(";stub true\n");
     writeFile(dir.filePath(weird), "nop\n");
+    writeFile(dir.filePath("a.xml"), "<a/>\n");
     EXPECT_TRUE(window->build(6));
     ASSERT_EQ(window->collectCodeEditors().size(), 1);
     VindleCodeEdit* editor = window->collectCodeEditors().first();
@@ -309,6 +315,21 @@ TEST_F(WindowBuild, AnExportedBuildRunsWithShAsTheBuildWould)
     EXPECT_TRUE(printed.contains(weird)) << printed.join(u'|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("pwned")));
     EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("pwned")));
+    // The build's own copy is exported as the shell's.
+    EXPECT_EQ(readFile(dir.filePath("b.xml")), QStringLiteral("<a/>"));
+}
+
+TEST_F(WindowBuild, ABuiltInCommandWithoutAShellFormIsMarkedAndTheExportGoesOn)
+{
+    writeFile(dir.filePath("Stub.hzp"), exportSolution("f.s", "xmlcp a.xml b.xml"));
+    open(";stub true\n");
+    EXPECT_TRUE(window->build(13));
+    ASSERT_EQ(window->collectCodeEditors().size(), 1);
+    const QStringList lines = window->collectCodeEditors().first()->text().split(u'\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("/bin/has")));
+    EXPECT_TRUE(lines.at(2).contains(QStringLiteral("/bin/ostrel")));
+    EXPECT_EQ(lines.at(3), QStringLiteral("ERROR occured xmlcp not exportable"));
 }
 
 TEST_F(WindowBuild, TheBuildPaneShowsTheCounts)
