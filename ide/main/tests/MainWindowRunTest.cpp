@@ -60,6 +60,16 @@ protected:
         static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
     }
 
+    // The memory map and section placement that the MSP430 main window gives every
+    // project; this start-up makes the plain main window.
+    static void placeSections()
+    {
+        theBuildSystem->propertyClass(QStringLiteral("linker_memory_map_file"))
+            ->setDefaultValue(QStringLiteral("$(VindleDir)/targets/MSP430F449.xml"));
+        theBuildSystem->propertyClass(QStringLiteral("linker_section_placement_file"))
+            ->setDefaultValue(QStringLiteral("$(VindleDir)/targets/section_placement.xml"));
+    }
+
     VindleWindow* start(const QStringList& arguments = { QStringLiteral("orvane") })
     {
         startUp = std::make_unique<StartUp>(arguments, install.path());
@@ -93,12 +103,7 @@ TEST_F(MainWindowRun, TheExampleBuildsRebuildsAndCleansWithTheToolsOfThisTree)
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(theProjectSystem && theProjectSystem->hasSolution());
     main->setBuildConfiguration(QStringLiteral("Debug"));
-    // The memory map and section placement that the MSP430 main window gives every
-    // project; this start-up makes the plain main window.
-    theBuildSystem->propertyClass(QStringLiteral("linker_memory_map_file"))
-        ->setDefaultValue(QStringLiteral("$(VindleDir)/targets/MSP430F449.xml"));
-    theBuildSystem->propertyClass(QStringLiteral("linker_section_placement_file"))
-        ->setDefaultValue(QStringLiteral("$(VindleDir)/targets/section_placement.xml"));
+    placeSections();
     const QString executable = theBuildSystem->outputFilePath(
         ProjectSystem::findProject(theProjectSystem->root(), QStringLiteral("Sum")),
         QStringLiteral("Debug"), true);
@@ -135,6 +140,39 @@ TEST_F(MainWindowRun, TheExampleBuildsRebuildsAndCleansWithTheToolsOfThisTree)
         EXPECT_EQ(QFileInfo::exists(executable), step.exists);
     }
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+TEST_F(MainWindowRun, TheOutputWindowComesAndGoesAndAFailureLeadsToItsLine)
+{
+    // The example with one instruction the assembler does not know.
+    QFile source(work.filePath("sum.s"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = source.readAll().split('\n');
+    source.close();
+    const int bad = int(lines.indexOf("        dec.w r5")) + 1;
+    ASSERT_GT(bad, 0);
+    VindleWindow* main = start({ QStringLiteral("orvane"), work.filePath("Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    main->setBuildConfiguration(QStringLiteral("Debug"));
+    placeSections();
+    auto* output = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow")));
+    ASSERT_NE(output, nullptr);
+    EnvironmentSettings* s = EnvironmentSettings::current();
+    s->hideBuildLogOnSuccessfulBuild->setValue(true);
+
+    main->hideWindow(output);
+    EXPECT_TRUE(main->build(0));
+    EXPECT_FALSE(output->isVisible());
+
+    lines[bad - 1] = "        dcx.w r5";
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(lines.join('\n'));
+    source.close();
+    EXPECT_FALSE(main->build(0));
+    EXPECT_TRUE(output->isVisible());
+    auto* editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(work.filePath("sum.s"))));
+    ASSERT_NE(editor, nullptr) << logText();
+    EXPECT_EQ(editor->caret().line, bad - 1);
 }
 
 TEST_F(MainWindowRun, ASecondStartsSolutionOpensHereWhenItsExtensionIsExact)
