@@ -186,8 +186,12 @@ TEST_F(MainWindowRun, ASecondStartsSolutionOpensHereWhenItsExtensionIsExact)
         const char* argument;
         bool opens;
     } cases[] = { { "SUM.HZP", false }, { "Sum.hzp", true } };
+    QWidget other;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
         QProcess second;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -202,6 +206,8 @@ TEST_F(MainWindowRun, ASecondStartsSolutionOpensHereWhenItsExtensionIsExact)
         }
         EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
         EXPECT_EQ(theProjectSystem->hasSolution(), c.opens);
+        // Either way the running window comes to the front.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main));
         EXPECT_EQ(EnvironmentSettings::current()->openProject->value(),
             c.opens ? work.filePath("Sum.hzp") : QString());
     }
