@@ -330,6 +330,20 @@ struct BuildCountsToWindow : BuildStatusServices {
     QPointer<VindleWindow> window;
 };
 
+// The code editors mark the lines that the IDE build log's diagnostics point at.
+struct BuildLogForEditors : EditorBuildLog {
+    QList<DiagnosticData> diagnostics() const override
+    {
+        QList<DiagnosticData> found;
+        if (log)
+            for (BuildLogItem* item : log->items())
+                if (!item->diagnostic.path.isEmpty())
+                    found.append(item->diagnostic);
+        return found;
+    }
+    QPointer<BuildLog> log;
+};
+
 // Set once the program's windows are registered: a start-up without them has no help.
 bool programWindows = false;
 
@@ -421,6 +435,9 @@ void connectToolWindows(VindleWindow* window)
         static BuildCountsToWindow counts;
         counts.window = window;
         log->setStatusServices(&counts);
+        static BuildLogForEditors forEditors;
+        forEditors.log = log;
+        EditorNeighbours::setBuildLog(&forEditors);
     }
     if (auto* navigator
         = qobject_cast<SourceBrowserWindow*>(findGuiObject(QStringLiteral("SourceNavigator"))))

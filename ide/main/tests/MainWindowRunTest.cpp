@@ -168,11 +168,17 @@ TEST_F(MainWindowRun, TheOutputWindowComesAndGoesAndAFailureLeadsToItsLine)
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.write(lines.join('\n'));
     source.close();
+    main->openFile(Path(work.filePath("sum.s")));
+    auto* editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(work.filePath("sum.s"))));
+    ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(main->build(0));
     EXPECT_TRUE(output->isVisible());
-    auto* editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(work.filePath("sum.s"))));
-    ASSERT_NE(editor, nullptr) << logText();
+    EXPECT_EQ(main->activeCodeEdit(false), editor) << logText();
     EXPECT_EQ(editor->caret().line, bad - 1);
+    // The open editor marks the line the error points at, and only that one.
+    for (int line : { bad - 2, bad - 1, bad })
+        EXPECT_EQ(bool(editor->buffer().lineFlags(line) & QCodeLine::Diagnostic), line == bad - 1)
+            << line;
 }
 
 TEST_F(MainWindowRun, ASecondStartsSolutionOpensHereWhenItsExtensionIsExact)
