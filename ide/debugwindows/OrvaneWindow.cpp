@@ -137,10 +137,15 @@ OrvaneWindow::OrvaneWindow()
     auto* showTerminal = new VindleAction(QStringLiteral("Debug I/O Terminal"),
         QIcon(*showDebugIOTerminalIcon()), QStringLiteral("&Debug I/O Terminal"),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), this, "ShowDebugIOTerminal");
+    SplashScreen* splash = ShellServices::currentSplash();
+    if (splash)
+        splash->message(QStringLiteral("Creating Debug I/O Window..."));
     auto* terminalView = new TargetIOServerWindow(this);
     terminalView->setWindowTitle(QStringLiteral("Debug I/O Terminal"));
     terminalView->setWindowIcon(showTerminal->icon());
     terminal = terminalView;
+    if (splash)
+        splash->addIcon(showTerminal->icon().pixmap(16, 16));
     addDockWindow(terminal, Bottom, false, true, false);
     registerGuiObject(terminal, QStringLiteral("Debug I/O Terminal"));
     connect(showTerminal, &VindleAction::activated, this, [this] { focusWindow(terminal); });
@@ -848,4 +853,12 @@ ProjectWindow* OrvaneWindow::createProjectWindow(
     ProjectSystem& projects, ExplorerServices* services, QWidget* parent)
 {
     return new OrvaneProjectWindow(projects, services, parent);
+}
+
+void OrvaneWindow::editorSaved(Edit* editor)
+{
+    VindleWindow::editorSaved(editor);
+    if (editor && targets && !targets->targetsFile().isEmpty()
+        && editor->path() == targets->targetsFile())
+        targets->load();
 }

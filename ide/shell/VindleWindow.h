@@ -345,6 +345,12 @@ public slots:
     bool closeSolution();
     bool saveSolution();
     bool saveSession();
+    // Restores the session kept beside the solution, when there is one.
+    void loadSession(const QString& solutionPath);
+    // The registered windows, the documents and the window's own properties, into or out of
+    // the file; false when it cannot be written or read.
+    bool writeSessionFile(const QString& path);
+    bool readSessionFile(const QString& path);
     void fileOpenSolutionClicked();
     void exit() { close(); }
 
@@ -454,7 +460,7 @@ public slots:
     void updateEditor();
     void editorFocused();
     void editorRenamed(Edit* editor);
-    void editorSaved(Edit* editor);
+    virtual void editorSaved(Edit* editor);
     void editorDestroyed(QObject* object);
     void editorLinesChanged(int first, int count);
     void editTabContextMenuRequested(QWidget* page, const QPoint& position);
