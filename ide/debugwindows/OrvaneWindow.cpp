@@ -8,6 +8,8 @@
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/JavaScriptConsoleWindow.h"
+#include "ide/debugwindows/LoadFileDisassembly.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/images/EmbeddedImages.h"
@@ -188,6 +190,10 @@ OrvaneWindow::OrvaneWindow()
     if (EnvironmentSettings* settings = EnvironmentSettings::current())
         connect(settings, &EnvironmentSettings::settingChanged, this,
             &OrvaneWindow::targetSettingChanged);
+
+    // Load files open as disassembly documents.
+    for (auto& [extension, kind] : makeLoadFileTypes(this))
+        addFileType(extension, std::move(kind));
 }
 
 OrvaneWindow::~OrvaneWindow()
@@ -277,6 +283,9 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
 {
     cycleBase = 0;
     cyclePausedCount = 0;
+    // The console's next input runs in a fresh context, which sees the new target.
+    if (JavaScriptConsoleWindow* console = JavaScriptConsoleWindow::instance())
+        console->deleteContext();
 
     if (!server) {
         server = new TargetIOServer(this, debugTerminal());
@@ -707,6 +716,10 @@ void OrvaneWindow::debugInterruptsToggled(bool on)
 void OrvaneWindow::showIdeState(int state)
 {
     VindleWindow::showIdeState(state);
+    // A stop: the autos window keeps the previous place's expressions for one more stop.
+    if (state == Stopped)
+        if (QObject* autos = findGuiObject(QStringLiteral("AutosWindow")))
+            QMetaObject::invokeMethod(autos, "setNeedsUpdate");
     raiseInterruptAction->setEnabled(state == Running && target
         && (target->capabilities() & TargetInterface::CanRaiseInterrupts));
     const bool control = state == Stopped && !isAutoStepping() && theDebugger
@@ -719,6 +732,10 @@ void OrvaneWindow::showIdeState(int state)
         enableInterruptsAction->setChecked(true);
     else
         disableInterruptsAction->setChecked(true);
+    // The threads a script reported hold only while the program stays stopped.
+    if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
+        state != Stopped && threads && threads->metaObject()->indexOfMethod("reset()") >= 0)
+        QMetaObject::invokeMethod(threads, "reset");
 }
 
 // ---- Debugging
@@ -784,8 +801,12 @@ void OrvaneWindow::debugRestartClicked()
 
 void OrvaneWindow::breakpointHit()
 {
-    showIdeState(Stopped);
+    VindleWindow::breakpointHit();
     emit invalidateDisplayWindows();
+    // The threads window, once there, asks the project's script at every stop.
+    if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
+        threads && threads->metaObject()->indexOfMethod("invalidate()") >= 0)
+        QMetaObject::invokeMethod(threads, "invalidate");
 }
 
 bool OrvaneWindow::canExit(const QString& reason)
@@ -795,6 +816,10 @@ bool OrvaneWindow::canExit(const QString& reason)
     if (!VindleWindow::canExit(reason))
         return false;
     connectTargetInterface(nullptr, true);
+    // The session kept the watches; they must not pass to the next solution.
+    for (int i = 1; i <= 4; ++i)
+        if (QObject* watch = findGuiObject(QStringLiteral("Watch%1Window").arg(i)))
+            QMetaObject::invokeMethod(watch, "clearAllWatches");
     return true;
 }
 
@@ -847,6 +872,12 @@ void OrvaneWindow::targetSettingChanged(const QString& key)
 {
     if (key == QLatin1String("Target/Definition File Path"))
         targets->load();
+}
+
+void OrvaneWindow::disassembleLoadSection(
+    uint32_t, uint32_t, const uint8_t*, QStringList&, CodeTextBlock&)
+{
+    throw HException("This main window cannot disassemble load files");
 }
 
 ProjectWindow* OrvaneWindow::createProjectWindow(

@@ -11,7 +11,6 @@
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
-#include "ide/commands/Actions.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/ShellQuestions.h"
@@ -22,7 +21,6 @@
 #include "ide/toolwindows/OutputWindow.h"
 #include "ide/toolwindows/VindleWindowBuilder.h"
 #include "ide/widgets/ProgressLabel.h"
-#include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleStatusBar.h"
 #include "ide/widgets/VindleToolBar.h"
@@ -385,16 +383,6 @@ void VindleWindow::showBuildState(int newState)
         buildStatusPane->setText(
             0, lastBuildUnsuccessful ? QString() : QStringLiteral(" Built OK "));
     }
-    const bool solution = theProjectSystem && theProjectSystem->hasSolution();
-    const bool buildable = solution && newState != Building;
-    if (actions)
-        for (DeferredVindleAction* buildCommand : actions->buildCommands)
-            if (buildCommand)
-                buildCommand->setEnabled(buildable);
-    for (const char* name : { "ProjectDependencies", "ProjectBuildOrder", "ProjectConfigurations",
-             "ViewBatchBuildConfigurations" })
-        enableCommand(name, buildable);
-    enableCommand("BuildCancelBuild", solution && newState == Building);
 }
 
 void VindleWindow::locateOutputLogResult(const DiagnosticData& result)

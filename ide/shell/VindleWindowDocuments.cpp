@@ -345,11 +345,6 @@ void VindleWindow::locateTextEditor(const QString& file, int column, int line)
     editor->endTransaction();
 }
 
-Path VindleWindow::findDebugSourceFile(const Path& recorded)
-{
-    return QFileInfo::exists(recorded.toString()) ? recorded : Path();
-}
-
 VindleCodeEdit* VindleWindow::locateSourceEditor(const Path& recorded)
 {
     if (VindleCodeEdit* code = findEditorBySourcePath(recorded); code && code->isDebugMode(0))

@@ -5,7 +5,6 @@
 #include "ide/shell/VindleWindow.h"
 
 #include "core/EnvironmentSettings.h"
-#include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/widgets/VindleHost.h"
 
 #include <QFileInfo>
@@ -37,17 +36,8 @@ void VindleWindow::packageLoaded(const char*)
     }
     if (QObject* breakpoints = findGuiObject(QStringLiteral("BreakpointsWindow")))
         QMetaObject::invokeMethod(breakpoints, "refreshStates");
-    for (VindleCodeEdit* editor : collectCodeEditors())
-        editor->setExecutionPointLine(-1);
+    clearExecutionPoints();
     showIdeState(state);
 }
 
 void VindleWindow::packageDeleted(const char*) { }
-
-QWidget* VindleWindow::lastCodeEdit() const
-{
-    for (auto it = editors.crbegin(); it != editors.crend(); ++it)
-        if (auto* code = qobject_cast<VindleCodeEdit*>(it->data()))
-            return code;
-    return nullptr;
-}
