@@ -1,5 +1,9 @@
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/DebugLocateDialogs.h"
+#include "ide/debugwindows/DisassemblyCodeEdit.h"
 #include "ide/debugwindows/OrvaneProjectWindow.h"
+#include "ide/settings/PathMapEdit.h"
+#include "ide/widgets/DialogHooks.h"
 
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
@@ -337,6 +341,8 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
                 connect(t, qOverload<const QString&, int>(&TargetInterface::message), log,
                     qOverload<const QString&, int>(&BuildLog::addMessage));
                 connect(this, &OrvaneWindow::raiseInterrupt, t, &TargetInterface::raiseInterrupt);
+                // Downloads, verifies and erases show their progress in the status bar.
+                connect(t, &TargetInterface::progress, this, &VindleWindow::displayProgress);
                 // The tree owns the target; should it go anyway, it is let go of here and
                 // never called again.
                 connect(t, &QObject::destroyed, this, [this] {
@@ -894,6 +900,47 @@ void OrvaneWindow::editorSaved(Edit* editor)
     if (editor && targets && !targets->targetsFile().isEmpty()
         && editor->path() == targets->targetsFile())
         targets->load();
+}
+
+QWidget* OrvaneWindow::locateDisassemblyEditor(
+    const QString& range, unsigned address, bool executionPoint)
+{
+    DisassemblyCodeEdit* view = nullptr;
+    const QList<DisassemblyCodeEdit*> views = findChildren<DisassemblyCodeEdit*>();
+    if (!views.isEmpty())
+        view = views.first();
+    if (!view) {
+        view = new DisassemblyCodeEdit(this, QString());
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        addWindow(view);
+    }
+    // An empty range keeps the one the view shows; a new view takes the block the debugger
+    // finds around the address.
+    QString shown = range.isEmpty() ? view->sourcePath().toString() : range;
+    if (shown.isEmpty() && theDebugger) {
+        SymbolicDebuggerInterface::debugMode mode = SymbolicDebuggerInterface::disassemblyMode;
+        QString function;
+        int line = 0;
+        theDebugger->locateAddress(mode, address, nullptr, shown, function, line);
+    }
+    view->locate(Path(shown), address, executionPoint, address);
+    return view;
+}
+
+void OrvaneWindow::debugEditSearchPaths()
+{
+    EnvironmentSettings* settings = EnvironmentSettings::current();
+    EnvironmentPropertyValue* global = settings ? settings->debuggerSourcePath : nullptr;
+    PathMap map;
+    pathMapFromStringList(map, debugSearchFileMap());
+    DebugSearchPathDialog dialog(
+        global ? global->toStringList() : QStringList(), debugSearchPath(), map, this);
+    if (runModalDialog(&dialog) != QDialog::Accepted)
+        return;
+    if (global)
+        global->setValue(dialog.globalPaths());
+    setDebugSearchPath(dialog.sessionPaths());
+    setDebugSearchFileMap(pathMapToStringList(dialog.fileMap()));
 }
 
 void OrvaneWindow::showMemory(std::uint32_t start, std::uint32_t size)

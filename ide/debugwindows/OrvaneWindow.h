@@ -118,13 +118,13 @@ public:
     virtual void verifyLoadFile(
         TargetInterface* t, LoadFileInterface* f, const char* path, bool report);
     virtual QString loadFileSummary(const Path& path);
-    QString buildResultSuffix(ProjectElement* element, const QString& configuration);
+    QString buildResultSuffix(ProjectElement* element, const QString& configuration) override;
     uint32_t programStart() const { return programStartAddress; }
     // The path and time of the last download that load avoidance compares with.
     const Path& lastLoaded() const { return lastLoadedPath; }
 
     // ---- Debugging as the main window runs it
-    virtual bool confirmStopDebugging();
+    bool confirmStopDebugging() override;
     // Ends the debug session while there is one: a running target is stopped, then the
     // main window ends the session (the debugger forgets the program, the windows hear
     // stoppingDebugger() and the editing layout comes back).
@@ -154,6 +154,10 @@ public:
 
     // A saved target definition file is read again by the target window.
     void editorSaved(Edit* editor) override;
+
+    // The one disassembly view, made on first use, showing the address.
+    QWidget* locateDisassemblyEditor(
+        const QString& range, unsigned address, bool executionPoint) override;
 
     // ---- Project explorer
     // The explorer this window docks: one that adds the target commands to projects.
@@ -200,6 +204,8 @@ public slots:
     void refreshCyclePane(bool show);
     // Debug locate: the register set the user types becomes the debugger's context.
     void locateToAddress();
+    // "Debug Search Paths": the global and session search paths and the file map.
+    void debugEditSearchPaths();
     // The project commands on the explorer's selected element.
     void debugStartSelectedClicked();
     void debugResetSelectedClicked();

@@ -12,6 +12,7 @@
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/services/ActiveProjectServices.h"
+#include "ide/shell/services/BuildServices.h"
 #include "ide/shell/services/ExplorerServices.h"
 #include "ide/shell/services/FileOpenServices.h"
 #include "ide/shell/services/MainWindowServices.h"
@@ -34,6 +35,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
@@ -318,6 +320,30 @@ private:
     HelpSystem* help;
 };
 
+// The build log's counts reach the main window's build pane.
+struct BuildCountsToWindow : BuildStatusServices {
+    void setBuildErrorCounts(int errors, int warnings, int notes) override
+    {
+        if (window)
+            window->setBuildErrorCounts(errors, warnings, notes);
+    }
+    QPointer<VindleWindow> window;
+};
+
+// The code editors mark the lines that the IDE build log's diagnostics point at.
+struct BuildLogForEditors : EditorBuildLog {
+    QList<DiagnosticData> diagnostics() const override
+    {
+        QList<DiagnosticData> found;
+        if (log)
+            for (BuildLogItem* item : log->items())
+                if (!item->diagnostic.path.isEmpty())
+                    found.append(item->diagnostic);
+        return found;
+    }
+    QPointer<BuildLog> log;
+};
+
 // Set once the program's windows are registered: a start-up without them has no help.
 bool programWindows = false;
 
@@ -412,6 +438,15 @@ void connectToolWindows(VindleWindow* window)
     if (findGuiObject(QStringLiteral("OutputWindow"))) {
         auto* log = new BuildLog(nullptr, "BuildLog");
         connectMessageSource(window, log, QStringLiteral("&Build Log"));
+        // The main window builds into it and shows its counts in the build pane.
+        registerGuiObject(log, QStringLiteral("BuildLog"));
+        log->setDiagnosticParser(new ZelkDiagnosticParser);
+        static BuildCountsToWindow counts;
+        counts.window = window;
+        log->setStatusServices(&counts);
+        static BuildLogForEditors forEditors;
+        forEditors.log = log;
+        EditorNeighbours::setBuildLog(&forEditors);
     }
     if (auto* navigator
         = qobject_cast<SourceBrowserWindow*>(findGuiObject(QStringLiteral("SourceNavigator"))))

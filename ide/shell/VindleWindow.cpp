@@ -1237,6 +1237,7 @@ void VindleWindow::enableDisplay(bool on)
 void VindleWindow::showIdeState(int newState)
 {
     state = newState;
+    showBuildState(newState);
     updateDebugActions();
     showDebugSide(newState);
     updateGUI();

@@ -327,6 +327,26 @@ public:
     // The window's one Find in Files dialog, made on first use.
     FindFilesDialog* findFilesDialog();
 
+    // Builds from the main window.
+    // "999 ms" below a second, else tenths of seconds: "1.9 s".
+    static QString formatDuration(unsigned milliseconds);
+    // The amount per second with its thousands grouped: "2,048 bytes/sec".
+    static QString formatRate(unsigned amount, unsigned milliseconds, const QString& unit);
+    // Whether a build may start now; the target layer offers to stop a debug session.
+    virtual bool confirmStopDebugging() { return true; }
+    // What a successful build of the element adds to its result line; the target layer
+    // gives the program's sizes.
+    virtual QString buildResultSuffix(ProjectElement* element, const QString& configuration)
+    {
+        (void)element;
+        (void)configuration;
+        return QString();
+    }
+    // The counts setBuildErrorCounts was last given: errors, warnings, notes.
+    std::array<int, 3> buildErrorCounts() const { return buildCounts; }
+    QWidget* progressLabel() const;
+    TextIconLabel* buildStatusPaneLabel() const { return buildStatusPane; }
+
     // Debugging: the IDE state's debug side, the call frames and their display.
     void refreshIdeState();
     // The selected frame's registers while a session runs or is stopped, else null.
@@ -561,6 +581,20 @@ public slots:
     void toolMacrosClicked();
     void toolBatchBuildConfigurationsClicked();
 
+    // Builds: kind 0 .. 26 as the build commands number them.
+    bool build(int kind);
+    virtual bool buildActiveProject();
+    void cancelBuild();
+    void clearAndShowBuildLog();
+    void showBuildLog();
+    void setBuildErrorCounts(int errors, int warnings, int notes);
+    void displayProgress(int position, int total, const char* action, const char* unit);
+
+    // Housekeeping.
+    void pruneRecentLists();
+    void packageLoaded(const char* name);
+    void packageDeleted(const char* name);
+
     // Debug commands and the debugger's notifications.
     virtual void debugGoClicked();
     virtual void debugBreakClicked();
@@ -773,4 +807,19 @@ private:
     QPointer<QWidget> lastLocatedEditor;
     void fillNameMenu(VindlePopupMenu* menu, const QStringList& names, const QString& current,
         const QString& none, const char* selected);
+
+    // Builds.
+    bool runBuild(const QString& title, ProjectElement* element, bool batch, bool clean, bool force,
+        bool withDependencies);
+    void runClean(ProjectElement* element, bool batch, bool withDependencies);
+    void exportBuild(ProjectElement* element, bool batch);
+    // The build pane's share of an IDE state change.
+    void showBuildState(int newState);
+    std::array<int, 3> buildCounts {};
+    // The last build failed or was stopped: the pane says nothing of it being fine.
+    bool lastBuildUnsuccessful = false;
+    QPointer<QWidget> progress;
+    QString progressTitle;
+    QString progressText;
+    qint64 progressStart = 0;
 };

@@ -345,14 +345,6 @@ void VindleWindow::locateTextEditor(const QString& file, int column, int line)
     editor->endTransaction();
 }
 
-void VindleWindow::locateOutputLogResult(const DiagnosticData& result)
-{
-    showMessage(result.message);
-    if (!result.path.toString().isEmpty())
-        locateTextEditor(
-            result.path.toString(), result.column > 0 ? result.column - 1 : 0, result.line);
-}
-
 VindleCodeEdit* VindleWindow::locateSourceEditor(const Path& recorded)
 {
     if (VindleCodeEdit* code = findEditorBySourcePath(recorded); code && code->isDebugMode(0))
