@@ -217,6 +217,25 @@ TEST_F(Browser, PagesShowInsideAndFilesWithTwoDotsOpenAsFiles)
     EXPECT_EQ(views, 1);
 }
 
+TEST_F(Browser, GeneratedPagesShowUnderTheirTitles)
+{
+    window->showURL(QStringLiteral("dynamic://packages"));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->calls,
+        QStringList { QStringLiteral("contents Installed Packages dynamic://packages") });
+    EXPECT_TRUE(
+        view->text.startsWith(QStringLiteral("<p>There are no packages currently installed.</p>")));
+    // The list is shown anew on request, which the same address alone would not do.
+    window->showURL(QStringLiteral("dynamic://packages"));
+    EXPECT_EQ(view->calls.size(), 1);
+    window->viewPackages();
+    EXPECT_EQ(view->calls.size(), 2);
+    // The list's own links use backslashes.
+    window->showURL(QStringLiteral("dynamic:\\\\packages\\Some Package"));
+    EXPECT_EQ(view->calls.last(),
+        QStringLiteral("contents Some Package dynamic:\\\\packages\\Some Package"));
+}
+
 TEST_F(Browser, BackAndForwardWalkTheHistory)
 {
     const QString a = page("a.htm");
