@@ -11,8 +11,7 @@
 #include "core/ProjectSystem.h"
 #include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
-
-#include <QInputDialog>
+#include "ide/widgets/DialogHooks.h"
 
 #include <optional>
 
@@ -31,8 +30,7 @@ std::optional<QString> askComment(
     if (!setting || !setting->toBool())
         return QString();
     bool ok = false;
-    const QString text = QInputDialog::getText(
-        parent, caption, QStringLiteral("Comment:"), QLineEdit::Normal, QString(), &ok);
+    const QString text = askText(parent, caption, QStringLiteral("Comment:"), QString(), &ok);
     if (!ok)
         return std::nullopt;
     return text;
