@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class ProjectElement;
 class QMimeData;
@@ -29,11 +30,14 @@ public:
 signals:
     // The in-place editor put the typed text into the row.
     void itemRenamed(QTreeWidgetItem* item, int column);
+    // Return on the current row, outside the in-place editor.
+    void returnPressed(QTreeWidgetItem* item);
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;
     void startDrag(Qt::DropActions actions) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPersistentModelIndex editing;
@@ -92,6 +96,14 @@ public:
 private:
     void init(ProjectElement* element);
 };
+
+// How file rows look in the program: the icon of a file's type and the build configuration
+// whose exclusions show dimmed. Without it rows show the default file icon and no exclusion.
+struct ProjectItemLook {
+    std::function<QPixmap(const QString& path)> fileTypeIcon;
+    std::function<QString()> buildConfiguration;
+};
+void setProjectItemLook(ProjectItemLook look);
 
 // Rows for a solution element and the solutions and projects in it, each appended as its
 // parent's last child (at the top of the tree when parent is null), expanded when asked.
