@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 
 #include "core/EnvironmentSettings.h"
+#include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
 #include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/shell/InstalledPackages.h"
@@ -145,15 +146,16 @@ TEST_F(Browser, SwAddressesAreMatchedWhole)
 
 TEST_F(Browser, ActionAddressesFireEnabledCommandsOnly)
 {
-    QAction* build = window->findChild<QAction*>(QStringLiteral("WindowCascade"));
+    QAction* build = window->findChild<QAction*>(QStringLiteral("BuildBuildSolution"));
     ASSERT_NE(build, nullptr);
     int fired = 0;
     QObject::connect(
         static_cast<VindleAction*>(build), &VindleAction::activated, [&fired] { ++fired; });
-    window->showURL(QStringLiteral("action://WindowCascade/"));
+    build->setEnabled(true);
+    window->showURL(QStringLiteral("action://BuildBuildSolution/"));
     EXPECT_EQ(fired, 1);
     build->setEnabled(false);
-    window->showURL(QStringLiteral("action://WindowCascade"));
+    window->showURL(QStringLiteral("action://BuildBuildSolution"));
     window->showURL(QStringLiteral("action://NoSuchCommand"));
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(views, 0);
@@ -379,6 +381,15 @@ TEST_F(Browser, TheExternalBrowserGetsTheAddressAsItsOneArgument)
     QFile::remove(record);
     window->externalBrowserShowURL(QStringLiteral("/opt/doc/page.htm"));
     EXPECT_EQ(waitForLines(record), QStringList { QStringLiteral("file:///opt/doc/page.htm") });
+
+    // The download page names the platform and the release.
+    QFile::remove(record);
+    window->downloadPackages();
+    EXPECT_EQ(waitForLines(record),
+        QStringList { fixture.settings().packageDownloadAddress->value() + QStringLiteral("msp430_")
+            + QString::fromLatin1(releaseNumber()).replace('.', '_') });
+    EXPECT_TRUE(fixture.settings().packageDownloadAddress->value().endsWith(
+        QStringLiteral(".invalid/get?packages_")));
 }
 
 TEST_F(Browser, AMissingOrBrokenExternalBrowserIsReported)
