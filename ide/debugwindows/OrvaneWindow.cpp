@@ -8,6 +8,8 @@
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/JavaScriptConsoleWindow.h"
+#include "ide/debugwindows/LoadFileDisassembly.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/images/EmbeddedImages.h"
@@ -137,10 +139,15 @@ OrvaneWindow::OrvaneWindow()
     auto* showTerminal = new VindleAction(QStringLiteral("Debug I/O Terminal"),
         QIcon(*showDebugIOTerminalIcon()), QStringLiteral("&Debug I/O Terminal"),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), this, "ShowDebugIOTerminal");
+    SplashScreen* splash = ShellServices::currentSplash();
+    if (splash)
+        splash->message(QStringLiteral("Creating Debug I/O Window..."));
     auto* terminalView = new TargetIOServerWindow(this);
     terminalView->setWindowTitle(QStringLiteral("Debug I/O Terminal"));
     terminalView->setWindowIcon(showTerminal->icon());
     terminal = terminalView;
+    if (splash)
+        splash->addIcon(showTerminal->icon().pixmap(16, 16));
     addDockWindow(terminal, Bottom, false, true, false);
     registerGuiObject(terminal, QStringLiteral("Debug I/O Terminal"));
     connect(showTerminal, &VindleAction::activated, this, [this] { focusWindow(terminal); });
@@ -183,6 +190,10 @@ OrvaneWindow::OrvaneWindow()
     if (EnvironmentSettings* settings = EnvironmentSettings::current())
         connect(settings, &EnvironmentSettings::settingChanged, this,
             &OrvaneWindow::targetSettingChanged);
+
+    // Load files open as disassembly documents.
+    for (auto& [extension, kind] : makeLoadFileTypes(this))
+        addFileType(extension, std::move(kind));
 }
 
 OrvaneWindow::~OrvaneWindow()
@@ -272,6 +283,9 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
 {
     cycleBase = 0;
     cyclePausedCount = 0;
+    // The console's next input runs in a fresh context, which sees the new target.
+    if (JavaScriptConsoleWindow* console = JavaScriptConsoleWindow::instance())
+        console->deleteContext();
 
     if (!server) {
         server = new TargetIOServer(this, debugTerminal());
@@ -700,6 +714,10 @@ void OrvaneWindow::debugInterruptsToggled(bool on)
 void OrvaneWindow::showIdeState(int state)
 {
     VindleWindow::showIdeState(state);
+    // A stop: the autos window keeps the previous place's expressions for one more stop.
+    if (state == Stopped)
+        if (QObject* autos = findGuiObject(QStringLiteral("AutosWindow")))
+            QMetaObject::invokeMethod(autos, "setNeedsUpdate");
     raiseInterruptAction->setEnabled(state == Running && target
         && (target->capabilities() & TargetInterface::CanRaiseInterrupts));
     const bool control = state == Stopped && !isAutoStepping() && theDebugger
@@ -712,6 +730,10 @@ void OrvaneWindow::showIdeState(int state)
         enableInterruptsAction->setChecked(true);
     else
         disableInterruptsAction->setChecked(true);
+    // The threads a script reported hold only while the program stays stopped.
+    if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
+        state != Stopped && threads && threads->metaObject()->indexOfMethod("reset()") >= 0)
+        QMetaObject::invokeMethod(threads, "reset");
 }
 
 // ---- Debugging
@@ -777,8 +799,12 @@ void OrvaneWindow::debugRestartClicked()
 
 void OrvaneWindow::breakpointHit()
 {
-    showIdeState(Stopped);
+    VindleWindow::breakpointHit();
     emit invalidateDisplayWindows();
+    // The threads window, once there, asks the project's script at every stop.
+    if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
+        threads && threads->metaObject()->indexOfMethod("invalidate()") >= 0)
+        QMetaObject::invokeMethod(threads, "invalidate");
 }
 
 bool OrvaneWindow::canExit(const QString& reason)
@@ -788,6 +814,10 @@ bool OrvaneWindow::canExit(const QString& reason)
     if (!VindleWindow::canExit(reason))
         return false;
     connectTargetInterface(nullptr, true);
+    // The session kept the watches; they must not pass to the next solution.
+    for (int i = 1; i <= 4; ++i)
+        if (QObject* watch = findGuiObject(QStringLiteral("Watch%1Window").arg(i)))
+            QMetaObject::invokeMethod(watch, "clearAllWatches");
     return true;
 }
 
@@ -842,8 +872,22 @@ void OrvaneWindow::targetSettingChanged(const QString& key)
         targets->load();
 }
 
+void OrvaneWindow::disassembleLoadSection(
+    uint32_t, uint32_t, const uint8_t*, QStringList&, CodeTextBlock&)
+{
+    throw HException("This main window cannot disassemble load files");
+}
+
 ProjectWindow* OrvaneWindow::createProjectWindow(
     ProjectSystem& projects, ExplorerServices* services, QWidget* parent)
 {
     return new OrvaneProjectWindow(projects, services, parent);
+}
+
+void OrvaneWindow::editorSaved(Edit* editor)
+{
+    VindleWindow::editorSaved(editor);
+    if (editor && targets && !targets->targetsFile().isEmpty()
+        && editor->path() == targets->targetsFile())
+        targets->load();
 }

@@ -16,6 +16,8 @@
 #include <memory>
 
 class BuildLog;
+class CodeTextBlock;
+class CodeEdit;
 class ExplorerServices;
 class ProjectSystem;
 class ProjectWindow;
@@ -92,6 +94,8 @@ public:
     bool targetCanAccessMemory() const override;
     bool targetCanVerify() const override { return capabilityBit(TargetInterface::CanVerify); }
     int debuggerFrameCount() const override;
+    QString debugDataTip(const QString& word, const Path& file, int line) override;
+    QString functionTip(const QString& word) override;
     SymbolicDebuggerInterface* debugger() const override;
     // The main window's settings, then the target list when it changed.
     void saveSettings() override;
@@ -129,12 +133,23 @@ public:
     // A new untitled text editor ("File%1.txt" with the running count) holding the lines;
     // null while no code editor can be made.
     QWidget* openUntitledTextEditor(const QStringList& lines);
+    // A register of the memory-map editor, watched in the current watch window.
+    void addWatch(const QString& name, const QString& expression) override;
+
+    // ---- Load-file disassembly
+    // Appends one line per instruction of the bytes at address to lines and records in
+    // the entry which address each line shows. The object-format layer provides it.
+    virtual void disassembleLoadSection(uint32_t address, uint32_t size, const uint8_t* data,
+        QStringList& lines, CodeTextBlock& entry);
 
     // ---- Interrupts
     void addInterruptAction(int number, const QString& text, const QString& menuText);
     const QList<InterruptAction*>& interruptSources() const { return interruptActions; }
     InterruptAction* selectedInterruptSource() const { return selectedInterrupt; }
     DropdownAction* raiseInterruptCommand() const { return raiseInterruptAction; }
+
+    // A saved target definition file is read again by the target window.
+    void editorSaved(Edit* editor) override;
 
     // ---- Project explorer
     // The explorer this window docks: one that adds the target commands to projects.
@@ -174,18 +189,23 @@ public slots:
     void debugExecuteActiveClicked();
     void debugVerifyActiveClicked();
     void buildAndDebug();
-    void breakpointHit();
+    void breakpointHit() override;
     void showTargetLog();
     void emit_invalidateDisplayWindows() { emit invalidateDisplayWindows(); }
     void emit_invalidateMemoryWindows() { emit invalidateMemoryWindows(); }
     void refreshCyclePane(bool show);
+    // Debug locate: the register set the user types becomes the debugger's context.
+    void locateToAddress();
+    // The project commands on the explorer's selected element.
+    void debugStartSelectedClicked();
+    void debugResetSelectedClicked();
+    void debugAttachSelectedClicked();
+    void debugExecuteSelectedClicked();
+    void debugVerifySelectedClicked();
 
 signals:
     void raiseInterrupt(int number);
     void usingLoadFile(LoadFileInterface* file);
-    void startingDebugger();
-    void invalidateDisplayWindows();
-    void invalidateMemoryWindows();
 
 protected:
     void timerEvent(QTimerEvent* event) override;

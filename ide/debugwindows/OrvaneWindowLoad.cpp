@@ -326,8 +326,7 @@ void OrvaneWindow::loadExecutable(ProjectElement* project, bool reset, bool down
         lastLoadedTime = modified;
     }
 
-    emit startingDebugger();
-    showIdeState(Running);
+    beginDebugSession();
     if (ioServer())
         ioServer()->closeAllFiles();
     if (setting(&EnvironmentSettings::hideTargetLogOnSuccessfulLoad))

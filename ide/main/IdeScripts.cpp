@@ -1,6 +1,7 @@
 #include "ide/main/IdeScripts.h"
 
 #include "core/ProjectSystem.h"
+#include "debugger/DebuggerMainWindow.h"
 #include "ide/commands/Actions.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
@@ -9,6 +10,7 @@
 #include "ide/shell/scripting/VindleScriptSystem.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
+#include "target/interfaces/TargetInterface.h"
 
 #include <QPointer>
 
@@ -16,8 +18,14 @@
 // every other box of the main window.
 class IdeScripts::WindowObjects : public VindleScriptObject {
 public:
+    // A main window that debugs also offers the script class of its connected target.
     explicit WindowObjects(VindleWindow* window)
-        : VindleScriptObject(window)
+        : VindleScriptObject(
+            window, [shown = QPointer<VindleWindow>(window)]() -> TargetInterface* {
+                auto* debugging = dynamic_cast<DebuggerMainWindow*>(shown.data());
+                TargetInterface* target = debugging ? debugging->targetInterface() : nullptr;
+                return target && target->isConnected() ? target : nullptr;
+            })
     {
     }
 
