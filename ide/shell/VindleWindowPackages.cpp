@@ -332,9 +332,12 @@ void VindleWindow::installPackage()
     }
     viewPackages();
     windowStatusBar->note(countNote(installed, "Installed"));
-    if (theProjectSystem && theProjectSystem->hasSolution()
-        && canExit(QStringLiteral("Install Package")))
-        openSolution(theProjectSystem->solutionFilePath());
+    // The exit check closes the solution, so its path is taken first.
+    if (theProjectSystem && theProjectSystem->hasSolution()) {
+        const QString solution = theProjectSystem->solutionFilePath();
+        if (canExit(QStringLiteral("Install Package")))
+            openSolution(solution);
+    }
 }
 
 void VindleWindow::unInstallPackage()

@@ -6,6 +6,7 @@
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "core/GlobalMacros.h"
+#include "core/ProjectSystem.h"
 #include "ide/shell/InstalledPackages.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/widgets/FileDialog.h"
@@ -458,4 +459,27 @@ TEST(PackageMemberDestination, KeepsMembersInsideTheInstallation)
         }
     }
     EXPECT_TRUE(packageMemberDestination(installation, QStringLiteral("/etc/passwd")).isEmpty());
+}
+
+TEST_F(Packages, AnOpenSolutionIsOpenedAgainUnlessTheExitCheckRefuses)
+{
+    const QString solution = fixture.exampleCopy(QStringLiteral("Sum.hzp"));
+    window->openSolution(solution);
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    ProjectElement* before = theProjectSystem->root();
+    chosen = { package("empty.hzq", {}) };
+    window->showIdeState(VindleWindow::Building);
+    window->installPackage();
+    EXPECT_EQ(theProjectSystem->root(), before);
+    EXPECT_EQ(fixture.questions,
+        QStringList { QStringLiteral(
+            "Install Package: You cannot exit/close while build is still in progress") });
+
+    window->showIdeState(VindleWindow::Idle);
+    window->installPackage();
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    EXPECT_NE(theProjectSystem->root(), before);
+    EXPECT_EQ(QFileInfo(theProjectSystem->solutionFilePath()).canonicalFilePath(),
+        QFileInfo(solution).canonicalFilePath());
+    window->closeSolution();
 }
