@@ -1,4 +1,5 @@
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/DisassemblyCodeEdit.h"
 #include "ide/debugwindows/OrvaneProjectWindow.h"
 
 #include "core/EnvironmentSettings.h"
@@ -890,4 +891,29 @@ void OrvaneWindow::editorSaved(Edit* editor)
     if (editor && targets && !targets->targetsFile().isEmpty()
         && editor->path() == targets->targetsFile())
         targets->load();
+}
+
+QWidget* OrvaneWindow::locateDisassemblyEditor(
+    const QString& range, unsigned address, bool executionPoint)
+{
+    DisassemblyCodeEdit* view = nullptr;
+    const QList<DisassemblyCodeEdit*> views = findChildren<DisassemblyCodeEdit*>();
+    if (!views.isEmpty())
+        view = views.first();
+    if (!view) {
+        view = new DisassemblyCodeEdit(this, QString());
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        addWindow(view);
+    }
+    // An empty range keeps the one the view shows; a new view takes the block the debugger
+    // finds around the address.
+    QString shown = range.isEmpty() ? view->sourcePath().toString() : range;
+    if (shown.isEmpty() && theDebugger) {
+        SymbolicDebuggerInterface::debugMode mode = SymbolicDebuggerInterface::disassemblyMode;
+        QString function;
+        int line = 0;
+        theDebugger->locateAddress(mode, address, nullptr, shown, function, line);
+    }
+    view->locate(Path(shown), address, executionPoint, address);
+    return view;
 }

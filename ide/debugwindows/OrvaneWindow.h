@@ -151,6 +151,10 @@ public:
     // A saved target definition file is read again by the target window.
     void editorSaved(Edit* editor) override;
 
+    // The one disassembly view, made on first use, showing the address.
+    QWidget* locateDisassemblyEditor(
+        const QString& range, unsigned address, bool executionPoint) override;
+
     // ---- Project explorer
     // The explorer this window docks: one that adds the target commands to projects.
     virtual ProjectWindow* createProjectWindow(

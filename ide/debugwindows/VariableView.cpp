@@ -82,6 +82,10 @@ FrameContext* currentFrameContext()
     VindleWindow* window = VindleWindow::instance();
     if (!theDebugger || (window && window->ideState() != VindleWindow::Stopped))
         return nullptr;
+    // The frame the user chose in the call stack or the frame box, else the innermost.
+    if (window)
+        if (FrameContext* selected = window->currentContext())
+            return selected;
     return theDebugger->frameCount() > 0 ? theDebugger->frame(0) : nullptr;
 }
 
