@@ -368,6 +368,8 @@ struct BuildLogForEditors : EditorBuildLog {
         return found;
     }
     QPointer<BuildLog> log;
+};
+
 // The help view as the main window's internal browser.
 class ProgramBrowserView : public HelpView, public BrowserView {
 public:
