@@ -59,6 +59,8 @@ class QMenu;
 class QPrinter;
 class QUndoWidget;
 class VindleCodeEdit;
+class BrowserView;
+class InstalledPackagesPages;
 
 // Thrown to abandon the command that runs when the user cancels deep inside it; the close
 // handling and the event loop catch it and carry on silently.
@@ -379,6 +381,18 @@ public:
     // The code editor the last locate in source mode showed, while it is open.
     VindleCodeEdit* lastCodeEdit() const;
 
+    // The internal web browser (VindleWindowBrowser.cpp): its view, made on first use and
+    // null without a view factory, and what it shows and has shown.
+    QWidget* webBrowserWindow();
+    QString currentWebBrowserURL() const { return currentURL; }
+    const QStringList& webBrowserBackHistory() const { return browserBackHistory; }
+    const QStringList& webBrowserForwardHistory() const { return browserForwardHistory; }
+    int webBrowserTextSizeValue() const { return webBrowserTextSize; }
+    QComboBox* webBrowserHistoryComboBox() const { return webBrowserHistoryCombo; }
+    // Support packages (VindleWindowPackages.cpp): the text of a "dynamic" address and,
+    // through the second argument, its title.
+    QString dynamicPageText(const QString& url, QString& title);
+
 public slots:
     void openSolution(const QString& path);
     void openLastProject();
@@ -630,6 +644,45 @@ public slots:
     void setDebugSearchFileMap(const QStringList& list);
     void dataTipRequested(CodeEdit* edit, int line, const QString& word);
 
+    // The internal web browser and address dispatch.
+    void showURL(const QString& url, bool record, bool focus = true);
+    void webBrowserBack();
+    void webBrowserForward();
+    void webBrowserHistory();
+    void webBrowserHome();
+    void viewWebBrowser();
+    void setWebBrowserTextSize(int points);
+    void webBrowserSmallestTextSize() { setWebBrowserTextSize(6); }
+    void webBrowserSmallerTextSize() { setWebBrowserTextSize(7); }
+    void webBrowserMediumTextSize() { setWebBrowserTextSize(8); }
+    void webBrowserLargerTextSize() { setWebBrowserTextSize(10); }
+    void webBrowserLargestTextSize() { setWebBrowserTextSize(12); }
+    void webBrowserIncreaseTextSize();
+    void webBrowserDecreaseTextSize();
+    void linkHighlighted(const QString& link);
+    void helpWindowDestroyed();
+    void webBrowserContextMenuRequested(const QPoint& position);
+    void webBrowserOpenExternal();
+    void externalBrowserShowURL(const QString& url);
+    bool sendMail(const QString& to, const QString& subject, const QString& body);
+
+    // Support packages.
+    void installPackage();
+    void unInstallPackage();
+    void viewPackages();
+    void downloadPackages();
+
+    // Source-control commands on the project explorer's current item.
+    void openSourceCodeControlSystem();
+    void refreshSourceControlStatus();
+    void getLatest();
+    void checkOut();
+    void checkInTo();
+    void undoCheckOut();
+    void addToSourceControl();
+    void removeFromSourceControl();
+    void showDifferences();
+
 signals:
     void message(const QString& text);
     void fileSaved(const Path& path);
@@ -822,4 +875,25 @@ private:
     QString progressTitle;
     QString progressText;
     qint64 progressStart = 0;
+    // The internal web browser.
+    void connectWebBrowser();
+    void showInternally(const QString& url, bool record, bool focus);
+    void refreshBrowserHistory(bool record);
+    void openSolutionAddress(const QString& path);
+    void enableTopicCommands(bool sync);
+    QPointer<QWidget> webBrowser;
+    BrowserView* webBrowserView = nullptr;
+    QString currentURL;
+    QString dynamicPage;
+    QStringList browserBackHistory;
+    QStringList browserForwardHistory;
+    int webBrowserTextSize = 8;
+    QString highlightedLink;
+
+    // Support packages.
+    InstalledPackagesPages& installedPackagesPages();
+    std::shared_ptr<InstalledPackagesPages> packagePages;
+
+    // Source control.
+    void reloadAfterSourceControl(ProjectElement* element);
 };
