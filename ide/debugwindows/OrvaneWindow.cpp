@@ -7,11 +7,14 @@
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/builder/GUIBuilder.h"
+#include "ide/shell/scripting/VindleScriptObject.h"
+#include "ide/shell/scripting/VindleScriptSystem.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/OutputWindow.h"
@@ -182,6 +185,17 @@ OrvaneWindow::OrvaneWindow()
     if (EnvironmentSettings* settings = EnvironmentSettings::current())
         connect(settings, &EnvironmentSettings::settingChanged, this,
             &OrvaneWindow::targetSettingChanged);
+
+    // Breakpoints.
+    breakpoints = new BreakpointWindow(this);
+    breakpoints->setWindowTitle(QStringLiteral("Breakpoints"));
+    addDockWindow(breakpoints, MiddleRight, false, false, false);
+    registerGuiObject(breakpoints, QStringLiteral("BreakpointsWindow"));
+    registerSessionObject(QStringLiteral("Breakpoints"), breakpoints);
+    if (auto* show = findChild<VindleAction*>(QStringLiteral("ShowBreakpointsWindow"))) {
+        breakpoints->setWindowIcon(show->icon());
+        connect(show, &VindleAction::activated, this, [this] { focusWindow(breakpoints); });
+    }
 }
 
 OrvaneWindow::~OrvaneWindow()
@@ -698,7 +712,11 @@ void OrvaneWindow::debugInterruptsToggled(bool on)
 
 void OrvaneWindow::showIdeState(int state)
 {
+    const bool stopping = state == Stopped && ideState() != Stopped;
     VindleWindow::showIdeState(state);
+    // The breakpoint that stopped the target is marked.
+    if (stopping && breakpoints)
+        breakpoints->showHitBreakpoint();
     raiseInterruptAction->setEnabled(state == Running && target
         && (target->capabilities() & TargetInterface::CanRaiseInterrupts));
     const bool control = state == Stopped && !isAutoStepping() && theDebugger
@@ -774,6 +792,16 @@ void OrvaneWindow::debugRestartClicked()
     theDebugger->start(programStartAddress, false);
 }
 
+void OrvaneWindow::sourceBreakpointStateChanged(
+    const Path&, SymbolicDebuggerInterface::debugMode, int)
+{
+    // Every editor asks the breakpoints window again when it next paints.
+    for (QWidget* editor : collectEditors())
+        if (auto* document = dynamic_cast<VindleDocument*>(editor);
+            document && document->documentKind() == VindleDocument::CodeEdit)
+            document->clearBreakpointMarks();
+}
+
 void OrvaneWindow::breakpointHit()
 {
     showIdeState(Stopped);
@@ -819,6 +847,11 @@ void OrvaneWindow::makeConnections()
     // A script still running when debugging ends is asked to stop.
     if (ScriptSystem* scripts = ScriptSystem::instance())
         connect(this, &OrvaneWindow::stoppingDebugger, scripts, &ScriptSystem::requestStop);
+    // Scripts reach the breakpoints through their object Breakpoint.
+    if (auto* scripts = dynamic_cast<VindleScriptSystem*>(ScriptSystem::instance()))
+        if (auto* host = dynamic_cast<VindleScriptObject*>(scripts->host()))
+            host->setBreakpointObjectDefiner(
+                [](ESContext* context) { BreakpointWindow::createScriptObject(context); });
 }
 
 QWidget* OrvaneWindow::openUntitledTextEditor(const QStringList& lines)

@@ -2,6 +2,7 @@
 
 #include "core/Path.h"
 #include "debugger/DebuggerMainWindow.h"
+#include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/widgets/VindleAction.h"
 #include "target/interfaces/TargetInterface.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class BreakpointWindow;
 class BuildLog;
 class DebugIOTerminal;
 class LoadFileInterface;
@@ -68,6 +70,7 @@ public:
     void serviceTargetIO(TargetMemoryInterface* dataMemory, TargetMemoryInterface* programMemory,
         int requestCode, uint32_t commWordAddress) override;
     TargetWindow* targetWindow() const { return targets; }
+    BreakpointWindow* breakpointWindow() const { return breakpoints; }
     QWidget* terminalWindow() const { return terminal; }
     BuildLog* targetLog() const { return log; }
     VindleLabel* targetPane() const { return targetStatusPane; }
@@ -171,6 +174,9 @@ public slots:
     void emit_invalidateDisplayWindows() { emit invalidateDisplayWindows(); }
     void emit_invalidateMemoryWindows() { emit invalidateMemoryWindows(); }
     void refreshCyclePane(bool show);
+    // Every code editor forgets the breakpoint marks it keeps per line.
+    void sourceBreakpointStateChanged(
+        const Path& path, SymbolicDebuggerInterface::debugMode mode, int line);
 
 signals:
     void raiseInterrupt(int number);
@@ -232,4 +238,5 @@ private:
     // Set by a verify that found differences, so that the download is not remembered.
     bool verifyFailed = false;
     int untitledEditors = 0;
+    BreakpointWindow* breakpoints = nullptr;
 };
