@@ -100,7 +100,12 @@ void BreakpointWindow::loadSession(const QDomDocument&, const QDomElement& eleme
         QDomElement entry = node.toElement();
         if (entry.isNull())
             continue;
-        if (entry.attribute(QStringLiteral("state")).toInt() == NoBreakpoint)
+        // A row read with state 1 would delete itself while its other properties are
+        // still being read, so whatever the property reader takes for 1 is skipped too.
+        const QString stateText = entry.attribute(QStringLiteral("state"));
+        const QVariant readState = propertyValueFromText(stateText, QMetaType::fromType<int>());
+        if (stateText.toInt() == NoBreakpoint
+            || (readState.isValid() && readState.toInt() == NoBreakpoint))
             continue;
         // An element of another name is read as a row all the same.
         if (entry.tagName() != rowTag)

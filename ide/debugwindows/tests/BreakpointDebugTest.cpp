@@ -6,12 +6,16 @@
 
 #include "core/BuildSystem.h"
 #include "core/ProjectSystem.h"
+#include "core/PropertyClass.h"
+#include "core/PropertyValue.h"
 #include "debugger/DebugValue.h"
 #include "debugger/ZelkBreakpoint.h"
 #include "ide/debugwindows/BreakpointDialog.h"
 #include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/settings/PropertiesWindow.h"
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleHost.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -304,6 +308,25 @@ TEST_F(BreakpointDebugging, EachKindSetWhileDebuggingIsHitByTheProgram)
     EXPECT_EQ(none->state(), BreakpointInvalid);
     EXPECT_EQ(none->failureText, "No code for breakpoint");
     EXPECT_EQ(none->locationText(), "No code for breakpoint");
+    // The Properties window gives it as the reason.
+    PropertiesWindow properties;
+    registerGuiObject(&properties, QStringLiteral("PropertiesWindow"));
+    window().show();
+    window().focusWindow(&bp());
+    bp().listView()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bp().listView()->hasFocus());
+    bp().listView()->setCurrentItem(nullptr);
+    bp().listView()->setCurrentItem(none);
+    const PropertySet* shown = properties.propertySet(QStringLiteral("breakpoint-properties"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->name, "Breakpoint Properties");
+    QStringList texts;
+    for (PropertyValue* value : *shown->list)
+        texts << value->propertyClass()->shortName() + QStringLiteral("=") + value->value();
+    EXPECT_EQ(texts,
+        (QStringList { "Reason=No code for breakpoint", "File Name=chain.c", "Line Number=1",
+            "Type=Source", "Use Hardware Breakpoint=No", "Action=Stop" }));
 }
 
 TEST_F(BreakpointDebugging, DisablingDeletesTheDebuggersBreakpointAndEnablingSetsANewOne)
