@@ -10,6 +10,7 @@
 #include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -796,10 +797,8 @@ void OrvaneWindow::sourceBreakpointStateChanged(
     const Path&, SymbolicDebuggerInterface::debugMode, int)
 {
     // Every editor asks the breakpoints window again when it next paints.
-    for (QWidget* editor : collectEditors())
-        if (auto* document = dynamic_cast<VindleDocument*>(editor);
-            document && document->documentKind() == VindleDocument::CodeEdit)
-            document->clearBreakpointMarks();
+    for (VindleCodeEdit* editor : collectCodeEditors())
+        editor->clearBreakpointMarks();
 }
 
 void OrvaneWindow::breakpointHit()

@@ -6,6 +6,7 @@
 
 #include "ide/debugwindows/BreakpointDialog.h"
 #include "ide/debugwindows/BreakpointWindow.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/shell/scripting/VindleScriptObject.h"
 #include "ide/shell/scripting/VindleScriptSystem.h"
 #include "ide/widgets/DialogHooks.h"
@@ -18,8 +19,10 @@
 #include <QComboBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -62,6 +65,32 @@ TEST_F(Breakpoints, TheWindowStartsWithTheActiveGroupBreakpointsAndAnswersOneFor
     EXPECT_EQ(w.breakpointState(Path("f.c"), 3, 0), NoBreakpoint);
     // The editors ask here.
     EXPECT_EQ(EditorNeighbours::breakpoints(), &w);
+}
+
+TEST_F(Breakpoints, AStateChangeMakesTheOpenEditorsAskAgain)
+{
+    const QString file = scratchPath("f.c");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("int a;\nint b;\nint c;\n");
+    }
+    auto* editor = qobject_cast<VindleCodeEdit*>(window().openFile(Path(file)));
+    ASSERT_NE(editor, nullptr);
+    editor->resize(400, 300);
+    QImage image(editor->size(), QImage::Format_RGB32);
+    const auto paintAndRead = [&] {
+        QPainter painter(&image);
+        editor->render(&painter);
+        painter.end();
+        return editor->buffer().lineFlags(1);
+    };
+    // A painted line keeps the mark it was given until the window says it changed.
+    EXPECT_NE(paintAndRead() & 0x80u, 0u);
+    bp().setBreakpoint(Path(file), 2, SymbolicDebuggerInterface::sourceMode, BreakpointEnabled);
+    EXPECT_EQ(editor->buffer().lineFlags(1) & 0x80u, 0u);
+    paintAndRead();
+    EXPECT_EQ(editor->lineMarkerKind(1, editor->buffer().line(1)), BreakpointEnabled);
 }
 
 TEST_F(Breakpoints, TogglingALineTwiceSetsThenDeletesItsRowAndTellsTheEditors)
