@@ -110,8 +110,14 @@ BreakpointWindow::BreakpointWindow(QWidget* parent)
     // The display-order list of rows is made again after any change to the tree.
     const auto stale = [this] { rowCacheValid = false; };
     QAbstractItemModel* model = list->model();
-    connect(model, &QAbstractItemModel::rowsInserted, this, stale);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, stale);
+    // A group's folder shows open only while it is open and has rows.
+    const auto folder = [this](const QModelIndex& parent) {
+        rowCacheValid = false;
+        if (auto* group = dynamic_cast<BreakpointGroupItem*>(list->item(parent)))
+            group->openChanged();
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, folder);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, folder);
     connect(model, &QAbstractItemModel::rowsMoved, this, stale);
     connect(model, &QAbstractItemModel::layoutChanged, this, stale);
     connect(model, &QAbstractItemModel::modelReset, this, stale);

@@ -426,16 +426,31 @@ TEST_F(BreakpointDebugging, DeletedLinesTakeTheirBreakpointsOutOfTheDebugger)
     EXPECT_EQ(pc(), lineAddress(11));
 }
 
-TEST_F(BreakpointDebugging, EndingTheSessionKeepsSourceRowsAndDropsViewRows)
+TEST_F(BreakpointDebugging, EndingTheSessionKeepsSourceAndAddressRowsAndDropsViewRows)
 {
     std::string failure;
     ASSERT_TRUE(build(failure)) << failure;
     bp().setBreakpoint(chain, 11, SymbolicDebuggerInterface::sourceMode, BreakpointEnabled);
     ASSERT_TRUE(startDebugging());
     bp().setBreakpoint(chain, 3, SymbolicDebuggerInterface::interlistingMode, BreakpointEnabled);
-    ASSERT_EQ(bp().breakpointRows().size(), 2u);
+    // A disassembly line's breakpoint is an Expression row of its address, hit as any.
+    const uint32_t inner = lineAddress(3);
+    bp().toggleAddressBreakpoint(inner);
+    BreakpointListItem* address
+        = bp().findBreakpointByText(QStringLiteral("0x%1").arg(inner, 0, 16));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->breakdatatype, BreakpointListItem::Expression);
+    EXPECT_EQ(bp().addressBreakpointState(inner), BreakpointEnabled);
+    ASSERT_TRUE(resume());
+    EXPECT_EQ(hitRow(), address);
+    ASSERT_EQ(bp().breakpointRows().size(), 3u);
     window().stopDebugging();
     started = false;
+    ASSERT_EQ(bp().breakpointRows().size(), 2u);
+    EXPECT_EQ(bp().findBreakpointByText(address->text(0)), address);
+    EXPECT_EQ(address->debuggerBreakpoint, nullptr);
+    bp().toggleAddressBreakpoint(inner);
+    EXPECT_EQ(bp().addressBreakpointState(inner), NoBreakpoint);
     ASSERT_EQ(bp().breakpointRows().size(), 1u);
     BreakpointListItem* kept = bp().breakpointRows().front();
     EXPECT_EQ(kept->line, 11);

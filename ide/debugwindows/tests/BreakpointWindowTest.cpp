@@ -7,6 +7,7 @@
 #include "ide/debugwindows/BreakpointDialog.h"
 #include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/images/EmbeddedImages.h"
 #include "ide/shell/scripting/VindleScriptObject.h"
 #include "ide/shell/scripting/VindleScriptSystem.h"
 #include "ide/widgets/DialogHooks.h"
@@ -63,6 +64,13 @@ TEST_F(Breakpoints, TheWindowStartsWithTheActiveGroupBreakpointsAndAnswersOneFor
     EXPECT_EQ(w.activeGroup()->name(), "Breakpoints");
     EXPECT_TRUE(w.activeGroup()->isBold());
     EXPECT_EQ(w.breakpointState(Path("f.c"), 3, 0), NoBreakpoint);
+    // An open group shows the open folder once it has rows.
+    BreakpointGroupItem* group = w.activeGroup();
+    EXPECT_EQ(group->pixmap(0).cacheKey(), folderClosedIcon()->cacheKey());
+    w.setBreakpoint(Path("f.c"), 3, SymbolicDebuggerInterface::sourceMode, BreakpointEnabled);
+    EXPECT_EQ(group->pixmap(0).cacheKey(), folderOpenIcon()->cacheKey());
+    w.deleteAllBreakpoints();
+    EXPECT_EQ(group->pixmap(0).cacheKey(), folderClosedIcon()->cacheKey());
     // The editors ask here.
     EXPECT_EQ(EditorNeighbours::breakpoints(), &w);
 }
