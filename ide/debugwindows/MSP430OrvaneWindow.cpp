@@ -1,5 +1,7 @@
 #include "ide/debugwindows/MSP430OrvaneWindow.h"
 
+#include "ide/project/ProjectWindow.h"
+
 #include "buildsystem/MSP430BuildSystem.h"
 #include "buildsystem/MSP430ProjectSystem.h"
 #include "core/PropertyClass.h"
@@ -102,6 +104,12 @@ void MSP430OrvaneWindow::showClockControl()
 void registerMSP430MainWindow()
 {
     ShellServices::setMainWindowFactory([]() -> VindleWindow* { return new MSP430OrvaneWindow; });
+    // The explorer comes from the main window, which adds its target commands.
+    ShellServices::setProjectWindowMaker(
+        [](ProjectSystem& projects, ExplorerServices* services, QWidget* parent) -> ProjectWindow* {
+            auto* window = qobject_cast<OrvaneWindow*>(parent);
+            return window ? window->createProjectWindow(projects, services, parent) : nullptr;
+        });
     // The IDE's settings carry the target settings.
     ShellServices::setSettingsFactory([]() -> std::unique_ptr<EnvironmentSettings> {
         return std::make_unique<OrvaneEnvironmentSettings>();

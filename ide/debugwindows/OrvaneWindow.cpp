@@ -1,4 +1,5 @@
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/OrvaneProjectWindow.h"
 
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
@@ -871,4 +872,10 @@ void OrvaneWindow::targetSettingChanged(const QString& key)
 {
     if (key == QLatin1String("Target/Definition File Path"))
         targets->load();
+}
+
+ProjectWindow* OrvaneWindow::createProjectWindow(
+    ProjectSystem& projects, ExplorerServices* services, QWidget* parent)
+{
+    return new OrvaneProjectWindow(projects, services, parent);
 }

@@ -18,6 +18,9 @@
 
 class BreakpointWindow;
 class BuildLog;
+class ExplorerServices;
+class ProjectSystem;
+class ProjectWindow;
 class DebugIOTerminal;
 class LoadFileInterface;
 class ProjectElement;
@@ -135,6 +138,11 @@ public:
     const QList<InterruptAction*>& interruptSources() const { return interruptActions; }
     InterruptAction* selectedInterruptSource() const { return selectedInterrupt; }
     DropdownAction* raiseInterruptCommand() const { return raiseInterruptAction; }
+
+    // ---- Project explorer
+    // The explorer this window docks: one that adds the target commands to projects.
+    virtual ProjectWindow* createProjectWindow(
+        ProjectSystem& projects, ExplorerServices* services, QWidget* parent);
 
 public slots:
     void connectTargetInterface(TargetInterface* target);

@@ -3,6 +3,7 @@
 #include "core/Path.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
+#include "core/gui/FileType.h"
 #include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/editors/ide/EditorNeighbours.h"
@@ -30,10 +31,13 @@
 #include "ide/widgets/VindleHost.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
 
 namespace {
 
@@ -71,6 +75,75 @@ public:
     {
         if (MainWindowServices* services = mainWindowServices())
             services->showMessage(text);
+    }
+    void openFileAs(const QString& path, OpenKind kind) override
+    {
+        VindleWindow* window = VindleWindow::instance();
+        if (!window)
+            return;
+        switch (kind) {
+        case OpenAsText:
+            window->openTextFile(Path(path), true, Edit::Modifiable);
+            break;
+        case OpenAsBinary:
+            window->openBinaryFile(Path(path), true, Edit::Modifiable);
+            break;
+        case OpenAsHTML:
+            window->openHTMLFile(Path(path), true, Edit::Modifiable);
+            break;
+        case OpenInWebBrowser:
+            window->showURL(path);
+            break;
+        }
+    }
+    void editFile(const QString& path) override
+    {
+        if (VindleWindow* window = VindleWindow::instance())
+            window->editFile(Path(path), true);
+    }
+    void runFile(const QString& path) override
+    {
+        if (VindleWindow* window = VindleWindow::instance())
+            window->runFile(Path(path));
+    }
+    bool saveSolution() override
+    {
+        VindleWindow* window = VindleWindow::instance();
+        return window && window->saveSolution();
+    }
+    bool busy() const override
+    {
+        VindleWindow* window = VindleWindow::instance();
+        return window && window->ideState() == VindleWindow::Building;
+    }
+    bool fileTypeActions(const QString& path, quint32& capabilities, quint32& defaults) override
+    {
+        VindleWindow* window = VindleWindow::instance();
+        FileType* type = window ? window->fileTypeMap().find(Path(path)) : nullptr;
+        if (!type)
+            return false;
+        capabilities = type->capabilities();
+        defaults = type->defaultActions();
+        return true;
+    }
+    bool activateEditor(const QString& path) override
+    {
+        VindleWindow* window = VindleWindow::instance();
+        QWidget* editor = window ? window->findEditor(Path(path)) : nullptr;
+        if (editor)
+            window->focusEdit(editor);
+        return editor != nullptr;
+    }
+    void disassembleFile(const QString& path) override
+    {
+        VindleWindow* window = VindleWindow::instance();
+        if (FileType* type = window ? window->fileTypeMap().find(Path(path)) : nullptr)
+            type->open(Path(path), nullptr);
+    }
+    void showFolder(const QString& directory) override
+    {
+        // The desktop's file manager shows the folder; nothing waits for it.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(directory)));
     }
 };
 
@@ -281,7 +354,12 @@ void registerToolWindowFactories()
         QStringLiteral("ProjectWindow"), [](QWidget* parent) -> QWidget* {
             if (!theProjectSystem)
                 return nullptr;
-            auto* explorer = new ProjectWindow(*theProjectSystem, &windowServices(), parent);
+            // The main window's layer may make an explorer that carries its own commands.
+            ProjectWindow* explorer = nullptr;
+            if (const ShellServices::ProjectWindowMaker maker = ShellServices::projectWindowMaker())
+                explorer = maker(*theProjectSystem, &windowServices(), parent);
+            if (!explorer)
+                explorer = new ProjectWindow(*theProjectSystem, &windowServices(), parent);
             setSourceControlExplorer(new ExplorerSourceControl(explorer));
             return explorer;
         });

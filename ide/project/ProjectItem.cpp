@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -245,4 +246,15 @@ ProjectItem* addSolutionAndProjectRows(QTreeWidget* tree, QTreeWidgetItem* paren
                 found = row;
     }
     return found;
+}
+
+void ProjectListView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && state() != QAbstractItemView::EditingState && currentItem()) {
+        emit returnPressed(currentItem());
+        event->accept();
+        return;
+    }
+    VindleListView::keyPressEvent(event);
 }

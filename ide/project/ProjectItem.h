@@ -29,11 +29,14 @@ public:
 signals:
     // The in-place editor put the typed text into the row.
     void itemRenamed(QTreeWidgetItem* item, int column);
+    // Return on the current row, outside the in-place editor.
+    void returnPressed(QTreeWidgetItem* item);
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;
     void startDrag(Qt::DropActions actions) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPersistentModelIndex editing;

@@ -15,6 +15,7 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -27,11 +28,29 @@ ProjectWindow::ProjectWindow(ProjectSystem& projects, ExplorerServices* services
     propertyOperations = std::make_unique<ProjectPropertyOperations>(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    setObjectName(QStringLiteral("$ide_project_explorer"));
+    setWindowTitle(QStringLiteral("Project Explorer"));
     list = new ProjectListView(this);
     list->setColumnCount(3);
-    list->header()->hide();
-    layout->addWidget(list);
+    list->setHeaderLabels({ QStringLiteral("Project Items") });
+    // The row texts take what the size columns leave; every header section sorts.
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionsClickable(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    buildToolBar();
+    layout->addWidget(toolBar, 0);
+    layout->addWidget(list, 100);
     connect(list, &ProjectListView::itemRenamed, this, &ProjectWindow::itemRenamed);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        showContextMenu(
+            list->itemAt(at), list->viewport()->mapToGlobal(at), list->columnAt(at.x()));
+    });
+    connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { doubleClick(); });
+    connect(list, &ProjectListView::returnPressed, this, [this] { open(); });
     if (EnvironmentSettings* settings = EnvironmentSettings::current())
         connect(
             settings, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
@@ -201,6 +220,7 @@ void ProjectWindow::refresh()
     };
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         walk(list->topLevelItem(i));
+    updateCommands();
 }
 
 ProjectItem* ProjectWindow::findItemByPath(

@@ -15,7 +15,13 @@
 #include <memory>
 #include <vector>
 
+class DropdownAction;
 class ExplorerServices;
+class QAction;
+class QMenu;
+class QPoint;
+class QToolBar;
+class VindleAction;
 class ProjectElement;
 class ProjectItem;
 class ProjectListView;
@@ -118,8 +124,39 @@ public:
 
     QString propertyConfiguration;
 
+    // The explorer's tool bar and its drop-downs and display toggles; the commands of the
+    // program's table it holds are the table's own.
+    QToolBar* toolBar = nullptr;
+    DropdownAction* buildDropdown = nullptr;
+    DropdownAction* optionsDropdown = nullptr;
+    VindleAction* showSortIndicatorAction = nullptr;
+    VindleAction* showSizesAction = nullptr;
+    VindleAction* showOutputFilesAction = nullptr;
+    VindleAction* showDependenciesAction = nullptr;
+    // Context-menu entries of the window's own.
+    QAction* openAsTextAction = nullptr;
+    QAction* openAsBinaryAction = nullptr;
+    QAction* openAsHTMLAction = nullptr;
+    QAction* openInWebBrowserAction = nullptr;
+    QAction* excludeFromBuildAction = nullptr;
+    QAction* importDirectoryAction = nullptr;
+    QAction* showBuildInformationAction = nullptr;
+    QAction* copyFileLocallyAction = nullptr;
+    QAction* saveSolutionAsAction = nullptr;
+
+    // Builds the row's context menu, lets extendContextMenu add to it and runs it at pos.
+    virtual void showContextMenu(QTreeWidgetItem* item, const QPoint& pos, int column);
+    // Where a window made for a target adds its entries; the menu comes back unchanged here.
+    virtual QMenu* extendContextMenu(QMenu* menu, ProjectItem* item, const QString& configuration);
+    // The context menu of the row as it would run, for showContextMenu and for tests; null
+    // for a row that has none. The caller owns it.
+    QMenu* makeContextMenu(ProjectItem* item);
+
 signals:
     void activeProjectChanged(ProjectElement* project);
+    // A failure the main window shows in its status bar.
+    void message(const QString& text);
+    void warning(const QString& text);
 
 public slots:
     ProjectItem* getTopProjectItem() const;
@@ -128,6 +165,32 @@ public slots:
     void setActiveProject(const QString& name);
     void setActiveProject(ProjectElement* element);
 
+    // Row commands.
+    void open();
+    void edit();
+    void run();
+    void runScript() { run(); }
+    void openAsText();
+    void openAsBinary();
+    void openAsHTML();
+    void openInWebBrowser();
+    void openInExplorer();
+    void disassemble();
+    void doubleClick();
+    void moveTopClicked();
+    void moveBottomClicked();
+    void moveUpClicked();
+    void moveDownClicked();
+    void rename();
+    void showBuildInformation();
+    void editProjectFileAsText();
+    void saveProjectFileAs();
+    void importSolution();
+    // The display toggles store their setting; its change notice applies it.
+    void setSortIndicatorDisplay(bool on);
+    void setSizeDisplay(bool on);
+    void setDependenciesDisplay(bool on);
+    void setOutputFilesDisplay(bool on);
     void copyFileLocally();
     void excludeFromBuild(bool on);
     void addToFavorites();
@@ -171,7 +234,20 @@ public slots:
     void activeConfigurationChanged(const QString& configuration);
     void valueChanged(PropertyListViewItem* item);
 
+protected:
+    ProjectSystem& projectSystem() const { return projects; }
+    ExplorerServices* explorerServices() const { return services; }
+
 private:
+    void buildToolBar();
+    // The program's commands that follow the current row.
+    void updateCommands();
+    bool favoritesRewired = false;
+    void addSourceControlMenu(QMenu* menu);
+    // The file ToolDisassemble works on for the row: the element's output, else the row's path.
+    QString disassemblyFile(ProjectItem* item) const;
+    bool disassemblyAvailable(ProjectItem* item) const;
+    void moveRow(QTreeWidgetItem* row, QTreeWidgetItem* parent, int index);
     PropertyValueList* propertySetValues(ProjectItem* item);
     void showProperties();
     void record(ProjectItem* item, ProjectItem* child, int kind, const QString& name = QString());

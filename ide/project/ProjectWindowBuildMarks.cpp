@@ -163,6 +163,9 @@ void ProjectWindow::settingChanged(const QString& key)
                 QStringLiteral("Data") });
             list->headerItem()->setTextAlignment(1, Qt::AlignRight);
             list->headerItem()->setTextAlignment(2, Qt::AlignRight);
+            list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+            list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+            list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
             refreshBuildMarks(projects.root());
         } else {
             list->setColumnCount(1);

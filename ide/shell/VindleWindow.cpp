@@ -1282,7 +1282,7 @@ void VindleWindow::openSolution(const QString& path)
         }
         setCurrentProject(path);
         showIdeState(state);
-        // Sessions come with the session windows; until then there is nothing to restore.
+        loadSession(path);
         if (SolutionExplorerServices* explorer = solutionExplorer()) {
             if (!explorer->activeProject())
                 explorer->setActiveProject();
@@ -1357,12 +1357,6 @@ bool VindleWindow::saveSolution()
 void VindleWindow::registerSessionObject(const QString& name, SessionObject* object)
 {
     session.insert(name, object);
-}
-
-bool VindleWindow::saveSession()
-{
-    // The session windows that fill the session file come later; there is nothing to save.
-    return true;
 }
 
 bool VindleWindow::querySaveSolution()

@@ -325,6 +325,12 @@ public slots:
     bool closeSolution();
     bool saveSolution();
     bool saveSession();
+    // Restores the session kept beside the solution, when there is one.
+    void loadSession(const QString& solutionPath);
+    // The registered windows, the documents and the window's own properties, into or out of
+    // the file; false when it cannot be written or read.
+    bool writeSessionFile(const QString& path);
+    bool readSessionFile(const QString& path);
     void fileOpenSolutionClicked();
     void exit() { close(); }
 

@@ -9,6 +9,7 @@
 #include "ide/settings/AboutDialog.h"
 #include "ide/settings/WorkspaceDialog.h"
 #include "ide/settings/options/FindFilesDialog.h"
+#include "ide/shell/services/NewItemDialogs.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/FindInFilesPanes.h"
 #include "ide/toolwindows/OutputWindow.h"
@@ -107,8 +108,17 @@ void VindleWindow::findInFiles()
 void VindleWindow::findInProjectDirectoryFiles()
 {
     ProjectSystem* projects = theProjectSystem;
-    if (projects && projects->hasSolution())
-        if (ProjectElement* project = ProjectSystem::findProject(projects->root(), activeProject()))
-            findFilesDialog()->setFolder(project->projectDirectoryPath());
+    if (projects && projects->hasSolution()) {
+        // The project of the explorer's current row comes first: that is the project the
+        // user is looking at; the active project only when no row is current.
+        ProjectElement* project = nullptr;
+        if (ExplorerSelection* selection = ShellServices::explorerSelection())
+            if (ProjectElement* current = selection->currentElement())
+                project = current->project();
+        if (!project)
+            project = ProjectSystem::findProject(projects->root(), activeProject());
+        if (project)
+            findFilesDialog()->setFolder(ProjectSystem::projectDirectory(project));
+    }
     findInFiles();
 }

@@ -78,6 +78,9 @@ QString chooseFile(const FileChooserRequest& request)
     if (request.kind == FileChooserRequest::ExistingDirectory)
         return QFileDialog::getExistingDirectory(
             request.parent, request.caption, request.start, QFileDialog::ShowDirsOnly);
+    if (request.kind == FileChooserRequest::SaveFile)
+        return QFileDialog::getSaveFileName(
+            request.parent, request.caption, request.start, request.filter);
     return QFileDialog::getOpenFileName(
         request.parent, request.caption, request.start, request.filter);
 }

@@ -30,12 +30,12 @@ void setFontChooser(std::function<QFont(bool* ok, const QFont& initial, QWidget*
 
 // The standard file and directory choosers; an empty text when cancelled.
 struct FileChooserRequest {
-    enum Kind { OpenFile, ExistingDirectory };
+    enum Kind { OpenFile, ExistingDirectory, SaveFile };
     Kind kind = OpenFile;
     QWidget* parent = nullptr;
     QString caption;
     QString start;
-    // For OpenFile only.
+    // For OpenFile and SaveFile.
     QString filter;
 };
 QString chooseFile(const FileChooserRequest& request);

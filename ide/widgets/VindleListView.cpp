@@ -57,6 +57,22 @@ public:
         return QSize(item->width(view->fontMetrics(), view, index.column()), item->height());
     }
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::FocusOut
+            && view->defaultRenameAction() == VindleListView::Reject) {
+            // Focus moving into the editor's own parts (its context menu) is no loss.
+            QWidget* next = QApplication::focusWidget();
+            if (!next || !editor->isAncestorOf(next)) {
+                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                return false;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     VindleListView* view;
 };

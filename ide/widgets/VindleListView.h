@@ -43,6 +43,12 @@ public:
 
     QTreeWidgetItem* item(const QModelIndex& index) const { return itemFromIndex(index); }
 
+    // What an in-place rename does when its editor loses the focus: Accept keeps the typed
+    // text (the default), Reject drops it; Return always keeps it, Escape always drops it.
+    enum RenameAction { Reject, Accept };
+    void setDefaultRenameAction(RenameAction action) { renameAction_ = action; }
+    RenameAction defaultRenameAction() const { return renameAction_; }
+
     QSize minimumSizeHint() const override;
 
 public slots:
@@ -63,6 +69,7 @@ private:
     int paintOption_ = 1;
     bool paintFlag_ = false;
     bool showFocus_ = true;
+    RenameAction renameAction_ = Accept;
 };
 
 // An item of a VindleListView. Items placed in a plain tree draw as the toolkit's.

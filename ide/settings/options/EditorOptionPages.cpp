@@ -354,6 +354,8 @@ void EditorCodeTemplateOptions::initialize()
     templateList->setShowFocus(true);
     templateList->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    // A half-typed key sequence left by clicking elsewhere never replaces the old one.
+    templateList->setDefaultRenameAction(VindleListView::Reject);
     addWidget(templateList, 10);
 
     auto* label = new QLabel(tr("&Expansion:"), this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 
@@ -26,6 +27,39 @@ public:
     virtual void openFile(const QString& path) { (void)path; }
     // Shows the IDE's state again after the explorer took rows out.
     virtual void refreshIdeState() { }
+
+    // The explorer's row commands. How a file is opened: the way its type asks, in the
+    // text, binary or HTML editor, or in the web browser.
+    enum OpenKind { OpenAsText, OpenAsBinary, OpenAsHTML, OpenInWebBrowser };
+    virtual void openFileAs(const QString& path, OpenKind kind)
+    {
+        (void)path;
+        (void)kind;
+    }
+    virtual void editFile(const QString& path) { (void)path; }
+    virtual void runFile(const QString& path) { (void)path; }
+    // Saves the solution; false when it was not saved.
+    virtual bool saveSolution() { return false; }
+    // Whether the main window is busy (building, exporting or opening a solution).
+    virtual bool busy() const { return false; }
+    // The type's capabilities and default actions for the file; false for an unknown type.
+    virtual bool fileTypeActions(const QString& path, quint32& capabilities, quint32& defaults)
+    {
+        (void)path;
+        (void)capabilities;
+        (void)defaults;
+        return false;
+    }
+    // Brings an open editor of the file forward; false when none is open.
+    virtual bool activateEditor(const QString& path)
+    {
+        (void)path;
+        return false;
+    }
+    // Runs the type's disassembly of the file.
+    virtual void disassembleFile(const QString& path) { (void)path; }
+    // Shows the folder in the desktop's file manager; not waited for.
+    virtual void showFolder(const QString& directory) { (void)directory; }
 
 protected:
     ~ExplorerServices() = default;

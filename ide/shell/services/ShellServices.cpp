@@ -150,6 +150,20 @@ MainWindowFactory mainWindowFactory()
 }
 
 namespace {
+ProjectWindowMaker explorerMaker;
+} // namespace
+
+void setProjectWindowMaker(ProjectWindowMaker maker)
+{
+    explorerMaker = std::move(maker);
+}
+
+ProjectWindowMaker projectWindowMaker()
+{
+    return explorerMaker;
+}
+
+namespace {
 SettingsFactory settingsMaker;
 } // namespace
 

@@ -7,6 +7,9 @@
 #include <functional>
 #include <memory>
 
+class ExplorerServices;
+class ProjectSystem;
+class ProjectWindow;
 class QDialog;
 class EnvironmentSettings;
 class QPixmap;
@@ -127,6 +130,13 @@ void solutionClosed();
 using MainWindowFactory = std::function<VindleWindow*()>;
 void setMainWindowFactory(MainWindowFactory factory);
 MainWindowFactory mainWindowFactory();
+
+// The project explorer start-up docks, made by the main window's layer; without a maker
+// (or when it makes none) the plain explorer.
+using ProjectWindowMaker = std::function<ProjectWindow*(
+    ProjectSystem& projects, ExplorerServices* services, QWidget* parent)>;
+void setProjectWindowMaker(ProjectWindowMaker maker);
+ProjectWindowMaker projectWindowMaker();
 
 // The environment settings object start-up makes; the plain one without a factory.
 using SettingsFactory = std::function<std::unique_ptr<EnvironmentSettings>()>;

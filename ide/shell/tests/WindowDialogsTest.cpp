@@ -5,6 +5,8 @@
 
 #include "core/EnvironmentSettings.h"
 #include "core/Path.h"
+#include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/settings/AboutDialog.h"
 #include "ide/settings/KeyboardMapDialog.h"
@@ -14,6 +16,7 @@
 #include "ide/settings/options/FindFilesDialog.h"
 #include "ide/settings/options/OptionsDialogFactories.h"
 #include "ide/shell/VindleWindow.h"
+#include "ide/shell/services/NewItemDialogs.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/OutputWindow.h"
@@ -175,6 +178,51 @@ TEST(WindowDialogs, FindInProjectDirectoryFilesStartsInTheActiveProjectsFolder)
     EXPECT_EQ(
         QDir(dialog->folder->currentText()).canonicalPath(), QFileInfo(path).dir().canonicalPath());
     fixture.settings().findInFilesFolderHistory->remove();
+}
+
+// The explorer's current row stands for the project the user looks at.
+struct CurrentRow : ExplorerSelection {
+    ProjectElement* element = nullptr;
+    ProjectElement* currentElement() const override { return element; }
+    bool newFolderAvailable() const override { return false; }
+    void addFiles(ProjectElement*, const QStringList&) override { }
+};
+
+TEST(WindowDialogs, FindInProjectDirectoryFilesPrefersTheExplorersCurrentProject)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("second")));
+    const QString path = dir.filePath(QStringLiteral("Two.hzp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Two\" version=\"1\">\n"
+               "  <project Name=\"First\">\n"
+               "    <configuration Name=\"Common\" project_directory=\"\"/>\n"
+               "  </project>\n  <project Name=\"Second\">\n"
+               "    <configuration Name=\"Common\" project_directory=\"second\"/>\n"
+               "    <file Name=\"b.s\" file_name=\"b.s\"/>\n  </project>\n</solution>\n");
+    file.close();
+    window->openSolution(path);
+    ASSERT_EQ(window->activeProject(), QStringLiteral("First"));
+
+    CurrentRow row;
+    ProjectElement* second = ProjectSystem::findProject(theProjectSystem->root(), "Second");
+    ASSERT_NE(second, nullptr);
+    row.element = second->findFile(QStringLiteral("b.s"));
+    ASSERT_NE(row.element, nullptr);
+    ShellServices::setExplorerSelection(&row);
+    fire(*window, "ToolFindInProjectDirectoryFiles");
+    const QString withRow = window->findFilesDialog()->folder->currentText();
+    row.element = nullptr;
+    fire(*window, "ToolFindInProjectDirectoryFiles");
+    const QString withoutRow = window->findFilesDialog()->folder->currentText();
+    ShellServices::setExplorerSelection(nullptr);
+    fixture.settings().findInFilesFolderHistory->remove();
+
+    EXPECT_EQ(QDir(withRow).canonicalPath(), QDir(dir.filePath("second")).canonicalPath());
+    EXPECT_EQ(QDir(withoutRow).canonicalPath(), QDir(dir.path()).canonicalPath());
 }
 
 TEST(WindowDialogs, TheKeyboardMapReportOpensAsANewHtmlDocument)

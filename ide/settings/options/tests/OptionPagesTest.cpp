@@ -17,6 +17,7 @@
 #include "ide/widgets/VindleListView.h"
 #include "ide/widgets/VindleToolBar.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
@@ -369,4 +370,41 @@ TEST(OptionPages, DeletingATemplateLeavesTheLiveTableAtOnce)
     EXPECT_EQ(settings->codeTemplates->toStringList().size(), 6);
     settings->codeTemplates->remove();
     VindleCodeEdit::codeTemplates().clear();
+}
+
+TEST(OptionPages, ATemplateRenameEndsWithReturnAndIsDroppedWhenFocusLeaves)
+{
+    EnvironmentSettings* settings = EnvironmentSettings::current();
+    settings->codeTemplates->setValue(QStringList { "for", "for loop", "for (|;;)" });
+    EnvironmentOptionsDialog dialog(nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EditorCodeTemplateOptions* page = templatePage(dialog);
+    QTreeWidget* list = page->templateList;
+    QTreeWidgetItem* row = list->topLevelItem(0);
+    list->setCurrentItem(row);
+
+    const auto typeInto = [&](const char* text) {
+        page->renameEntry();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return static_cast<QLineEdit*>(nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        return editor;
+    };
+    // Clicking away (the focus moves to the expansion editor) drops the typed text.
+    typeInto("fo");
+    page->expansionEdit->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row->text(0), QStringLiteral("for"));
+    // Return keeps it.
+    if (QLineEdit* editor = typeInto("fr"))
+        QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row->text(0), QStringLiteral("fr"));
+    dialog.reject();
+    settings->codeTemplates->remove();
 }
