@@ -270,6 +270,23 @@ TEST_F(Breakpoints, TheSessionKeepsSourceRowsWithTheirGroupsAndLeavesViewRowsOut
     EXPECT_EQ(w.findBreakpoint(Path("/p/f.c"), 12, 0)->counter, 2);
 }
 
+TEST_F(Breakpoints, TheMainWindowsSessionFileKeepsTheBreakpoints)
+{
+    BreakpointWindow& w = bp();
+    w.setActiveGroup(w.createGroup("G"));
+    BreakpointListItem* row = source("/p/f.c", 30);
+    w.setItemState(row, BreakpointDisabled);
+    const QString file = scratchPath("solution.hzs");
+    ASSERT_TRUE(window().writeSessionFile(file));
+    ORV_REQUIRE_PROGRAM("xmllint");
+    EXPECT_EQ(xmllint(file, "count(//Breakpoints/BreakpointListItem)"), "1");
+    EXPECT_EQ(xmllint(file, "string(//Breakpoints/BreakpointListItem/@group)"), "G");
+    w.deleteAllBreakpoints();
+    ASSERT_TRUE(window().readSessionFile(file));
+    EXPECT_EQ(rowTexts(), QStringList { "G/f.c, line 30" });
+    EXPECT_EQ(w.findBreakpoint(Path("/p/f.c"), 30, 0)->state(), BreakpointDisabled);
+}
+
 // ---- Script object
 
 TEST_F(Breakpoints, ScriptCallsSetDisableAndDeleteBreakpointsAndGroups)
