@@ -66,7 +66,17 @@ void paintWithManyBreakpoints(benchmark::State& state)
         lines << QStringLiteral("        add.w #%1, &total").arg(i);
     editor.setText(lines.join('\n'));
     editor.setPath(file, false);
-    editor.resize(600, editor.fontMetrics().lineSpacing() * 60);
+    editor.show();
+    const int most = editor.lineHeight() * 80;
+    for (int height = editor.lineHeight() * 60; editor.visibleLines() < 60 && height < most;
+         height += 4) {
+        editor.resize(600, height);
+        QApplication::processEvents();
+    }
+    if (editor.visibleLines() != 60) {
+        state.SkipWithError("the editor does not show 60 lines");
+        return;
+    }
     QImage image(editor.size(), QImage::Format_RGB32);
     for (auto _ : state) {
         // The editors forget their marks after every breakpoint change and ask again.
