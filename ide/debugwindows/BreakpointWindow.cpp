@@ -20,6 +20,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 BreakpointWindow* theBreakpointWindow = nullptr;
@@ -131,7 +133,10 @@ BreakpointWindow::~BreakpointWindow()
 {
     if (EditorNeighbours::breakpoints() == this)
         EditorNeighbours::setBreakpoints(nullptr);
-    // The rows go with the list; none must reach back into the window as they go.
+    // The rows go now, and the list's signals no longer reach the window: the list itself
+    // goes only after this destructor, when the window is no longer one.
+    disconnect(list->model(), nullptr, this, nullptr);
+    disconnect(list, nullptr, this, nullptr);
     list->clear();
     if (theBreakpointWindow == this)
         theBreakpointWindow = nullptr;
@@ -180,11 +185,18 @@ void BreakpointWindow::defineProperties()
         { "useHW", PropertyClass::Boolean, "Persistent", "Use Hardware Breakpoint",
             "Use Hardware Breakpoint rather than a software breakpoint." },
     };
-    // Definitions live as long as the program, as every property definition does.
-    for (const Definition& d : table)
-        definitions.push_back(
-            new PropertyClass(QString::fromLatin1(d.key), d.type, QString::fromLatin1(d.group),
-                QString::fromLatin1(d.shortName), QString::fromLatin1(d.description)));
+    // Definitions live as long as the program, as every property definition does; each
+    // window of the program shares the one set.
+    static const std::vector<std::unique_ptr<PropertyClass>> shared = [] {
+        std::vector<std::unique_ptr<PropertyClass>> made;
+        for (const Definition& d : table)
+            made.push_back(std::make_unique<PropertyClass>(QString::fromLatin1(d.key), d.type,
+                QString::fromLatin1(d.group), QString::fromLatin1(d.shortName),
+                QString::fromLatin1(d.description)));
+        return made;
+    }();
+    for (const auto& definition : shared)
+        definitions.push_back(definition.get());
 }
 
 // ---- Finding rows

@@ -2,6 +2,7 @@
 // file, then writes the session back: every element whose state is not 1 makes one row in
 // a user group, and what is written reads back as the same rows.
 #include "ide/debugwindows/BreakpointWindow.h"
+#include "ide/widgets/VindleListView.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -21,6 +22,9 @@ struct Program {
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         application = std::make_unique<QApplication>(argc, argv);
         window = std::make_unique<BreakpointWindow>(nullptr);
+        // The toolkit's locale-aware sorting keeps a collator until the program ends, which
+        // the leak checker would report; the rows' order plays no part in what is checked.
+        window->listView()->setSorting(-1);
     }
 
     QTemporaryDir settingsHome;
