@@ -879,3 +879,11 @@ ProjectWindow* OrvaneWindow::createProjectWindow(
 {
     return new OrvaneProjectWindow(projects, services, parent);
 }
+
+void OrvaneWindow::editorSaved(Edit* editor)
+{
+    VindleWindow::editorSaved(editor);
+    if (editor && targets && !targets->targetsFile().isEmpty()
+        && editor->path() == targets->targetsFile())
+        targets->load();
+}

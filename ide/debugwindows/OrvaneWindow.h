@@ -139,6 +139,9 @@ public:
     InterruptAction* selectedInterruptSource() const { return selectedInterrupt; }
     DropdownAction* raiseInterruptCommand() const { return raiseInterruptAction; }
 
+    // A saved target definition file is read again by the target window.
+    void editorSaved(Edit* editor) override;
+
     // ---- Project explorer
     // The explorer this window docks: one that adds the target commands to projects.
     virtual ProjectWindow* createProjectWindow(

@@ -1,6 +1,7 @@
 #include "ide/main/IdeScripts.h"
 
 #include "core/ProjectSystem.h"
+#include "debugger/DebuggerMainWindow.h"
 #include "ide/commands/Actions.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
@@ -16,8 +17,13 @@
 // every other box of the main window.
 class IdeScripts::WindowObjects : public VindleScriptObject {
 public:
+    // A main window that debugs also offers its connected target's script class.
     explicit WindowObjects(VindleWindow* window)
-        : VindleScriptObject(window)
+        : VindleScriptObject(
+            window, [shown = QPointer<VindleWindow>(window)]() -> TargetInterface* {
+                auto* debugging = dynamic_cast<DebuggerMainWindow*>(shown.data());
+                return debugging ? debugging->targetInterface() : nullptr;
+            })
     {
     }
 

@@ -399,6 +399,15 @@ void connectToolWindows(VindleWindow* window)
 {
     if (!window)
         return;
+    // The explorer's file rows show their type's icon and dim what the build leaves out.
+    setProjectItemLook({ [](const QString& path) {
+                            VindleWindow* main = VindleWindow::instance();
+                            return main ? main->fileTypeMap().icon(Path(path)) : QPixmap();
+                        },
+        [] {
+            VindleWindow* main = VindleWindow::instance();
+            return main ? main->buildConfiguration() : QString();
+        } });
     // The IDE's build log is the Output window's first pane, shown at once.
     if (findGuiObject(QStringLiteral("OutputWindow"))) {
         auto* log = new BuildLog(nullptr, "BuildLog");

@@ -1,11 +1,14 @@
 #include "ide/project/ProjectItem.h"
 
+#include "core/BuildSystem.h"
 #include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
 #include "ide/images/EmbeddedImages.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -43,6 +46,12 @@ QPixmap overlay(const QPixmap& mark, const QPixmap& icon)
     painter.drawPixmap(0, 0, mark);
     painter.drawPixmap(0, result.height() - icon.height(), icon);
     return result;
+}
+
+ProjectItemLook& look()
+{
+    static ProjectItemLook value;
+    return value;
 }
 
 QString sizeText(std::uint32_t size)
@@ -204,22 +213,50 @@ void ProjectItem::openChanged()
 QPixmap ProjectItem::icon() const
 {
     auto image = [](const QPixmap* p) { return p ? *p : QPixmap(); };
+    const auto fileIcon = [&](const QString& path) {
+        QPixmap typeIcon
+            = look().fileTypeIcon && !path.isEmpty() ? look().fileTypeIcon(path) : QPixmap();
+        return typeIcon.isNull() ? image(defaultFileIcon()) : typeIcon;
+    };
     switch (kind) {
     case SolutionKind:
-        return image(solutionIcon());
+        return image(
+            element && element->isLinked() ? projectAddLinkToSolutionIcon() : solutionIcon());
     case ProjectKind:
         return image(projectIcon());
     case FolderKind:
     case OutputFilesKind:
         return image(isExpanded() ? folderOpenIcon() : folderClosedIcon());
-    case FileKind:
-        return controlled && checkedOut ? overlay(checkedOutMark(), image(defaultFileIcon()))
-                                        : image(defaultFileIcon());
+    case FileKind: {
+        QPixmap result = fileIcon(element ? element->filePath().toString() : QString());
+        if (element) {
+            // A file kept outside its project's folder carries the linked-file mark.
+            const QString directory = QFileInfo(element->filePath().toString()).absolutePath();
+            if (ProjectElement* project = element->project())
+                if (directory != ProjectSystem::projectDirectory(project))
+                    if (const QPixmap* mark = externalFileMarkIcon())
+                        result = overlay(*mark, result);
+        }
+        if (controlled && checkedOut)
+            result = overlay(checkedOutMark(), result);
+        if (element && theBuildSystem && theBuildSystem->excludeFromBuildProperty
+            && look().buildConfiguration
+            && ProjectSystem::lookupProperty(
+                   element, theBuildSystem->excludeFromBuildProperty, look().buildConfiguration())
+                == QLatin1String("Yes"))
+            result = QIcon(result).pixmap(result.size(), QIcon::Disabled, QIcon::Off);
+        return result;
+    }
     case PathKind:
-        return image(defaultFileIcon());
+        return fileIcon(storedPath);
     default:
         return QPixmap();
     }
+}
+
+void setProjectItemLook(ProjectItemLook value)
+{
+    look() = std::move(value);
 }
 
 ProjectItem* addSolutionAndProjectRows(QTreeWidget* tree, QTreeWidgetItem* parent,

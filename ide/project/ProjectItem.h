@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class ProjectElement;
 class QMimeData;
@@ -95,6 +96,14 @@ public:
 private:
     void init(ProjectElement* element);
 };
+
+// How file rows look in the program: the icon of a file's type and the build configuration
+// whose exclusions show dimmed. Without it rows show the default file icon and no exclusion.
+struct ProjectItemLook {
+    std::function<QPixmap(const QString& path)> fileTypeIcon;
+    std::function<QString()> buildConfiguration;
+};
+void setProjectItemLook(ProjectItemLook look);
 
 // Rows for a solution element and the solutions and projects in it, each appended as its
 // parent's last child (at the top of the tree when parent is null), expanded when asked.

@@ -440,7 +440,7 @@ public slots:
     void updateEditor();
     void editorFocused();
     void editorRenamed(Edit* editor);
-    void editorSaved(Edit* editor);
+    virtual void editorSaved(Edit* editor);
     void editorDestroyed(QObject* object);
     void editorLinesChanged(int first, int count);
     void editTabContextMenuRequested(QWidget* page, const QPoint& position);

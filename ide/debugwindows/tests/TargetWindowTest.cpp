@@ -6,6 +6,7 @@
 #include "core/ObjectTreeObject.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetPropertyView.h"
+#include "ide/editors/code/CodeEdit.h"
 #include "ide/widgets/ObjectTree.h"
 #include "ide/widgets/VindleAction.h"
 #include "testsupport/Oracles.h"
@@ -230,3 +231,22 @@ TEST_F(TargetList, ANewDefinitionFileSettingReloadsTheList)
 }
 
 } // namespace
+
+TEST_F(TargetWindowFixture, SavingTheDefinitionFileInAnEditorReloadsTheList)
+{
+    OrvaneWindow& w = window();
+    TargetWindow& targets = *w.targetWindow();
+    // The tree holds a target the definition file does not have.
+    auto* sim = new MSP430Monitor;
+    sim->setObjectName(QStringLiteral("Unsaved"));
+    ASSERT_TRUE(targets.propertyView()->insertObject(sim, nullptr));
+    CodeEdit other;
+    other.setPath(Path(scratchPath("notes.txt")), true);
+    w.editorSaved(&other);
+    EXPECT_EQ(targets.propertyView()->topLevelObjects().size(), 1);
+    // Saving the definition file reads the list from it again.
+    CodeEdit definitions;
+    definitions.setPath(targets.targetsFile(), true);
+    w.editorSaved(&definitions);
+    EXPECT_TRUE(targets.propertyView()->topLevelObjects().isEmpty());
+}

@@ -4,6 +4,7 @@
 #include "buildsystem/DiagnosticParser.h"
 #include "core/EnvironmentSettings.h"
 #include "core/ProjectElement.h"
+#include "debugger/DebuggerMainWindow.h"
 #include "ide/commands/Actions.h"
 #include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
 #include "ide/editors/ide/EditorNeighbours.h"
@@ -31,6 +32,8 @@
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindleListView.h"
 #include "ide/widgets/VindleTabGroup.h"
+#include "script/ScriptSystem.h"
+#include "target/interfaces/TargetInterface.h"
 #include "target/interfaces/TargetScriptHost.h"
 
 #include <QComboBox>
@@ -401,3 +404,52 @@ TEST_F(ToolWindowWiring, TheSourceControlStatusWindowAndCommandsFollowTheExplore
 }
 
 } // namespace
+
+namespace {
+
+// A target that only answers whether it is connected: enough for its script class.
+struct ScriptOnlyTarget : TargetInterface {
+    ScriptOnlyTarget()
+        : TargetInterface(0, nullptr, "Scripted")
+    {
+    }
+    void connect() override { }
+    void disconnect() override { }
+    bool isConnected() const override { return true; }
+    TargetMemoryInterface* programMemoryInterface() override { return nullptr; }
+    TargetMemoryInterface* dataMemoryInterface() override { return nullptr; }
+    bool reset(bool) override { return true; }
+    void go() override { }
+    void start(uint32_t, bool) override { }
+    void step() override { }
+    bool waitForStop(int, int, int) override { return true; }
+};
+
+// A main window that debugs: its connected target is the one above, or none.
+struct DebuggingWindow : VindleWindow, DebuggerMainWindow {
+    TargetInterface* targetInterface() override { return target; }
+    TargetInterface* target = nullptr;
+};
+
+} // namespace
+
+TEST_F(ToolWindowWiring, ScriptsSeeTheConnectedTargetsClass)
+{
+    ScriptOnlyTarget target;
+    DebuggingWindow* made = nullptr;
+    ShellServices::setMainWindowFactory([&]() -> VindleWindow* {
+        made = new DebuggingWindow;
+        return made;
+    });
+    VindleWindow* main = start();
+    ShellServices::setMainWindowFactory({});
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main, made);
+    const QString probe = QStringLiteral(
+        "if (typeof TargetInterface != 'object') throw new Error('no target class');");
+    questions.clear();
+    EXPECT_FALSE(ScriptSystem::instance()->run(probe, false));
+    made->target = &target;
+    EXPECT_TRUE(ScriptSystem::instance()->run(probe, false));
+    made->target = nullptr;
+}

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -397,4 +398,39 @@ TEST_F(ExplorerMenuTest, MovingRowsAmongTheirSiblings)
     window->listView()->setCurrentItem(top);
     window->moveTopClicked();
     EXPECT_EQ(window->listView()->topLevelItem(0), top);
+}
+
+TEST_F(ExplorerMenuTest, FileRowsShowTheirTypesIconMarkedAndDimmedAsTheBuildSeesThem)
+{
+    // A type icon with room for marks: red in its bottom-left quarter only.
+    QPixmap red(16, 16);
+    red.fill(Qt::transparent);
+    {
+        QPainter painter(&red);
+        painter.fillRect(0, 8, 8, 8, Qt::red);
+    }
+    setProjectItemLook(
+        { [&](const QString& path) { return path.endsWith(QLatin1String(".c")) ? red : QPixmap(); },
+            [] { return QStringLiteral("Debug"); } });
+    const auto iconOf = [this](ProjectElement* element) {
+        ProjectItem* row = window->findItem(element);
+        row->updateText();
+        return row->icon().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage plain = iconOf(source);
+    EXPECT_EQ(plain, red.toImage().convertToFormat(QImage::Format_ARGB32));
+    // Outside the project folder: the linked-file mark under the icon.
+    EXPECT_NE(iconOf(outside), plain);
+    // An unknown type keeps the default icon.
+    EXPECT_NE(iconOf(binary), plain);
+    // Excluded in the build configuration: dimmed.
+    ProjectSystem::setProjectProperty(
+        source, theBuildSystem->excludeFromBuildProperty, "Debug", "Yes");
+    const QImage dimmed = iconOf(source);
+    EXPECT_NE(dimmed, plain);
+    EXPECT_EQ(dimmed.size(), plain.size());
+    ProjectSystem::setProjectProperty(
+        source, theBuildSystem->excludeFromBuildProperty, "Release", "No");
+    setProjectItemLook({});
+    EXPECT_NE(iconOf(source), plain);
 }
