@@ -1,6 +1,6 @@
-// A code editor painting 60 lines while a program is debugged, with 1,000 breakpoint rows in
-// the breakpoints window: every line asks the window for its breakpoint state, and the
-// window asks the debugger for the lines without a row. The program is the margin test's,
+// A code editor painting 60 lines while a program is debugged, with no rows and with 1,000
+// breakpoint rows in the breakpoints window: every line asks the window for its breakpoint state,
+// and the window asks the debugger for the lines without a row. The program is the margin test's,
 // assembled and linked by this tree's toolchain.
 
 #include "core/EnvironmentSettings.h"
@@ -52,7 +52,7 @@ void paintWithManyBreakpoints(benchmark::State& state)
     globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BENCH_BUILD_DIR));
     BreakpointWindow* breakpoints = window.breakpointWindow();
     const Path file(QStringLiteral("counter.c"));
-    for (int line = 1001; line <= 2000; ++line)
+    for (int line = 1001; line <= 1000 + state.range(0); ++line)
         breakpoints->setBreakpoint(
             file, line, SymbolicDebuggerInterface::sourceMode, BreakpointEnabled);
 
@@ -87,7 +87,8 @@ void paintWithManyBreakpoints(benchmark::State& state)
     window.showIdeState(VindleWindow::Idle);
     theDebugger->clearProgram();
 }
-BENCHMARK(paintWithManyBreakpoints)->Unit(benchmark::kMillisecond);
+// The painting alone, and with the window's 1,000 rows.
+BENCHMARK(paintWithManyBreakpoints)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
