@@ -88,6 +88,7 @@ void MSP430Debugger::setContext(FrameContext* newFrame)
 {
     // The record given may be one of the current frames (a caller re-selecting a frame):
     // it survives, and so does its register set.
+    const bool hadFrames = !frames.empty();
     for (FrameContext* f : frames) {
         if (f == newFrame)
             continue;
@@ -96,6 +97,8 @@ void MSP430Debugger::setContext(FrameContext* newFrame)
         delete f;
     }
     frames.clear();
+    if (hadFrames)
+        emit framesCleared();
     if (newFrame)
         frames.push_back(newFrame);
     setEvaluationContext(DebugContext { newFrame, QString(), 0 });

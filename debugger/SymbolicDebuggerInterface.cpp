@@ -75,9 +75,9 @@ bool SymbolicDebuggerInterface::nextExecutionCount(
     return false;
 }
 
-bool SymbolicDebuggerInterface::traceSupported()
+uint32_t SymbolicDebuggerInterface::traceSupported()
 {
-    return false;
+    return 0;
 }
 
 void SymbolicDebuggerInterface::resetTrace() { }
@@ -107,6 +107,11 @@ void SymbolicDebuggerInterface::firstTraceEntry() { }
 
 bool SymbolicDebuggerInterface::nextTraceEntry(
     debugMode&, void*, QString&, int&, uint32_t&, QString&, uint32_t&, QString&)
+{
+    return false;
+}
+
+bool SymbolicDebuggerInterface::setNewContext(const QList<uint32_t>&)
 {
     return false;
 }

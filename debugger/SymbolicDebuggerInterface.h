@@ -72,6 +72,11 @@ public:
         = 0;
     virtual void setContextAtAddress(uint32_t address) = 0;
     virtual void setNewContext(int wide) = 0;
+    // A register set of the connected target's kind holding the values, one per register
+    // in the order of registerNames(), becomes the current context and the call stack is
+    // rebuilt from it. A count other than that of registerNames() is refused: false, and
+    // nothing changes.
+    virtual bool setNewContext(const QList<uint32_t>& values);
     virtual void setContextFromTarget() = 0;
     virtual bool locateAddress(debugMode& mode, uint32_t address, void* reserved, QString& file,
         QString& function, int& line)
@@ -113,7 +118,9 @@ public:
     virtual void firstExecutionCount();
     virtual bool nextExecutionCount(debugMode& mode, void* reserved, QString& file, int& line,
         uint32_t& address, QString& function, uint32_t& count, uint32_t& extra);
-    virtual bool traceSupported();
+    // The kinds the connected target can trace, one bit each (1 instructions, 2 jumps,
+    // 4 breakpoints, 8 cycles); 0 without a target or without trace.
+    virtual uint32_t traceSupported();
     virtual void resetTrace();
     virtual void setTraceEnabled(bool enabled);
     virtual bool traceEnabled();
@@ -174,6 +181,8 @@ signals:
     void onConnect();
     void onDisconnect();
     void onExit();
+    // The frame contexts were deleted; whoever kept one must drop it.
+    void framesCleared();
 
 public slots:
     // Also an operation of the interface; it does nothing here.

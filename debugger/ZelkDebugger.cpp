@@ -288,6 +288,7 @@ FrameContext* ZelkDebugger::frame(int n)
 
 void ZelkDebugger::clearFrames()
 {
+    const bool hadFrames = !frames.empty();
     for (FrameContext* f : frames) {
         if (!f->targetOwned)
             delete f->registers;
@@ -295,6 +296,8 @@ void ZelkDebugger::clearFrames()
     }
     frames.clear();
     context = nullptr;
+    if (hadFrames)
+        emit framesCleared();
 }
 
 void ZelkDebugger::setContextFromTarget()

@@ -98,6 +98,7 @@ public:
     // ---- Contexts, frames and evaluation
     void setContextAtAddress(uint32_t address) override;
     void setNewContext(int wide) override;
+    bool setNewContext(const QList<uint32_t>& values) override;
     bool locateFrame(debugMode& mode, FrameContext* frame, void* reserved, QString& file,
         QString& function, int& line, uint32_t& address) override;
     void listGlobals(FrameContext* frame, VariableListBuilder* builder) override;
@@ -129,7 +130,7 @@ public:
     void firstExecutionCount() override;
     bool nextExecutionCount(debugMode& mode, void* reserved, QString& file, int& line,
         uint32_t& address, QString& function, uint32_t& count, uint32_t& extra) override;
-    bool traceSupported() override;
+    uint32_t traceSupported() override;
     void resetTrace() override;
     void setTraceEnabled(bool enabled) override;
     bool traceEnabled() override;

@@ -141,6 +141,19 @@ void ZelkDebugger::setNewContext(int wide)
     setContext(new FrameContext { createRegisters(wide), false });
 }
 
+bool ZelkDebugger::setNewContext(const QList<uint32_t>& values)
+{
+    const qsizetype count = registerNames().size();
+    if (count == 0 || values.size() != count)
+        return false;
+    // The set the target would give for an address, so that it is of the target's kind.
+    TargetRegisterInterface* registers = registersAtAddress(0);
+    for (qsizetype i = 0; i < count; ++i)
+        registers->setValue(int(i), values[i]);
+    setContext(new FrameContext { registers, false });
+    return true;
+}
+
 bool ZelkDebugger::locateFrame(debugMode& mode, FrameContext* givenFrame, void* reserved,
     QString& file, QString& function, int& line, uint32_t& address)
 {

@@ -206,10 +206,10 @@ bool ZelkDebugger::nextExecutionCount(debugMode& mode, void* reserved, QString& 
 
 // ---- Trace
 
-bool ZelkDebugger::traceSupported()
+uint32_t ZelkDebugger::traceSupported()
 {
     HMonitor* m = monitor();
-    return m && m->traceSupported() != 0;
+    return m ? m->traceSupported() : 0;
 }
 
 void ZelkDebugger::resetTrace()

@@ -136,7 +136,9 @@ ESNode* ESCompiler::parseStatement()
         break;
     case TokenVar:
         nextToken();
-        result = parseVarList();
+        // A declaration is a statement: its initialisers are not the completion value,
+        // so "var a = 3" as the last statement of a program answers undefined.
+        result = node(';', parseVarList(), nullptr);
         expectSemicolon();
         break;
     case TokenIf: {

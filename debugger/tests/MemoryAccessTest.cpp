@@ -232,7 +232,7 @@ TEST_F(MemoryAccess, NothingAnswersWithoutAConnectedMonitor)
     debugger.setBuiltinBreakpoint(QStringLiteral("Unsupported Opcode"), true);
     debugger.resetTrace();
     debugger.resetExecutionCounts();
-    EXPECT_FALSE(debugger.traceSupported());
+    EXPECT_EQ(debugger.traceSupported(), 0u);
     EXPECT_FALSE(debugger.traceEnabled());
     EXPECT_FALSE(debugger.traceWrapOnFull());
     EXPECT_EQ(debugger.traceKinds(), 0u);
@@ -263,7 +263,8 @@ TEST_F(MemoryAccess, NothingAnswersWithoutAConnectedMonitor)
 
 TEST_F(MemoryAccess, TraceAndCountSwitchesReachTheSimulator)
 {
-    EXPECT_TRUE(debugger.traceSupported());
+    // The simulator traces instructions, jumps and cycles, not breakpoints.
+    EXPECT_EQ(debugger.traceSupported(), 0x0Bu);
     EXPECT_TRUE(debugger.executionCountsSupported());
     EXPECT_TRUE(debugger.executionCountsEnabled());
     debugger.setTraceEnabled(true);

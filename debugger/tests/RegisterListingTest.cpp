@@ -269,3 +269,36 @@ TEST_F(RegisterListing, FlagTextsEvaluateToTheFlagsShown)
 }
 
 } // namespace
+
+// A register set typed in by the user: one value per register of the connected target, in
+// the order of registerNames(); any other count changes nothing.
+TEST_F(RegisterListing, ANewContextTakesOneValuePerRegister)
+{
+    globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BUILD_DIR));
+    MSP430Monitor simulator;
+    window.connected = &simulator;
+    simulator.connect();
+    const QStringList names = debugger.registerNames();
+    ASSERT_EQ(names.size(), 16);
+    QList<uint32_t> values;
+    for (int i = 0; i < names.size(); ++i)
+        values.append(0x1100u + uint32_t(i));
+    ASSERT_TRUE(debugger.setNewContext(values));
+    ASSERT_GE(debugger.frameCount(), 1);
+    TargetRegisterInterface* registers = debugger.frame(0)->registers;
+    EXPECT_EQ(registers->pc(), 0x1100u);
+    DebugContext context;
+    context.frame = debugger.frame(0);
+    DebugValue value;
+    ASSERT_TRUE(debugger.evaluateValue(context, QStringLiteral("@R12"), value));
+    EXPECT_EQ(value.toUnsigned(), 0x110Cu);
+
+    for (const qsizetype count : { qsizetype(0), qsizetype(15), qsizetype(17) }) {
+        QList<uint32_t> wrong(count, 0x2222u);
+        EXPECT_FALSE(debugger.setNewContext(wrong)) << count;
+        ASSERT_GE(debugger.frameCount(), 1);
+        EXPECT_EQ(debugger.frame(0)->registers->pc(), 0x1100u) << count;
+    }
+    simulator.disconnect();
+    window.connected = nullptr;
+}

@@ -4,8 +4,8 @@
 #include "debugger/ZelkBreakpoint.h"
 #include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/debugwindows/OrvaneWindow.h"
-#include "ide/debugwindows/VariableView.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/shell/VindleWindow.h"
 
 #include <QFileInfo>
 
@@ -101,7 +101,8 @@ DebuggerBreakpoint* BreakpointListItem::applyBreakpoint()
     if (breakdatatype > DataValued)
         return nullptr;
     DebugContext context;
-    context.frame = currentFrameContext();
+    VindleWindow* window = VindleWindow::instance();
+    context.frame = window ? window->currentContext() : nullptr;
     context.file = filename.toString();
     context.line = line;
     const int size = int(length);

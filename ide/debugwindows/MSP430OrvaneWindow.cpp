@@ -7,7 +7,12 @@
 #include "core/PropertyClass.h"
 #include "debugger/MSP430Debugger.h"
 #include "debugger/ZelkLoadFileFactory.h"
+#include "ide/debugwindows/CallStackWindow.h"
 #include "ide/debugwindows/EEMWindows.h"
+#include "ide/debugwindows/JavaScriptConsoleWindow.h"
+#include "ide/debugwindows/ThreadsWindow.h"
+#include "ide/debugwindows/TraceWindows.h"
+#include "ide/debugwindows/SymbolBrowser.h"
 #include "ide/debugwindows/targetview/OrvaneEnvironmentSettings.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/scripting/DebugScriptObject.h"
@@ -114,4 +119,14 @@ void registerMSP430MainWindow()
     ShellServices::setSettingsFactory([]() -> std::unique_ptr<EnvironmentSettings> {
         return std::make_unique<OrvaneEnvironmentSettings>();
     });
+    // The debug windows start-up makes.
+    registerJavaScriptConsoleWindow();
+    registerTraceWindows();
+    registerThreadsWindow();
+    // The call stack window that start-up makes under its GUI name.
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("CallsWindow"), [](QWidget* parent) { return new CallWindow(parent); });
+    // The symbol browser, likewise.
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("SymbolsWindow"), [](QWidget* parent) { return new SymbolsWindow(parent); });
 }

@@ -9,9 +9,10 @@
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/BreakpointWindow.h"
+#include "ide/debugwindows/JavaScriptConsoleWindow.h"
+#include "ide/debugwindows/LoadFileDisassembly.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
-#include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -141,10 +142,15 @@ OrvaneWindow::OrvaneWindow()
     auto* showTerminal = new VindleAction(QStringLiteral("Debug I/O Terminal"),
         QIcon(*showDebugIOTerminalIcon()), QStringLiteral("&Debug I/O Terminal"),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), this, "ShowDebugIOTerminal");
+    SplashScreen* splash = ShellServices::currentSplash();
+    if (splash)
+        splash->message(QStringLiteral("Creating Debug I/O Window..."));
     auto* terminalView = new TargetIOServerWindow(this);
     terminalView->setWindowTitle(QStringLiteral("Debug I/O Terminal"));
     terminalView->setWindowIcon(showTerminal->icon());
     terminal = terminalView;
+    if (splash)
+        splash->addIcon(showTerminal->icon().pixmap(16, 16));
     addDockWindow(terminal, Bottom, false, true, false);
     registerGuiObject(terminal, QStringLiteral("Debug I/O Terminal"));
     connect(showTerminal, &VindleAction::activated, this, [this] { focusWindow(terminal); });
@@ -187,6 +193,10 @@ OrvaneWindow::OrvaneWindow()
     if (EnvironmentSettings* settings = EnvironmentSettings::current())
         connect(settings, &EnvironmentSettings::settingChanged, this,
             &OrvaneWindow::targetSettingChanged);
+
+    // Load files open as disassembly documents.
+    for (auto& [extension, kind] : makeLoadFileTypes(this))
+        addFileType(extension, std::move(kind));
 
     // Breakpoints.
     breakpoints = new BreakpointWindow(this);
@@ -287,6 +297,9 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
 {
     cycleBase = 0;
     cyclePausedCount = 0;
+    // The console's next input runs in a fresh context, which sees the new target.
+    if (JavaScriptConsoleWindow* console = JavaScriptConsoleWindow::instance())
+        console->deleteContext();
 
     if (!server) {
         server = new TargetIOServer(this, debugTerminal());
@@ -714,11 +727,7 @@ void OrvaneWindow::debugInterruptsToggled(bool on)
 
 void OrvaneWindow::showIdeState(int state)
 {
-    const bool stopping = state == Stopped && ideState() != Stopped;
     VindleWindow::showIdeState(state);
-    // The breakpoint that stopped the target is marked.
-    if (stopping && breakpoints)
-        breakpoints->showHitBreakpoint();
     raiseInterruptAction->setEnabled(state == Running && target
         && (target->capabilities() & TargetInterface::CanRaiseInterrupts));
     const bool control = state == Stopped && !isAutoStepping() && theDebugger
@@ -731,6 +740,10 @@ void OrvaneWindow::showIdeState(int state)
         enableInterruptsAction->setChecked(true);
     else
         disableInterruptsAction->setChecked(true);
+    // The threads a script reported hold only while the program stays stopped.
+    if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
+        state != Stopped && threads && threads->metaObject()->indexOfMethod("reset()") >= 0)
+        QMetaObject::invokeMethod(threads, "reset");
 }
 
 // ---- Debugging
@@ -794,18 +807,14 @@ void OrvaneWindow::debugRestartClicked()
     theDebugger->start(programStartAddress, false);
 }
 
-void OrvaneWindow::sourceBreakpointStateChanged(
-    const Path&, SymbolicDebuggerInterface::debugMode, int)
-{
-    // Every editor asks the breakpoints window again when it next paints.
-    for (VindleCodeEdit* editor : collectCodeEditors())
-        editor->clearBreakpointMarks();
-}
-
 void OrvaneWindow::breakpointHit()
 {
-    showIdeState(Stopped);
+    VindleWindow::breakpointHit();
     emit invalidateDisplayWindows();
+    // The threads window, once there, asks the project's script at every stop.
+    if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
+        threads && threads->metaObject()->indexOfMethod("invalidate()") >= 0)
+        QMetaObject::invokeMethod(threads, "invalidate");
 }
 
 bool OrvaneWindow::canExit(const QString& reason)
@@ -872,6 +881,12 @@ void OrvaneWindow::targetSettingChanged(const QString& key)
 {
     if (key == QLatin1String("Target/Definition File Path"))
         targets->load();
+}
+
+void OrvaneWindow::disassembleLoadSection(
+    uint32_t, uint32_t, const uint8_t*, QStringList&, CodeTextBlock&)
+{
+    throw HException("This main window cannot disassemble load files");
 }
 
 ProjectWindow* OrvaneWindow::createProjectWindow(

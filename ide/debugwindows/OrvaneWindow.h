@@ -2,7 +2,6 @@
 
 #include "core/Path.h"
 #include "debugger/DebuggerMainWindow.h"
-#include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/widgets/VindleAction.h"
 #include "target/interfaces/TargetInterface.h"
@@ -18,6 +17,7 @@
 
 class BreakpointWindow;
 class BuildLog;
+class CodeTextBlock;
 class ExplorerServices;
 class ProjectSystem;
 class ProjectWindow;
@@ -95,6 +95,8 @@ public:
     bool targetCanAccessMemory() const override;
     bool targetCanVerify() const override { return capabilityBit(TargetInterface::CanVerify); }
     int debuggerFrameCount() const override;
+    QString debugDataTip(const QString& word, const Path& file, int line) override;
+    QString functionTip(const QString& word) override;
     SymbolicDebuggerInterface* debugger() const override;
     // The main window's settings, then the target list when it changed.
     void saveSettings() override;
@@ -132,6 +134,12 @@ public:
     // A new untitled text editor ("File%1.txt" with the running count) holding the lines;
     // null while no code editor can be made.
     QWidget* openUntitledTextEditor(const QStringList& lines);
+
+    // ---- Load-file disassembly
+    // Appends one line per instruction of the bytes at address to lines and records in
+    // the entry which address each line shows. The object-format layer provides it.
+    virtual void disassembleLoadSection(uint32_t address, uint32_t size, const uint8_t* data,
+        QStringList& lines, CodeTextBlock& entry);
 
     // ---- Interrupts
     void addInterruptAction(int number, const QString& text, const QString& menuText);
@@ -180,21 +188,23 @@ public slots:
     void debugExecuteActiveClicked();
     void debugVerifyActiveClicked();
     void buildAndDebug();
-    void breakpointHit();
+    void breakpointHit() override;
     void showTargetLog();
     void emit_invalidateDisplayWindows() { emit invalidateDisplayWindows(); }
     void emit_invalidateMemoryWindows() { emit invalidateMemoryWindows(); }
     void refreshCyclePane(bool show);
-    // Every code editor forgets the breakpoint marks it keeps per line.
-    void sourceBreakpointStateChanged(
-        const Path& path, SymbolicDebuggerInterface::debugMode mode, int line);
+    // Debug locate: the register set the user types becomes the debugger's context.
+    void locateToAddress();
+    // The project commands on the explorer's selected element.
+    void debugStartSelectedClicked();
+    void debugResetSelectedClicked();
+    void debugAttachSelectedClicked();
+    void debugExecuteSelectedClicked();
+    void debugVerifySelectedClicked();
 
 signals:
     void raiseInterrupt(int number);
     void usingLoadFile(LoadFileInterface* file);
-    void startingDebugger();
-    void invalidateDisplayWindows();
-    void invalidateMemoryWindows();
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -11,7 +11,6 @@
 #include "core/PropertyGroupRegistry.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "debugger/ZelkLoadFileFactory.h"
-#include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/shell/ShellQuestions.h"
@@ -327,11 +326,7 @@ void OrvaneWindow::loadExecutable(ProjectElement* project, bool reset, bool down
         lastLoadedTime = modified;
     }
 
-    emit startingDebugger();
-    showIdeState(Running);
-    // The enabled breakpoints are set in the debugger before the program runs.
-    if (breakpointWindow())
-        breakpointWindow()->refreshStates();
+    beginDebugSession();
     if (ioServer())
         ioServer()->closeAllFiles();
     if (setting(&EnvironmentSettings::hideTargetLogOnSuccessfulLoad))

@@ -1,6 +1,7 @@
 #include "ide/debugwindows/ZelkOrvaneWindow.h"
 
 #include "core/HException.h"
+#include "debugger/ZelkDebugger.h"
 #include "debugger/ZelkObjectFileInterface.h"
 #include "debugger/ZelkOrvaneWindowHooks.h"
 
@@ -21,4 +22,13 @@ QString ZelkOrvaneWindow::loadFileSummary(const Path& path)
         // A build result is reported without sizes when the executable cannot be read.
         return QString();
     }
+}
+
+void ZelkOrvaneWindow::disassembleLoadSection(
+    uint32_t address, uint32_t size, const uint8_t* data, QStringList& lines, CodeTextBlock& entry)
+{
+    auto* debugger = dynamic_cast<ZelkDebugger*>(theDebugger);
+    if (!debugger)
+        throw HException("No debugger is available to disassemble the file");
+    disassembleRange(*debugger, address, size, data, lines, entry);
 }

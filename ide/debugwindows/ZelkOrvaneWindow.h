@@ -19,4 +19,7 @@ public:
     std::unique_ptr<ObjectFileInterface> symbolSourceFor(const Path& path);
     // ": <code> bytes code, <data> bytes data" for an executable.
     QString loadFileSummary(const Path& path) override;
+    // The debugger's disassembly of a load file's section.
+    void disassembleLoadSection(uint32_t address, uint32_t size, const uint8_t* data,
+        QStringList& lines, CodeTextBlock& entry) override;
 };

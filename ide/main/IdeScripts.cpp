@@ -10,6 +10,7 @@
 #include "ide/shell/scripting/VindleScriptSystem.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
+#include "target/interfaces/TargetInterface.h"
 
 #include <QPointer>
 
@@ -17,12 +18,13 @@
 // every other box of the main window.
 class IdeScripts::WindowObjects : public VindleScriptObject {
 public:
-    // A main window that debugs also offers its connected target's script class.
+    // A main window that debugs also offers the script class of its connected target.
     explicit WindowObjects(VindleWindow* window)
         : VindleScriptObject(
             window, [shown = QPointer<VindleWindow>(window)]() -> TargetInterface* {
                 auto* debugging = dynamic_cast<DebuggerMainWindow*>(shown.data());
-                return debugging ? debugging->targetInterface() : nullptr;
+                TargetInterface* target = debugging ? debugging->targetInterface() : nullptr;
+                return target && target->isConnected() ? target : nullptr;
             })
     {
     }

@@ -189,6 +189,8 @@ StartUp::StartUp(const QStringList& programArguments, const QString& installDire
 
 StartUp::~StartUp()
 {
+    if (ShellServices::currentSplash() == splash)
+        ShellServices::setCurrentSplash(nullptr);
     scripts.reset();
     destroySourceControlProvider();
     delete window.data();
@@ -234,6 +236,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
 
     if (const ShellServices::SplashFactory factory = ShellServices::splashFactory())
         splash = factory();
+    ShellServices::setCurrentSplash(splash);
 
     // The build log comes with the tool windows; its step keeps its place.
     progress(QStringLiteral("Creating Build Log..."));
@@ -333,6 +336,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
         properties->addPropertySet(QStringLiteral("environment-properties"), nullptr,
             QStringLiteral("Environment Properties"), settings->values(), true);
     }
+    ShellServices::setCurrentSplash(nullptr);
     delete dynamic_cast<QObject*>(splash);
     splash = nullptr;
     application->setMessageReceiver([w = window](const QString& message) {

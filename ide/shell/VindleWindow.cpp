@@ -368,6 +368,9 @@ void VindleWindow::buildMenusAndBoxes()
     connect(activeProjectCombo, &QComboBox::textActivated, this, &VindleWindow::setActiveProject);
     connect(buildConfigurationCombo, &QComboBox::textActivated, this,
         &VindleWindow::setBuildConfiguration);
+    connect(callFrameCombo, &QComboBox::activated, this, &VindleWindow::callFrameSelected);
+    connect(locateDisassemblyCombo, &QComboBox::textActivated, this,
+        qOverload<const QString&>(&VindleWindow::locateDisassembly));
 
     if (QAction* sourceMode = command("DebugSourceMode"))
         sourceMode->setChecked(true);
@@ -1233,12 +1236,10 @@ void VindleWindow::enableDisplay(bool on)
 
 void VindleWindow::showIdeState(int newState)
 {
-    // Each run starts its blink with the running icon.
-    if (newState == Running && state != Running)
-        runningBlink = 1;
     state = newState;
-    updateGUI();
     updateDebugActions();
+    showDebugSide(newState);
+    updateGUI();
 }
 
 namespace {

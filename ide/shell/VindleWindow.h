@@ -2,6 +2,7 @@
 
 #include "core/Path.h"
 #include "core/gui/FileType.h"
+#include "debugger/SymbolicDebuggerInterface.h"
 #include "debugger/ZelkFileTypes.h"
 #include "ide/editors/code/Edit.h"
 #include "ide/editors/memorymap/MemoryMapEditHost.h"
@@ -77,6 +78,8 @@ class VindleWindow : public QMainWindow,
     Q_OBJECT
     Q_PROPERTY(QString buildConfiguration READ buildConfiguration WRITE setBuildConfigurationValue)
     Q_PROPERTY(QString activeProject READ activeProject WRITE setActiveProjectValue)
+    Q_PROPERTY(QStringList debugSearchPath READ debugSearchPath WRITE setDebugSearchPath)
+    Q_PROPERTY(QStringList debugSearchFileMap READ debugSearchFileMap WRITE setDebugSearchFileMap)
 
 public:
     // Dock positions: the index into the dock sites; Floating has no site.
@@ -160,8 +163,8 @@ public:
     virtual bool targetCanAccessMemory() const { return true; }
     virtual bool targetCanVerify() const { return true; }
     virtual int debuggerFrameCount() const { return 0; }
-    virtual int selectedFrameIndex() const { return -1; }
-    virtual bool isAutoStepping() const { return false; }
+    virtual int selectedFrameIndex() const { return selectedFrame; }
+    virtual bool isAutoStepping() const { return autoStepping; }
     virtual void showIdeState(int newState);
 
     // The document area.
@@ -211,6 +214,11 @@ public:
     };
 
     const FileTypeMap& fileTypeMap() const { return fileTypes; }
+    // A file kind that a layer of the main window adds, replacing any of the extension.
+    void addFileType(const QString& extension, std::unique_ptr<FileType> kind)
+    {
+        addFileKind(extension, std::move(kind));
+    }
     FileDialog* openFileDialog() const { return fileDialog; }
     // The document of the file, opened by its kind, as text or, when it is not plain
     // text and the user says so, as binary data. Null when none came of it (a solution
@@ -243,7 +251,8 @@ public:
     QString sourceLineText(const Path& recorded, int line);
     bool findFileInDirectories(const QStringList& folders, Path& path) const;
     QMap<QString, QString> activeBuildMacros() const;
-    // Where the debugger finds a recorded source: the recorded path while it exists.
+    // Where the debugger finds a recorded source: the file itself, the solution's element,
+    // the search paths, the located files, else the user's choice; empty when ignored.
     virtual Path findDebugSourceFile(const Path& recorded);
     void locateSourcePosition(const QString& file, int line, int column);
     const QList<SourcePosition>& backPositions() const { return navigateBack; }
@@ -317,6 +326,38 @@ public:
     TextIconLabel* ideStateLabel() const { return ideStatePane; }
     // The window's one Find in Files dialog, made on first use.
     FindFilesDialog* findFilesDialog();
+
+    // Debugging: the IDE state's debug side, the call frames and their display.
+    void refreshIdeState();
+    // The selected frame's registers while a session runs or is stopped, else null.
+    FrameContext* currentContext() const;
+    // Frame n (0 the innermost) becomes the one shown and evaluated in; -1 none.
+    void selectFrame(int n);
+    virtual void clearCallStack();
+    void clearExecutionPoints();
+    // A debug session starts: the initial breakpoint as the settings ask, then Running.
+    void beginDebugSession();
+    // 0 source, 1 interleaved, 2 assembly.
+    int debugDisplayMode() const { return displayMode; }
+    QComboBox* callFrameComboBox() const { return callFrameCombo; }
+    // The call-frame box's entries, outermost frame first: the call stack window's rows
+    // where it offers them, else a name per frame from the debugger.
+    virtual QStringList callFrameTexts();
+    // The value text of a data tip's word evaluated in the selected frame; empty when it
+    // cannot be evaluated. The layer that knows the value views gives it.
+    virtual QString debugDataTip(const QString& word, const Path& file, int line);
+    // Outside a session: the signature of the one function of that name the source
+    // navigator knows; empty for none or several.
+    virtual QString functionTip(const QString& word);
+    // Shows the address in the disassembly window (with its block's range text, or
+    // empty to keep the range shown), marking it as the execution point when asked; the
+    // window, or null when there is none.
+    virtual QWidget* locateDisassemblyEditor(
+        const QString& range, unsigned address, bool executionPoint);
+    // What Yes to All said to ignoring a missing source; not kept past the run.
+    bool ignoresMissingSources() const { return ignoreMissingSources; }
+    // The code editor the last locate in source mode showed, while it is open.
+    VindleCodeEdit* lastCodeEdit() const;
 
 public slots:
     void openSolution(const QString& path);
@@ -520,11 +561,49 @@ public slots:
     void toolMacrosClicked();
     void toolBatchBuildConfigurationsClicked();
 
+    // Debug commands and the debugger's notifications.
+    virtual void debugGoClicked();
+    virtual void debugBreakClicked();
+    virtual void debugStepIntoClicked();
+    virtual void debugStepOverClicked();
+    virtual void debugStepOutClicked();
+    virtual void debugAutoStepToggled(bool on);
+    virtual void debugRunToClicked();
+    virtual void debugSetNextStatementClicked();
+    virtual void debugShowNextClicked();
+    void debugFrameUpClicked();
+    void debugFrameDownClicked();
+    void callFrameSelected(int index);
+    void debugToggleModeClicked();
+    void debugModeChanged();
+    void checkDebugDisplays();
+    void updateDebugState();
+    virtual void breakpointHit();
+    void debugMessage(const char* text);
+    void newBreakpoint();
+    void sourceBreakpointStateChanged(
+        const Path& path, SymbolicDebuggerInterface::debugMode mode, int line);
+    void resetCard();
+    void showAPDULog();
+
+    // Locating code while debugging.
+    void locateEditor(FrameContext* frame);
+    virtual void locateDisassembly(unsigned address);
+    void locateDisassembly(const QString& text);
+    QStringList debugSearchPath() const { return sessionSearchPath; }
+    void setDebugSearchPath(const QStringList& list) { sessionSearchPath = list; }
+    QStringList debugSearchFileMap() const;
+    void setDebugSearchFileMap(const QStringList& list);
+    void dataTipRequested(CodeEdit* edit, int line, const QString& word);
+
 signals:
     void message(const QString& text);
     void fileSaved(const Path& path);
     void fileLinesChanged(const Path& path, int first, int count);
     void stoppingDebugger();
+    void startingDebugger();
+    void invalidateDisplayWindows();
+    void invalidateMemoryWindows();
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -678,6 +757,20 @@ private:
     QPointer<QAction> fullScreenItem;
     VindlePopupMenu* viewMenu = nullptr;
     int runningBlink = 0;
+    // Debugging.
+    void showDebugSide(int newState);
+    void refreshDebugWindows();
+    // The debugger's answer to a step; false (and Stopped, with the warning) when refused.
+    bool runStep(int kind);
+    int displayMode = 0;
+    bool autoStepping = false;
+    int selectedFrame = -1;
+    FrameContext* frameContext = nullptr;
+    QWidget* debugMessages = nullptr;
+    QStringList sessionSearchPath;
+    QMap<Path, Path> sourceFileMap;
+    bool ignoreMissingSources = false;
+    QPointer<QWidget> lastLocatedEditor;
     void fillNameMenu(VindlePopupMenu* menu, const QStringList& names, const QString& current,
         const QString& none, const char* selected);
 };

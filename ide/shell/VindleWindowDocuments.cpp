@@ -353,11 +353,6 @@ void VindleWindow::locateOutputLogResult(const DiagnosticData& result)
             result.path.toString(), result.column > 0 ? result.column - 1 : 0, result.line);
 }
 
-Path VindleWindow::findDebugSourceFile(const Path& recorded)
-{
-    return QFileInfo::exists(recorded.toString()) ? recorded : Path();
-}
-
 VindleCodeEdit* VindleWindow::locateSourceEditor(const Path& recorded)
 {
     if (VindleCodeEdit* code = findEditorBySourcePath(recorded); code && code->isDebugMode(0))

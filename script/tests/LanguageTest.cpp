@@ -61,6 +61,11 @@ TEST(Language, ProgramValueIsTheLastExpressionStatement)
     EXPECT_EQ(h.valueOf(QStringLiteral("1; 2; 3")), QStringLiteral("3"));
     EXPECT_EQ(h.valueOf(QStringLiteral("var x = 1; if (x) 5;")), QStringLiteral("undefined"));
     EXPECT_EQ(h.valueOf(QStringLiteral("")), QStringLiteral("undefined"));
+    // A declaration is no expression statement, its initialiser no program value.
+    EXPECT_EQ(h.valueOf(QStringLiteral("var y = 3")), QStringLiteral("undefined"));
+    EXPECT_EQ(h.valueOf(QStringLiteral("var u = 1, v = 2;")), QStringLiteral("undefined"));
+    EXPECT_EQ(h.valueOf(QStringLiteral("var w = 4; w")), QStringLiteral("4"));
+    EXPECT_EQ(h.valueOf(QStringLiteral("eval('var e = 5')")), QStringLiteral("undefined"));
 }
 
 TEST(Language, EvalRunsAProgramOfItsOwn)

@@ -47,7 +47,11 @@ protected:
     // Builds the chain program with the build tool of this tree and opens its solution.
     bool build(std::string& failure)
     {
-        for (const char* name : { "Chain.hzp", "chain.s" }) {
+        // Only the breakpoints of the tests stop the program.
+        setSetting("Environment/Debugger/Set Initial Breakpoint", "Never");
+        setSetting("Environment/Debugger/Source Path", scratch.path());
+        // The C text that the program's lines name, found on the debugger's source path.
+        for (const char* name : { "Chain.hzp", "chain.s", "chain.c" }) {
             const QString copy = scratchPath(QString::fromLatin1(name));
             if (!QFile::copy(QStringLiteral(ORV_TEST_DATA "/breakpoints/") + name, copy)) {
                 failure = std::string("cannot copy ") + name;

@@ -3,8 +3,10 @@
 #include "TargetTestSupport.h"
 
 #include "core/BuildSystem.h"
+#include "core/ProjectSystem.h"
 #include "core/PropertyClass.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/OrvaneProjectWindow.h"
 #include "ide/shell/services/ShellServices.h"
 #include "script/ScriptSystem.h"
 
@@ -46,6 +48,34 @@ TEST_F(MainWindow, StartUpsFactoryMakesTheMSP430Window)
     made.reset();
     EXPECT_EQ(theDebugger, nullptr);
     EXPECT_EQ(OrvaneWindow::instance(), nullptr);
+}
+
+TEST_F(MainWindow, TheSplashTellsOfTheDebugTerminalAndTheExplorerComesFromTheWindow)
+{
+    struct RecordingSplash : SplashScreen {
+        void message(const QString& text) override { messages << text; }
+        void addIcon(const QPixmap& icon) override { icons << icon; }
+        QStringList messages;
+        QList<QPixmap> icons;
+    } splash;
+    ShellServices::setCurrentSplash(&splash);
+    registerMSP430MainWindow();
+    std::unique_ptr<VindleWindow> made(ShellServices::mainWindowFactory()());
+    ShellServices::setCurrentSplash(nullptr);
+    EXPECT_EQ(splash.messages, QStringList { "Creating Debug I/O Window..." });
+    ASSERT_EQ(splash.icons.size(), 1);
+    EXPECT_FALSE(splash.icons.first().isNull());
+
+    // The explorer start-up docks is the one that carries the target commands.
+    const ShellServices::ProjectWindowMaker maker = ShellServices::projectWindowMaker();
+    ASSERT_TRUE(maker);
+    ASSERT_NE(theProjectSystem, nullptr);
+    std::unique_ptr<ProjectWindow> explorer(maker(*theProjectSystem, nullptr, made.get()));
+    EXPECT_NE(dynamic_cast<OrvaneProjectWindow*>(explorer.get()), nullptr);
+    explorer.reset();
+    ShellServices::setMainWindowFactory({});
+    ShellServices::setSettingsFactory({});
+    ShellServices::setProjectWindowMaker({});
 }
 
 TEST_F(MainWindow, EndingADebugSessionAsksARunningScriptToStop)

@@ -8,6 +8,31 @@
 #include "script/ESNativeObject.h"
 #include "target/interfaces/TargetInterface.h"
 
+#include <cstdio>
+
+namespace {
+
+std::function<void(const QString&)> echoOutput;
+
+void echo(const QString& text)
+{
+    if (echoOutput) {
+        echoOutput(text);
+        return;
+    }
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void setScriptEchoOutput(std::function<void(const QString&)> output)
+{
+    echoOutput = std::move(output);
+}
+
 VindleScriptObject::VindleScriptObject(
     QWidget* window, std::function<TargetInterface*()> connectedTarget)
     : ESClass("Vindle")
@@ -21,7 +46,7 @@ VindleScriptObject::~VindleScriptObject() = default;
 void VindleScriptObject::registerScriptClasses(ESContext* context)
 {
     defineScriptPrototype(context);
-    auto* script = new BuiltinScript;
+    auto* script = new BuiltinScript(echo);
     context->adoptClass(script);
     script->defineMethods(context, 0, nullptr);
     if (breakpointObject)

@@ -9,6 +9,10 @@ class ESContext;
 class ESObject;
 class TargetInterface;
 
+// Where Script.Echo of the IDE's script contexts writes (the JavaScript console); without
+// an output each text goes to standard output as a line.
+void setScriptEchoOutput(std::function<void(const QString&)> output);
+
 // The main window's part in every script context of the IDE: the read-only global object
 // Vindle with Delay and SetError, the Script (WScript) object, the breakpoint window's
 // object, Debug, and the connected target's TargetInterface object. The main window owns

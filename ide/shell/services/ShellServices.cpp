@@ -177,6 +177,20 @@ SettingsFactory settingsFactory()
     return settingsMaker;
 }
 
+namespace {
+SplashScreen* shownSplash = nullptr;
+} // namespace
+
+void setCurrentSplash(SplashScreen* splash)
+{
+    shownSplash = splash;
+}
+
+SplashScreen* currentSplash()
+{
+    return shownSplash;
+}
+
 } // namespace ShellServices
 
 namespace {

@@ -109,6 +109,10 @@ WindowFactory documentFactory(VindleDocument::Kind kind);
 using SplashFactory = std::function<SplashScreen*()>;
 void setSplashFactory(SplashFactory factory);
 SplashFactory splashFactory();
+// The splash screen while start-up shows it, for the windows made meanwhile; null before
+// and after.
+void setCurrentSplash(SplashScreen* splash);
+SplashScreen* currentSplash();
 
 // The environment options dialog, made with the main window as parent and opened at a
 // page ("/"-separated page names); a null page opens it where it was last closed.
