@@ -13,6 +13,7 @@
 #include "ide/debugwindows/SymbolBrowser.h"
 #include "ide/debugwindows/ThreadsWindow.h"
 #include "ide/debugwindows/TraceWindows.h"
+#include "ide/debugwindows/WatchWindow.h"
 #include "ide/debugwindows/targetview/OrvaneEnvironmentSettings.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/scripting/DebugScriptObject.h"
@@ -129,4 +130,5 @@ void registerMSP430MainWindow()
     // The symbol browser, likewise.
     ShellServices::registerToolWindowFactory(
         QStringLiteral("SymbolsWindow"), [](QWidget* parent) { return new SymbolsWindow(parent); });
+    registerVariableWindows();
 }

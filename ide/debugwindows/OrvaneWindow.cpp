@@ -1,5 +1,9 @@
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/DebugLocateDialogs.h"
+#include "ide/debugwindows/DisassemblyCodeEdit.h"
 #include "ide/debugwindows/OrvaneProjectWindow.h"
+#include "ide/settings/PathMapEdit.h"
+#include "ide/widgets/DialogHooks.h"
 
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
@@ -728,6 +732,10 @@ void OrvaneWindow::debugInterruptsToggled(bool on)
 void OrvaneWindow::showIdeState(int state)
 {
     VindleWindow::showIdeState(state);
+    // A stop: the autos window keeps the previous place's expressions for one more stop.
+    if (state == Stopped)
+        if (QObject* autos = findGuiObject(QStringLiteral("AutosWindow")))
+            QMetaObject::invokeMethod(autos, "setNeedsUpdate");
     raiseInterruptAction->setEnabled(state == Running && target
         && (target->capabilities() & TargetInterface::CanRaiseInterrupts));
     const bool control = state == Stopped && !isAutoStepping() && theDebugger
@@ -824,6 +832,10 @@ bool OrvaneWindow::canExit(const QString& reason)
     if (!VindleWindow::canExit(reason))
         return false;
     connectTargetInterface(nullptr, true);
+    // The session kept the watches; they must not pass to the next solution.
+    for (int i = 1; i <= 4; ++i)
+        if (QObject* watch = findGuiObject(QStringLiteral("Watch%1Window").arg(i)))
+            QMetaObject::invokeMethod(watch, "clearAllWatches");
     return true;
 }
 
@@ -901,4 +913,45 @@ void OrvaneWindow::editorSaved(Edit* editor)
     if (editor && targets && !targets->targetsFile().isEmpty()
         && editor->path() == targets->targetsFile())
         targets->load();
+}
+
+QWidget* OrvaneWindow::locateDisassemblyEditor(
+    const QString& range, unsigned address, bool executionPoint)
+{
+    DisassemblyCodeEdit* view = nullptr;
+    const QList<DisassemblyCodeEdit*> views = findChildren<DisassemblyCodeEdit*>();
+    if (!views.isEmpty())
+        view = views.first();
+    if (!view) {
+        view = new DisassemblyCodeEdit(this, QString());
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        addWindow(view);
+    }
+    // An empty range keeps the one the view shows; a new view takes the block the debugger
+    // finds around the address.
+    QString shown = range.isEmpty() ? view->sourcePath().toString() : range;
+    if (shown.isEmpty() && theDebugger) {
+        SymbolicDebuggerInterface::debugMode mode = SymbolicDebuggerInterface::disassemblyMode;
+        QString function;
+        int line = 0;
+        theDebugger->locateAddress(mode, address, nullptr, shown, function, line);
+    }
+    view->locate(Path(shown), address, executionPoint, address);
+    return view;
+}
+
+void OrvaneWindow::debugEditSearchPaths()
+{
+    EnvironmentSettings* settings = EnvironmentSettings::current();
+    EnvironmentPropertyValue* global = settings ? settings->debuggerSourcePath : nullptr;
+    PathMap map;
+    pathMapFromStringList(map, debugSearchFileMap());
+    DebugSearchPathDialog dialog(
+        global ? global->toStringList() : QStringList(), debugSearchPath(), map, this);
+    if (runModalDialog(&dialog) != QDialog::Accepted)
+        return;
+    if (global)
+        global->setValue(dialog.globalPaths());
+    setDebugSearchPath(dialog.sessionPaths());
+    setDebugSearchFileMap(pathMapToStringList(dialog.fileMap()));
 }

@@ -18,6 +18,7 @@
 class BreakpointWindow;
 class BuildLog;
 class CodeTextBlock;
+class CodeEdit;
 class ExplorerServices;
 class ProjectSystem;
 class ProjectWindow;
@@ -134,6 +135,8 @@ public:
     // A new untitled text editor ("File%1.txt" with the running count) holding the lines;
     // null while no code editor can be made.
     QWidget* openUntitledTextEditor(const QStringList& lines);
+    // A register of the memory-map editor, watched in the current watch window.
+    void addWatch(const QString& name, const QString& expression) override;
 
     // ---- Load-file disassembly
     // Appends one line per instruction of the bytes at address to lines and records in
@@ -149,6 +152,10 @@ public:
 
     // A saved target definition file is read again by the target window.
     void editorSaved(Edit* editor) override;
+
+    // The one disassembly view, made on first use, showing the address.
+    QWidget* locateDisassemblyEditor(
+        const QString& range, unsigned address, bool executionPoint) override;
 
     // ---- Project explorer
     // The explorer this window docks: one that adds the target commands to projects.
@@ -195,6 +202,8 @@ public slots:
     void refreshCyclePane(bool show);
     // Debug locate: the register set the user types becomes the debugger's context.
     void locateToAddress();
+    // "Debug Search Paths": the global and session search paths and the file map.
+    void debugEditSearchPaths();
     // The project commands on the explorer's selected element.
     void debugStartSelectedClicked();
     void debugResetSelectedClicked();

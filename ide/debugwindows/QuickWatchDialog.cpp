@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 QuickWatchVariableView::QuickWatchVariableView(QWidget* parent, const QString& fileName, int line)
-    : VariableView(parent, -1)
+    : WatchVariableView(parent)
     , fileName(fileName)
     , line(line)
 {
@@ -51,11 +51,6 @@ void QuickWatchVariableView::assignValue(VariableViewItem* row, const DebugValue
     } catch (const ParserException&) {
         // The re-evaluation shows what the target holds.
     }
-}
-
-void QuickWatchVariableView::update(FrameContext*)
-{
-    showExpression(shown);
 }
 
 void QuickWatchVariableView::refresh(VariableViewItem*)

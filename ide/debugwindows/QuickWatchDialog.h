@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ide/debugwindows/VariableView.h"
+#include "ide/debugwindows/WatchWindow.h"
 
 #include <QDialog>
 
 class QLineEdit;
 
 // The list of the quick watch: one expression evaluated at a fixed source position.
-class QuickWatchVariableView : public VariableView {
+class QuickWatchVariableView : public WatchVariableView {
     Q_OBJECT
 
 public:
@@ -19,7 +19,6 @@ public:
     QString expression() const { return shown; }
 
     void assignValue(VariableViewItem* row, const DebugValue& value) override;
-    void update(FrameContext* frame) override;
     void refresh(VariableViewItem* ignored = nullptr) override;
 
 private:

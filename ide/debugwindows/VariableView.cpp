@@ -1,5 +1,6 @@
 #include "ide/debugwindows/VariableView.h"
 
+#include "ide/debugwindows/DisplayWindow.h"
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/VariableViewItem.h"
 
@@ -40,21 +41,38 @@ VariableView::VariableView(QWidget* parent, int defaultRadix)
     setSorting(0, true);
     viewport()->installEventFilter(this);
 
-    // Values are edited by a click on the value column alone.
+    createActions();
+    // Values are edited by a click on the value column; names of watch rows by a click on
+    // the empty row or a double click.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &VariableView::itemRenamed, this, &VariableView::renamedItem);
     connect(this, &QTreeWidget::itemClicked, this, &VariableView::clickedItem);
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int column) {
+        auto* row = dynamic_cast<VariableViewItem*>(item);
+        if (row && column == VariableViewItem::nameColumn && row->nameEditable()) {
+            editingRow = row;
+            editingColumn = column;
+            editItem(row, column);
+        }
+    });
     // The delegate has written the typed text into the row when this runs.
     connect(itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
         VariableViewItem* row = editingRow;
         editingRow = nullptr;
         if (row)
-            renamedItem(
-                row, VariableViewItem::valueColumn, row->text(VariableViewItem::valueColumn));
+            emit itemRenamed(row, editingColumn, row->text(editingColumn));
+    });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        onRightButtonPressed(
+            itemAt(position), viewport()->mapToGlobal(position), columnAt(position.x()));
     });
     if (EnvironmentSettings* settings = EnvironmentSettings::current())
         if (settings->debuggerDefaultDisplayMode)
             connect(settings->debuggerDefaultDisplayMode, &EnvironmentPropertyValue::changed, this,
                 &VariableView::displayModeChanged);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &VariableView::selectionChanged);
+    connect(this, &QTreeWidget::itemExpanded, this, &VariableView::rowExpanded);
 }
 
 VariableView::~VariableView() = default;
@@ -64,6 +82,10 @@ FrameContext* currentFrameContext()
     VindleWindow* window = VindleWindow::instance();
     if (!theDebugger || (window && window->ideState() != VindleWindow::Stopped))
         return nullptr;
+    // The frame the user chose in the call stack or the frame box, else the innermost.
+    if (window)
+        if (FrameContext* selected = window->currentContext())
+            return selected;
     return theDebugger->frameCount() > 0 ? theDebugger->frame(0) : nullptr;
 }
 
@@ -105,8 +127,19 @@ void VariableView::evaluateEdit(const QString& operation)
     } catch (const ParserException&) {
         // The rows show whatever the refresh finds.
     }
-    refresh();
-    setFocus();
+    // The change may show in every debug window: a view in one of them refreshes with all
+    // of them, once; a view of its own refreshes itself.
+    QWidget* window = parentWidget();
+    while (window && !qobject_cast<DisplayWindow*>(window))
+        window = window->parentWidget();
+    OrvaneWindow* main = OrvaneWindow::instance();
+    if (window && main) {
+        emit main->invalidateDisplayWindows();
+        main->focusWindow(window);
+    } else {
+        refresh();
+        setFocus();
+    }
 }
 
 void VariableView::dataIncrement()
@@ -150,8 +183,13 @@ void VariableView::displayModeChanged()
 void VariableView::clickedItem(QTreeWidgetItem* item, int column)
 {
     auto* row = dynamic_cast<VariableViewItem*>(item);
-    if (row && column == VariableViewItem::valueColumn && row->valueEditable()) {
+    if (!row)
+        return;
+    if ((column == VariableViewItem::valueColumn && row->valueEditable())
+        || (column == VariableViewItem::nameColumn && row->nameEditable()
+            && row->name().isEmpty())) {
         editingRow = row;
+        editingColumn = column;
         editItem(row, column);
     }
 }
@@ -394,6 +432,8 @@ void VariableView::endUpdate()
         resumeSorting();
     }
     resizeColumnToContents(0);
+    if (QTreeWidgetItem* selected = currentItem(); selected && selected->isSelected())
+        showProperties(selected);
 }
 
 void VariableView::forgetExpressions(VariableViewItem* top)
@@ -419,6 +459,14 @@ void VariableView::deleteStale(QTreeWidgetItem* item)
         forgetExpressions(row);
         delete row;
     }
+}
+
+void VariableView::removeRow(VariableViewItem* row)
+{
+    if (!row)
+        return;
+    forgetExpressions(row);
+    delete row;
 }
 
 void VariableView::removeStaleRows(QTreeWidgetItem* first)

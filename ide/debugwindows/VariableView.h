@@ -9,6 +9,9 @@
 #include <QStringList>
 
 class GroupTitleItem;
+class QActionGroup;
+class VindleAction;
+class VindlePopupMenu;
 
 // The register context in which the debug windows evaluate: the innermost frame while the
 // debugged program is stopped; null while it runs or without a debugger.
@@ -83,6 +86,31 @@ public:
     // The extended tip of the integer row under a viewport point; empty for none.
     QString tipText(const QPoint& point) const;
 
+    // ---- Formats, display modes and the context menu
+    // The menu of a row: radices, pointer and array display, the edit commands, locate
+    // memory and the properties. Nothing without a row.
+    virtual void showContextMenu(QTreeWidgetItem* item, const QPoint& point, int column);
+    // Shows a pointer, array or structure row in another display mode (count elements for
+    // mode 2) by evaluating it again.
+    void setPointerDisplay(VariableViewItem* row, int mode, int count);
+    VindlePopupMenu* contextMenu() const { return menu; }
+    // The next delivered row goes to the top level.
+    void resetInsertionPoint() { currentParent = nullptr; }
+    // Deletes a row with its children, and its expressions' entries with them.
+    void removeRow(VariableViewItem* row);
+    VindleAction* binaryAction = nullptr;
+    VindleAction* octalAction = nullptr;
+    VindleAction* decimalAction = nullptr;
+    VindleAction* hexadecimalAction = nullptr;
+    VindleAction* unsignedAction = nullptr;
+    VindleAction* characterAction = nullptr;
+    VindleAction* stringAction = nullptr;
+    VindleAction* arrayAction = nullptr;
+    VindleAction* valueAction = nullptr;
+    VindleAction* dereferenceAction = nullptr;
+    VindleAction* sortByNameAction = nullptr;
+    VindleAction* sortByAddressAction = nullptr;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,6 +128,30 @@ public slots:
     void clickedItem(QTreeWidgetItem* item, int column);
     // Ends an in-place edit: the text is read in the row's radix and written to the target.
     void renamedItem(QTreeWidgetItem* item, int column, const QString& text);
+
+    void onRightButtonPressed(QTreeWidgetItem* item, const QPoint& point, int column);
+    // The selected row's texts in the Properties window.
+    void showProperties(QTreeWidgetItem* item);
+    // A row opened for the first time lists its elements, members or pointed-to object.
+    void rowExpanded(QTreeWidgetItem* item);
+    void showAsBinary(bool on);
+    void showAsOctal(bool on);
+    void showAsDecimal(bool on);
+    void showAsUnsigned(bool on);
+    void showAsHexadecimal(bool on);
+    void showAsAscii(bool on);
+    void showAsString(bool on);
+    void showAsArray(bool on);
+    void showValue(bool on);
+    void dereference(bool on);
+    void sortAlphabetic();
+    void sortNumeric();
+    void properties();
+    void locateMemory();
+
+signals:
+    // An in-place edit of a column ended with the text.
+    void itemRenamed(QTreeWidgetItem* item, int column, const QString& text);
 
 private:
     FrameContext* currentFrame() const;
@@ -124,4 +176,17 @@ private:
     bool delivering = false;
     // The row whose value is being edited in place.
     QPointer<VariableViewItem> editingRow;
+    int editingColumn = 1;
+
+    // Formats, display modes and the context menu (VariableViewMenu.cpp).
+    void createActions();
+    void selectionChanged();
+    void checkRadixAction(VariableViewItem* row);
+    void setSelectedRadix(int radix);
+    bool askElementCount(int start, int* count);
+    VindlePopupMenu* menu = nullptr;
+    // Set while a display change evaluates a row, whose opening then lists nothing more.
+    bool changingDisplay = false;
+    // Set while the menu shows a row's display mode on its actions.
+    bool syncingDisplayActions = false;
 };

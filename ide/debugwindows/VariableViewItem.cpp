@@ -70,7 +70,15 @@ void VariableViewItem::setState(int state)
 void VariableViewItem::setValueEditable(bool editable)
 {
     editableValue = editable;
-    setFlags(editable ? flags() | Qt::ItemIsEditable : flags() & ~Qt::ItemIsEditable);
+    // The toolkit's flag covers every column; the view starts edits only where allowed.
+    const bool any = editableValue || editableName;
+    setFlags(any ? flags() | Qt::ItemIsEditable : flags() & ~Qt::ItemIsEditable);
+}
+
+void VariableViewItem::setNameEditable(bool editable)
+{
+    editableName = editable;
+    setValueEditable(editableValue);
 }
 
 void VariableViewItem::reset()

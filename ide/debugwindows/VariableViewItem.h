@@ -51,6 +51,7 @@ public:
     int radix() const { return rowRadix; }
     QString fileName() const { return file; }
     int line() const { return fileLine; }
+    void setLine(int line) { fileLine = line; }
     DebugMarkerType* location() const { return where.get(); }
     int byteSize() const { return bytes; }
     int bitSize() const { return bits; }
@@ -59,6 +60,9 @@ public:
     void setAge(int age) { rowAge = age; }
     bool valueEditable() const { return editableValue; }
     void setValueEditable(bool editable);
+    // The name of a watch row can be typed over in place.
+    bool nameEditable() const { return editableName; }
+    void setNameEditable(bool editable);
 
     QString name() const { return text(nameColumn); }
     QString valueText() const { return text(valueColumn); }
@@ -96,6 +100,7 @@ private:
     VariableViewItem* parent = nullptr;
     int rowAge = 0;
     bool editableValue = false;
+    bool editableName = false;
     // Edited or failed since the last update: the next one counts the row as changed even
     // after the view marked it stale for that update.
     bool pendingChange = false;

@@ -6,6 +6,8 @@
 #include "DebugCommandsTest.h"
 #include "TargetTestSupport.h"
 
+#include "ide/debugwindows/DisassemblyCodeEdit.h"
+
 #include "core/BuildSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/ProjectSystem.h"
@@ -371,13 +373,20 @@ TEST_F(DebugCommands, AModeSwitchWhileStoppedLocatesTheFrameAgain)
     VindleCodeEdit* source = w.lastCodeEdit();
     ASSERT_NE(source, nullptr);
 
-    // This program has no interleaved listing and this layer no disassembly view, so the
-    // frame is looked for in both and not found.
+    // This program has no interleaved listing: the frame is shown in the disassembly view,
+    // at the execution point.
     command("DebugInterleavedMode")->setChecked(true);
     EXPECT_EQ(w.debugDisplayMode(), 1);
-    EXPECT_EQ(questions, QStringList { "Debug: Can't locate to instruction" });
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
     EXPECT_EQ(source->executionPointLine(), -1) << "the source's mark is cleared";
     EXPECT_EQ(w.lastCodeEdit(), nullptr);
+    DisassemblyCodeEdit* view = nullptr;
+    const QList<DisassemblyCodeEdit*> views = w.findChildren<DisassemblyCodeEdit*>();
+    ASSERT_EQ(views.size(), 1);
+    view = views.first();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->text().isEmpty());
+    EXPECT_GE(view->executionPointLine(), 0) << view->text().toStdString();
 
     // Back in source mode the line is marked again; the toggle goes between the two.
     questions.clear();
@@ -387,7 +396,7 @@ TEST_F(DebugCommands, AModeSwitchWhileStoppedLocatesTheFrameAgain)
     EXPECT_EQ(w.lastCodeEdit(), source);
     w.debugToggleModeClicked();
     EXPECT_EQ(w.debugDisplayMode(), 1);
-    EXPECT_EQ(questions, QStringList { "Debug: Can't locate to instruction" });
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
     stop();
     EXPECT_TRUE(command("DebugSourceMode")->isChecked()) << "a session's end returns to source";
     EXPECT_EQ(w.debugDisplayMode(), 0);

@@ -3,11 +3,15 @@
 #include "TargetTestSupport.h"
 
 #include "core/BuildSystem.h"
+#include "core/EnvironmentSettings.h"
 #include "core/ProjectSystem.h"
 #include "core/PropertyClass.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/DebugLocateDialogs.h"
 #include "ide/debugwindows/OrvaneProjectWindow.h"
 #include "ide/shell/services/ShellServices.h"
+#include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/QPathListEdit.h"
 #include "script/ScriptSystem.h"
 
 #include <gtest/gtest.h>
@@ -91,3 +95,35 @@ TEST_F(MainWindow, EndingADebugSessionAsksARunningScriptToStop)
 }
 
 } // namespace
+
+TEST_F(MainWindow, DebugSearchPathsEditsTheGlobalAndSessionPaths)
+{
+    MSP430OrvaneWindow& w = window();
+    EnvironmentSettings* settings = EnvironmentSettings::current();
+    ASSERT_NE(settings->debuggerSourcePath, nullptr);
+    settings->debuggerSourcePath->setValue(QStringList { "/src/global" });
+    w.setDebugSearchPath({ "/src/session" });
+    QStringList shown;
+    int answer = QDialog::Rejected;
+    setModalDialogRunner([&](QDialog* dialog) {
+        auto* paths = qobject_cast<DebugSearchPathDialog*>(dialog);
+        EXPECT_NE(paths, nullptr);
+        if (!paths)
+            return int(QDialog::Rejected);
+        shown = paths->globalPaths() + paths->sessionPaths();
+        paths->globalPathEditor()->setPaths({ "/src/new-global" });
+        paths->sessionPathEditor()->setPaths({ "/src/new-session" });
+        return answer;
+    });
+    // Cancel changes nothing.
+    w.debugEditSearchPaths();
+    EXPECT_EQ(shown, (QStringList { "/src/global", "/src/session" }));
+    EXPECT_EQ(w.debugSearchPath(), QStringList { "/src/session" });
+    EXPECT_EQ(settings->debuggerSourcePath->toStringList(), QStringList { "/src/global" });
+    // Apply hands back both lists.
+    answer = QDialog::Accepted;
+    w.debugEditSearchPaths();
+    EXPECT_EQ(w.debugSearchPath(), QStringList { "/src/new-session" });
+    EXPECT_EQ(settings->debuggerSourcePath->toStringList(), QStringList { "/src/new-global" });
+    settings->debuggerSourcePath->remove();
+}

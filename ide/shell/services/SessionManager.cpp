@@ -14,6 +14,7 @@
 #include <QMetaProperty>
 #include <QSaveFile>
 #include <QWidget>
+#include <QXmlStreamWriter>
 
 void SessionManager::registerObject(const QString& name, SessionObject* object)
 {
@@ -62,6 +63,50 @@ void readOwnProperties(const QDomElement& element, QObject* object, const char* 
     }
 }
 
+// Writes a node and what it holds as the DOM would, but with every element's attributes in
+// a fixed order: the one its participant set for the tag, then by name.
+void writeNode(QXmlStreamWriter& writer, const QDomNode& node)
+{
+    if (node.isElement()) {
+        const QDomElement element = node.toElement();
+        const QDomNamedNodeMap attributes = element.attributes();
+        QStringList rest;
+        for (int i = 0; i < attributes.count(); ++i)
+            rest.append(attributes.item(i).nodeName());
+        std::sort(rest.begin(), rest.end());
+        QStringList names;
+        for (const QString& name : sessionAttributeOrder(element.tagName()))
+            if (rest.removeOne(name))
+                names.append(name);
+        names += rest;
+        writer.writeStartElement(element.tagName());
+        for (const QString& name : std::as_const(names))
+            writer.writeAttribute(name, element.attribute(name));
+        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+            writeNode(writer, child);
+        writer.writeEndElement();
+    } else if (node.isCDATASection()) {
+        writer.writeCDATA(node.nodeValue());
+    } else if (node.isText()) {
+        writer.writeCharacters(node.nodeValue());
+    } else if (node.isComment()) {
+        writer.writeComment(node.nodeValue());
+    }
+}
+
+QByteArray documentBytes(const QDomDocument& document)
+{
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    // The file begins with its document type line.
+    writer.writeDTD(QStringLiteral("<!DOCTYPE ") + document.doctype().name() + u'>');
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(1);
+    writeNode(writer, document.documentElement());
+    writer.writeCharacters(QStringLiteral("\n"));
+    return bytes;
+}
+
 } // namespace
 
 bool SessionManager::save(const QString& path)
@@ -98,7 +143,7 @@ bool SessionManager::save(const QString& path)
 
     // UTF-8, the encoding a parser assumes without a declaration, so that paths with any
     // characters come back. The old file is replaced only once the new one is whole.
-    const QByteArray bytes = document.toString().toUtf8();
+    const QByteArray bytes = documentBytes(document);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

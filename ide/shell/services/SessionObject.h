@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QDomDocument;
 class QDomElement;
@@ -29,3 +30,9 @@ public:
 SessionRegistry* sessionRegistry();
 // A null pointer removes the installed table.
 void setSessionRegistry(SessionRegistry* registry);
+
+// The order in which the session file writes the attributes of the elements with a tag, for
+// participants whose elements have a fixed form; the attributes not named follow in name
+// order, as do those of elements without an order.
+void setSessionAttributeOrder(const QString& tag, const QStringList& names);
+QStringList sessionAttributeOrder(const QString& tag);

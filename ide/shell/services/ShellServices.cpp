@@ -1,6 +1,7 @@
 #include "ide/shell/services/ShellServices.h"
 #include "ide/shell/services/SessionObject.h"
 
+#include <QHash>
 #include <QMap>
 
 namespace {
@@ -205,4 +206,22 @@ SessionRegistry* sessionRegistry()
 void setSessionRegistry(SessionRegistry* registry)
 {
     installedSessionRegistry = registry;
+}
+
+namespace {
+QHash<QString, QStringList>& attributeOrders()
+{
+    static QHash<QString, QStringList> orders;
+    return orders;
+}
+} // namespace
+
+void setSessionAttributeOrder(const QString& tag, const QStringList& names)
+{
+    attributeOrders().insert(tag, names);
+}
+
+QStringList sessionAttributeOrder(const QString& tag)
+{
+    return attributeOrders().value(tag);
 }
