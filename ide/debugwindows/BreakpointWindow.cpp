@@ -127,12 +127,17 @@ BreakpointWindow::BreakpointWindow(QWidget* parent)
     defineProperties();
     defaultGroup();
     EditorNeighbours::setBreakpoints(this);
+    // The call stack and the disassembly views ask here, unless another answers already.
+    if (!breakpointAccess())
+        setBreakpointAccess(this);
 }
 
 BreakpointWindow::~BreakpointWindow()
 {
     if (EditorNeighbours::breakpoints() == this)
         EditorNeighbours::setBreakpoints(nullptr);
+    if (breakpointAccess() == this)
+        setBreakpointAccess(nullptr);
     // The rows go now, and the list's signals no longer reach the window: the list itself
     // goes only after this destructor, when the window is no longer one.
     disconnect(list->model(), nullptr, this, nullptr);
@@ -503,6 +508,21 @@ void BreakpointWindow::toggleAddressBreakpoint(uint32_t address)
 int BreakpointWindow::addressBreakpointState(uint32_t address)
 {
     return breakpointStateByText(addressText(address));
+}
+
+void BreakpointWindow::setBreakpointByText(const QString& text, int state)
+{
+    setBreakpoint(Path(), -1, text, BreakpointState(state));
+}
+
+void BreakpointWindow::addExpressionBreakpoint(const QString& text)
+{
+    setBreakpoint(Path(), -1, text);
+}
+
+void BreakpointWindow::toggleBreakpoint(const Path& path, int line, int mode)
+{
+    toggleBreakpoint(path, line, SymbolicDebuggerInterface::debugMode(mode));
 }
 
 void BreakpointWindow::setBreakpoint(const Path& path, int line, int mode, int kind)

@@ -3,6 +3,7 @@
 #include "core/Path.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/BreakpointItems.h"
+#include "ide/debugwindows/DisassemblyBreakpoints.h"
 #include "ide/editors/ide/EditorNeighbours.h"
 #include "ide/shell/services/SessionObject.h"
 
@@ -22,7 +23,10 @@ class VindlePopupMenu;
 // every breakpoint. Editors' margins, the call stack, the disassembly views, the symbol
 // browser, the session and scripts set, toggle and ask for breakpoints only here. While a
 // program is debugged the enabled rows are kept set in the debugger.
-class BreakpointWindow : public QWidget, public SessionObject, public EditorBreakpoints {
+class BreakpointWindow : public QWidget,
+                         public SessionObject,
+                         public EditorBreakpoints,
+                         public BreakpointAccess {
     Q_OBJECT
 
 public:
@@ -43,7 +47,7 @@ public:
     BreakpointListItem* findBreakpointByText(const QString& text);
     BreakpointGroupItem* findGroup(const QString& name);
     int breakpointState(const Path& path, int line, int mode) override;
-    int breakpointStateByText(const QString& text);
+    int breakpointStateByText(const QString& text) override;
     void selectBreakpoint(const Path& path, int line, int mode);
     // Tells the editors, then gives the row the state (1 deletes it).
     void setItemState(BreakpointListItem* row, int state);
@@ -60,6 +64,11 @@ public:
     // state-2 toggle of an address line makes, deletes or answers.
     void toggleAddressBreakpoint(uint32_t address);
     int addressBreakpointState(uint32_t address);
+
+    // The call stack's and the disassembly views' side (BreakpointAccess).
+    void setBreakpointByText(const QString& text, int state) override;
+    void addExpressionBreakpoint(const QString& text) override;
+    void toggleBreakpoint(const Path& path, int line, int mode) override;
 
     // The code editors' side (EditorBreakpoints).
     void setBreakpoint(const Path& path, int line, int mode, int kind) override;

@@ -71,8 +71,14 @@ TEST_F(Breakpoints, TheWindowStartsWithTheActiveGroupBreakpointsAndAnswersOneFor
     EXPECT_EQ(group->pixmap(0).cacheKey(), folderOpenIcon()->cacheKey());
     w.deleteAllBreakpoints();
     EXPECT_EQ(group->pixmap(0).cacheKey(), folderClosedIcon()->cacheKey());
-    // The editors ask here.
+    // The editors, the call stack and the disassembly views ask here.
     EXPECT_EQ(EditorNeighbours::breakpoints(), &w);
+    ASSERT_EQ(breakpointAccess(), &w);
+    breakpointAccess()->setBreakpointByText("0x1100", BreakpointEnabled);
+    EXPECT_EQ(w.addressBreakpointState(0x1100), BreakpointEnabled);
+    breakpointAccess()->toggleBreakpoint(Path("f.c"), 4, 0);
+    EXPECT_EQ(w.breakpointState(Path("f.c"), 4, 0), BreakpointEnabled);
+    w.deleteAllBreakpoints();
 }
 
 TEST_F(Breakpoints, AStateChangeMakesTheOpenEditorsAskAgain)
