@@ -629,4 +629,11 @@ void defineEnvironmentPropertyTable(EnvironmentSettings& settings, const QString
     b.text(&S::packageDirectory, "Environment/Package/Directory", "Package Options",
         "Package Directory", "The folders in which support packages are installed.",
         PropertyClass::StringList, QString(), true);
+    // The maker's download service has no address of its own: the default lies under a
+    // reserved domain and only shows where the setting goes.
+    b.text(&S::packageDownloadAddress, "Environment/Package/Download Address", "Package Options",
+        "Package Download Address",
+        "The web address of the package download service, up to the package's name.",
+        PropertyClass::String, QStringLiteral("https://downloads.orvane.invalid/get?packages_"),
+        true);
 }

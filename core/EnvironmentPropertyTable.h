@@ -319,6 +319,8 @@ struct EnvironmentPropertyMembers {
     EnvironmentPropertyValue* fullScreenWorkspaceFrontTabs = nullptr;
     // "Environment/Package/Directory"
     EnvironmentPropertyValue* packageDirectory = nullptr;
+    // "Environment/Package/Download Address"
+    EnvironmentPropertyValue* packageDownloadAddress = nullptr;
 };
 
 // Creates a setting's value from its definition and keeps both; with inProperties the value

@@ -111,7 +111,7 @@ struct Recorder {
 TEST_F(EnvironmentPropertyTableTest, EveryRowHasItsKeyGroupTypeDefaultAndLimits)
 {
     const std::vector<ExpectedRow> expected = expectedTable();
-    ASSERT_EQ(expected.size(), 157u);
+    ASSERT_EQ(expected.size(), 158u);
 
     EnvironmentSettings settings;
     Recorder recorder;
@@ -150,7 +150,7 @@ TEST_F(EnvironmentPropertyTableTest, EveryRowHasItsKeyGroupTypeDefaultAndLimits)
         EXPECT_FALSE(d.isReadOnly());
         EXPECT_TRUE(d.isConfigurable());
     }
-    EXPECT_EQ(keys.size(), 157);
+    EXPECT_EQ(keys.size(), 158);
 }
 
 TEST_F(EnvironmentPropertyTableTest, MembersHoldTheirSettings)
@@ -176,6 +176,7 @@ TEST_F(EnvironmentPropertyTableTest, MembersHoldTheirSettings)
         { settings.fullScreenWorkspaceFrontTabs,
             "Environment/General/Workspace/Full Screen/Front Tabs" },
         { settings.packageDirectory, "Environment/Package/Directory" },
+        { settings.packageDownloadAddress, "Environment/Package/Download Address" },
     };
     for (const auto& [value, key] : members) {
         ASSERT_NE(value, nullptr) << key;
@@ -206,10 +207,10 @@ TEST_F(EnvironmentPropertyTableTest, PropertiesListFollowsTheTableOrder)
         if (row.inProperties)
             expected.append(row.key);
     }
-    EXPECT_EQ(shown.size(), 107);
+    EXPECT_EQ(shown.size(), 108);
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(list->first(), settings.globalMacros);
-    EXPECT_EQ(list->last(), settings.packageDirectory);
+    EXPECT_EQ(list->last(), settings.packageDownloadAddress);
 
     const QStringList hiddenGroups
         = { "(Internal Settings)", "(Internal)", "Visual Appearance", "Miscellaneous Options",

@@ -354,6 +354,8 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
                 connect(t, qOverload<const QString&, int>(&TargetInterface::message), log,
                     qOverload<const QString&, int>(&BuildLog::addMessage));
                 connect(this, &OrvaneWindow::raiseInterrupt, t, &TargetInterface::raiseInterrupt);
+                // Downloads, verifies and erases show their progress in the status bar.
+                connect(t, &TargetInterface::progress, this, &VindleWindow::displayProgress);
                 // The tree owns the target; should it go anyway, it is let go of here and
                 // never called again.
                 connect(t, &QObject::destroyed, this, [this] {

@@ -120,13 +120,13 @@ public:
     virtual void verifyLoadFile(
         TargetInterface* t, LoadFileInterface* f, const char* path, bool report);
     virtual QString loadFileSummary(const Path& path);
-    QString buildResultSuffix(ProjectElement* element, const QString& configuration);
+    QString buildResultSuffix(ProjectElement* element, const QString& configuration) override;
     uint32_t programStart() const { return programStartAddress; }
     // The path and time of the last download that load avoidance compares with.
     const Path& lastLoaded() const { return lastLoadedPath; }
 
     // ---- Debugging as the main window runs it
-    virtual bool confirmStopDebugging();
+    bool confirmStopDebugging() override;
     // Ends the debug session while there is one: a running target is stopped, then the
     // main window ends the session (the debugger forgets the program, the windows hear
     // stoppingDebugger() and the editing layout comes back).

@@ -14,9 +14,7 @@
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/shell/ShellQuestions.h"
-#include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/OutputWindow.h"
-#include "ide/toolwindows/VindleWindowBuilder.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/TextDiffViews.h"
 #include "target/debugio/TargetIOServer.h"
@@ -110,23 +108,7 @@ bool OrvaneWindow::buildBeforeDebug(ProjectElement* project)
                 return false;
         }
     }
-    // The build command of the main window, where it has one; without it the build
-    // engine builds the project here, into the build log (the target log without one).
-    const int index = metaObject()->indexOfMethod("build(int)");
-    if (index < 0) {
-        if (!theBuildSystem || !project)
-            return true;
-        auto* buildLog = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
-        VindleWindowBuilder builder(*theBuildSystem, buildLog ? buildLog : targetLog());
-        const BuildResult result
-            = theBuildSystem->build(project, buildConfiguration(), &builder, 0, true, false);
-        return result == BuildResult::UpToDate || result == BuildResult::Built;
-    }
-    bool built = true;
-    const int command = project && project == activeProjectElement() ? 7 : 15;
-    metaObject()->method(index).invoke(
-        this, Qt::DirectConnection, Q_RETURN_ARG(bool, built), Q_ARG(int, command));
-    return built;
+    return build(project && project == activeProjectElement() ? 7 : 15);
 }
 
 bool OrvaneWindow::checkTargetProcessor(ProjectElement* project)

@@ -19,6 +19,7 @@
 #include "ide/settings/PropertyControls.h"
 #include "ide/settings/ToolConfigureDialog.h"
 #include "ide/settings/options/OptionsDialogFactories.h"
+#include "ide/shell/InstalledPackages.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/builder/GUIBuilder.h"
@@ -204,6 +205,7 @@ EnvironmentSettings* StartUp::createSettings()
     settings = factory ? factory() : std::make_unique<EnvironmentSettings>();
     settings->defineProperties(installDir);
     globalMacroTable.setMacro(QStringLiteral("VindleDir"), installDir);
+    setVindleDir(installDir);
     return settings.get();
 }
 
@@ -301,6 +303,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
     progress(QStringLiteral("Making Connections..."));
     window->makeConnections();
     connectToolWindows(window);
+    window->webBrowserHome();
 
     const QString argument = arguments.value(1);
     if (arguments.size() > 1 && isSolutionArgument(argument)) {

@@ -12,6 +12,8 @@
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/services/ActiveProjectServices.h"
+#include "ide/shell/services/BuildServices.h"
+#include "ide/shell/services/BrowserView.h"
 #include "ide/shell/services/ExplorerServices.h"
 #include "ide/shell/services/FileOpenServices.h"
 #include "ide/shell/services/MainWindowServices.h"
@@ -26,6 +28,7 @@
 #include "ide/toolwindows/WindowsWindow.h"
 #include "ide/toolwindows/help/HelpLists.h"
 #include "ide/toolwindows/help/HelpSystem.h"
+#include "ide/toolwindows/help/HelpView.h"
 #include "ide/toolwindows/help/HelpWindows.h"
 #include "ide/toolwindows/help/TipOfTheDay.h"
 #include "ide/widgets/VindleHost.h"
@@ -34,6 +37,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
@@ -230,6 +234,8 @@ public:
         if (auto* edit = dynamic_cast<Edit*>(window->findEditor(element->filePath())))
             edit->save();
     }
+    void refreshSourceControlStatus() override { explorer->refreshSourceControlStatus(); }
+    void refreshExplorer() override { explorer->refresh(); }
 
 private:
     ProjectWindow* explorer;
@@ -308,6 +314,28 @@ public:
             }
     }
     void reload() override { help->initialize(); }
+    bool findPage(const QString& page, QString& title, QString& url) const override
+    {
+        HelpContentsWidget* widget = help->contentsWindow();
+        const QString local
+            = page.startsWith(QLatin1String("file:")) ? QUrl(page).toLocalFile() : page;
+        HelpContentsListItem* entry = widget ? widget->findItemByUrl(local) : nullptr;
+        if (entry)
+            entry = entry->pageItem();
+        if (!entry)
+            return false;
+        title = entry->title();
+        url = entry->url(true);
+        return true;
+    }
+    bool hasNextTopic() const override
+    {
+        return help->contentsWindow() && help->contentsWindow()->hasNextTopic();
+    }
+    bool hasPreviousTopic() const override
+    {
+        return help->contentsWindow() && help->contentsWindow()->hasPreviousTopic();
+    }
 
 private:
     HelpContentsList* contents() const
@@ -316,6 +344,47 @@ private:
     }
 
     HelpSystem* help;
+};
+
+// The build log's counts reach the main window's build pane.
+struct BuildCountsToWindow : BuildStatusServices {
+    void setBuildErrorCounts(int errors, int warnings, int notes) override
+    {
+        if (window)
+            window->setBuildErrorCounts(errors, warnings, notes);
+    }
+    QPointer<VindleWindow> window;
+};
+
+// The code editors mark the lines that the IDE build log's diagnostics point at.
+struct BuildLogForEditors : EditorBuildLog {
+    QList<DiagnosticData> diagnostics() const override
+    {
+        QList<DiagnosticData> found;
+        if (log)
+            for (BuildLogItem* item : log->items())
+                if (!item->diagnostic.path.isEmpty())
+                    found.append(item->diagnostic);
+        return found;
+    }
+    QPointer<BuildLog> log;
+};
+
+// The help view as the main window's internal browser.
+class ProgramBrowserView : public HelpView, public BrowserView {
+public:
+    explicit ProgramBrowserView(QWidget* parent)
+        : HelpView(parent)
+    {
+    }
+    QWidget* viewWidget() override { return this; }
+    void setContents(const QString& html, const QString& title, const QString& context) override
+    {
+        HelpView::setContents(html, title, context);
+    }
+    void showFile(const QString& url, const QString& title) override { setSource(url, title); }
+    void findWords(const QStringList& words) override { HelpView::findWords(words); }
+    void setHelpTextSize(int points) override { HelpView::setHelpTextSize(points); }
 };
 
 // Set once the program's windows are registered: a start-up without them has no help.
@@ -393,6 +462,8 @@ void registerToolWindowFactories()
             });
             return navigator;
         });
+    ShellServices::setBrowserViewFactory(
+        [](QWidget* parent) -> BrowserView* { return new ProgramBrowserView(parent); });
 }
 
 void connectToolWindows(VindleWindow* window)
@@ -412,6 +483,15 @@ void connectToolWindows(VindleWindow* window)
     if (findGuiObject(QStringLiteral("OutputWindow"))) {
         auto* log = new BuildLog(nullptr, "BuildLog");
         connectMessageSource(window, log, QStringLiteral("&Build Log"));
+        // The main window builds into it and shows its counts in the build pane.
+        registerGuiObject(log, QStringLiteral("BuildLog"));
+        log->setDiagnosticParser(new ZelkDiagnosticParser);
+        static BuildCountsToWindow counts;
+        counts.window = window;
+        log->setStatusServices(&counts);
+        static BuildLogForEditors forEditors;
+        forEditors.log = log;
+        EditorNeighbours::setBuildLog(&forEditors);
     }
     if (auto* navigator
         = qobject_cast<SourceBrowserWindow*>(findGuiObject(QStringLiteral("SourceNavigator"))))

@@ -100,7 +100,7 @@ public:
 
     // Build marks: the sizes, outputs and dependencies of what was built.
     void refreshBuildMarks(ProjectElement* element);
-    void clearBuildMarks(ProjectElement* first);
+    void clearBuildMarks(ProjectElement* first) override;
     static QMap<ProjectElement*, QStringList>& buildOutputFiles();
 
     // Source-control status of the row (and below it when recursive).

@@ -12,6 +12,7 @@
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/DocumentKind.h"
 #include "ide/shell/ShellQuestions.h"
+#include "ide/shell/services/BrowserView.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/shell/services/SolutionExplorerServices.h"
 #include "ide/widgets/VindleAction.h"
@@ -1148,8 +1149,8 @@ void VindleWindow::helpSyncContents()
 {
     HelpService* help = ShellServices::help();
     BrowserService* browser = ShellServices::browser();
-    if (help && browser)
-        help->syncToURL(browser->currentURL());
+    if (help)
+        help->syncToURL(browser ? browser->currentURL() : currentURL);
 }
 
 void VindleWindow::helpReload()
@@ -1163,12 +1164,20 @@ void VindleWindow::showURL(const QString& url)
 {
     if (BrowserService* browser = ShellServices::browser())
         browser->showURL(url);
+    else
+        showURL(url, true, true);
 }
 
 void VindleWindow::showHelpURL(const QString& url, const QStringList& words)
 {
-    if (BrowserService* browser = ShellServices::browser())
+    if (BrowserService* browser = ShellServices::browser()) {
         browser->showHelpURL(url, words);
+        return;
+    }
+    showWindow(webBrowserWindow(), true);
+    showURL(url, true, false);
+    if (!words.isEmpty() && webBrowser)
+        webBrowserView->findWords(words);
 }
 
 void VindleWindow::toolDiffClicked()
@@ -1237,6 +1246,7 @@ void VindleWindow::enableDisplay(bool on)
 void VindleWindow::showIdeState(int newState)
 {
     state = newState;
+    showBuildState(newState);
     updateDebugActions();
     showDebugSide(newState);
     updateGUI();

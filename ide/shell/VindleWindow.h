@@ -59,6 +59,8 @@ class QMenu;
 class QPrinter;
 class QUndoWidget;
 class VindleCodeEdit;
+class BrowserView;
+class InstalledPackagesPages;
 
 // Thrown to abandon the command that runs when the user cancels deep inside it; the close
 // handling and the event loop catch it and carry on silently.
@@ -327,6 +329,26 @@ public:
     // The window's one Find in Files dialog, made on first use.
     FindFilesDialog* findFilesDialog();
 
+    // Builds from the main window.
+    // "999 ms" below a second, else tenths of seconds: "1.9 s".
+    static QString formatDuration(unsigned milliseconds);
+    // The amount per second with its thousands grouped: "2,048 bytes/sec".
+    static QString formatRate(unsigned amount, unsigned milliseconds, const QString& unit);
+    // Whether a build may start now; the target layer offers to stop a debug session.
+    virtual bool confirmStopDebugging() { return true; }
+    // What a successful build of the element adds to its result line; the target layer
+    // gives the program's sizes.
+    virtual QString buildResultSuffix(ProjectElement* element, const QString& configuration)
+    {
+        (void)element;
+        (void)configuration;
+        return QString();
+    }
+    // The counts setBuildErrorCounts was last given: errors, warnings, notes.
+    std::array<int, 3> buildErrorCounts() const { return buildCounts; }
+    QWidget* progressLabel() const;
+    TextIconLabel* buildStatusPaneLabel() const { return buildStatusPane; }
+
     // Debugging: the IDE state's debug side, the call frames and their display.
     void refreshIdeState();
     // The selected frame's registers while a session runs or is stopped, else null.
@@ -358,6 +380,18 @@ public:
     bool ignoresMissingSources() const { return ignoreMissingSources; }
     // The code editor the last locate in source mode showed, while it is open.
     VindleCodeEdit* lastCodeEdit() const;
+
+    // The internal web browser (VindleWindowBrowser.cpp): its view, made on first use and
+    // null without a view factory, and what it shows and has shown.
+    QWidget* webBrowserWindow();
+    QString currentWebBrowserURL() const { return currentURL; }
+    const QStringList& webBrowserBackHistory() const { return browserBackHistory; }
+    const QStringList& webBrowserForwardHistory() const { return browserForwardHistory; }
+    int webBrowserTextSizeValue() const { return webBrowserTextSize; }
+    QComboBox* webBrowserHistoryComboBox() const { return webBrowserHistoryCombo; }
+    // Support packages (VindleWindowPackages.cpp): the text of a "dynamic" address and,
+    // through the second argument, its title.
+    QString dynamicPageText(const QString& url, QString& title);
 
 public slots:
     void openSolution(const QString& path);
@@ -561,6 +595,20 @@ public slots:
     void toolMacrosClicked();
     void toolBatchBuildConfigurationsClicked();
 
+    // Builds: kind 0 .. 26 as the build commands number them.
+    bool build(int kind);
+    virtual bool buildActiveProject();
+    void cancelBuild();
+    void clearAndShowBuildLog();
+    void showBuildLog();
+    void setBuildErrorCounts(int errors, int warnings, int notes);
+    void displayProgress(int position, int total, const char* action, const char* unit);
+
+    // Housekeeping.
+    void pruneRecentLists();
+    void packageLoaded(const char* name);
+    void packageDeleted(const char* name);
+
     // Debug commands and the debugger's notifications.
     virtual void debugGoClicked();
     virtual void debugBreakClicked();
@@ -595,6 +643,45 @@ public slots:
     QStringList debugSearchFileMap() const;
     void setDebugSearchFileMap(const QStringList& list);
     void dataTipRequested(CodeEdit* edit, int line, const QString& word);
+
+    // The internal web browser and address dispatch.
+    void showURL(const QString& url, bool record, bool focus = true);
+    void webBrowserBack();
+    void webBrowserForward();
+    void webBrowserHistory();
+    void webBrowserHome();
+    void viewWebBrowser();
+    void setWebBrowserTextSize(int points);
+    void webBrowserSmallestTextSize() { setWebBrowserTextSize(6); }
+    void webBrowserSmallerTextSize() { setWebBrowserTextSize(7); }
+    void webBrowserMediumTextSize() { setWebBrowserTextSize(8); }
+    void webBrowserLargerTextSize() { setWebBrowserTextSize(10); }
+    void webBrowserLargestTextSize() { setWebBrowserTextSize(12); }
+    void webBrowserIncreaseTextSize();
+    void webBrowserDecreaseTextSize();
+    void linkHighlighted(const QString& link);
+    void helpWindowDestroyed();
+    void webBrowserContextMenuRequested(const QPoint& position);
+    void webBrowserOpenExternal();
+    void externalBrowserShowURL(const QString& url);
+    bool sendMail(const QString& to, const QString& subject, const QString& body);
+
+    // Support packages.
+    void installPackage();
+    void unInstallPackage();
+    void viewPackages();
+    void downloadPackages();
+
+    // Source-control commands on the project explorer's current item.
+    void openSourceCodeControlSystem();
+    void refreshSourceControlStatus();
+    void getLatest();
+    void checkOut();
+    void checkInTo();
+    void undoCheckOut();
+    void addToSourceControl();
+    void removeFromSourceControl();
+    void showDifferences();
 
 signals:
     void message(const QString& text);
@@ -773,4 +860,40 @@ private:
     QPointer<QWidget> lastLocatedEditor;
     void fillNameMenu(VindlePopupMenu* menu, const QStringList& names, const QString& current,
         const QString& none, const char* selected);
+
+    // Builds.
+    bool runBuild(const QString& title, ProjectElement* element, bool batch, bool clean, bool force,
+        bool withDependencies);
+    void runClean(ProjectElement* element, bool batch, bool withDependencies);
+    void exportBuild(ProjectElement* element, bool batch);
+    // The build pane's share of an IDE state change.
+    void showBuildState(int newState);
+    std::array<int, 3> buildCounts {};
+    // The last build failed or was stopped: the pane says nothing of it being fine.
+    bool lastBuildUnsuccessful = false;
+    QPointer<QWidget> progress;
+    QString progressTitle;
+    QString progressText;
+    qint64 progressStart = 0;
+    // The internal web browser.
+    void connectWebBrowser();
+    void showInternally(const QString& url, bool record, bool focus);
+    void refreshBrowserHistory(bool record);
+    void openSolutionAddress(const QString& path);
+    void enableTopicCommands(bool sync);
+    QPointer<QWidget> webBrowser;
+    BrowserView* webBrowserView = nullptr;
+    QString currentURL;
+    QString dynamicPage;
+    QStringList browserBackHistory;
+    QStringList browserForwardHistory;
+    int webBrowserTextSize = 8;
+    QString highlightedLink;
+
+    // Support packages.
+    InstalledPackagesPages& installedPackagesPages();
+    std::shared_ptr<InstalledPackagesPages> packagePages;
+
+    // Source control.
+    void reloadAfterSourceControl(ProjectElement* element);
 };

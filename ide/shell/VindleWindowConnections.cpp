@@ -572,4 +572,5 @@ void VindleWindow::makeConnections()
                 qOverload<>(&QSignalMapper::map));
         }
     }
+    connectWebBrowser();
 }

@@ -19,6 +19,7 @@
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/DocumentKind.h"
 #include "ide/shell/ShellQuestions.h"
+#include "ide/shell/services/BrowserView.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
@@ -345,14 +346,6 @@ void VindleWindow::locateTextEditor(const QString& file, int column, int line)
     editor->endTransaction();
 }
 
-void VindleWindow::locateOutputLogResult(const DiagnosticData& result)
-{
-    showMessage(result.message);
-    if (!result.path.toString().isEmpty())
-        locateTextEditor(
-            result.path.toString(), result.column > 0 ? result.column - 1 : 0, result.line);
-}
-
 VindleCodeEdit* VindleWindow::locateSourceEditor(const Path& recorded)
 {
     if (VindleCodeEdit* code = findEditorBySourcePath(recorded); code && code->isDebugMode(0))
@@ -433,8 +426,18 @@ bool VindleWindow::findFileInDirectories(const QStringList& folders, Path& path)
 
 void VindleWindow::previewText(const QString& text)
 {
-    if (BrowserService* browser = ShellServices::browser())
+    if (BrowserService* browser = ShellServices::browser()) {
         browser->showPreview(text);
+        return;
+    }
+    QWidget* window = webBrowserWindow();
+    if (!window)
+        return;
+    dynamicPage = QString();
+    currentURL = QString();
+    window->setWindowTitle(QStringLiteral("Preview"));
+    webBrowserView->setContents(text, QString(), QString());
+    focusWindow(window);
 }
 
 // Source navigation.

@@ -36,6 +36,10 @@ public:
     // Before an add: saves the editor that has the file open, or the solution for the
     // solution's own row.
     virtual void saveBeforeAdd(ProjectElement* element) = 0;
+    // Asks the provider for the state of every row of the tree again.
+    virtual void refreshSourceControlStatus() { }
+    // Redraws the explorer's rows.
+    virtual void refreshExplorer() { }
 };
 
 SourceControlExplorer* sourceControlExplorer();

@@ -1,12 +1,38 @@
 #include "ide/toolwindows/VindleWindowBuilder.h"
 
+#include "core/BuildSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "ide/shell/services/BuildMarkServices.h"
 #include "ide/toolwindows/BuildLog.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QProcess>
+
+#include <memory>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+// The one build that runs at a time: its tool while one runs, and whether the user
+// stopped it since the tool was started.
+QPointer<QProcess> runningProcess;
+bool buildStopped = false;
+
+QString lineText(QByteArray line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromLocal8Bit(line);
+}
+
+} // namespace
 
 VindleWindowBuilder::VindleWindowBuilder(BuildSystem& system, BuildLog* log)
     : ProcessBuilder(system)
@@ -16,7 +42,8 @@ VindleWindowBuilder::VindleWindowBuilder(BuildSystem& system, BuildLog* log)
 
 void VindleWindowBuilder::beginGroup(ProjectElement* node, const QString& title, bool open)
 {
-    log->beginGroup(title, BuildLog::CollapseAtEnd | (open ? BuildLog::Bold : 0));
+    if (log)
+        log->beginGroup(title, BuildLog::CollapseAtEnd | (open ? BuildLog::Bold : 0));
     steps.append(node);
     if (marks && node)
         marks->beginBuild(node);
@@ -24,7 +51,8 @@ void VindleWindowBuilder::beginGroup(ProjectElement* node, const QString& title,
 
 void VindleWindowBuilder::endGroup(ProjectElement* node)
 {
-    log->endGroup();
+    if (log)
+        log->endGroup();
     if (!steps.isEmpty())
         steps.removeLast();
     if (marks && node)
@@ -48,27 +76,32 @@ void VindleWindowBuilder::setSideOutputFiles(const QStringList& files)
 void VindleWindowBuilder::setWorkingDirectory(const QString& directory)
 {
     ProcessBuilder::setWorkingDirectory(directory);
-    log->setWorkingDirectory(directory);
+    if (log)
+        log->setWorkingDirectory(directory);
 }
 
 void VindleWindowBuilder::message(const QString& text)
 {
-    log->addSuccess(text, BuildLog::EnsureVisible);
+    if (log)
+        log->addSuccess(text, BuildLog::EnsureVisible);
 }
 
 void VindleWindowBuilder::error(const QString& text)
 {
-    log->addError(text);
+    if (log)
+        log->addError(text);
 }
 
 void VindleWindowBuilder::note(const QString& text)
 {
-    log->addNote(text);
+    if (log)
+        log->addNote(text);
 }
 
 void VindleWindowBuilder::detail(const QString& text)
 {
-    log->addSuccess(text, BuildLog::EnsureVisible);
+    if (log)
+        log->addSuccess(text, BuildLog::EnsureVisible);
 }
 
 void VindleWindowBuilder::poll()
@@ -78,13 +111,14 @@ void VindleWindowBuilder::poll()
 
 void VindleWindowBuilder::outputLine(const QString& line)
 {
-    log->processOutput(line);
+    if (log)
+        log->processOutput(line);
 }
 
 void VindleWindowBuilder::commandStarting(const QString& commandLine)
 {
     EnvironmentSettings* settings = EnvironmentSettings::current();
-    if (settings && settings->showCommandLines && settings->showCommandLines->toBool())
+    if (log && settings && settings->showCommandLines && settings->showCommandLines->toBool())
         log->addMessage(commandLine);
 }
 
@@ -92,45 +126,68 @@ bool VindleWindowBuilder::runProcess(const QStringList& arguments, int& status)
 {
     if (arguments.isEmpty())
         return false;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    const std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    QByteArray pending;
-    auto takeLines = [&](bool all) {
-        qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            QByteArray line = pending.left(end);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            pending.remove(0, end + 1);
-            outputLine(QString::fromLocal8Bit(line));
-        }
-        if (all && !pending.isEmpty()) {
-            outputLine(QString::fromLocal8Bit(pending));
-            pending.clear();
-        }
-    };
-    QEventLoop loop;
-    bool failedToStart = false;
-    QObject::connect(&process, &QProcess::readyRead, &loop, [&] {
-        pending += process.readAll();
-        takeLines(false);
-    });
-    QObject::connect(&process, &QProcess::finished, &loop, [&] { loop.quit(); });
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) {
-            failedToStart = true;
-            loop.quit();
-        }
-    });
-    process.start(arguments.first(), arguments.mid(1));
-    if (!failedToStart && process.state() != QProcess::NotRunning)
-        loop.exec();
-    if (failedToStart)
+        process->setWorkingDirectory(workingDirectory);
+    // The tool leads a process group of its own, so a cancel also stops what it started
+    // (a shell command's programs, a compiler driver's passes).
+    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    runningProcess = process.get();
+    buildStopped = false;
+    process->start(arguments.first(), arguments.mid(1));
+    if (!process->waitForStarted(-1)) {
+        runningProcess = nullptr;
         return false;
-    pending += process.readAll();
-    takeLines(true);
-    status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // One whole line of the channel, when there is one.
+    auto takeLine = [&](QProcess::ProcessChannel channel) {
+        process->setReadChannel(channel);
+        if (!process->canReadLine())
+            return false;
+        outputLine(lineText(process->readLine()));
+        return true;
+    };
+    // Standard error first, at most one line of each per round, so both fill the log in
+    // step with the tool and the window stays live.
+    while (process->state() != QProcess::NotRunning) {
+        const bool fromError = takeLine(QProcess::StandardError);
+        const bool fromOutput = takeLine(QProcess::StandardOutput);
+        QCoreApplication::processEvents(fromError || fromOutput
+                ? QEventLoop::AllEvents
+                : QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    if (!buildStopped) {
+        while (!buildStopped
+            && (takeLine(QProcess::StandardError) || takeLine(QProcess::StandardOutput)))
+            QCoreApplication::processEvents();
+        // A tool's last line need not end with a line end; it is output all the same.
+        for (QProcess::ProcessChannel channel :
+            { QProcess::StandardError, QProcess::StandardOutput }) {
+            process->setReadChannel(channel);
+            const QByteArray rest = process->readAll();
+            if (!buildStopped && !rest.isEmpty())
+                outputLine(lineText(rest));
+        }
+    }
+    status = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    runningProcess = nullptr;
     return true;
+}
+
+void VindleWindowBuilder::cancel(BuildSystem& system)
+{
+    if (QProcess* process = runningProcess) {
+        const qint64 id = process->processId();
+        if (id > 0)
+            ::kill(-pid_t(id), SIGKILL);
+        process->kill();
+    }
+    system.cancelRequested = true;
+    buildStopped = true;
+}
+
+QProcess* VindleWindowBuilder::currentProcess()
+{
+    return runningProcess;
 }

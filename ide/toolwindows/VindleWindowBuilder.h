@@ -6,13 +6,23 @@ class BuildLog;
 class BuildMarkServices;
 class ProjectElement;
 
+class QProcess;
+
 // The IDE's builder: every step of a build goes to the IDE build log as it happens. A tool
-// runs as a child process that the builder waits for in a local event loop, so the log
-// keeps repainting during a long run; the main window's busy state keeps a second build
-// out meanwhile.
+// runs as a child process whose output is read line by line while the event loop keeps
+// running, so the log fills as the tool writes and the user can cancel; the main window's
+// busy state keeps a second build out meanwhile.
 class VindleWindowBuilder : public ProcessBuilder {
 public:
+    // Without a log the build runs unseen: a main window that has no Output window.
     VindleWindowBuilder(BuildSystem& system, BuildLog* log);
+
+    // Stops the build that runs: its tool, with any program the tool started, is killed,
+    // and the build system stops at its next check. With no tool running only the
+    // build system is told.
+    static void cancel(BuildSystem& system);
+    // The tool of the build now running, or null; one build runs at a time.
+    static QProcess* currentProcess();
 
     void beginGroup(ProjectElement* node, const QString& title, bool open) override;
     void endGroup(ProjectElement* node) override;

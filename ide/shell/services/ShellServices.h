@@ -25,7 +25,15 @@ class VindleWindow;
 // between the document area's styles.
 class VindleDocument {
 public:
-    enum Kind { CodeEdit, BinaryEdit, MemoryMapEdit, HTMLEdit, DiffDocument, PDFViewer };
+    enum Kind {
+        CodeEdit,
+        BinaryEdit,
+        MemoryMapEdit,
+        HTMLEdit,
+        DiffDocument,
+        PDFViewer,
+        WebBrowser
+    };
     virtual ~VindleDocument() = default;
     virtual Kind documentKind() const = 0;
     // A code editor's view of its file: 0 source, 1 interleaved with the instructions,
@@ -52,9 +60,21 @@ public:
     virtual void syncToURL(const QString& url) = 0;
     // Reads the contents again.
     virtual void reload() = 0;
+    // The contents entry of a page: the title and address of the entry whose address is
+    // the page, or of its nearest ancestor whose address has no anchor. False for none.
+    virtual bool findPage(const QString& page, QString& title, QString& url) const
+    {
+        (void)page;
+        (void)title;
+        (void)url;
+        return false;
+    }
+    virtual bool hasNextTopic() const { return false; }
+    virtual bool hasPreviousTopic() const { return false; }
 };
 
-// The web browser document and the external browser.
+// A browser that takes the place of the main window's own internal one: installed, it
+// gets the addresses, help pages and previews the main window would show.
 class BrowserService {
 public:
     virtual ~BrowserService() = default;

@@ -1,0 +1,185 @@
+// The Source Control commands of the main window. They act on the project explorer's
+// current item: ask for a comment where the settings say so, save what the operation reads,
+// hand the work to the Source Control Status window, which talks to the provider and asks
+// its own questions, then refresh the explorer and the status window and reload what the
+// operation changed on disk.
+
+#include "ide/shell/VindleWindow.h"
+
+#include "core/EnvironmentSettings.h"
+#include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
+#include "ide/sourcecontrol/SourceControlProvider.h"
+#include "ide/widgets/DialogHooks.h"
+
+#include <optional>
+
+namespace {
+
+EnvironmentSettings* settings()
+{
+    return EnvironmentSettings::current();
+}
+
+// The comment of an operation: a null text when its setting is off, none at all when the
+// user cancels the dialog.
+std::optional<QString> askComment(
+    QWidget* parent, EnvironmentPropertyValue* setting, const QString& caption)
+{
+    if (!setting || !setting->toBool())
+        return QString();
+    bool ok = false;
+    const QString text = askText(parent, caption, QStringLiteral("Comment:"), QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+struct CurrentItem {
+    SourceControlExplorer* explorer = nullptr;
+    QTreeWidgetItem* item = nullptr;
+    SourceControlItemState state;
+    ProjectElement* element = nullptr;
+};
+
+std::optional<CurrentItem> currentItem()
+{
+    CurrentItem current;
+    current.explorer = sourceControlExplorer();
+    current.item = current.explorer ? current.explorer->currentSourceControlItem() : nullptr;
+    if (!current.item)
+        return std::nullopt;
+    current.state = current.explorer->sourceControlState(current.item);
+    current.element = current.explorer->element(current.item);
+    return current;
+}
+
+void refreshAfter(const CurrentItem& current)
+{
+    current.explorer->refreshExplorer();
+    if (SCShowStatusWindow* window = SCShowStatusWindow::instance())
+        window->invalidate();
+}
+
+} // namespace
+
+void VindleWindow::reloadAfterSourceControl(ProjectElement* element)
+{
+    if (!element)
+        return;
+    if (element->kind() == ProjectElement::File) {
+        if (auto* edit = dynamic_cast<Edit*>(findEditor(element->filePath())))
+            edit->load(element->filePath());
+    } else if (element->kind() == ProjectElement::Solution && theProjectSystem) {
+        const QString path = theProjectSystem->solutionFilePath();
+        if (canExit(QStringLiteral("Reload")))
+            openSolution(path);
+    }
+}
+
+void VindleWindow::openSourceCodeControlSystem()
+{
+    if (SourceCodeControlSystemInterface* provider = sourceControlProvider())
+        provider->login();
+    refreshSourceControlStatus();
+}
+
+void VindleWindow::refreshSourceControlStatus()
+{
+    if (SourceControlExplorer* explorer = sourceControlExplorer()) {
+        explorer->refreshSourceControlStatus();
+        explorer->refreshExplorer();
+    }
+}
+
+void VindleWindow::checkOut()
+{
+    const std::optional<CurrentItem> current = currentItem();
+    SCShowStatusWindow* window = SCShowStatusWindow::instance();
+    if (!current || !window)
+        return;
+    const std::optional<QString> comment
+        = askComment(this, settings()->sourceControlCommentOnCheckout, QStringLiteral("Check Out"));
+    if (comment && window->checkOut(current->item, current->state.checkedOut, *comment))
+        refreshAfter(*current);
+}
+
+void VindleWindow::addToSourceControl()
+{
+    const std::optional<CurrentItem> current = currentItem();
+    if (!current)
+        return;
+    const std::optional<QString> comment = askComment(
+        this, settings()->sourceControlCommentOnAdd, QStringLiteral("Add To Source Code Control"));
+    if (comment && SCShowStatusWindow::addToSourceControl(current->item, *comment))
+        refreshAfter(*current);
+}
+
+void VindleWindow::removeFromSourceControl()
+{
+    const std::optional<CurrentItem> current = currentItem();
+    if (current && SCShowStatusWindow::removeFromSourceControl(current->item))
+        refreshAfter(*current);
+}
+
+void VindleWindow::checkInTo()
+{
+    const std::optional<CurrentItem> current = currentItem();
+    SCShowStatusWindow* window = SCShowStatusWindow::instance();
+    if (!current || !window)
+        return;
+    if (current->element && current->element->kind() == ProjectElement::File) {
+        if (auto* edit = dynamic_cast<Edit*>(findEditor(current->element->filePath())))
+            edit->save();
+    } else {
+        saveSolution();
+    }
+    const std::optional<QString> comment
+        = askComment(this, settings()->sourceControlCommentOnCheckin, QStringLiteral("Check In"));
+    if (comment
+        && window->checkIn(
+            current->item, current->state.different, current->state.oldVersion, *comment))
+        refreshAfter(*current);
+}
+
+void VindleWindow::getLatest()
+{
+    const std::optional<CurrentItem> current = currentItem();
+    SCShowStatusWindow* window = SCShowStatusWindow::instance();
+    if (!current || !window)
+        return;
+    if (window->getLatest(current->item, current->state.checkedOut, current->state.different)) {
+        refreshAfter(*current);
+        reloadAfterSourceControl(current->element);
+    }
+}
+
+void VindleWindow::undoCheckOut()
+{
+    const std::optional<CurrentItem> current = currentItem();
+    SCShowStatusWindow* window = SCShowStatusWindow::instance();
+    if (!current || !window)
+        return;
+    if (window->undoCheckOut(current->item, current->state.different)) {
+        refreshAfter(*current);
+        reloadAfterSourceControl(current->element);
+    }
+}
+
+void VindleWindow::showDifferences()
+{
+    const std::optional<CurrentItem> current = currentItem();
+    SCShowStatusWindow* window = SCShowStatusWindow::instance();
+    if (!current || !window)
+        return;
+    if (ProjectElement* element = current->element) {
+        if (element->kind() == ProjectElement::File) {
+            if (auto* edit = dynamic_cast<Edit*>(findEditor(element->filePath())))
+                edit->save();
+        } else if (element->kind() == ProjectElement::Solution) {
+            saveSolution();
+        }
+    }
+    window->showDifferences(current->item, current->state.userText);
+}
