@@ -12,6 +12,7 @@
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/debugwindows/JavaScriptConsoleWindow.h"
 #include "ide/debugwindows/LoadFileDisassembly.h"
 #include "ide/debugwindows/MemoryWindow.h"
@@ -20,6 +21,8 @@
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/builder/GUIBuilder.h"
+#include "ide/shell/scripting/VindleScriptObject.h"
+#include "ide/shell/scripting/VindleScriptSystem.h"
 #include "ide/shell/services/ShellServices.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/OutputWindow.h"
@@ -199,6 +202,17 @@ OrvaneWindow::OrvaneWindow()
     // Load files open as disassembly documents.
     for (auto& [extension, kind] : makeLoadFileTypes(this))
         addFileType(extension, std::move(kind));
+
+    // Breakpoints.
+    breakpoints = new BreakpointWindow(this);
+    breakpoints->setWindowTitle(QStringLiteral("Breakpoints"));
+    addDockWindow(breakpoints, MiddleRight, false, false, false);
+    registerGuiObject(breakpoints, QStringLiteral("BreakpointsWindow"));
+    registerSessionObject(QStringLiteral("Breakpoints"), breakpoints);
+    if (auto* show = findChild<VindleAction*>(QStringLiteral("ShowBreakpointsWindow"))) {
+        breakpoints->setWindowIcon(show->icon());
+        connect(show, &VindleAction::activated, this, [this] { focusWindow(breakpoints); });
+    }
 }
 
 OrvaneWindow::~OrvaneWindow()
@@ -860,6 +874,11 @@ void OrvaneWindow::makeConnections()
     // A script still running when debugging ends is asked to stop.
     if (ScriptSystem* scripts = ScriptSystem::instance())
         connect(this, &OrvaneWindow::stoppingDebugger, scripts, &ScriptSystem::requestStop);
+    // Scripts reach the breakpoints through their object Breakpoint.
+    if (auto* scripts = dynamic_cast<VindleScriptSystem*>(ScriptSystem::instance()))
+        if (auto* host = dynamic_cast<VindleScriptObject*>(scripts->host()))
+            host->setBreakpointObjectDefiner(
+                [](ESContext* context) { BreakpointWindow::createScriptObject(context); });
 }
 
 QWidget* OrvaneWindow::openUntitledTextEditor(const QStringList& lines)

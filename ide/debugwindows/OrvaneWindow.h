@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class BreakpointWindow;
 class BuildLog;
 class CodeTextBlock;
 class CodeEdit;
@@ -73,6 +74,7 @@ public:
     void serviceTargetIO(TargetMemoryInterface* dataMemory, TargetMemoryInterface* programMemory,
         int requestCode, uint32_t commWordAddress) override;
     TargetWindow* targetWindow() const { return targets; }
+    BreakpointWindow* breakpointWindow() const { return breakpoints; }
     QWidget* terminalWindow() const { return terminal; }
     BuildLog* targetLog() const { return log; }
     VindleLabel* targetPane() const { return targetStatusPane; }
@@ -270,4 +272,5 @@ private:
     // Set by a verify that found differences, so that the download is not remembered.
     bool verifyFailed = false;
     int untitledEditors = 0;
+    BreakpointWindow* breakpoints = nullptr;
 };
