@@ -199,6 +199,8 @@ public slots:
     void debugExecuteActiveClicked();
     void debugVerifyActiveClicked();
     void buildAndDebug();
+    // Builds the active project and, when that succeeds, runs it without debugging.
+    bool buildAndRun();
     void breakpointHit() override;
     void showTargetLog();
     void emit_invalidateDisplayWindows() { emit invalidateDisplayWindows(); }

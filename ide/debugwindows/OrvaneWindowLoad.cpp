@@ -409,3 +409,11 @@ void OrvaneWindow::buildAndDebug()
 {
     loadExecutable(activeProjectElement(), true, true);
 }
+
+bool OrvaneWindow::buildAndRun()
+{
+    if (!build(7))
+        return false;
+    executeProject(activeProjectElement());
+    return true;
+}

@@ -300,6 +300,24 @@ TEST_F(ProgramLoad, RunningWithoutDebuggingDownloadsAndLeavesTheIdeIdle)
     w.connectTargetInterface(nullptr, true);
 }
 
+TEST_F(ProgramLoad, BuildAndRunBuildsTheActiveProjectThenRunsIt)
+{
+    std::string failure;
+    const QString executable = buildExample(failure);
+    ASSERT_FALSE(executable.isEmpty()) << failure;
+    ASSERT_TRUE(QFile::remove(executable));
+    MSP430OrvaneWindow& w = window();
+    CountingSimulator sim;
+    w.connectTargetInterface(&sim, true);
+    stopSoon();
+    EXPECT_TRUE(w.buildAndRun());
+    EXPECT_TRUE(QFileInfo::exists(executable));
+    EXPECT_EQ(sim.downloads, 1);
+    EXPECT_EQ(w.ideState(), VindleWindow::Idle);
+    EXPECT_EQ(sim.dataMemoryInterface()->readUint16(totalAddress), 55);
+    w.connectTargetInterface(nullptr, true);
+}
+
 TEST_F(ProgramLoad, AnAttachNeitherResetsNorDownloads)
 {
     std::string failure;
