@@ -1,7 +1,9 @@
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/BreakpointItems.h"
 #include "ide/debugwindows/DebugLocateDialogs.h"
 #include "ide/debugwindows/DisassemblyCodeEdit.h"
 #include "ide/debugwindows/OrvaneProjectWindow.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/settings/PathMapEdit.h"
 #include "ide/widgets/DialogHooks.h"
 
@@ -969,4 +971,15 @@ void OrvaneWindow::showMemory(std::uint32_t start, std::uint32_t size)
         return;
     memory->setRange(start, size);
     showWindow(memory);
+}
+
+void OrvaneWindow::marginTipRequested(CodeEdit* editor, int line)
+{
+    auto* code = qobject_cast<VindleCodeEdit*>(editor);
+    BreakpointWindow* breakpoints = BreakpointWindow::instance();
+    if (!code || !breakpoints)
+        return;
+    if (BreakpointListItem* row
+        = breakpoints->findBreakpoint(code->sourcePath(), line + 1, code->debugMode()))
+        code->appendTipText(row->locationText());
 }

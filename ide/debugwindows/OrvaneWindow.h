@@ -210,6 +210,8 @@ public slots:
     void locateToAddress();
     // "Debug Search Paths": the global and session search paths and the file map.
     void debugEditSearchPaths();
+    // The margin tip of a code editor's line: where its breakpoint lies.
+    void marginTipRequested(CodeEdit* editor, int line);
     // The project commands on the explorer's selected element.
     void debugStartSelectedClicked();
     void debugResetSelectedClicked();

@@ -439,3 +439,28 @@ TEST_F(Breakpoints, TheChainDialogListsTheOtherRowsAndChainsTheChosenOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Breakpoints, AMarginTipTellsWhereTheLinesBreakpointLies)
+{
+    const QString file = scratchPath("m.c");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("int a;\nint b;\nint c;\n");
+    }
+    auto* editor = qobject_cast<VindleCodeEdit*>(window().openFile(Path(file)));
+    ASSERT_NE(editor, nullptr);
+    BreakpointListItem* row = source(file, 2);
+    ASSERT_NE(row, nullptr);
+    row->failureText = QStringLiteral("No code for breakpoint");
+    // Lines count from 0 in the editor, from 1 in the window.
+    window().marginTipRequested(editor, 0);
+    EXPECT_TRUE(editor->tipText().isEmpty());
+    window().marginTipRequested(editor, 1);
+    EXPECT_EQ(editor->tipText(), QStringLiteral("No code for breakpoint"));
+    bp().deleteAllBreakpoints();
+}
+
+} // namespace

@@ -226,7 +226,11 @@ TEST_F(WindowBuild, CancelStopsTheToolAndWhatItStartedAndExitWaits)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!QFileInfo::exists(dir.filePath("tool.pid")) || tool)
             return;
-        tool = readFile(dir.filePath("tool.pid")).toLongLong();
+        // The file may exist before the shell has written the number into it.
+        const qint64 pid = readFile(dir.filePath("tool.pid")).trimmed().toLongLong();
+        if (pid <= 0)
+            return;
+        tool = pid;
         sleeper = readFile(dir.filePath("sleeper.pid")).toLongLong();
         EXPECT_EQ(window->ideState(), VindleWindow::Building);
         EXPECT_FALSE(window->close());
