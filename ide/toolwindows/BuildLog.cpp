@@ -264,6 +264,9 @@ BuildLogItem* BuildLog::newItem()
     else
         item = currentGroup ? new BuildLogItem(this, currentGroup, after)
                             : new BuildLogItem(this, tree, after);
+    // A line never gets rows of its own unless it becomes a group: telling the view so lets
+    // its layout pass over the row without looking it up among the expanded ones.
+    item->QTreeWidgetItem::setFlags(item->QTreeWidgetItem::flags() | Qt::ItemNeverHasChildren);
     lastItem = item;
     return item;
 }
@@ -272,6 +275,7 @@ BuildLogItem* BuildLog::beginGroup(const QString& text, int flags)
 {
     flat->append(text + u'\n', Qt::black);
     BuildLogItem* group = newItem();
+    group->QTreeWidgetItem::setFlags(group->QTreeWidgetItem::flags() & ~Qt::ItemNeverHasChildren);
     currentGroup = group;
     group->setMessageText(text);
     group->setFlags(flags);
