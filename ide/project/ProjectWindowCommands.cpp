@@ -273,32 +273,36 @@ void ProjectWindow::updateCommands()
     enable(table->toolDisassemble, disassemblyAvailable(item));
 }
 
+namespace {
+
+// A display toggle stores its switch; the setting's change notice then applies it.
+void storeSwitch(EnvironmentPropertyValue* EnvironmentPropertyMembers::*field, bool on)
+{
+    if (EnvironmentSettings* settings = EnvironmentSettings::current())
+        if (EnvironmentPropertyValue* value = settings->*field)
+            value->setValue(on);
+}
+
+} // namespace
+
 void ProjectWindow::setSortIndicatorDisplay(bool on)
 {
-    if (EnvironmentSettings* s = EnvironmentSettings::current())
-        if (s->projectExplorerShowSortIndicator)
-            s->projectExplorerShowSortIndicator->setValue(on);
+    storeSwitch(&EnvironmentPropertyMembers::projectExplorerShowSortIndicator, on);
 }
 
 void ProjectWindow::setSizeDisplay(bool on)
 {
-    if (EnvironmentSettings* s = EnvironmentSettings::current())
-        if (s->projectExplorerShowSizes)
-            s->projectExplorerShowSizes->setValue(on);
+    storeSwitch(&EnvironmentPropertyMembers::projectExplorerShowSizes, on);
 }
 
 void ProjectWindow::setDependenciesDisplay(bool on)
 {
-    if (EnvironmentSettings* s = EnvironmentSettings::current())
-        if (s->projectExplorerShowDependencies)
-            s->projectExplorerShowDependencies->setValue(on);
+    storeSwitch(&EnvironmentPropertyMembers::projectExplorerShowDependencies, on);
 }
 
 void ProjectWindow::setOutputFilesDisplay(bool on)
 {
-    if (EnvironmentSettings* s = EnvironmentSettings::current())
-        if (s->projectExplorerShowOutputFiles)
-            s->projectExplorerShowOutputFiles->setValue(on);
+    storeSwitch(&EnvironmentPropertyMembers::projectExplorerShowOutputFiles, on);
 }
 
 // --- Row commands
