@@ -422,8 +422,8 @@ public slots:
     void interfaceChanged();
     VindleTabGroup* newHorizontalTabGroup();
     void addWindow(QWidget* window);
-    virtual void focusWindow(QWidget* window);
-    void showWindow(QWidget* window, bool raise = true);
+    void focusWindow(QWidget* window) override;
+    void showWindow(QWidget* window, bool raise = true) override;
     void hideWindow(QWidget* window);
     virtual void windowNextClicked();
     virtual void windowPrevClicked();
