@@ -63,18 +63,12 @@ bool ProjectWindow::loadSolution(const QString& path)
     try {
         projects.openSolution(path);
     } catch (const SolutionLoadError& e) {
-        const bool xml = e.kind == SolutionLoadError::SyntaxError;
-        const QString text
-            = xml ? QStringLiteral("bad XML file - ") + e.message : e.fileName + " - " + e.message;
-        VindleMessageBox box(QStringLiteral("Project load failed"), text, VindleMessageBox::Warning,
-            VindleMessageBox::Ok | VindleMessageBox::Default, 0, 0, nullptr, this);
-        runModalDialog(&box);
         // Opening closed the solution the rows showed before it failed: rows, edits and the
         // active project would point into a tree that no longer exists.
-        if (!projects.root())
-            forgetSolutionRows();
-        if (xml && services)
-            services->openTextEditorAt(e.fileName, e.line - 1, e.column);
+        reportLoadError(e, [this] {
+            if (!projects.root())
+                forgetSolutionRows();
+        });
         return false;
     }
     // A solution opened over another one without closing it: the rows and edits of the old
@@ -88,6 +82,20 @@ bool ProjectWindow::loadSolution(const QString& path)
     propertyConfiguration = ProjectSystem::commonName();
     refresh();
     return true;
+}
+
+void ProjectWindow::reportLoadError(const SolutionLoadError& e, const std::function<void()>& shown)
+{
+    const bool xml = e.kind == SolutionLoadError::SyntaxError;
+    const QString text
+        = xml ? QStringLiteral("bad XML file - ") + e.message : e.fileName + " - " + e.message;
+    VindleMessageBox box(QStringLiteral("Project load failed"), text, VindleMessageBox::Warning,
+        VindleMessageBox::Ok | VindleMessageBox::Default, 0, 0, nullptr, this);
+    runModalDialog(&box);
+    if (shown)
+        shown();
+    if (xml && services)
+        services->openTextEditorAt(e.fileName, e.line - 1, e.column);
 }
 
 void ProjectWindow::forgetSolutionRows()

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ class PropertyClass;
 class PropertyListViewItem;
 class PropertyValueList;
 class ProjectPropertyOperations;
+class SolutionLoadError;
 class SourceCodeControlSystemInterface;
 
 // One explorer edit that undo and redo replay: a row added under or taken from its parent
@@ -240,6 +242,9 @@ protected:
 
 private:
     void buildToolBar();
+    // "Project load failed" with the reader's reason; after the box, shown runs, then an XML
+    // error opens the file at its line.
+    void reportLoadError(const SolutionLoadError& error, const std::function<void()>& shown = {});
     // The program's commands that follow the current row.
     void updateCommands();
     bool favoritesRewired = false;

@@ -582,14 +582,7 @@ void ProjectWindow::importSolution()
     try {
         linked = projects.linkSolution(target, chosen);
     } catch (const SolutionLoadError& e) {
-        const bool xml = e.kind == SolutionLoadError::SyntaxError;
-        const QString text
-            = xml ? QStringLiteral("bad XML file - ") + e.message : e.fileName + " - " + e.message;
-        VindleMessageBox box(QStringLiteral("Project load failed"), text, VindleMessageBox::Warning,
-            VindleMessageBox::Ok | VindleMessageBox::Default, 0, 0, nullptr, this);
-        runModalDialog(&box);
-        if (xml && services)
-            services->openTextEditorAt(e.fileName, e.line - 1, e.column);
+        reportLoadError(e);
         return;
     }
     if (linked)

@@ -36,6 +36,7 @@ class DropdownAction;
 class QComboBox;
 class QDateTime;
 class QFrame;
+class QIcon;
 class QLabel;
 class QMdiArea;
 class QSignalMapper;
@@ -804,6 +805,10 @@ private:
     void makeMacroCommands();
     void addFileKind(const QString& extension, std::unique_ptr<FileType> kind);
     void warnOpenAsOtherType(const Path& path);
+    // A newly loaded editor takes its icon and state, joins the documents, takes the focus
+    // and, when asked, the recent files.
+    void showOpenedEditor(QWidget* window, Edit* editor, const QIcon& icon, const Path& path,
+        bool addToRecent, Edit::ModState mode);
     void addRecent(
         EnvironmentPropertyValue* list, EnvironmentPropertyValue* maximum, const QString& text);
     bool currentSourcePosition(SourcePosition& position) const;

@@ -103,6 +103,17 @@ void VindleWindow::warnOpenAsOtherType(const Path& path)
     askUser(question);
 }
 
+void VindleWindow::showOpenedEditor(QWidget* window, Edit* editor, const QIcon& icon,
+    const Path& path, bool addToRecent, Edit::ModState mode)
+{
+    window->setWindowIcon(icon);
+    editor->setModState(mode, true);
+    addWindow(window);
+    focusWindow(window);
+    if (addToRecent)
+        addRecentFile(path);
+}
+
 Edit* VindleWindow::openTextFile(
     const Path& path, bool addToRecent, Edit::ModState mode, const QPixmap& icon)
 {
@@ -126,12 +137,7 @@ Edit* VindleWindow::openTextFile(
         const FileType* kind = fileTypes.find(path);
         shown = kind ? kind->icon() : *fileIcon();
     }
-    editor->setWindowIcon(QIcon(shown));
-    editor->setModState(mode, true);
-    addWindow(editor);
-    focusWindow(editor);
-    if (addToRecent)
-        addRecentFile(path);
+    showOpenedEditor(editor, editor, QIcon(shown), path, addToRecent, mode);
     return editor;
 }
 
@@ -151,12 +157,8 @@ Edit* VindleWindow::openBinaryFile(
         delete editor;
         return nullptr;
     }
-    editor->setWindowIcon(QIcon(icon.isNull() ? *binaryFileIcon() : icon));
-    editor->setModState(mode, true);
-    addWindow(editor);
-    focusWindow(editor);
-    if (addToRecent)
-        addRecentFile(path);
+    showOpenedEditor(
+        editor, editor, QIcon(icon.isNull() ? *binaryFileIcon() : icon), path, addToRecent, mode);
     return editor;
 }
 
@@ -176,12 +178,8 @@ Edit* VindleWindow::openHTMLFile(
         delete editor;
         return nullptr;
     }
-    editor->setWindowIcon(QIcon(icon.isNull() ? *binaryFileIcon() : icon));
-    editor->setModState(mode, true);
-    addWindow(editor);
-    focusWindow(editor);
-    if (addToRecent)
-        addRecentFile(path);
+    showOpenedEditor(
+        editor, editor, QIcon(icon.isNull() ? *binaryFileIcon() : icon), path, addToRecent, mode);
     return editor;
 }
 
