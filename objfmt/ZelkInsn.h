@@ -67,6 +67,31 @@ public:
     uint32_t size;
 };
 
+// Data items that follow one another in a fragment, held as one run of bytes by a reader
+// that reads a module for its sections' images only: a program image of one item per data
+// byte would otherwise cost an item, a value and a string per byte. Each item keeps its
+// size; bytes given to an item beyond its size are ignored, as a lone item ignores them.
+class ZelkByteRun : public ZelkInsn {
+public:
+    explicit ZelkByteRun(uint32_t size);
+    std::string listingText() override { return std::string(); }
+    int32_t byteCount() override { return static_cast<int32_t>(length); }
+    void computeBytes() override { }
+    // The run holds no item's value, so it cannot stand for its items in a file.
+    void encode(ZelkWriter& writer) override;
+
+    // Adds the next item; its bytes read as 0 until some are given.
+    void appendItem(uint32_t size);
+    // Gives bytes to the last item.
+    void appendItemBytes(const unsigned char* data, uint32_t count);
+
+    uint32_t length;
+
+private:
+    // Room for count bytes and one more.
+    void reserve(uint32_t count);
+};
+
 class ZelkDefAddrInsn : public ZelkInsn {
 public:
     static bool hasKind(ZelkKind k) { return k == ZelkKind::defAddr; }

@@ -93,6 +93,7 @@ void extract(const HexArgParse& options, const std::string& prefix, int busWidth
 {
     HFileInputByteStream stream(*options.input);
     ZelkMSP430Reader reader(stream, false);
+    reader.setImageOnly(true);
     std::unique_ptr<ZelkModule, ModuleRelease> module(reader.read(false));
     if (!module)
         throw HException("bad object file: no module in " + *options.input);
