@@ -75,6 +75,12 @@ unsigned char ZelkInsn::byteAt(int32_t index)
     return index >= 0 && index < heldByteCount ? bytes[index] : 0;
 }
 
+void ZelkInsn::copyBytes(unsigned char* out, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = byteAt(static_cast<int32_t>(i));
+}
+
 void ZelkInsn::setAddress(int32_t value)
 {
     if (value != address)
@@ -206,6 +212,13 @@ ZelkByteRun::ZelkByteRun(uint32_t size)
 {
 }
 
+void ZelkByteRun::copyBytes(unsigned char* out, uint32_t count)
+{
+    const uint32_t held = std::min(count, static_cast<uint32_t>(heldByteCount));
+    std::memcpy(out, bytes, held);
+    std::memset(out + held, 0, count - held);
+}
+
 void ZelkByteRun::encode(ZelkWriter&)
 {
     throw HException("can't write object file: data read for its image only");
@@ -314,6 +327,11 @@ void ZelkOriginInsn::encode(ZelkWriter& writer)
 std::string ZelkFillInsn::listingText()
 {
     return "\t.FILL\t" + format("%d, %d", static_cast<int>(count), static_cast<int>(value));
+}
+
+void ZelkFillInsn::copyBytes(unsigned char* out, uint32_t n)
+{
+    std::memset(out, static_cast<unsigned char>(value), n);
 }
 
 void ZelkFillInsn::encode(ZelkWriter& writer)

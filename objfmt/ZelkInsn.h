@@ -23,6 +23,9 @@ public:
     virtual int32_t byteCount() = 0;
     virtual int32_t neededByteCount() { return byteCount(); }
     virtual unsigned char byteAt(int32_t index);
+    // Writes the first count bytes (byteAt(0) to byteAt(count - 1)); items that make many
+    // bytes at once write them in one go.
+    virtual void copyBytes(unsigned char* out, uint32_t count);
     // Moving a placed item makes its section measure its extent again.
     virtual void setAddress(int32_t value);
     virtual bool relax() { return false; }
@@ -76,6 +79,7 @@ public:
     explicit ZelkByteRun(uint32_t size);
     std::string listingText() override { return std::string(); }
     int32_t byteCount() override { return static_cast<int32_t>(length); }
+    void copyBytes(unsigned char* out, uint32_t count) override;
     void computeBytes() override { }
     // The run holds no item's value, so it cannot stand for its items in a file.
     void encode(ZelkWriter& writer) override;
@@ -146,6 +150,7 @@ public:
     std::string listingText() override;
     int32_t byteCount() override { return static_cast<int32_t>(count); }
     unsigned char byteAt(int32_t) override { return static_cast<unsigned char>(value); }
+    void copyBytes(unsigned char* out, uint32_t n) override;
     void computeBytes() override { }
     void encode(ZelkWriter& writer) override;
     uint32_t count;
