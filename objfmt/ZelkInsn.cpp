@@ -224,28 +224,9 @@ void ZelkByteRun::encode(ZelkWriter&)
     throw HException("can't write object file: data read for its image only");
 }
 
-void ZelkByteRun::appendItem(uint32_t size)
-{
-    // The bytes the last item was not given read as 0, as they do for a lone item.
-    reserve(length);
-    heldByteCount = static_cast<int32_t>(length);
-    length += size;
-}
-
-void ZelkByteRun::appendItemBytes(const unsigned char* data, uint32_t count)
-{
-    const uint32_t room = length - static_cast<uint32_t>(heldByteCount);
-    const uint32_t taken = std::min(count, room);
-    reserve(static_cast<uint32_t>(heldByteCount) + taken);
-    std::memcpy(bytes + heldByteCount, data, taken);
-    heldByteCount += static_cast<int32_t>(taken);
-}
-
-void ZelkByteRun::reserve(uint32_t count)
+void ZelkByteRun::grow(uint32_t count)
 {
     // As appendByte keeps them: room beyond the held bytes, all of it 0.
-    if (count < static_cast<uint32_t>(byteCapacity))
-        return;
     uint32_t capacity = static_cast<uint32_t>(byteCapacity);
     while (capacity <= count)
         capacity *= 2;

@@ -3,6 +3,7 @@
 #include "objfmt/ZelkObject.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // Record kinds of a locus.
@@ -85,15 +86,36 @@ public:
     void encode(ZelkWriter& writer) override;
 
     // Adds the next item; its bytes read as 0 until some are given.
-    void appendItem(uint32_t size);
+    void appendItem(uint32_t size)
+    {
+        // The bytes the last item was not given read as 0, as they do for a lone item.
+        reserve(length);
+        heldByteCount = static_cast<int32_t>(length);
+        length += size;
+    }
     // Gives bytes to the last item.
-    void appendItemBytes(const unsigned char* data, uint32_t count);
+    void appendItemBytes(const unsigned char* data, uint32_t count)
+    {
+        const uint32_t room = length - static_cast<uint32_t>(heldByteCount);
+        const uint32_t taken = count < room ? count : room;
+        reserve(static_cast<uint32_t>(heldByteCount) + taken);
+        if (taken == 1) // the bytes of a data line: one item per byte
+            bytes[heldByteCount] = *data;
+        else
+            std::memcpy(bytes + heldByteCount, data, taken);
+        heldByteCount += static_cast<int32_t>(taken);
+    }
 
     uint32_t length;
 
 private:
-    // Room for count bytes and one more.
-    void reserve(uint32_t count);
+    // Room for count bytes and one more, all of it 0 beyond the held bytes.
+    void reserve(uint32_t count)
+    {
+        if (count >= static_cast<uint32_t>(byteCapacity))
+            grow(count);
+    }
+    void grow(uint32_t count);
 };
 
 class ZelkDefAddrInsn : public ZelkInsn {

@@ -462,15 +462,14 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
 
     try {
         while (cursor < end) {
-            const unsigned tag = nextByte();
-            if (trace)
-                std::cout << (cursor - start) << '\t';
-            if (unknownTag(tag)) {
-                if (trace)
-                    std::cout << "tag=" << tag << '\n';
-                fail("unknown tag");
-            }
+            const unsigned tag = *cursor++;
+            // Without a trace, an unknown tag is refused by the switch's default.
             if (trace) {
+                std::cout << (cursor - start) << '\t';
+                if (unknownTag(tag)) {
+                    std::cout << "tag=" << tag << '\n';
+                    fail("unknown tag");
+                }
                 if (tag < 8)
                     std::cout << "LIT" << tag;
                 else
@@ -490,9 +489,11 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 break;
             case ZelkTag::litx: {
                 const unsigned count = nextByte();
+                if (static_cast<size_t>(end - cursor) < count)
+                    prematureEnd();
                 uint64_t value = 0;
                 for (unsigned i = 0; i < count; ++i)
-                    value = (value << 8) | nextByte();
+                    value = (value << 8) | *cursor++;
                 pushLiteral(static_cast<int64_t>(value));
                 break;
             }
