@@ -61,6 +61,55 @@ QString plural(int count, const char* one, const char* many)
     return count == 1 ? QString::fromLatin1(one) : QString::fromLatin1(many).arg(count);
 }
 
+// Rows of a log come by the hundred thousand, and the tree's layout reads every one of
+// them after each batch that arrives. Kept side by side in blocks, the rows it reads
+// follow each other in memory instead of lying scattered among their texts and icons.
+// The log lives on the GUI thread only, so the pool needs no lock.
+class ItemPool {
+public:
+    void* allocate()
+    {
+        if (!free)
+            refill();
+        Slot* slot = free;
+        free = slot->next;
+        return slot;
+    }
+
+    void release(void* pointer)
+    {
+        auto* slot = static_cast<Slot*>(pointer);
+        slot->next = free;
+        free = slot;
+    }
+
+private:
+    union Slot {
+        Slot* next;
+        alignas(BuildLogItem) unsigned char bytes[sizeof(BuildLogItem)];
+    };
+    static constexpr std::size_t blockSize = 1024;
+
+    void refill()
+    {
+        blocks.push_back(std::make_unique<Slot[]>(blockSize));
+        Slot* block = blocks.back().get();
+        // Pushed from the back, so the block is handed out from its front.
+        for (std::size_t i = blockSize; i-- > 0;)
+            release(&block[i]);
+    }
+
+    std::vector<std::unique_ptr<Slot[]>> blocks;
+    Slot* free = nullptr;
+};
+
+// Never destroyed: a log deleted late in the program's exit still gives its rows back.
+ItemPool& itemPool()
+{
+    static ItemPool* pool = new ItemPool;
+    return *pool;
+}
+
 } // namespace
 
 const QPixmap& buildLogRunningIcon()
@@ -82,6 +131,19 @@ const QPixmap& buildLogBlankIcon()
 }
 
 // ---- BuildLogItem
+
+void* BuildLogItem::operator new(std::size_t size)
+{
+    return size == sizeof(BuildLogItem) ? itemPool().allocate() : ::operator new(size);
+}
+
+void BuildLogItem::operator delete(void* pointer, std::size_t size)
+{
+    if (size == sizeof(BuildLogItem))
+        itemPool().release(pointer);
+    else
+        ::operator delete(pointer);
+}
 
 BuildLogItem::BuildLogItem(BuildLog* log, QTreeWidget* parent)
     : VindleListViewItem(parent)

@@ -31,6 +31,9 @@ public:
     // The place of the item in the log's sequence of creation.
     int rtti() const { return sequenceNumber; }
 
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size);
+
     void setFlags(int flags);
     int flags() const { return flags_; }
     void countKind(int kind);
