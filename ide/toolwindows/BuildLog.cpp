@@ -163,6 +163,15 @@ BuildLogItem::BuildLogItem(BuildLog* log, QTreeWidget* parent, QTreeWidgetItem* 
     init(log);
 }
 
+BuildLogItem::BuildLogItem(BuildLog* log)
+    : VindleListViewItem(static_cast<QTreeWidget*>(nullptr))
+{
+    init(log);
+    // A line never gets rows of its own unless it becomes a group: telling the view so lets
+    // its layout pass over the row without looking it up among the expanded ones.
+    QTreeWidgetItem::setFlags(QTreeWidgetItem::flags() | Qt::ItemNeverHasChildren);
+}
+
 BuildLogItem::BuildLogItem(BuildLog* log, QTreeWidgetItem* parent, QTreeWidgetItem* after)
     : VindleListViewItem(parent, after)
 {
@@ -313,6 +322,11 @@ void BuildLog::setClock(std::function<QDateTime()> clock)
 
 BuildLogItem* BuildLog::newItem()
 {
+    return placeItem(new BuildLogItem(this));
+}
+
+BuildLogItem* BuildLog::placeItem(BuildLogItem* item)
+{
     // Inserting after an item looks its place up from the front; nearly every item goes
     // at the end, where appending finds it at once.
     QTreeWidgetItem* after = lastItem;
@@ -320,15 +334,16 @@ BuildLogItem* BuildLog::newItem()
     QTreeWidgetItem* end = count == 0 ? nullptr
         : currentGroup                ? currentGroup->child(count - 1)
                                       : tree->topLevelItem(count - 1);
-    BuildLogItem* item;
-    if (after && after == end)
-        item = currentGroup ? new BuildLogItem(this, currentGroup) : new BuildLogItem(this, tree);
+    int index = count;
+    if (!after)
+        index = 0;
+    else if (after != end)
+        index = 1
+            + (currentGroup ? currentGroup->indexOfChild(after) : tree->indexOfTopLevelItem(after));
+    if (currentGroup)
+        currentGroup->insertChild(index, item);
     else
-        item = currentGroup ? new BuildLogItem(this, currentGroup, after)
-                            : new BuildLogItem(this, tree, after);
-    // A line never gets rows of its own unless it becomes a group: telling the view so lets
-    // its layout pass over the row without looking it up among the expanded ones.
-    item->QTreeWidgetItem::setFlags(item->QTreeWidgetItem::flags() | Qt::ItemNeverHasChildren);
+        tree->insertTopLevelItem(index, item);
     lastItem = item;
     return item;
 }
@@ -493,11 +508,13 @@ BuildLogItem* BuildLog::addMessage(const QString& text, int flags)
 BuildLogItem* BuildLog::processOutput(const QString& line)
 {
     flat->append(line + u'\n', Qt::black);
-    BuildLogItem* item = newItem();
+    // The row gets its text, icon and colour before the tree has it, so the view hears of
+    // it once instead of once for every change.
+    auto* item = new BuildLogItem(this);
     item->setMessageText(line);
-    scrollLater(item);
     DiagnosticData d;
-    if (parser && parser->parseLine(line, d)) {
+    const bool parsed = parser && parser->parseLine(line, d);
+    if (parsed) {
         d.message = d.message.trimmed();
         if (!d.message.isEmpty() && !settingOn(&EnvironmentSettings::showUnparsedErrorOutput))
             item->setMessageText(d.message);
@@ -507,6 +524,10 @@ BuildLogItem* BuildLog::processOutput(const QString& line)
             d.path = Path(QDir::cleanPath(QDir(directory).filePath(d.path.toString())));
         item->diagnostic = d;
         item->countKind(d.severity);
+    }
+    placeItem(item);
+    scrollLater(item);
+    if (parsed) {
         if (!d.path.isEmpty() && d.line > 0)
             tracker->track(d.path, d.line);
         countInGroups(d.severity);

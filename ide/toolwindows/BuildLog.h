@@ -51,6 +51,9 @@ public:
     DiagnosticData diagnostic;
 
 private:
+    friend class BuildLog;
+    // Not yet in the tree: the log fills the row in before the view hears of it.
+    explicit BuildLogItem(BuildLog* log);
     void init(BuildLog* log);
 
     BuildLog* log_ = nullptr;
@@ -158,6 +161,7 @@ private:
     void emitLocation(BuildLogItem* item, int line);
     void removeFromSequence(BuildLogItem* item);
     void scrollLater(BuildLogItem* item);
+    BuildLogItem* placeItem(BuildLogItem* item);
 
     VindleListView* tree = nullptr;
     OutputLog* flat = nullptr;
