@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -71,7 +72,17 @@ void BuildLogReadsAToolsLines(benchmark::State& state)
         "seq -f 'module_1.s(%g): warning: value truncated to 16 bits' 1 10000 >&2 & "
         "seq -f '        assembling section CODE of module_2.s, line %g' 1 90000; wait");
     std::size_t items = 0;
+    double longest = 0;
     for (auto _ : state) {
+        // A timer that fires at every round of events: the longest gap between two of its
+        // ticks is the longest the window went without handling its events.
+        QElapsedTimer round;
+        QTimer ticks;
+        ticks.setInterval(0);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(round.nsecsElapsed()) / 1e6);
+            round.restart();
+        });
         OutputWindow window;
         auto* log = new BuildLog;
         log->setDiagnosticParser(new ZelkDiagnosticParser);
@@ -81,7 +92,10 @@ void BuildLogReadsAToolsLines(benchmark::State& state)
         VindleWindowBuilder builder(system, log);
         builder.beginGroup(nullptr, QStringLiteral("Building Big"), true);
         builder.setCommand({ QStringLiteral("/bin/sh"), QStringLiteral("-c"), script });
+        round.start();
+        ticks.start();
         builder.run();
+        ticks.stop();
         builder.endGroup(nullptr);
         QApplication::processEvents();
         items = log->items().size();
@@ -89,6 +103,7 @@ void BuildLogReadsAToolsLines(benchmark::State& state)
     // The group and the tool's lines.
     if (items != 100001 || system.buildFailed)
         state.SkipWithError("the tool's lines did not all arrive");
+    state.counters["longest_wait_ms"] = longest;
 }
 BENCHMARK(BuildLogReadsAToolsLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
