@@ -54,8 +54,9 @@ struct BasicBlock {
     // that its address is read from the layout's own list (block null for one outside).
     std::vector<BasicBlock*> targetBlocks;
     std::vector<int32_t> targetIndexes;
-    // Per item, whether the item's own address must follow each move at once: what the
-    // decisions or the item's own size read. The others get theirs when the pass ends.
+    // Per item, whether the item's own address must follow each move at once: all of them
+    // when some item may read any address. The others get theirs when the pass ends, a
+    // jump also when it is asked its size.
     std::vector<uint8_t> mirrored;
     // What is added to every entry of addresses: a block that moves whole with no size in
     // it changing moves by this alone. The items a walk must still visit then are the ones
@@ -225,6 +226,9 @@ private:
     // notable items; answers the index after the item whose size changed, from which the
     // walk goes on item by item, or the item count.
     size_t moveBlockWhole(BasicBlock* block, uint32_t& address, bool& changed);
+    // block localization
+    // The address an item of the blocks has in the last layout.
+    int32_t laidAddress(const BasicBlock* block, size_t index) const;
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

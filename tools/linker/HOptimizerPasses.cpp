@@ -795,19 +795,15 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         layoutDependents.push_back({ nullptr, -1 });
     }
     // An item asked on every walk may read any address, and an item of another section
-    // is placed through its own setAddress: then every address follows at once.
+    // is placed through its own setAddress: then every address follows at once. Otherwise
+    // the decisions read the layout's own list, and a jump gets its address when it is
+    // asked its size.
     mirrorAll = false;
     for (BasicBlock* block : blocks)
         mirrorAll = mirrorAll || !block->ownSection || block->askCount > 0;
-    std::unordered_set<ZelkInsn*> referrers;
-    for (BasicBlock* block : blocks)
-        referrers.insert(block->referrers.begin(), block->referrers.end());
     for (BasicBlock* block : blocks) {
         const size_t count = block->items.size();
-        for (size_t n = 0; n < count; ++n) {
-            block->mirrored[n] = mirrorAll || n == 0 || n + 1 == count || block->sizes[n] < 0
-                || referrers.count(block->items[n]);
-        }
+        block->mirrored.assign(count, mirrorAll ? 1 : 0);
         block->shift = 0;
         block->notable.clear();
         for (size_t n = 0; n < count; ++n) {
@@ -944,6 +940,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     const int64_t value = targetValue(block, n);
                     const int64_t distance = value - now;
                     if (askAll || distance != block->laidDistances[n]) {
+                        item->address = now;
                         block->laidSizes[n] = sizeForTarget(item, value);
                         block->laidDistances[n] = distance;
                     }
@@ -1007,8 +1004,6 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         const auto n = static_cast<size_t>(k);
         movingIndex = n;
         const int32_t now = block->addresses[n] + block->shift + delta;
-        if (block->mirrored[n])
-            block->items[n]->address = now;
         if (block->dependents[n] >= 0)
             askAgainDependents(block, n);
         if (block->sizes[n] >= 0)
@@ -1023,6 +1018,7 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         if (distance == block->laidDistances[n])
             continue;
         block->laidDistances[n] = distance;
+        block->items[n]->address = now;
         const int32_t size = sizeForTarget(block->items[n], value);
         if (size == block->laidSizes[n])
             continue;
@@ -1046,8 +1042,10 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
 int32_t HOptimizer::sizeNow(BasicBlock* block, size_t index)
 {
     // The target's own address may wait for the layout's end.
-    if (block->targets[index])
+    if (block->targets[index]) {
+        block->items[index]->address = block->addresses[index] + block->shift;
         return sizeForTarget(block->items[index], targetValue(block, index));
+    }
     return block->items[index]->neededByteCount();
 }
 
@@ -1059,6 +1057,14 @@ void HOptimizer::writeLaidAddresses(std::vector<BasicBlock*>& blocks)
         for (size_t n = 0; n < block->items.size(); ++n)
             block->items[n]->address = block->addresses[n] + block->shift;
     }
+}
+
+int32_t HOptimizer::laidAddress(const BasicBlock* block, size_t index) const
+{
+    // Another layout places the items themselves.
+    if (!layoutPrepared)
+        return block->items[index]->address;
+    return block->addresses[index] + block->shift;
 }
 
 int32_t HOptimizer::blockLocalization(ItemList& items)
@@ -1124,6 +1130,21 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         return closedBlock[static_cast<size_t>(block - storage.data())] != 0;
     };
 
+    // Where each referrer stands in the blocks, so that its address is read from the layout.
+    std::unordered_map<const ZelkInsn*, LayoutRef> referrerPlace;
+    for (const BasicBlock& block : storage) {
+        for (ZelkProcessorInsn* r : block.referrers)
+            referrerPlace.emplace(r, LayoutRef { nullptr, -1 });
+    }
+    for (BasicBlock& block : storage) {
+        for (size_t n = 0; n < block.items.size(); ++n) {
+            auto found = referrerPlace.find(block.items[n]);
+            if (found != referrerPlace.end())
+                found->second = { &block, static_cast<int32_t>(n) };
+        }
+    }
+    std::vector<int32_t> referrerAt;
+
     uint32_t size = layoutBlocks(blocks);
     int32_t count = 0;
     for (BasicBlock& candidate : storage) {
@@ -1132,22 +1153,28 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
             continue;
         auto distance
             = [](int64_t x, int64_t y) { return static_cast<uint64_t>(std::llabs(x - y)); };
-        const int64_t first = b->items.front()->address;
+        referrerAt.clear();
+        for (ZelkProcessorInsn* r : b->referrers) {
+            const LayoutRef& at = referrerPlace.at(r);
+            referrerAt.push_back(laidAddress(at.block, static_cast<size_t>(at.index)));
+        }
+        const int64_t first = laidAddress(b, 0);
         uint64_t best = 0;
-        for (ZelkProcessorInsn* r : b->referrers)
-            best += distance(r->address, first);
-        const uint32_t lo = static_cast<uint32_t>(b->referrers.front()->address);
-        const uint32_t hi = static_cast<uint32_t>(b->referrers.back()->address);
+        for (const int32_t r : referrerAt)
+            best += distance(r, first);
+        const uint32_t lo = static_cast<uint32_t>(referrerAt.front());
+        const uint32_t hi = static_cast<uint32_t>(referrerAt.back());
         BasicBlock* place = nullptr;
         for (BasicBlock* c : blocks) {
             if (c == b || !c->lastInsn || !closed(c))
                 continue;
-            const uint32_t a = static_cast<uint32_t>(c->lastInsn->address);
+            // A closed block ends with its last instruction.
+            const uint32_t a = static_cast<uint32_t>(laidAddress(c, c->items.size() - 1));
             if (!(lo < a + 256 && a < hi + 255))
                 continue;
             uint64_t cost = 0;
-            for (ZelkProcessorInsn* r : b->referrers)
-                cost += distance(r->address, a);
+            for (const int32_t r : referrerAt)
+                cost += distance(r, a);
             if (cost < best) {
                 best = cost;
                 place = c;
