@@ -43,10 +43,8 @@ struct BasicBlock {
     // list of dependents (-1 for none).
     std::vector<int32_t> laidSizes;
     std::vector<uint8_t> askAgain;
-    // Per item whose size follows a target: the target and the distance to it that gave
-    // the size the item has.
+    // Per item whose size follows a target: the target.
     std::vector<ZelkInsn*> targets;
-    std::vector<int64_t> laidDistances;
     // The items' addresses as the layout last set them, side by side.
     std::vector<int32_t> addresses;
     std::vector<int32_t> dependents;
@@ -67,6 +65,11 @@ struct BasicBlock {
     // Every item belongs to the section being laid out, so that moving one need only mark
     // that section's extent as unknown.
     bool ownSection = false;
+    // block localization
+    // Per item whose size follows a target: the distances to it over which the item keeps
+    // the size the last walk gave it (none before the first walk).
+    std::vector<int64_t> sameSizeLow;
+    std::vector<int64_t> sameSizeHigh;
 };
 
 class HOptimizer {
@@ -229,6 +232,16 @@ private:
     // block localization
     // The address an item of the blocks has in the last layout.
     int32_t laidAddress(const BasicBlock* block, size_t index) const;
+    // The distances from an item whose size follows a target to that target, around the
+    // given one, over which sizeForTarget gives the size it gives at that one; that one
+    // alone when the processor cannot tell.
+    virtual void sameSizeDistances(ZelkInsn*, int64_t distance, int64_t& low, int64_t& high)
+    {
+        low = high = distance;
+    }
+    // Asks the item its size at the address and target value, and notes over which
+    // distances that size holds.
+    int32_t askSizeAt(BasicBlock* block, size_t index, int32_t address, int64_t value);
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

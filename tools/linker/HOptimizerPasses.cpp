@@ -739,7 +739,8 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->laidSizes.assign(count, 0);
         block->askAgain.assign(count, 0);
         block->targets.assign(count, nullptr);
-        block->laidDistances.assign(count, 0);
+        block->sameSizeLow.assign(count, 1);
+        block->sameSizeHigh.assign(count, 0);
         block->addresses.clear();
         for (ZelkInsn* item : block->items)
             block->addresses.push_back(item->address);
@@ -939,11 +940,9 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 if (block->targets[n]) {
                     const int64_t value = targetValue(block, n);
                     const int64_t distance = value - now;
-                    if (askAll || distance != block->laidDistances[n]) {
-                        item->address = now;
-                        block->laidSizes[n] = sizeForTarget(item, value);
-                        block->laidDistances[n] = distance;
-                    }
+                    if (askAll || distance < block->sameSizeLow[n]
+                        || distance > block->sameSizeHigh[n])
+                        block->laidSizes[n] = askSizeAt(block, n, now, value);
                 } else {
                     block->laidSizes[n] = item->neededByteCount();
                 }
@@ -1015,11 +1014,9 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         }
         const int64_t value = targetValue(block, n);
         const int64_t distance = value - now;
-        if (distance == block->laidDistances[n])
+        if (distance >= block->sameSizeLow[n] && distance <= block->sameSizeHigh[n])
             continue;
-        block->laidDistances[n] = distance;
-        block->items[n]->address = now;
-        const int32_t size = sizeForTarget(block->items[n], value);
+        const int32_t size = askSizeAt(block, n, now, value);
         if (size == block->laidSizes[n])
             continue;
         // The items behind this one no longer move by the same amount: the walk goes on
@@ -1037,6 +1034,15 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
     address = static_cast<uint32_t>(block->addresses.back() + block->shift)
         + static_cast<uint32_t>(block->laidSizes.back());
     return count;
+}
+
+int32_t HOptimizer::askSizeAt(BasicBlock* block, size_t index, int32_t address, int64_t value)
+{
+    ZelkInsn* item = block->items[index];
+    item->address = address;
+    const int32_t size = sizeForTarget(item, value);
+    sameSizeDistances(item, value - address, block->sameSizeLow[index], block->sameSizeHigh[index]);
+    return size;
 }
 
 int32_t HOptimizer::sizeNow(BasicBlock* block, size_t index)
