@@ -209,7 +209,9 @@ private:
     std::unordered_set<ZelkInsn*> tableEntries;
     bool layoutPrepared = false;
     void prepareLayout(std::vector<BasicBlock*>& blocks);
-    void askAgainDependents(BasicBlock* block, size_t index);
+    // Asks again the jumps to the marker at the index that the marker's new address can
+    // give another size.
+    void askAgainDependents(BasicBlock* block, size_t index, int32_t address);
     // Places an item as setAddress would, leaving the section's extent to the layout's end.
     void moveItem(BasicBlock* block, size_t index, int32_t address);
     // Gives every item of the blocks the address the layout holds for it.
@@ -242,6 +244,8 @@ private:
     // Asks the item its size at the address and target value, and notes over which
     // distances that size holds.
     int32_t askSizeAt(BasicBlock* block, size_t index, int32_t address, int64_t value);
+    // How many items are asked again (askAgain 1) across the blocks.
+    int64_t pendingAsks = 0;
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

@@ -787,6 +787,7 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         }
     }
     layoutDependents.clear();
+    pendingAsks = 0;
     for (ZelkInsn* marker : targets) {
         const LayoutRef place = markerPlace[marker];
         place.block->dependents[static_cast<size_t>(place.index)]
@@ -815,18 +816,30 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
     layoutPrepared = true;
 }
 
-void HOptimizer::askAgainDependents(BasicBlock* block, size_t index)
+void HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t address)
 {
     int32_t k = block->dependents[index];
     if (k < 0)
         return;
+    // What targetValue gives for the marker at its new address.
+    const int64_t value = address != -1 ? address : 0;
     for (; layoutDependents[static_cast<size_t>(k)].block; ++k) {
         const LayoutRef& ref = layoutDependents[static_cast<size_t>(k)];
-        uint8_t& ask = ref.block->askAgain[static_cast<size_t>(ref.index)];
-        if (ask == 0) {
-            ask = 1;
-            ++ref.block->askCount;
-        }
+        const auto n = static_cast<size_t>(ref.index);
+        uint8_t& ask = ref.block->askAgain[n];
+        if (ask != 0)
+            continue;
+        // A jump that keeps its size at the distance from where it stands now need not be
+        // asked: if it moves before the walks end, it is asked where it moves to.
+        int32_t at = ref.block->addresses[n] + ref.block->shift;
+        if (ref.block == movingBlock && n < movingIndex)
+            at += movingBy;
+        const int64_t distance = value - at;
+        if (distance >= ref.block->sameSizeLow[n] && distance <= ref.block->sameSizeHigh[n])
+            continue;
+        ask = 1;
+        ++ref.block->askCount;
+        ++pendingAsks;
     }
 }
 
@@ -852,6 +865,27 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
         while (kept < common && blocks[kept] == laidOutOrder[kept])
             ++kept;
     }
+    // The blocks at the end that stand in the order the last layout left them: every walk
+    // leaves the blocks one behind the other, so once a walk reaches them where they begin
+    // with nothing asked, they all stay.
+    size_t tailFrom = blocks.size();
+    if (!walkAll) {
+        size_t m = laidOutOrder.size();
+        while (tailFrom > kept && m > 0 && blocks[tailFrom - 1] == laidOutOrder[m - 1]) {
+            --tailFrom;
+            --m;
+        }
+    }
+    auto endOfBlocks = [&]() {
+        for (size_t n = blocks.size(); n > 0; --n) {
+            const BasicBlock* last = blocks[n - 1];
+            if (!last->items.empty()) {
+                return static_cast<uint32_t>(last->addresses.back() + last->shift)
+                    + static_cast<uint32_t>(last->laidSizes.back());
+            }
+        }
+        return start;
+    };
     // Where the blocks after the first kept ones begin.
     auto endOfKept = [&]() {
         for (size_t n = kept; n > 0; --n) {
@@ -878,6 +912,10 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 continue;
             const int32_t front = block->addresses.front() + block->shift;
             if (!askAll && block->askCount == 0 && front == static_cast<int32_t>(address)) {
+                if (pass == 0 && b >= tailFrom && pendingAsks == 0 && !mirrorAll) {
+                    address = endOfBlocks();
+                    break;
+                }
                 address = static_cast<uint32_t>(block->addresses.back() + block->shift)
                     + static_cast<uint32_t>(block->laidSizes.back());
                 continue;
@@ -915,7 +953,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     if (block->addresses[n] != static_cast<int32_t>(address)) {
                         moveItem(block, n, static_cast<int32_t>(address));
                         if (block->dependents[n] >= 0)
-                            askAgainDependents(block, n);
+                            askAgainDependents(block, n, static_cast<int32_t>(address));
                         changed = true;
                     }
                     block->laidSizes[n] = size;
@@ -926,6 +964,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 if (ask == 1) {
                     ask = 0;
                     --block->askCount;
+                    --pendingAsks;
                 }
                 const int32_t before = block->addresses[n];
                 // An item that follows a marker is no origin.
@@ -934,7 +973,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 if (now != before) {
                     moveItem(block, n, now);
                     if (block->dependents[n] >= 0)
-                        askAgainDependents(block, n);
+                        askAgainDependents(block, n, now);
                     changed = true;
                 }
                 if (block->targets[n]) {
@@ -950,7 +989,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 ++n;
             }
         }
-        if (!changed) {
+        // With nothing asked, a further walk would find every block where it begins.
+        if (!changed || (!askAll && pendingAsks == 0 && !mirrorAll)) {
             settled = true;
             break;
         }
@@ -1004,13 +1044,14 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         movingIndex = n;
         const int32_t now = block->addresses[n] + block->shift + delta;
         if (block->dependents[n] >= 0)
-            askAgainDependents(block, n);
+            askAgainDependents(block, n, now);
         if (block->sizes[n] >= 0)
             continue;
         uint8_t& ask = block->askAgain[n];
         if (ask == 1) {
             ask = 0;
             --block->askCount;
+            --pendingAsks;
         }
         const int64_t value = targetValue(block, n);
         const int64_t distance = value - now;
