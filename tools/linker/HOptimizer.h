@@ -70,6 +70,10 @@ struct BasicBlock {
     // the size the last walk gave it (none before the first walk).
     std::vector<int64_t> sameSizeLow;
     std::vector<int64_t> sameSizeHigh;
+    // The least room its jumps and the jumps to its markers have, plus the layout's drift
+    // when it was found: a move by less than that less the drift since changes no size
+    // (the least possible value while unknown).
+    int64_t steadyUntil = INT64_MIN;
 };
 
 class HOptimizer {
@@ -210,8 +214,8 @@ private:
     bool layoutPrepared = false;
     void prepareLayout(std::vector<BasicBlock*>& blocks);
     // Asks again the jumps to the marker at the index that the marker's new address can
-    // give another size.
-    void askAgainDependents(BasicBlock* block, size_t index, int32_t address);
+    // give another size, and answers the least room (see noteRoom) of the others.
+    int64_t askAgainDependents(BasicBlock* block, size_t index, int32_t address);
     // Places an item as setAddress would, leaving the section's extent to the layout's end.
     void moveItem(BasicBlock* block, size_t index, int32_t address);
     // Gives every item of the blocks the address the layout holds for it.
@@ -246,6 +250,15 @@ private:
     int32_t askSizeAt(BasicBlock* block, size_t index, int32_t address, int64_t value);
     // How many items are asked again (askAgain 1) across the blocks.
     int64_t pendingAsks = 0;
+    // How far any distance between two items may have moved, since the layout began,
+    // without the jump across it being asked: blocks moved by their shift alone move the
+    // distances to all others by the run's amount.
+    int64_t drift = 0;
+    static constexpr int64_t steadyRoomCap = INT32_MAX;
+    static constexpr int64_t unknownRoom = INT64_MIN;
+    // The room a jump has at the distance, the distance it can move either way keeping its
+    // size; lowers what its block and its target's block note of it.
+    int64_t noteRoom(BasicBlock* block, size_t index, int64_t distance);
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

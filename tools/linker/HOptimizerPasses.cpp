@@ -749,6 +749,7 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->targetIndexes.assign(count, -1);
         block->mirrored.assign(count, 0);
         block->askCount = 0;
+        block->steadyUntil = unknownRoom;
         block->ownSection
             = std::all_of(block->items.begin(), block->items.end(), [this](ZelkInsn* item) {
                   return item->fragment && item->fragment->section == currentSection;
@@ -788,6 +789,7 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
     }
     layoutDependents.clear();
     pendingAsks = 0;
+    drift = 0;
     for (ZelkInsn* marker : targets) {
         const LayoutRef place = markerPlace[marker];
         place.block->dependents[static_cast<size_t>(place.index)]
@@ -816,11 +818,12 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
     layoutPrepared = true;
 }
 
-void HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t address)
+int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t address)
 {
+    int64_t least = steadyRoomCap;
     int32_t k = block->dependents[index];
     if (k < 0)
-        return;
+        return least;
     // What targetValue gives for the marker at its new address.
     const int64_t value = address != -1 ? address : 0;
     for (; layoutDependents[static_cast<size_t>(k)].block; ++k) {
@@ -835,12 +838,32 @@ void HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t add
         if (ref.block == movingBlock && n < movingIndex)
             at += movingBy;
         const int64_t distance = value - at;
-        if (distance >= ref.block->sameSizeLow[n] && distance <= ref.block->sameSizeHigh[n])
+        if (distance >= ref.block->sameSizeLow[n] && distance <= ref.block->sameSizeHigh[n]) {
+            least = std::min(least, noteRoom(ref.block, n, distance));
             continue;
+        }
         ask = 1;
         ++ref.block->askCount;
         ++pendingAsks;
     }
+    return least;
+}
+
+int64_t HOptimizer::noteRoom(BasicBlock* block, size_t index, int64_t distance)
+{
+    // How far the distance may move either way with the size kept, as far as it matters.
+    const auto gap = [](int64_t low, int64_t high) {
+        const uint64_t room = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+        return room > static_cast<uint64_t>(steadyRoomCap) ? steadyRoomCap
+                                                           : static_cast<int64_t>(room);
+    };
+    const int64_t room = std::min(
+        gap(block->sameSizeLow[index], distance), gap(distance, block->sameSizeHigh[index]));
+    const int64_t until = room + drift;
+    block->steadyUntil = std::min(block->steadyUntil, until);
+    if (BasicBlock* home = block->targetBlocks[index])
+        home->steadyUntil = std::min(home->steadyUntil, until);
+    return room;
 }
 
 uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
@@ -905,6 +928,16 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
         const bool askAll = walkAll && pass == 0;
         address = pass == 0 ? endOfKept() : start;
         bool changed = false;
+        // The blocks this walk moves whole by one amount without visiting them: the drift
+        // that run adds once it ends, and the drift before it.
+        bool runOpen = false;
+        int32_t runBy = 0;
+        int64_t runBase = 0;
+        auto endRun = [&]() {
+            if (runOpen)
+                drift += std::abs(static_cast<int64_t>(runBy));
+            runOpen = false;
+        };
         for (size_t b = first; b < blocks.size(); ++b) {
             BasicBlock* block = blocks[b];
             const size_t count = block->items.size();
@@ -922,6 +955,27 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             }
             size_t n = 0;
             if (!askAll && !mirrorAll && front != static_cast<int32_t>(address)) {
+                // A block whose jumps, and the jumps to whose markers, all keep their sizes
+                // over more than the move is moved by its shift alone.
+                const int32_t by = static_cast<int32_t>(address) - front;
+                const bool inRun = runOpen && by == runBy;
+                if (!inRun)
+                    endRun();
+                const int64_t base = inRun ? runBase : drift;
+                if (block->askCount == 0 && block->steadyUntil != unknownRoom
+                    && block->steadyUntil - base > std::abs(static_cast<int64_t>(by))) {
+                    if (!inRun) {
+                        runOpen = true;
+                        runBy = by;
+                        runBase = drift;
+                    }
+                    block->shift += by;
+                    movedOwnItems = true;
+                    changed = true;
+                    address = static_cast<uint32_t>(block->addresses.back() + block->shift)
+                        + static_cast<uint32_t>(block->laidSizes.back());
+                    continue;
+                }
                 n = moveBlockWhole(block, address, changed);
                 if (n == count)
                     continue;
@@ -982,6 +1036,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     if (askAll || distance < block->sameSizeLow[n]
                         || distance > block->sameSizeHigh[n])
                         block->laidSizes[n] = askSizeAt(block, n, now, value);
+                    noteRoom(block, n, distance);
                 } else {
                     block->laidSizes[n] = item->neededByteCount();
                 }
@@ -989,6 +1044,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 ++n;
             }
         }
+        endRun();
         // With nothing asked, a further walk would find every block where it begins.
         if (!changed || (!askAll && pendingAsks == 0 && !mirrorAll)) {
             settled = true;
@@ -1039,12 +1095,14 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
     movingBy = delta;
     movedOwnItems = true;
     changed = true;
+    // The least room of its jumps and of the jumps to its markers, found afresh.
+    int64_t least = steadyRoomCap;
     for (const int32_t k : block->notable) {
         const auto n = static_cast<size_t>(k);
         movingIndex = n;
         const int32_t now = block->addresses[n] + block->shift + delta;
         if (block->dependents[n] >= 0)
-            askAgainDependents(block, n, now);
+            least = std::min(least, askAgainDependents(block, n, now));
         if (block->sizes[n] >= 0)
             continue;
         uint8_t& ask = block->askAgain[n];
@@ -1055,22 +1113,29 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         }
         const int64_t value = targetValue(block, n);
         const int64_t distance = value - now;
-        if (distance >= block->sameSizeLow[n] && distance <= block->sameSizeHigh[n])
+        if (distance >= block->sameSizeLow[n] && distance <= block->sameSizeHigh[n]) {
+            least = std::min(least, noteRoom(block, n, distance));
             continue;
+        }
         const int32_t size = askSizeAt(block, n, now, value);
-        if (size == block->laidSizes[n])
+        if (size == block->laidSizes[n]) {
+            least = std::min(least, noteRoom(block, n, distance));
             continue;
+        }
         // The items behind this one no longer move by the same amount: the walk goes on
         // from here item by item, with every address in the list itself.
+        noteRoom(block, n, distance);
         block->laidSizes[n] = size;
         for (size_t m = 0; m < count; ++m)
             block->addresses[m] += block->shift + (m <= n ? delta : 0);
         block->shift = 0;
         movingBlock = nullptr;
+        block->steadyUntil = unknownRoom;
         address = static_cast<uint32_t>(now) + static_cast<uint32_t>(size);
         return n + 1;
     }
     block->shift += delta;
+    block->steadyUntil = least + drift;
     movingBlock = nullptr;
     address = static_cast<uint32_t>(block->addresses.back() + block->shift)
         + static_cast<uint32_t>(block->laidSizes.back());
