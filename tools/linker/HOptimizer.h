@@ -259,6 +259,11 @@ private:
     // The room a jump has at the distance, the distance it can move either way keeping its
     // size; lowers what its block and its target's block note of it.
     int64_t noteRoom(BasicBlock* block, size_t index, int64_t distance);
+    // Whether the last addresses of the blocks rise along their order, but for the one at
+    // the displaced position, and stay within risingLimit, so that the blocks whose last
+    // address lies in a range stand together.
+    bool addressesRise(const std::vector<BasicBlock*>& blocks, size_t displaced) const;
+    static constexpr int64_t risingLimit = INT32_MAX / 2;
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

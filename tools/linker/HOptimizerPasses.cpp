@@ -870,6 +870,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
 {
     const uint32_t start = linker.recordFor(currentSection->name()).start;
     for (BasicBlock* block : blocks) {
+        if (layoutPrepared)
+            break;
         if (block->sizes.size() == block->items.size())
             continue;
         block->sizes.clear();
@@ -1179,6 +1181,23 @@ int32_t HOptimizer::laidAddress(const BasicBlock* block, size_t index) const
     return block->addresses[index] + block->shift;
 }
 
+bool HOptimizer::addressesRise(const std::vector<BasicBlock*>& blocks, size_t displaced) const
+{
+    // The layout places every block right behind the one before it, but an item may be
+    // placed by another layout or through its own section.
+    if (!layoutPrepared || mirrorAll || blocks.empty() || laidOutOrder.size() != blocks.size())
+        return false;
+    const size_t firstAt = displaced == 0 ? 1 : 0;
+    const size_t lastAt = displaced == blocks.size() - 1 ? blocks.size() - 2 : blocks.size() - 1;
+    if (firstAt >= blocks.size() || lastAt >= blocks.size())
+        return false;
+    const BasicBlock* first = blocks[firstAt];
+    const BasicBlock* last = blocks[lastAt];
+    return laidAddress(first, 0) >= 0
+        && laidAddress(last, last->items.size() - 1) + int64_t { last->laidSizes.back() }
+        <= risingLimit;
+}
+
 int32_t HOptimizer::blockLocalization(ItemList& items)
 {
     // Placed code keeps its order.
@@ -1256,6 +1275,9 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         }
     }
     std::vector<int32_t> referrerAt;
+    // The position of the block an undone move put back, whose addresses are still those
+    // of the move (none when the order is the one last laid out).
+    size_t displaced = SIZE_MAX;
 
     uint32_t size = layoutBlocks(blocks);
     int32_t count = 0;
@@ -1277,13 +1299,13 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         const uint32_t lo = static_cast<uint32_t>(referrerAt.front());
         const uint32_t hi = static_cast<uint32_t>(referrerAt.back());
         BasicBlock* place = nullptr;
-        for (BasicBlock* c : blocks) {
+        auto consider = [&](BasicBlock* c) {
             if (c == b || !c->lastInsn || !closed(c))
-                continue;
+                return;
             // A closed block ends with its last instruction.
             const uint32_t a = static_cast<uint32_t>(laidAddress(c, c->items.size() - 1));
             if (!(lo < a + 256 && a < hi + 255))
-                continue;
+                return;
             uint64_t cost = 0;
             for (const int32_t r : referrerAt)
                 cost += distance(r, a);
@@ -1291,7 +1313,47 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
                 best = cost;
                 place = c;
             }
+        };
+        size_t from = 0;
+        size_t to = blocks.size();
+        if (addressesRise(blocks, displaced)
+            && std::all_of(referrerAt.begin(), referrerAt.end(),
+                [](int32_t r) { return r >= 0 && r <= risingLimit; })) {
+            // The blocks the window holds stand together in the order, but for the one an
+            // undone move put back, which is considered where it stands.
+            const size_t rising = blocks.size() - (displaced < blocks.size() ? 1 : 0);
+            auto position = [&](size_t k) { return k >= displaced ? k + 1 : k; };
+            auto lastAt = [&](size_t k) {
+                const BasicBlock* c = blocks[position(k)];
+                return static_cast<int64_t>(laidAddress(c, c->items.size() - 1));
+            };
+            size_t low = 0;
+            size_t high = rising;
+            while (low < high) {
+                const size_t mid = low + (high - low) / 2;
+                if (lastAt(mid) + 256 > static_cast<int64_t>(lo))
+                    high = mid;
+                else
+                    low = mid + 1;
+            }
+            const size_t first = low;
+            high = rising;
+            while (low < high) {
+                const size_t mid = low + (high - low) / 2;
+                if (lastAt(mid) < static_cast<int64_t>(hi) + 255)
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            from = first < rising ? position(first) : blocks.size();
+            to = low < rising ? position(low) : blocks.size();
+            if (displaced < from)
+                consider(blocks[displaced]);
         }
+        for (size_t k = from; k < to; ++k)
+            consider(blocks[k]);
+        if (to < blocks.size() && displaced >= to && displaced < blocks.size())
+            consider(blocks[displaced]);
         if (!place)
             continue;
         auto at = std::find(blocks.begin(), blocks.end(), b);
@@ -1299,11 +1361,13 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         blocks.erase(at);
         blocks.insert(std::find(blocks.begin(), blocks.end(), place) + 1, b);
         const uint32_t newSize = layoutBlocks(blocks);
+        displaced = SIZE_MAX;
         // An undone move leaves the addresses of its trial layout; the next move that is
         // tried lays everything out again.
         if (newSize > size) {
             blocks.erase(std::find(blocks.begin(), blocks.end(), b));
             blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(oldIndex), b);
+            displaced = oldIndex;
         } else if (newSize < size) {
             ++count;
             size = newSize;
