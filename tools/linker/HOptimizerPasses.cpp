@@ -3,6 +3,7 @@
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 #include "tools/linker/HLinker.h"
+#include "tools/linker/SuffixIndex.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -1329,33 +1330,34 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
             size_t first;
         };
         std::vector<Run> runs;
-        std::vector<int64_t> lengths;
-        // A pair whose first instructions differ gives no run, so each instruction is
-        // paired only with the later ones of its own class.
-        std::unordered_map<int32_t, std::vector<int64_t>> sameClass;
-        std::vector<size_t> placeInClass;
+        // Each instruction, paired with the later ones of its class, gives a run for every
+        // length its copies match, in the order of the first copy of each length. A copy's
+        // match is what the two class sequences share, cut at the first instruction from i
+        // on that may not be factored; the suffix order of the class sequence finds the
+        // first copy of each length without trying every pair.
+        std::vector<int32_t> reach(static_cast<size_t>(size) + 1, 0);
+        for (int64_t k = size - 1; k >= 0; --k) {
+            const auto at = static_cast<size_t>(k);
+            reach[at] = classes[at] >= 0 && factorable[at] ? reach[at + 1] + 1 : 0;
+        }
+        std::vector<char> listed(static_cast<size_t>(size), 0);
         for (const auto& [opcode, list] : byOpcode) {
-            sameClass.clear();
-            placeInClass.assign(list.size(), 0);
+            for (int64_t k : list)
+                listed[static_cast<size_t>(k)] = 1;
+        }
+        const SuffixIndex index(classes);
+        const std::vector<RunCopy> copies = firstCopyOfEachLength(index, reach, listed, listed);
+        std::vector<size_t> copiesFrom(static_cast<size_t>(size) + 1, 0);
+        for (const RunCopy& copy : copies)
+            ++copiesFrom[static_cast<size_t>(copy.start) + 1];
+        for (size_t k = 1; k < copiesFrom.size(); ++k)
+            copiesFrom[k] += copiesFrom[k - 1];
+        for (const auto& [opcode, list] : byOpcode) {
             for (size_t p = 0; p < list.size(); ++p) {
-                std::vector<int64_t>& members = sameClass[classes[static_cast<size_t>(list[p])]];
-                placeInClass[p] = members.size();
-                members.push_back(list[p]);
-            }
-            for (size_t p = 0; p < list.size(); ++p) {
-                lengths.clear();
                 const int64_t i = list[p];
-                if (classes[static_cast<size_t>(i)] < 0 || !factorable[static_cast<size_t>(i)])
-                    continue;
-                const std::vector<int64_t>& members = sameClass[classes[static_cast<size_t>(i)]];
-                for (size_t q = placeInClass[p] + 1; q < members.size(); ++q) {
-                    const int64_t j = members[q];
-                    const int64_t n = firstMatch(i, j);
-                    const int64_t e = i + n - 1;
-                    if (!(e > i && e < j)
-                        || std::find(lengths.begin(), lengths.end(), n) != lengths.end())
-                        continue;
-                    lengths.push_back(n);
+                const auto at = static_cast<size_t>(i);
+                for (size_t c = copiesFrom[at]; c < copiesFrom[at + 1]; ++c) {
+                    const int64_t e = i + copies[c].length - 1;
                     const int64_t bytes = static_cast<int64_t>(vector.insns[e]->address)
                         - vector.insns[i]->address + vector.insns[e]->byteCount();
                     if (bytes >= minFactorSize)

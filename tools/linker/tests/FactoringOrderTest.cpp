@@ -4,6 +4,7 @@
 // repeats of many lengths.
 #include "tools/linker/HMSP430Linker.h"
 #include "tools/linker/MSP430Optimizer.h"
+#include "tools/linker/SuffixIndex.h"
 #include "tools/linker/tests/LinkerTestSupport.h"
 
 #include "objfmt/ZelkExpr.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -135,6 +137,77 @@ TEST(FactoringOrder, OneEntryPerStartAndLengthFactorsAsEveryPairWould)
             ++factored;
     }
     EXPECT_EQ(factored, 12);
+}
+
+// The first copy of each length, found through the suffix order, is what trying every
+// later position in turn finds: on short alphabets, with positions that match nothing,
+// runs cut short by reach and copies that may not be taken.
+TEST(FactoringOrder, FirstCopyOfEachLengthIsWhatEveryPairGives)
+{
+    struct Case {
+        int size;
+        int alphabet;
+        int period; // 0: random symbols; else a block of this length repeated with noise
+    };
+    const Case cases[] = { { 1, 2, 0 }, { 40, 2, 0 }, { 300, 3, 0 }, { 300, 5, 17 }, { 500, 2, 0 },
+        { 400, 8, 40 } };
+    int lengthsFound = 0;
+    for (const Case& c : cases) {
+        for (unsigned seed = 1; seed <= 5; ++seed) {
+            std::mt19937 random(seed * 31 + static_cast<unsigned>(c.size));
+            auto pick = [&random](int low, int high) {
+                return std::uniform_int_distribution<int>(low, high)(random);
+            };
+            std::vector<int32_t> symbols(static_cast<size_t>(c.size));
+            for (int k = 0; k < c.size; ++k) {
+                const int noise = pick(0, 19);
+                symbols[static_cast<size_t>(k)] = noise == 0 ? -1
+                    : c.period && noise > 2                  ? (k % c.period) % c.alphabet
+                                                             : pick(0, c.alphabet - 1);
+            }
+            std::vector<char> starts(symbols.size());
+            std::vector<char> copies(symbols.size());
+            std::vector<int32_t> reach(symbols.size() + 1, 0);
+            for (int k = c.size - 1; k >= 0; --k) {
+                const auto at = static_cast<size_t>(k);
+                const bool open = symbols[at] >= 0 && pick(0, 9) != 0;
+                reach[at] = open ? reach[at + 1] + 1 : 0;
+                copies[at] = symbols[at] >= 0 && pick(0, 9) != 0;
+                starts[at] = copies[at] && pick(0, 4) != 0;
+            }
+            std::vector<RunCopy> expected;
+            for (int i = 0; i < c.size; ++i) {
+                if (!starts[static_cast<size_t>(i)])
+                    continue;
+                std::vector<int32_t> lengths;
+                for (int j = i + 1; j < c.size; ++j) {
+                    if (!copies[static_cast<size_t>(j)])
+                        continue;
+                    int n = 0;
+                    while (n < reach[static_cast<size_t>(i)] && j + n < c.size
+                        && symbols[static_cast<size_t>(i + n)] >= 0
+                        && symbols[static_cast<size_t>(i + n)]
+                            == symbols[static_cast<size_t>(j + n)])
+                        ++n;
+                    if (n < 2 || j - i < n
+                        || std::find(lengths.begin(), lengths.end(), n) != lengths.end())
+                        continue;
+                    lengths.push_back(n);
+                    expected.push_back({ i, j, n });
+                }
+            }
+            const SuffixIndex index(symbols);
+            const std::vector<RunCopy> found = firstCopyOfEachLength(index, reach, starts, copies);
+            ASSERT_EQ(found.size(), expected.size()) << "size " << c.size << " seed " << seed;
+            for (size_t k = 0; k < found.size(); ++k) {
+                EXPECT_EQ(found[k].start, expected[k].start) << k;
+                EXPECT_EQ(found[k].copy, expected[k].copy) << k;
+                EXPECT_EQ(found[k].length, expected[k].length) << k;
+            }
+            lengthsFound += static_cast<int>(found.size());
+        }
+    }
+    EXPECT_GT(lengthsFound, 1000);
 }
 
 } // namespace
