@@ -225,6 +225,16 @@ private:
     // notable items; answers the index after the item whose size changed, from which the
     // walk goes on item by item, or the item count.
     size_t moveBlockWhole(BasicBlock* block, uint32_t& address, bool& changed);
+
+    // pass bookkeeping
+    // Numbers the instructions (absent ones too, with -1) so that sameForMerging(a, b)
+    // holds exactly when a and b have the same number, at least 0, and a is marked
+    // mergeable; false when the processor cannot, and every pair is asked.
+    virtual bool mergingClasses(
+        const std::vector<ZelkProcessorInsn*>&, std::vector<int32_t>&, std::vector<char>&)
+    {
+        return false;
+    }
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

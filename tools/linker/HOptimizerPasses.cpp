@@ -475,7 +475,52 @@ int32_t HOptimizer::tailMergeReturns(ItemList& items)
     }
     int64_t best = 0;
     std::vector<MergeCandidate> candidates;
-    for (size_t p = 0; p < returns.size(); ++p) {
+    std::vector<int32_t> classes;
+    std::vector<char> mergeable;
+    const bool classified = returns.size() > 1 && mergingClasses(vector.insns, classes, mergeable);
+    if (classified) {
+        // The pairs are taken in the same order, but each return meets only the later ones
+        // that match at least as far as the best so far: in the order of the code read
+        // backward from each return, those lie together around it.
+        const size_t n = vector.insns.size();
+        std::vector<int32_t> symbols(n, -1);
+        std::vector<int32_t> mergeableRun(n, 0);
+        for (size_t k = 1; k < n; ++k) {
+            if (vector.insns[k] && classes[k] >= 0)
+                symbols[k] = classes[k];
+            mergeableRun[k] = symbols[k] >= 0 && mergeable[k] ? mergeableRun[k - 1] + 1 : 0;
+        }
+        std::vector<int32_t> ends;
+        for (int64_t r : returns)
+            ends.push_back(static_cast<int32_t>(r - 1));
+        std::vector<int32_t> order;
+        const SharedPrefixes prefixes = sortByTails(symbols, ends, order);
+        std::vector<int32_t> place(returns.size());
+        for (size_t r = 0; r < order.size(); ++r)
+            place[static_cast<size_t>(order[r])] = static_cast<int32_t>(r);
+        const LowestAbove later(order);
+        for (size_t p = 0; p < returns.size(); ++p) {
+            const int64_t a = returns[p];
+            const int32_t reach = a > 0 ? mergeableRun[static_cast<size_t>(a - 1)] : 0;
+            int64_t least = std::max<int64_t>(1, best / 2);
+            auto after = static_cast<int32_t>(p);
+            while (least <= reach) {
+                const auto [first, last]
+                    = prefixes.sharingAtLeast(place[p], static_cast<int32_t>(least));
+                const int32_t q = later.find(first, last, after);
+                if (q == INT32_MAX)
+                    break;
+                const int64_t length
+                    = std::min(prefixes.between(place[p], place[static_cast<size_t>(q)]), reach);
+                const int64_t b = returns[static_cast<size_t>(q)];
+                best = 2 * length;
+                candidates.push_back({ a - length, a, b - length, best });
+                least = length;
+                after = q;
+            }
+        }
+    }
+    for (size_t p = 0; p < returns.size() && !classified; ++p) {
         for (size_t q = p + 1; q < returns.size(); ++q) {
             const int64_t a = returns[p];
             const int64_t b = returns[q];

@@ -453,3 +453,14 @@ int32_t MSP430Optimizer::avoidCpu6BugPass(ItemList& items)
     }
     return count;
 }
+
+bool MSP430Optimizer::mergingClasses(const std::vector<ZelkProcessorInsn*>& insns,
+    std::vector<int32_t>& classes, std::vector<char>& mergeable)
+{
+    // sameForMerging asks what sameForFactoring asks, with the mergeable bit in place of
+    // the factorable one.
+    MSP430Optimizer::factoringClasses(insns, classes, mergeable);
+    for (size_t n = 0; n < insns.size(); ++n)
+        mergeable[n] = insns[n] && (insns[n]->callWord & insnMergeable) != 0;
+    return true;
+}

@@ -1,6 +1,7 @@
 #include "tools/linker/SuffixIndex.h"
 
 #include <algorithm>
+#include <iterator>
 
 SuffixIndex::SuffixIndex(const std::vector<int32_t>& symbols)
 {
@@ -74,7 +75,7 @@ SuffixIndex::SuffixIndex(const std::vector<int32_t>& symbols)
     }
 
     // The shared lengths of neighbours, each from the one of the suffix one shorter.
-    shared.assign(symbols.size(), 0);
+    std::vector<int32_t> shared(symbols.size(), 0);
     int32_t h = 0;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t r = ranks[static_cast<size_t>(i)];
@@ -90,6 +91,13 @@ SuffixIndex::SuffixIndex(const std::vector<int32_t>& symbols)
         if (h > 0)
             --h;
     }
+    prefixes = SharedPrefixes(std::move(shared));
+}
+
+SharedPrefixes::SharedPrefixes(std::vector<int32_t> neighbours)
+    : shared(std::move(neighbours))
+{
+    const int32_t n = size();
     minima.push_back(shared);
     for (int32_t width = 2; width <= n; width *= 2) {
         const std::vector<int32_t>& below = minima.back();
@@ -101,8 +109,10 @@ SuffixIndex::SuffixIndex(const std::vector<int32_t>& symbols)
     }
 }
 
-int32_t SuffixIndex::least(int32_t first, int32_t last) const
+int32_t SharedPrefixes::between(int32_t placeA, int32_t placeB) const
 {
+    const int32_t first = std::min(placeA, placeB) + 1;
+    const int32_t last = std::max(placeA, placeB);
     size_t k = 0;
     while ((int64_t { 2 } << k) <= last - first + 1)
         ++k;
@@ -110,23 +120,11 @@ int32_t SuffixIndex::least(int32_t first, int32_t last) const
         minima[k][static_cast<size_t>(last - (int32_t { 1 } << k) + 1)]);
 }
 
-int32_t SuffixIndex::sharedLength(int32_t rankA, int32_t rankB) const
+std::pair<int32_t, int32_t> SharedPrefixes::sharingAtLeast(int32_t place, int32_t length) const
 {
-    if (rankA == rankB)
-        return size() - positionAt(rankA);
-    return least(std::min(rankA, rankB) + 1, std::max(rankA, rankB));
-}
-
-int32_t SuffixIndex::sharedWithPrevious(int32_t rank) const
-{
-    return rank > 0 && rank < size() ? shared[static_cast<size_t>(rank)] : 0;
-}
-
-std::pair<int32_t, int32_t> SuffixIndex::sharingAtLeast(int32_t rank, int32_t length) const
-{
-    // Widened by halving steps: what the neighbours share only falls away from rank.
-    int32_t first = rank;
-    int32_t last = rank;
+    // Widened by halving steps: what the neighbours share only falls away from place.
+    int32_t first = place;
+    int32_t last = place;
     for (size_t k = minima.size(); k-- > 0;) {
         const int32_t width = int32_t { 1 } << k;
         if (first - width >= 0 && minima[k][static_cast<size_t>(first - width + 1)] >= length)
@@ -135,6 +133,37 @@ std::pair<int32_t, int32_t> SuffixIndex::sharingAtLeast(int32_t rank, int32_t le
             last += width;
     }
     return { first, last };
+}
+
+LowestAbove::LowestAbove(const std::vector<int32_t>& values)
+{
+    while (leaves < static_cast<int32_t>(values.size()))
+        leaves *= 2;
+    sorted.resize(2 * static_cast<size_t>(leaves));
+    for (size_t k = 0; k < values.size(); ++k)
+        sorted[static_cast<size_t>(leaves) + k].push_back(values[k]);
+    for (size_t k = static_cast<size_t>(leaves); k-- > 1;)
+        std::merge(sorted[2 * k].begin(), sorted[2 * k].end(), sorted[2 * k + 1].begin(),
+            sorted[2 * k + 1].end(), std::back_inserter(sorted[k]));
+}
+
+int32_t LowestAbove::find(int32_t first, int32_t last, int32_t bound) const
+{
+    int32_t result = INT32_MAX;
+    auto look = [&](const std::vector<int32_t>& values) {
+        auto above = std::upper_bound(values.begin(), values.end(), bound);
+        if (above != values.end())
+            result = std::min(result, *above);
+    };
+    size_t lo = static_cast<size_t>(first + leaves);
+    size_t hi = static_cast<size_t>(last + leaves) + 1;
+    for (; lo < hi; lo /= 2, hi /= 2) {
+        if (lo & 1)
+            look(sorted[lo++]);
+        if (hi & 1)
+            look(sorted[--hi]);
+    }
+    return result;
 }
 
 std::vector<RunCopy> firstCopyOfEachLength(const SuffixIndex& index,
@@ -231,4 +260,37 @@ std::vector<RunCopy> firstCopyOfEachLength(const SuffixIndex& index,
         return x.start != y.start ? x.start < y.start : x.copy < y.copy;
     });
     return found;
+}
+
+SharedPrefixes sortByTails(const std::vector<int32_t>& symbols, const std::vector<int32_t>& ends,
+    std::vector<int32_t>& order)
+{
+    // Each stop is a symbol of its own, below every other and unlike every other stop.
+    auto symbolAt = [&symbols](int64_t position) -> int64_t {
+        const int32_t symbol = position >= 0 ? symbols[static_cast<size_t>(position)] : -1;
+        return symbol >= 0 ? symbol : -(position + 2);
+    };
+    auto shared = [&](int32_t a, int32_t b) {
+        int32_t n = 0;
+        while (a - n >= 0 && b - n >= 0 && symbols[static_cast<size_t>(a - n)] >= 0
+            && symbols[static_cast<size_t>(a - n)] == symbols[static_cast<size_t>(b - n)])
+            ++n;
+        return n;
+    };
+    order.resize(ends.size());
+    for (size_t k = 0; k < ends.size(); ++k)
+        order[k] = static_cast<int32_t>(k);
+    std::sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
+        const int32_t a = ends[static_cast<size_t>(x)];
+        const int32_t b = ends[static_cast<size_t>(y)];
+        if (a == b)
+            return false;
+        const int32_t n = shared(a, b);
+        return symbolAt(int64_t { a } - n) < symbolAt(int64_t { b } - n);
+    });
+    std::vector<int32_t> neighbours(ends.size(), 0);
+    for (size_t r = 1; r < order.size(); ++r)
+        neighbours[r]
+            = shared(ends[static_cast<size_t>(order[r - 1])], ends[static_cast<size_t>(order[r])]);
+    return SharedPrefixes(std::move(neighbours));
 }

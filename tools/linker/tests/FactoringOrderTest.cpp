@@ -31,6 +31,13 @@ public:
     {
         return false;
     }
+
+private:
+    bool mergingClasses(
+        const std::vector<ZelkProcessorInsn*>&, std::vector<int32_t>&, std::vector<char>&) override
+    {
+        return false;
+    }
 };
 
 struct Program {
@@ -208,6 +215,86 @@ TEST(FactoringOrder, FirstCopyOfEachLengthIsWhatEveryPairGives)
         }
     }
     EXPECT_GT(lengthsFound, 1000);
+}
+
+// Tail merging takes the pairs of returns in order and keeps those that match at least as
+// far as the best pair before them; with class numbers each return meets only those later
+// returns. Held to the comparison of every pair on code with many equal tails, absent
+// entries and instructions that are never merged.
+TEST(FactoringOrder, TailMergingByClassesMergesAsEveryPairWould)
+{
+    int merged = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::vector<int64_t> code[2];
+        std::vector<int32_t> counts[2];
+        for (int variant = 0; variant < 2; ++variant) {
+            Program program(variant == 1);
+            ZelkFragment* fragment = program.fragment;
+            HOptimizer& optimizer = *program.linker.optimizer;
+            std::mt19937 random(seed);
+            auto pick = [&random](int low, int high) {
+                return std::uniform_int_distribution<int>(low, high)(random);
+            };
+            auto add = [&](ZelkInsn* item) {
+                item->fragment = fragment;
+                fragment->items.push_back(item);
+                if (auto* insn = zelkCast<ZelkProcessorInsn>(item))
+                    optimizer.classifyInsn(insn);
+            };
+            std::vector<ZelkMarker*> labels;
+            for (int f = 0; f < 60; ++f) {
+                auto* label = new ZelkMarker;
+                labels.push_back(label);
+                add(label);
+                const int length = pick(2, 12);
+                for (int n = 0; n < length; ++n) {
+                    switch (pick(0, 11)) {
+                    case 0:
+                        add(new ZelkMSP430Insn(0x4035, constant(pick(0, 1)), nullptr));
+                        break;
+                    case 1: // a jump: never merged
+                        add(new ZelkMSP430Insn(
+                            0x2000, new ZelkMarkerExpr(labels[pick(0, f)]), nullptr));
+                        break;
+                    case 2: // data: no run reaches across it
+                        add(new ZelkDefBytesInsn(constant(0), 2));
+                        break;
+                    case 3:
+                        add(new ZelkMSP430Insn(0x5507, nullptr, nullptr));
+                        break;
+                    default: // the common tail
+                        add(new ZelkMSP430Insn(0x5506, nullptr, nullptr));
+                        break;
+                    }
+                }
+                add(new ZelkMSP430Insn(0x4130, nullptr, nullptr));
+            }
+            optimizer.mergeOpcode = optimizer.returnOpcode;
+            for (int round = 0; round < 20; ++round) {
+                program.linker.assignSectionAddresses(program.section, false, true);
+                const int32_t n = optimizer.tailMergeReturns(fragment->items);
+                counts[variant].push_back(n);
+                if (n == 0)
+                    break;
+            }
+            program.linker.assignSectionAddresses(program.section, false, true);
+            for (ZelkInsn* item : fragment->items) {
+                code[variant].push_back(item->address);
+                if (auto* insn = zelkCast<ZelkMSP430Insn>(item)) {
+                    code[variant].push_back(insn->opcode);
+                    ZelkValue value;
+                    if (insn->operands[0])
+                        insn->operands[0]->evaluate(value);
+                    code[variant].push_back(value.value);
+                }
+            }
+        }
+        EXPECT_EQ(counts[0], counts[1]) << "seed " << seed;
+        EXPECT_EQ(code[0], code[1]) << "seed " << seed;
+        if (counts[0].front() > 1)
+            ++merged;
+    }
+    EXPECT_EQ(merged, 12);
 }
 
 } // namespace
