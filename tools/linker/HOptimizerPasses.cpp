@@ -287,15 +287,28 @@ int32_t HOptimizer::subroutineFlattening(ItemList& items)
 
 int32_t HOptimizer::jumpThreading(ItemList& items)
 {
-    std::vector<BasicBlock> blocks(1);
+    // Per block (block 0 stands for none): what a jump to the block's labels executes
+    // first, an instruction only when nothing with bytes comes before it.
+    std::vector<ZelkProcessorInsn*> firstInsns(1, nullptr);
     std::unordered_map<ZelkMarker*, size_t> blockOf;
     std::vector<ZelkProcessorInsn*> jumps;
     std::vector<ZelkProcessorInsn*> calls;
     for (auto it = items.begin(); it != items.end();) {
-        blocks.emplace_back();
-        const size_t k = blocks.size() - 1;
+        firstInsns.push_back(nullptr);
+        const size_t k = firstInsns.size() - 1;
+        bool looking = true;
+        auto see = [&](ZelkInsn* item) {
+            if (!looking || asMarker(item))
+                return;
+            if (ZelkProcessorInsn* insn = asInsn(item)) {
+                firstInsns[k] = insn;
+                looking = false;
+            } else if (item->byteCount() != 0 || fixesPlace(item)
+                || zelkCast<ZelkAlignInsn>(item)) {
+                looking = false;
+            }
+        };
         while (it != items.end() && asMarker(*it)) {
-            blocks[k].items.push_back(*it);
             blockOf[asMarker(*it)] = k;
             ++it;
         }
@@ -306,23 +319,9 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
                 else if (isDirectCall(insn))
                     calls.push_back(insn);
             }
-            blocks[k].items.push_back(*it);
+            see(*it);
             ++it;
             if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
-                break;
-        }
-    }
-    // What a jump to the block's labels executes first: an instruction only when nothing
-    // with bytes comes before it.
-    for (BasicBlock& block : blocks) {
-        for (ZelkInsn* item : block.items) {
-            if (asMarker(item))
-                continue;
-            if (ZelkProcessorInsn* insn = asInsn(item)) {
-                block.firstInsn = insn;
-                break;
-            }
-            if (item->byteCount() != 0 || fixesPlace(item) || zelkCast<ZelkAlignInsn>(item))
                 break;
         }
     }
@@ -334,20 +333,36 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
         return found == blockOf.end() ? 0 : found->second;
     };
     // Following a ring of jumps would go round for ever; a block that jumps to itself
-    // ends a chain instead.
+    // ends a chain instead. What a chain leads to is kept per block: a jump is retargeted
+    // only along a chain that ends, one step on, so no chain that ended starts to go round
+    // and none that went round ends.
+    std::vector<int8_t> ringAhead(firstInsns.size(), -1);
+    std::vector<size_t> path;
     auto leadsIntoRing = [&](size_t start) {
-        std::set<size_t> seen;
+        bool ring = false;
+        path.clear();
         for (size_t current = start;;) {
-            if (!seen.insert(current).second)
-                return true;
-            ZelkProcessorInsn* first = blocks[current].firstInsn;
+            if (ringAhead[current] >= 0) {
+                ring = ringAhead[current] == 1;
+                break;
+            }
+            if (ringAhead[current] == -2) {
+                ring = true;
+                break;
+            }
+            ringAhead[current] = -2;
+            path.push_back(current);
+            ZelkProcessorInsn* first = firstInsns[current];
             if (!first || !isUnconditionalDirectJump(first))
-                return false;
+                break;
             const size_t next = targetBlock(first);
             if (next == 0 || next == current)
-                return false;
+                break;
             current = next;
         }
+        for (size_t block : path)
+            ringAhead[block] = ring ? 1 : 0;
+        return ring;
     };
     const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
 
@@ -356,7 +371,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
         const size_t b = targetBlock(jump);
         if (b == 0)
             continue;
-        ZelkProcessorInsn* first = blocks[b].firstInsn;
+        ZelkProcessorInsn* first = firstInsns[b];
         if (!first)
             continue;
         if (isUnconditionalDirectJump(first)) {
@@ -380,7 +395,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
         const size_t b = targetBlock(call);
         if (b == 0)
             continue;
-        ZelkProcessorInsn* first = blocks[b].firstInsn;
+        ZelkProcessorInsn* first = firstInsns[b];
         if (!first || !isUnconditionalDirectJump(first))
             continue;
         if (call->operands[0] == first->operands[0] || leadsIntoRing(b)
