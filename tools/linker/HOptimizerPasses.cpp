@@ -410,9 +410,13 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
 int32_t HOptimizer::jumpChaining(ItemList& items)
 {
     std::vector<ZelkProcessorInsn*> jumps;
-    for (ZelkInsn* item : items) {
-        if (ZelkProcessorInsn* insn = asInsn(item); insn && isDirectJump(insn))
+    // Where each jump stands, so that a label goes before it without a search.
+    std::vector<ItemList::iterator> places;
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (ZelkProcessorInsn* insn = asInsn(*it); insn && isDirectJump(insn)) {
             jumps.push_back(insn);
+            places.push_back(it);
+        }
     }
     // The jumps by the value their target has now, each group in list order. A target that
     // does not evaluate is no address to compare with another, and is in no group.
@@ -438,7 +442,7 @@ int32_t HOptimizer::jumpChaining(ItemList& items)
                 continue;
             if (jumpSize(jump->address, other->address) > 2)
                 continue;
-            ZelkMarker* label = labelBefore(items, other);
+            ZelkMarker* label = labelAt(items, places[k], currentFragment);
             jump->operands[0] = new ZelkMarkerExpr(label);
             byTarget[target].erase(n);
             int64_t now = 0;
