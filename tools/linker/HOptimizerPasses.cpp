@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <set>
@@ -464,6 +465,77 @@ struct MergeCandidate {
     int64_t score;
 };
 
+// The ends of runs sorted by the code read backward from each, with what neighbours share,
+// and per end how far back its instructions stay mergeable.
+struct TailOrder {
+    std::vector<int32_t> order;
+    std::vector<int32_t> place;
+    std::vector<int32_t> reach;
+    SharedPrefixes prefixes;
+};
+
+using ClassHook = std::function<bool(
+    const std::vector<ZelkProcessorInsn*>&, std::vector<int32_t>&, std::vector<char>&)>;
+
+// Reads backward from each end until an absent entry or below lowest, comparing by class
+// numbers. Numbers are taken only for the instructions near the ends, over a width that
+// widens until no neighbours' shared run meets its edge: then every shared run is what the
+// whole code gives. False when the processor gives no numbers.
+bool orderTails(const std::vector<ZelkProcessorInsn*>& insns, const std::vector<int32_t>& ends,
+    int64_t lowest, const ClassHook& classify, TailOrder& result)
+{
+    const auto n = static_cast<int64_t>(insns.size());
+    std::vector<ZelkProcessorInsn*> near;
+    std::vector<int32_t> classes;
+    std::vector<char> mergeable;
+    std::vector<int32_t> symbols(insns.size());
+    for (int64_t width = 8;; width *= 4) {
+        const bool all = width * static_cast<int64_t>(ends.size()) >= n;
+        if (all) {
+            near = insns;
+        } else {
+            near.assign(insns.size(), nullptr);
+            for (int32_t end : ends) {
+                for (int64_t k = end; k > end - width && k >= 0; --k)
+                    near[static_cast<size_t>(k)] = insns[static_cast<size_t>(k)];
+            }
+        }
+        if (!classify(near, classes, mergeable))
+            return false;
+        for (int64_t k = 0; k < n; ++k) {
+            const auto at = static_cast<size_t>(k);
+            symbols[at] = k >= lowest && near[at] && classes[at] >= 0 ? classes[at] : -1;
+        }
+        result.prefixes = sortByTails(symbols, ends, result.order);
+        auto cut = [&](int64_t k) {
+            return k >= lowest && k >= 0 && insns[static_cast<size_t>(k)]
+                && !near[static_cast<size_t>(k)];
+        };
+        bool edge = false;
+        for (size_t r = 1; r < result.order.size() && !all && !edge; ++r) {
+            const int32_t shared = result.prefixes.withPrevious(static_cast<int32_t>(r));
+            edge = cut(int64_t { ends[static_cast<size_t>(result.order[r - 1])] } - shared)
+                || cut(int64_t { ends[static_cast<size_t>(result.order[r])] } - shared);
+        }
+        if (edge)
+            continue;
+        std::vector<int32_t> run(insns.size(), 0);
+        for (int64_t k = 0; k < n; ++k) {
+            const auto at = static_cast<size_t>(k);
+            if (symbols[at] >= 0 && mergeable[at])
+                run[at] = k > 0 ? run[at - 1] + 1 : 1;
+        }
+        result.reach.assign(ends.size(), 0);
+        result.place.assign(ends.size(), 0);
+        for (size_t e = 0; e < ends.size(); ++e) {
+            if (ends[e] >= 0)
+                result.reach[e] = run[static_cast<size_t>(ends[e])];
+            result.place[static_cast<size_t>(result.order[e])] = static_cast<int32_t>(e);
+        }
+        return true;
+    }
+}
+
 } // namespace
 
 // Replaces the run of instructions start..end by a jump to the identical run at keptStart.
@@ -494,33 +566,27 @@ int32_t HOptimizer::tailMergeReturns(ItemList& items)
     }
     int64_t best = 0;
     std::vector<MergeCandidate> candidates;
-    std::vector<int32_t> classes;
-    std::vector<char> mergeable;
-    const bool classified = returns.size() > 1 && mergingClasses(vector.insns, classes, mergeable);
+    std::vector<int32_t> ends;
+    for (int64_t r : returns)
+        ends.push_back(static_cast<int32_t>(r - 1));
+    TailOrder tails;
+    auto classify
+        = [this](const std::vector<ZelkProcessorInsn*>& insns, std::vector<int32_t>& classes,
+              std::vector<char>& mergeable) { return mergingClasses(insns, classes, mergeable); };
+    // The walk back from a return stops above the first entry.
+    const bool classified
+        = returns.size() > 1 && orderTails(vector.insns, ends, 1, classify, tails);
     if (classified) {
         // The pairs are taken in the same order, but each return meets only the later ones
         // that match at least as far as the best so far: in the order of the code read
         // backward from each return, those lie together around it.
-        const size_t n = vector.insns.size();
-        std::vector<int32_t> symbols(n, -1);
-        std::vector<int32_t> mergeableRun(n, 0);
-        for (size_t k = 1; k < n; ++k) {
-            if (vector.insns[k] && classes[k] >= 0)
-                symbols[k] = classes[k];
-            mergeableRun[k] = symbols[k] >= 0 && mergeable[k] ? mergeableRun[k - 1] + 1 : 0;
-        }
-        std::vector<int32_t> ends;
-        for (int64_t r : returns)
-            ends.push_back(static_cast<int32_t>(r - 1));
-        std::vector<int32_t> order;
-        const SharedPrefixes prefixes = sortByTails(symbols, ends, order);
-        std::vector<int32_t> place(returns.size());
-        for (size_t r = 0; r < order.size(); ++r)
-            place[static_cast<size_t>(order[r])] = static_cast<int32_t>(r);
+        const std::vector<int32_t>& order = tails.order;
+        const std::vector<int32_t>& place = tails.place;
+        const SharedPrefixes& prefixes = tails.prefixes;
         const LowestAbove later(order);
         for (size_t p = 0; p < returns.size(); ++p) {
             const int64_t a = returns[p];
-            const int32_t reach = a > 0 ? mergeableRun[static_cast<size_t>(a - 1)] : 0;
+            const int32_t reach = tails.reach[p];
             int64_t least = std::max<int64_t>(1, best / 2);
             auto after = static_cast<int32_t>(p);
             while (least <= reach) {

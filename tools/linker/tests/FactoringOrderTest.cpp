@@ -223,8 +223,17 @@ TEST(FactoringOrder, FirstCopyOfEachLengthIsWhatEveryPairGives)
 // entries and instructions that are never merged.
 TEST(FactoringOrder, TailMergingByClassesMergesAsEveryPairWould)
 {
+    // Short functions, and long ones whose tails match further than the few instructions
+    // numbered at first.
+    struct Shape {
+        int functions;
+        int shortest;
+        int longest;
+    };
+    const Shape shapes[] = { { 60, 2, 12 }, { 30, 20, 60 } };
     int merged = 0;
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        const Shape& shape = shapes[seed % 2];
         std::vector<int64_t> code[2];
         std::vector<int32_t> counts[2];
         for (int variant = 0; variant < 2; ++variant) {
@@ -242,11 +251,11 @@ TEST(FactoringOrder, TailMergingByClassesMergesAsEveryPairWould)
                     optimizer.classifyInsn(insn);
             };
             std::vector<ZelkMarker*> labels;
-            for (int f = 0; f < 60; ++f) {
+            for (int f = 0; f < shape.functions; ++f) {
                 auto* label = new ZelkMarker;
                 labels.push_back(label);
                 add(label);
-                const int length = pick(2, 12);
+                const int length = pick(shape.shortest, shape.longest);
                 for (int n = 0; n < length; ++n) {
                     switch (pick(0, 11)) {
                     case 0:
@@ -267,6 +276,9 @@ TEST(FactoringOrder, TailMergingByClassesMergesAsEveryPairWould)
                         break;
                     }
                 }
+                // Long shared tails.
+                for (int n = shape.longest > 12 ? pick(0, 30) : 0; n > 0; --n)
+                    add(new ZelkMSP430Insn(0x5506, nullptr, nullptr));
                 add(new ZelkMSP430Insn(0x4130, nullptr, nullptr));
             }
             optimizer.mergeOpcode = optimizer.returnOpcode;
@@ -294,7 +306,7 @@ TEST(FactoringOrder, TailMergingByClassesMergesAsEveryPairWould)
         if (counts[0].front() > 1)
             ++merged;
     }
-    EXPECT_EQ(merged, 12);
+    EXPECT_GE(merged, 20);
 }
 
 } // namespace
