@@ -704,7 +704,71 @@ int32_t HOptimizer::crossJumping2(ItemList& items)
     }
     int64_t best = 0;
     MergeCandidate chosen {};
+    // The jumps of the groups with more than one, read backward together; the last pair
+    // in order that matches furthest is the last jump whose best later partner matches
+    // that far, with the last such partner.
+    std::vector<int32_t> ends;
     for (const auto& [value, indices] : groups) {
+        for (int64_t index : indices) {
+            if (indices.size() > 1)
+                ends.push_back(static_cast<int32_t>(index - 1));
+        }
+    }
+    TailOrder tails;
+    auto classify
+        = [this](const std::vector<ZelkProcessorInsn*>& insns, std::vector<int32_t>& classes,
+              std::vector<char>& mergeable) { return mergingClasses(insns, classes, mergeable); };
+    const bool classified = !ends.empty() && orderTails(vector.insns, ends, 0, classify, tails);
+    if (classified) {
+        const SharedPrefixes& prefixes = tails.prefixes;
+        int64_t furthest = 0;
+        size_t chosenEnd = 0;
+        size_t chosenFirst = 0;
+        size_t chosenCount = 0;
+        std::set<int32_t> laterPlaces;
+        std::vector<int32_t> bestLater;
+        size_t first = 0;
+        for (const auto& [value, indices] : groups) {
+            if (indices.size() < 2)
+                continue;
+            const size_t count = indices.size();
+            laterPlaces.clear();
+            bestLater.assign(count, 0);
+            for (size_t p = count; p-- > 0;) {
+                const int32_t place = tails.place[first + p];
+                auto above = laterPlaces.lower_bound(place);
+                if (above != laterPlaces.end())
+                    bestLater[p] = prefixes.between(place, *above);
+                if (above != laterPlaces.begin())
+                    bestLater[p]
+                        = std::max(bestLater[p], prefixes.between(place, *std::prev(above)));
+                laterPlaces.insert(place);
+            }
+            for (size_t p = 0; p < count; ++p) {
+                const int64_t length = std::min<int64_t>(bestLater[p], tails.reach[first + p]);
+                if (length >= 1 && length >= furthest) {
+                    furthest = length;
+                    chosenEnd = first + p;
+                    chosenFirst = first;
+                    chosenCount = count;
+                }
+            }
+            first += count;
+        }
+        if (furthest > 0) {
+            const int32_t place = tails.place[chosenEnd];
+            size_t q = chosenFirst + chosenCount - 1;
+            while (prefixes.between(place, tails.place[q]) < furthest)
+                --q;
+            const int64_t a = ends[chosenEnd] + 1;
+            const int64_t b = ends[q] + 1;
+            best = 2 * furthest;
+            chosen = { a - furthest, a, b - furthest, best };
+        }
+    }
+    for (const auto& [value, indices] : groups) {
+        if (classified)
+            break;
         for (size_t p = 0; p < indices.size(); ++p) {
             for (size_t q = p + 1; q < indices.size(); ++q) {
                 const int64_t a = indices[p];

@@ -218,22 +218,27 @@ TEST(FactoringOrder, FirstCopyOfEachLengthIsWhatEveryPairGives)
 }
 
 // Tail merging takes the pairs of returns in order and keeps those that match at least as
-// far as the best pair before them; with class numbers each return meets only those later
-// returns. Held to the comparison of every pair on code with many equal tails, absent
-// entries and instructions that are never merged.
+// far as the best pair before them, and the second cross jumping pass the last pair of jumps
+// to one place that matches furthest; with class numbers each end meets only the ends
+// that match it far enough. Held to the comparison of every pair on code with many equal
+// tails, absent entries and instructions that are never merged.
 TEST(FactoringOrder, TailMergingByClassesMergesAsEveryPairWould)
 {
     // Short functions, and long ones whose tails match further than the few instructions
-    // numbered at first.
+    // numbered at first; ending in returns or in jumps to a few shared exits.
     struct Shape {
         int functions;
         int shortest;
         int longest;
+        bool jumps;
+        bool copies; // functions drawn from four bodies, so that many pairs match as far
     };
-    const Shape shapes[] = { { 60, 2, 12 }, { 30, 20, 60 } };
+    const Shape shapes[]
+        = { { 60, 2, 12, false, false }, { 30, 20, 60, false, false }, { 60, 2, 12, true, false },
+              { 30, 20, 60, true, false }, { 60, 2, 12, false, true }, { 60, 2, 12, true, true } };
     int merged = 0;
-    for (unsigned seed = 1; seed <= 24; ++seed) {
-        const Shape& shape = shapes[seed % 2];
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        const Shape& shape = shapes[seed % 6];
         std::vector<int64_t> code[2];
         std::vector<int32_t> counts[2];
         for (int variant = 0; variant < 2; ++variant) {
@@ -255,6 +260,8 @@ TEST(FactoringOrder, TailMergingByClassesMergesAsEveryPairWould)
                 auto* label = new ZelkMarker;
                 labels.push_back(label);
                 add(label);
+                if (shape.copies)
+                    random.seed(seed * 7 + static_cast<unsigned>(f % 4));
                 const int length = pick(shape.shortest, shape.longest);
                 for (int n = 0; n < length; ++n) {
                     switch (pick(0, 11)) {
@@ -279,34 +286,39 @@ TEST(FactoringOrder, TailMergingByClassesMergesAsEveryPairWould)
                 // Long shared tails.
                 for (int n = shape.longest > 12 ? pick(0, 30) : 0; n > 0; --n)
                     add(new ZelkMSP430Insn(0x5506, nullptr, nullptr));
-                add(new ZelkMSP430Insn(0x4130, nullptr, nullptr));
+                if (shape.jumps)
+                    add(new ZelkMSP430Insn(0x3C00, new ZelkMarkerExpr(labels[f % 3]), nullptr));
+                else
+                    add(new ZelkMSP430Insn(0x4130, nullptr, nullptr));
             }
             optimizer.mergeOpcode = optimizer.returnOpcode;
-            for (int round = 0; round < 20; ++round) {
+            // The code after every round, since later rounds can hide which pair one took.
+            for (int round = 0; round < 200; ++round) {
                 program.linker.assignSectionAddresses(program.section, false, true);
-                const int32_t n = optimizer.tailMergeReturns(fragment->items);
+                const int32_t n = shape.jumps ? optimizer.crossJumping2(fragment->items)
+                                              : optimizer.tailMergeReturns(fragment->items);
                 counts[variant].push_back(n);
+                program.linker.assignSectionAddresses(program.section, false, true);
+                for (ZelkInsn* item : fragment->items) {
+                    code[variant].push_back(item->address);
+                    if (auto* insn = zelkCast<ZelkMSP430Insn>(item)) {
+                        code[variant].push_back(insn->opcode);
+                        ZelkValue value;
+                        if (insn->operands[0])
+                            insn->operands[0]->evaluate(value);
+                        code[variant].push_back(value.value);
+                    }
+                }
                 if (n == 0)
                     break;
-            }
-            program.linker.assignSectionAddresses(program.section, false, true);
-            for (ZelkInsn* item : fragment->items) {
-                code[variant].push_back(item->address);
-                if (auto* insn = zelkCast<ZelkMSP430Insn>(item)) {
-                    code[variant].push_back(insn->opcode);
-                    ZelkValue value;
-                    if (insn->operands[0])
-                        insn->operands[0]->evaluate(value);
-                    code[variant].push_back(value.value);
-                }
             }
         }
         EXPECT_EQ(counts[0], counts[1]) << "seed " << seed;
         EXPECT_EQ(code[0], code[1]) << "seed " << seed;
-        if (counts[0].front() > 1)
+        if (counts[0].size() > 2)
             ++merged;
     }
-    EXPECT_GE(merged, 20);
+    EXPECT_GE(merged, 54);
 }
 
 } // namespace
