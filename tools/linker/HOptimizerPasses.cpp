@@ -478,58 +478,73 @@ using ClassHook = std::function<bool(
     const std::vector<ZelkProcessorInsn*>&, std::vector<int32_t>&, std::vector<char>&)>;
 
 // Reads backward from each end until an absent entry or below lowest, comparing by class
-// numbers. Numbers are taken only for the instructions near the ends, over a width that
-// widens until no neighbours' shared run meets its edge: then every shared run is what the
-// whole code gives. False when the processor gives no numbers.
+// numbers. Numbers are taken only for the instructions near the ends, each end's reach
+// widening while its shared run with a neighbour meets the edge of what was numbered: then
+// every shared run is what the whole code gives. False when the processor gives no numbers.
 bool orderTails(const std::vector<ZelkProcessorInsn*>& insns, const std::vector<int32_t>& ends,
     int64_t lowest, const ClassHook& classify, TailOrder& result)
 {
-    const auto n = static_cast<int64_t>(insns.size());
+    std::vector<int64_t> widths(ends.size(), 8);
+    std::vector<int32_t> symbols(insns.size(), -1);
+    std::vector<char> numbered(insns.size(), 0);
+    std::vector<char> mergeableAt(insns.size(), 0);
+    std::vector<int32_t> positions;
     std::vector<ZelkProcessorInsn*> near;
     std::vector<int32_t> classes;
     std::vector<char> mergeable;
-    std::vector<int32_t> symbols(insns.size());
-    for (int64_t width = 8;; width *= 4) {
-        const bool all = width * static_cast<int64_t>(ends.size()) >= n;
-        if (all) {
-            near = insns;
-        } else {
-            near.assign(insns.size(), nullptr);
-            for (int32_t end : ends) {
-                for (int64_t k = end; k > end - width && k >= 0; --k)
-                    near[static_cast<size_t>(k)] = insns[static_cast<size_t>(k)];
+    for (;;) {
+        // One call numbers every instruction near an end, so that the numbers agree.
+        for (int32_t k : positions)
+            numbered[static_cast<size_t>(k)] = 0;
+        positions.clear();
+        for (size_t e = 0; e < ends.size(); ++e) {
+            const int64_t stop = std::max<int64_t>(lowest, int64_t { ends[e] } - widths[e] + 1);
+            for (int64_t k = ends[e]; k >= stop && k >= 0; --k) {
+                if (!numbered[static_cast<size_t>(k)]) {
+                    numbered[static_cast<size_t>(k)] = 1;
+                    positions.push_back(static_cast<int32_t>(k));
+                }
             }
         }
+        std::sort(positions.begin(), positions.end());
+        near.clear();
+        for (int32_t k : positions)
+            near.push_back(insns[static_cast<size_t>(k)]);
         if (!classify(near, classes, mergeable))
             return false;
-        for (int64_t k = 0; k < n; ++k) {
-            const auto at = static_cast<size_t>(k);
-            symbols[at] = k >= lowest && near[at] && classes[at] >= 0 ? classes[at] : -1;
+        for (size_t m = 0; m < positions.size(); ++m) {
+            const auto at = static_cast<size_t>(positions[m]);
+            symbols[at] = near[m] && classes[m] >= 0 ? classes[m] : -1;
+            mergeableAt[at] = symbols[at] >= 0 && mergeable[m];
         }
         result.prefixes = sortByTails(symbols, ends, result.order);
         auto cut = [&](int64_t k) {
             return k >= lowest && k >= 0 && insns[static_cast<size_t>(k)]
-                && !near[static_cast<size_t>(k)];
+                && !numbered[static_cast<size_t>(k)];
         };
-        bool edge = false;
-        for (size_t r = 1; r < result.order.size() && !all && !edge; ++r) {
+        bool widened = false;
+        for (size_t r = 1; r < result.order.size(); ++r) {
             const int32_t shared = result.prefixes.withPrevious(static_cast<int32_t>(r));
-            edge = cut(int64_t { ends[static_cast<size_t>(result.order[r - 1])] } - shared)
-                || cut(int64_t { ends[static_cast<size_t>(result.order[r])] } - shared);
+            for (const size_t e : { static_cast<size_t>(result.order[r - 1]),
+                     static_cast<size_t>(result.order[r]) }) {
+                if (cut(int64_t { ends[e] } - shared)) {
+                    widths[e] = std::max(widths[e], int64_t { 4 } * (shared + 1));
+                    widened = true;
+                }
+            }
         }
-        if (edge)
+        if (widened) {
+            for (int32_t k : positions)
+                symbols[static_cast<size_t>(k)] = -1;
             continue;
-        std::vector<int32_t> run(insns.size(), 0);
-        for (int64_t k = 0; k < n; ++k) {
-            const auto at = static_cast<size_t>(k);
-            if (symbols[at] >= 0 && mergeable[at])
-                run[at] = k > 0 ? run[at - 1] + 1 : 1;
         }
         result.reach.assign(ends.size(), 0);
         result.place.assign(ends.size(), 0);
         for (size_t e = 0; e < ends.size(); ++e) {
-            if (ends[e] >= 0)
-                result.reach[e] = run[static_cast<size_t>(ends[e])];
+            int32_t reach = 0;
+            for (int64_t k = ends[e]; k >= 0 && mergeableAt[static_cast<size_t>(k)]; --k)
+                ++reach;
+            result.reach[e] = reach;
             result.place[static_cast<size_t>(result.order[e])] = static_cast<int32_t>(e);
         }
         return true;
