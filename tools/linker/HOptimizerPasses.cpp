@@ -594,33 +594,64 @@ int32_t HOptimizer::tailMergeReturns(ItemList& items)
     if (classified) {
         // The pairs are taken in the same order, but each return meets only the later ones
         // that match at least as far as the best so far: in the order of the code read
-        // backward from each return, those lie together around it.
-        const std::vector<int32_t>& order = tails.order;
+        // backward from each return, those lie together around it. The candidates of one
+        // return and one length follow each other, share the run they would drop and
+        // differ only in the copy they keep: one entry stands for them, and its copies are
+        // looked for only when its run is still there.
         const std::vector<int32_t>& place = tails.place;
         const SharedPrefixes& prefixes = tails.prefixes;
-        const LowestAbove later(order);
+        const LowestAbove later(tails.order);
+        struct Group {
+            int64_t start;
+            int64_t end;
+            int64_t score;
+            int64_t length;
+            size_t p;
+            int32_t first;
+            int32_t beyond;
+        };
+        // The first later return after the given one that matches p at least this far.
+        auto nextMatch = [&](size_t p, int64_t length, int32_t after) {
+            if (length > tails.reach[p])
+                return INT32_MAX;
+            const auto [first, last]
+                = prefixes.sharingAtLeast(place[p], static_cast<int32_t>(length));
+            return later.find(first, last, after);
+        };
+        std::vector<Group> groups;
         for (size_t p = 0; p < returns.size(); ++p) {
             const int64_t a = returns[p];
-            const int32_t reach = tails.reach[p];
-            int64_t least = std::max<int64_t>(1, best / 2);
-            auto after = static_cast<int32_t>(p);
-            while (least <= reach) {
-                const auto [first, last]
-                    = prefixes.sharingAtLeast(place[p], static_cast<int32_t>(least));
-                const int32_t q = later.find(first, last, after);
-                if (q == INT32_MAX)
-                    break;
-                const int64_t length
-                    = std::min(prefixes.between(place[p], place[static_cast<size_t>(q)]), reach);
-                const int64_t b = returns[static_cast<size_t>(q)];
+            int32_t q = nextMatch(p, std::max<int64_t>(1, best / 2), static_cast<int32_t>(p));
+            while (q != INT32_MAX) {
+                const int64_t length = std::min<int64_t>(
+                    prefixes.between(place[p], place[static_cast<size_t>(q)]), tails.reach[p]);
+                const int32_t beyond = nextMatch(p, length + 1, q);
                 best = 2 * length;
-                candidates.push_back({ a - length, a, b - length, best });
-                least = length;
-                after = q;
+                groups.push_back({ a - length, a, best, length, p, q, beyond });
+                q = beyond;
             }
         }
+        if (best < 1)
+            return 0;
+        std::stable_sort(groups.begin(), groups.end(),
+            [](const Group& x, const Group& y) { return x.score > y.score; });
+        int32_t count = 0;
+        for (const Group& g : groups) {
+            if (!vector.insns[g.start] || !vector.insns[g.end])
+                continue;
+            for (int32_t q = g.first; q != INT32_MAX && q < g.beyond;
+                 q = nextMatch(g.p, g.length, q)) {
+                const int64_t kept = returns[static_cast<size_t>(q)] - g.length;
+                if (!vector.insns[kept])
+                    continue;
+                replaceRun(*this, items, vector, g.start, g.end, kept, makeJump(nullptr));
+                ++count;
+                break;
+            }
+        }
+        return count;
     }
-    for (size_t p = 0; p < returns.size() && !classified; ++p) {
+    for (size_t p = 0; p < returns.size(); ++p) {
         for (size_t q = p + 1; q < returns.size(); ++q) {
             const int64_t a = returns[p];
             const int64_t b = returns[q];
@@ -813,7 +844,17 @@ int32_t HOptimizer::crossJumping2(ItemList& items)
 
 int32_t HOptimizer::codeMotion(ItemList& items)
 {
-    std::vector<BasicBlock> blocks(1);
+    // Only what this pass asks of a block: the layout's bookkeeping stays out of it.
+    struct MotionBlock {
+        std::vector<ZelkInsn*> items;
+        bool endsUnconditional = false;
+        bool branchOnlyAtEnd = true;
+        bool fallsInto = true;
+        bool moved = false;
+        ZelkProcessorInsn* firstInsn = nullptr;
+        ZelkProcessorInsn* lastInsn = nullptr;
+    };
+    std::vector<MotionBlock> blocks(1);
     std::unordered_map<ZelkMarker*, size_t> blockOf;
     for (auto it = items.begin(); it != items.end();) {
         blocks.emplace_back();
@@ -832,7 +873,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         }
     }
     bool carried = false;
-    for (BasicBlock& block : blocks) {
+    for (MotionBlock& block : blocks) {
         for (size_t n = 0; n < block.items.size(); ++n) {
             ZelkProcessorInsn* insn = asInsn(block.items[n]);
             if (!insn)
@@ -853,8 +894,8 @@ int32_t HOptimizer::codeMotion(ItemList& items)
             continue;
         for (size_t j = i + 1;
              j < blocks.size() && blocks[j].fallsInto && blocks[j].branchOnlyAtEnd; ++j) {
-            BasicBlock& into = blocks[i];
-            BasicBlock& from = blocks[j];
+            MotionBlock& into = blocks[i];
+            MotionBlock& from = blocks[j];
             into.items.insert(into.items.end(), from.items.begin(), from.items.end());
             from.items.clear();
             into.lastInsn = from.lastInsn;
@@ -862,12 +903,12 @@ int32_t HOptimizer::codeMotion(ItemList& items)
             from.endsUnconditional = false;
         }
     }
-    auto fixed = [](const BasicBlock& block) {
+    auto fixed = [](const MotionBlock& block) {
         return std::any_of(block.items.begin(), block.items.end(), fixesPlace);
     };
     // Nothing with bytes may follow the branch that is deleted, or the code that comes
     // after it would run into that.
-    auto endsAtLastInsn = [](const BasicBlock& block) {
+    auto endsAtLastInsn = [](const MotionBlock& block) {
         for (auto it = block.items.rbegin(); it != block.items.rend(); ++it) {
             if (*it == block.lastInsn)
                 return true;
@@ -877,7 +918,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         return false;
     };
     // Code that runs into the label must meet no padding that a jump to it skips.
-    auto labelLeads = [](const BasicBlock& block, ZelkMarker* label) {
+    auto labelLeads = [](const MotionBlock& block, ZelkMarker* label) {
         for (ZelkInsn* item : block.items) {
             if (item == label)
                 return true;
@@ -890,7 +931,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
     int32_t count = 0;
     for (size_t i = 1; i < blocks.size(); ++i) {
-        BasicBlock& block = blocks[i];
+        MotionBlock& block = blocks[i];
         if (block.moved || !block.endsUnconditional || !block.lastInsn || isPinned(block.lastInsn)
             || table.count(block.lastInsn))
             continue;
@@ -903,7 +944,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         const size_t k = found == blockOf.end() ? 0 : found->second;
         if (k == 0 || k == i)
             continue;
-        BasicBlock& destination = blocks[k];
+        MotionBlock& destination = blocks[k];
         if (destination.moved || destination.fallsInto || fixed(destination)
             || !labelLeads(destination, target->marker))
             continue;
@@ -926,7 +967,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         ++count;
     }
     items.clear();
-    for (const BasicBlock& block : blocks)
+    for (const MotionBlock& block : blocks)
         items.insert(items.end(), block.items.begin(), block.items.end());
     return count;
 }
