@@ -265,8 +265,12 @@ TEST(FactoringOrder, TailMergingByClassesMergesAsEveryPairWould)
                 const int length = pick(shape.shortest, shape.longest);
                 for (int n = 0; n < length; ++n) {
                     switch (pick(0, 11)) {
-                    case 0:
-                        add(new ZelkMSP430Insn(0x4035, constant(pick(0, 1)), nullptr));
+                    case 0: // MOV #n, R5 or MOV #label, R5
+                        if (pick(0, 1) == 0)
+                            add(new ZelkMSP430Insn(0x4035, constant(pick(0, 1)), nullptr));
+                        else
+                            add(new ZelkMSP430Insn(
+                                0x4035, new ZelkMarkerExpr(labels[pick(0, f) / 8]), nullptr));
                         break;
                     case 1: // a jump: never merged
                         add(new ZelkMSP430Insn(
