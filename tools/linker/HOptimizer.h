@@ -264,6 +264,16 @@ private:
     // address lies in a range stand together.
     bool addressesRise(const std::vector<BasicBlock*>& blocks, size_t displaced) const;
     static constexpr int64_t risingLimit = INT32_MAX / 2;
+
+    // pass bookkeeping
+    // Numbers the instructions (absent ones too, with -1) so that sameForMerging(a, b)
+    // holds exactly when a and b have the same number, at least 0, and a is marked
+    // mergeable; false when the processor cannot, and every pair is asked.
+    virtual bool mergingClasses(
+        const std::vector<ZelkProcessorInsn*>&, std::vector<int32_t>&, std::vector<char>&)
+    {
+        return false;
+    }
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

@@ -3,9 +3,11 @@
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 #include "tools/linker/HLinker.h"
+#include "tools/linker/SuffixIndex.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <set>
@@ -286,15 +288,28 @@ int32_t HOptimizer::subroutineFlattening(ItemList& items)
 
 int32_t HOptimizer::jumpThreading(ItemList& items)
 {
-    std::vector<BasicBlock> blocks(1);
+    // Per block (block 0 stands for none): what a jump to the block's labels executes
+    // first, an instruction only when nothing with bytes comes before it.
+    std::vector<ZelkProcessorInsn*> firstInsns(1, nullptr);
     std::unordered_map<ZelkMarker*, size_t> blockOf;
     std::vector<ZelkProcessorInsn*> jumps;
     std::vector<ZelkProcessorInsn*> calls;
     for (auto it = items.begin(); it != items.end();) {
-        blocks.emplace_back();
-        const size_t k = blocks.size() - 1;
+        firstInsns.push_back(nullptr);
+        const size_t k = firstInsns.size() - 1;
+        bool looking = true;
+        auto see = [&](ZelkInsn* item) {
+            if (!looking || asMarker(item))
+                return;
+            if (ZelkProcessorInsn* insn = asInsn(item)) {
+                firstInsns[k] = insn;
+                looking = false;
+            } else if (item->byteCount() != 0 || fixesPlace(item)
+                || zelkCast<ZelkAlignInsn>(item)) {
+                looking = false;
+            }
+        };
         while (it != items.end() && asMarker(*it)) {
-            blocks[k].items.push_back(*it);
             blockOf[asMarker(*it)] = k;
             ++it;
         }
@@ -305,23 +320,9 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
                 else if (isDirectCall(insn))
                     calls.push_back(insn);
             }
-            blocks[k].items.push_back(*it);
+            see(*it);
             ++it;
             if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
-                break;
-        }
-    }
-    // What a jump to the block's labels executes first: an instruction only when nothing
-    // with bytes comes before it.
-    for (BasicBlock& block : blocks) {
-        for (ZelkInsn* item : block.items) {
-            if (asMarker(item))
-                continue;
-            if (ZelkProcessorInsn* insn = asInsn(item)) {
-                block.firstInsn = insn;
-                break;
-            }
-            if (item->byteCount() != 0 || fixesPlace(item) || zelkCast<ZelkAlignInsn>(item))
                 break;
         }
     }
@@ -333,20 +334,36 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
         return found == blockOf.end() ? 0 : found->second;
     };
     // Following a ring of jumps would go round for ever; a block that jumps to itself
-    // ends a chain instead.
+    // ends a chain instead. What a chain leads to is kept per block: a jump is retargeted
+    // only along a chain that ends, one step on, so no chain that ended starts to go round
+    // and none that went round ends.
+    std::vector<int8_t> ringAhead(firstInsns.size(), -1);
+    std::vector<size_t> path;
     auto leadsIntoRing = [&](size_t start) {
-        std::set<size_t> seen;
+        bool ring = false;
+        path.clear();
         for (size_t current = start;;) {
-            if (!seen.insert(current).second)
-                return true;
-            ZelkProcessorInsn* first = blocks[current].firstInsn;
+            if (ringAhead[current] >= 0) {
+                ring = ringAhead[current] == 1;
+                break;
+            }
+            if (ringAhead[current] == -2) {
+                ring = true;
+                break;
+            }
+            ringAhead[current] = -2;
+            path.push_back(current);
+            ZelkProcessorInsn* first = firstInsns[current];
             if (!first || !isUnconditionalDirectJump(first))
-                return false;
+                break;
             const size_t next = targetBlock(first);
             if (next == 0 || next == current)
-                return false;
+                break;
             current = next;
         }
+        for (size_t block : path)
+            ringAhead[block] = ring ? 1 : 0;
+        return ring;
     };
     const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
 
@@ -355,7 +372,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
         const size_t b = targetBlock(jump);
         if (b == 0)
             continue;
-        ZelkProcessorInsn* first = blocks[b].firstInsn;
+        ZelkProcessorInsn* first = firstInsns[b];
         if (!first)
             continue;
         if (isUnconditionalDirectJump(first)) {
@@ -379,7 +396,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
         const size_t b = targetBlock(call);
         if (b == 0)
             continue;
-        ZelkProcessorInsn* first = blocks[b].firstInsn;
+        ZelkProcessorInsn* first = firstInsns[b];
         if (!first || !isUnconditionalDirectJump(first))
             continue;
         if (call->operands[0] == first->operands[0] || leadsIntoRing(b)
@@ -394,9 +411,13 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
 int32_t HOptimizer::jumpChaining(ItemList& items)
 {
     std::vector<ZelkProcessorInsn*> jumps;
-    for (ZelkInsn* item : items) {
-        if (ZelkProcessorInsn* insn = asInsn(item); insn && isDirectJump(insn))
+    // Where each jump stands, so that a label goes before it without a search.
+    std::vector<ItemList::iterator> places;
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (ZelkProcessorInsn* insn = asInsn(*it); insn && isDirectJump(insn)) {
             jumps.push_back(insn);
+            places.push_back(it);
+        }
     }
     // The jumps by the value their target has now, each group in list order. A target that
     // does not evaluate is no address to compare with another, and is in no group.
@@ -422,7 +443,7 @@ int32_t HOptimizer::jumpChaining(ItemList& items)
                 continue;
             if (jumpSize(jump->address, other->address) > 2)
                 continue;
-            ZelkMarker* label = labelBefore(items, other);
+            ZelkMarker* label = labelAt(items, places[k], currentFragment);
             jump->operands[0] = new ZelkMarkerExpr(label);
             byTarget[target].erase(n);
             int64_t now = 0;
@@ -443,6 +464,92 @@ struct MergeCandidate {
     int64_t keptStart;
     int64_t score;
 };
+
+// The ends of runs sorted by the code read backward from each, with what neighbours share,
+// and per end how far back its instructions stay mergeable.
+struct TailOrder {
+    std::vector<int32_t> order;
+    std::vector<int32_t> place;
+    std::vector<int32_t> reach;
+    SharedPrefixes prefixes;
+};
+
+using ClassHook = std::function<bool(
+    const std::vector<ZelkProcessorInsn*>&, std::vector<int32_t>&, std::vector<char>&)>;
+
+// Reads backward from each end until an absent entry or below lowest, comparing by class
+// numbers. Numbers are taken only for the instructions near the ends, each end's reach
+// widening while its shared run with a neighbour meets the edge of what was numbered: then
+// every shared run is what the whole code gives. False when the processor gives no numbers.
+bool orderTails(const std::vector<ZelkProcessorInsn*>& insns, const std::vector<int32_t>& ends,
+    int64_t lowest, const ClassHook& classify, TailOrder& result)
+{
+    std::vector<int64_t> widths(ends.size(), 8);
+    std::vector<int32_t> symbols(insns.size(), -1);
+    std::vector<char> numbered(insns.size(), 0);
+    std::vector<char> mergeableAt(insns.size(), 0);
+    std::vector<int32_t> positions;
+    std::vector<ZelkProcessorInsn*> near;
+    std::vector<int32_t> classes;
+    std::vector<char> mergeable;
+    for (;;) {
+        // One call numbers every instruction near an end, so that the numbers agree.
+        for (int32_t k : positions)
+            numbered[static_cast<size_t>(k)] = 0;
+        positions.clear();
+        for (size_t e = 0; e < ends.size(); ++e) {
+            const int64_t stop = std::max<int64_t>(lowest, int64_t { ends[e] } - widths[e] + 1);
+            for (int64_t k = ends[e]; k >= stop && k >= 0; --k) {
+                if (!numbered[static_cast<size_t>(k)]) {
+                    numbered[static_cast<size_t>(k)] = 1;
+                    positions.push_back(static_cast<int32_t>(k));
+                }
+            }
+        }
+        std::sort(positions.begin(), positions.end());
+        near.clear();
+        for (int32_t k : positions)
+            near.push_back(insns[static_cast<size_t>(k)]);
+        if (!classify(near, classes, mergeable))
+            return false;
+        for (size_t m = 0; m < positions.size(); ++m) {
+            const auto at = static_cast<size_t>(positions[m]);
+            symbols[at] = near[m] && classes[m] >= 0 ? classes[m] : -1;
+            mergeableAt[at] = symbols[at] >= 0 && mergeable[m];
+        }
+        result.prefixes = sortByTails(symbols, ends, result.order);
+        auto cut = [&](int64_t k) {
+            return k >= lowest && k >= 0 && insns[static_cast<size_t>(k)]
+                && !numbered[static_cast<size_t>(k)];
+        };
+        bool widened = false;
+        for (size_t r = 1; r < result.order.size(); ++r) {
+            const int32_t shared = result.prefixes.withPrevious(static_cast<int32_t>(r));
+            for (const size_t e : { static_cast<size_t>(result.order[r - 1]),
+                     static_cast<size_t>(result.order[r]) }) {
+                if (cut(int64_t { ends[e] } - shared)) {
+                    widths[e] = std::max(widths[e], int64_t { 4 } * (shared + 1));
+                    widened = true;
+                }
+            }
+        }
+        if (widened) {
+            for (int32_t k : positions)
+                symbols[static_cast<size_t>(k)] = -1;
+            continue;
+        }
+        result.reach.assign(ends.size(), 0);
+        result.place.assign(ends.size(), 0);
+        for (size_t e = 0; e < ends.size(); ++e) {
+            int32_t reach = 0;
+            for (int64_t k = ends[e]; k >= 0 && mergeableAt[static_cast<size_t>(k)]; --k)
+                ++reach;
+            result.reach[e] = reach;
+            result.place[static_cast<size_t>(result.order[e])] = static_cast<int32_t>(e);
+        }
+        return true;
+    }
+}
 
 } // namespace
 
@@ -474,6 +581,76 @@ int32_t HOptimizer::tailMergeReturns(ItemList& items)
     }
     int64_t best = 0;
     std::vector<MergeCandidate> candidates;
+    std::vector<int32_t> ends;
+    for (int64_t r : returns)
+        ends.push_back(static_cast<int32_t>(r - 1));
+    TailOrder tails;
+    auto classify
+        = [this](const std::vector<ZelkProcessorInsn*>& insns, std::vector<int32_t>& classes,
+              std::vector<char>& mergeable) { return mergingClasses(insns, classes, mergeable); };
+    // The walk back from a return stops above the first entry.
+    const bool classified
+        = returns.size() > 1 && orderTails(vector.insns, ends, 1, classify, tails);
+    if (classified) {
+        // The pairs are taken in the same order, but each return meets only the later ones
+        // that match at least as far as the best so far: in the order of the code read
+        // backward from each return, those lie together around it. The candidates of one
+        // return and one length follow each other, share the run they would drop and
+        // differ only in the copy they keep: one entry stands for them, and its copies are
+        // looked for only when its run is still there.
+        const std::vector<int32_t>& place = tails.place;
+        const SharedPrefixes& prefixes = tails.prefixes;
+        const LowestAbove later(tails.order);
+        struct Group {
+            int64_t start;
+            int64_t end;
+            int64_t score;
+            int64_t length;
+            size_t p;
+            int32_t first;
+            int32_t beyond;
+        };
+        // The first later return after the given one that matches p at least this far.
+        auto nextMatch = [&](size_t p, int64_t length, int32_t after) {
+            if (length > tails.reach[p])
+                return INT32_MAX;
+            const auto [first, last]
+                = prefixes.sharingAtLeast(place[p], static_cast<int32_t>(length));
+            return later.find(first, last, after);
+        };
+        std::vector<Group> groups;
+        for (size_t p = 0; p < returns.size(); ++p) {
+            const int64_t a = returns[p];
+            int32_t q = nextMatch(p, std::max<int64_t>(1, best / 2), static_cast<int32_t>(p));
+            while (q != INT32_MAX) {
+                const int64_t length = std::min<int64_t>(
+                    prefixes.between(place[p], place[static_cast<size_t>(q)]), tails.reach[p]);
+                const int32_t beyond = nextMatch(p, length + 1, q);
+                best = 2 * length;
+                groups.push_back({ a - length, a, best, length, p, q, beyond });
+                q = beyond;
+            }
+        }
+        if (best < 1)
+            return 0;
+        std::stable_sort(groups.begin(), groups.end(),
+            [](const Group& x, const Group& y) { return x.score > y.score; });
+        int32_t count = 0;
+        for (const Group& g : groups) {
+            if (!vector.insns[g.start] || !vector.insns[g.end])
+                continue;
+            for (int32_t q = g.first; q != INT32_MAX && q < g.beyond;
+                 q = nextMatch(g.p, g.length, q)) {
+                const int64_t kept = returns[static_cast<size_t>(q)] - g.length;
+                if (!vector.insns[kept])
+                    continue;
+                replaceRun(*this, items, vector, g.start, g.end, kept, makeJump(nullptr));
+                ++count;
+                break;
+            }
+        }
+        return count;
+    }
     for (size_t p = 0; p < returns.size(); ++p) {
         for (size_t q = p + 1; q < returns.size(); ++q) {
             const int64_t a = returns[p];
@@ -573,7 +750,71 @@ int32_t HOptimizer::crossJumping2(ItemList& items)
     }
     int64_t best = 0;
     MergeCandidate chosen {};
+    // The jumps of the groups with more than one, read backward together; the last pair
+    // in order that matches furthest is the last jump whose best later partner matches
+    // that far, with the last such partner.
+    std::vector<int32_t> ends;
     for (const auto& [value, indices] : groups) {
+        for (int64_t index : indices) {
+            if (indices.size() > 1)
+                ends.push_back(static_cast<int32_t>(index - 1));
+        }
+    }
+    TailOrder tails;
+    auto classify
+        = [this](const std::vector<ZelkProcessorInsn*>& insns, std::vector<int32_t>& classes,
+              std::vector<char>& mergeable) { return mergingClasses(insns, classes, mergeable); };
+    const bool classified = !ends.empty() && orderTails(vector.insns, ends, 0, classify, tails);
+    if (classified) {
+        const SharedPrefixes& prefixes = tails.prefixes;
+        int64_t furthest = 0;
+        size_t chosenEnd = 0;
+        size_t chosenFirst = 0;
+        size_t chosenCount = 0;
+        std::set<int32_t> laterPlaces;
+        std::vector<int32_t> bestLater;
+        size_t first = 0;
+        for (const auto& [value, indices] : groups) {
+            if (indices.size() < 2)
+                continue;
+            const size_t count = indices.size();
+            laterPlaces.clear();
+            bestLater.assign(count, 0);
+            for (size_t p = count; p-- > 0;) {
+                const int32_t place = tails.place[first + p];
+                auto above = laterPlaces.lower_bound(place);
+                if (above != laterPlaces.end())
+                    bestLater[p] = prefixes.between(place, *above);
+                if (above != laterPlaces.begin())
+                    bestLater[p]
+                        = std::max(bestLater[p], prefixes.between(place, *std::prev(above)));
+                laterPlaces.insert(place);
+            }
+            for (size_t p = 0; p < count; ++p) {
+                const int64_t length = std::min<int64_t>(bestLater[p], tails.reach[first + p]);
+                if (length >= 1 && length >= furthest) {
+                    furthest = length;
+                    chosenEnd = first + p;
+                    chosenFirst = first;
+                    chosenCount = count;
+                }
+            }
+            first += count;
+        }
+        if (furthest > 0) {
+            const int32_t place = tails.place[chosenEnd];
+            size_t q = chosenFirst + chosenCount - 1;
+            while (prefixes.between(place, tails.place[q]) < furthest)
+                --q;
+            const int64_t a = ends[chosenEnd] + 1;
+            const int64_t b = ends[q] + 1;
+            best = 2 * furthest;
+            chosen = { a - furthest, a, b - furthest, best };
+        }
+    }
+    for (const auto& [value, indices] : groups) {
+        if (classified)
+            break;
         for (size_t p = 0; p < indices.size(); ++p) {
             for (size_t q = p + 1; q < indices.size(); ++q) {
                 const int64_t a = indices[p];
@@ -603,7 +844,17 @@ int32_t HOptimizer::crossJumping2(ItemList& items)
 
 int32_t HOptimizer::codeMotion(ItemList& items)
 {
-    std::vector<BasicBlock> blocks(1);
+    // Only what this pass asks of a block: the layout's bookkeeping stays out of it.
+    struct MotionBlock {
+        std::vector<ZelkInsn*> items;
+        bool endsUnconditional = false;
+        bool branchOnlyAtEnd = true;
+        bool fallsInto = true;
+        bool moved = false;
+        ZelkProcessorInsn* firstInsn = nullptr;
+        ZelkProcessorInsn* lastInsn = nullptr;
+    };
+    std::vector<MotionBlock> blocks(1);
     std::unordered_map<ZelkMarker*, size_t> blockOf;
     for (auto it = items.begin(); it != items.end();) {
         blocks.emplace_back();
@@ -622,7 +873,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         }
     }
     bool carried = false;
-    for (BasicBlock& block : blocks) {
+    for (MotionBlock& block : blocks) {
         for (size_t n = 0; n < block.items.size(); ++n) {
             ZelkProcessorInsn* insn = asInsn(block.items[n]);
             if (!insn)
@@ -643,8 +894,8 @@ int32_t HOptimizer::codeMotion(ItemList& items)
             continue;
         for (size_t j = i + 1;
              j < blocks.size() && blocks[j].fallsInto && blocks[j].branchOnlyAtEnd; ++j) {
-            BasicBlock& into = blocks[i];
-            BasicBlock& from = blocks[j];
+            MotionBlock& into = blocks[i];
+            MotionBlock& from = blocks[j];
             into.items.insert(into.items.end(), from.items.begin(), from.items.end());
             from.items.clear();
             into.lastInsn = from.lastInsn;
@@ -652,12 +903,12 @@ int32_t HOptimizer::codeMotion(ItemList& items)
             from.endsUnconditional = false;
         }
     }
-    auto fixed = [](const BasicBlock& block) {
+    auto fixed = [](const MotionBlock& block) {
         return std::any_of(block.items.begin(), block.items.end(), fixesPlace);
     };
     // Nothing with bytes may follow the branch that is deleted, or the code that comes
     // after it would run into that.
-    auto endsAtLastInsn = [](const BasicBlock& block) {
+    auto endsAtLastInsn = [](const MotionBlock& block) {
         for (auto it = block.items.rbegin(); it != block.items.rend(); ++it) {
             if (*it == block.lastInsn)
                 return true;
@@ -667,7 +918,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         return false;
     };
     // Code that runs into the label must meet no padding that a jump to it skips.
-    auto labelLeads = [](const BasicBlock& block, ZelkMarker* label) {
+    auto labelLeads = [](const MotionBlock& block, ZelkMarker* label) {
         for (ZelkInsn* item : block.items) {
             if (item == label)
                 return true;
@@ -680,7 +931,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
     int32_t count = 0;
     for (size_t i = 1; i < blocks.size(); ++i) {
-        BasicBlock& block = blocks[i];
+        MotionBlock& block = blocks[i];
         if (block.moved || !block.endsUnconditional || !block.lastInsn || isPinned(block.lastInsn)
             || table.count(block.lastInsn))
             continue;
@@ -693,7 +944,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         const size_t k = found == blockOf.end() ? 0 : found->second;
         if (k == 0 || k == i)
             continue;
-        BasicBlock& destination = blocks[k];
+        MotionBlock& destination = blocks[k];
         if (destination.moved || destination.fallsInto || fixed(destination)
             || !labelLeads(destination, target->marker))
             continue;
@@ -716,7 +967,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         ++count;
     }
     items.clear();
-    for (const BasicBlock& block : blocks)
+    for (const MotionBlock& block : blocks)
         items.insert(items.end(), block.items.begin(), block.items.end());
     return count;
 }
@@ -1532,33 +1783,34 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
             size_t first;
         };
         std::vector<Run> runs;
-        std::vector<int64_t> lengths;
-        // A pair whose first instructions differ gives no run, so each instruction is
-        // paired only with the later ones of its own class.
-        std::unordered_map<int32_t, std::vector<int64_t>> sameClass;
-        std::vector<size_t> placeInClass;
+        // Each instruction, paired with the later ones of its class, gives a run for every
+        // length its copies match, in the order of the first copy of each length. A copy's
+        // match is what the two class sequences share, cut at the first instruction from i
+        // on that may not be factored; the suffix order of the class sequence finds the
+        // first copy of each length without trying every pair.
+        std::vector<int32_t> reach(static_cast<size_t>(size) + 1, 0);
+        for (int64_t k = size - 1; k >= 0; --k) {
+            const auto at = static_cast<size_t>(k);
+            reach[at] = classes[at] >= 0 && factorable[at] ? reach[at + 1] + 1 : 0;
+        }
+        std::vector<char> listed(static_cast<size_t>(size), 0);
         for (const auto& [opcode, list] : byOpcode) {
-            sameClass.clear();
-            placeInClass.assign(list.size(), 0);
+            for (int64_t k : list)
+                listed[static_cast<size_t>(k)] = 1;
+        }
+        const SuffixIndex index(classes);
+        const std::vector<RunCopy> copies = firstCopyOfEachLength(index, reach, listed, listed);
+        std::vector<size_t> copiesFrom(static_cast<size_t>(size) + 1, 0);
+        for (const RunCopy& copy : copies)
+            ++copiesFrom[static_cast<size_t>(copy.start) + 1];
+        for (size_t k = 1; k < copiesFrom.size(); ++k)
+            copiesFrom[k] += copiesFrom[k - 1];
+        for (const auto& [opcode, list] : byOpcode) {
             for (size_t p = 0; p < list.size(); ++p) {
-                std::vector<int64_t>& members = sameClass[classes[static_cast<size_t>(list[p])]];
-                placeInClass[p] = members.size();
-                members.push_back(list[p]);
-            }
-            for (size_t p = 0; p < list.size(); ++p) {
-                lengths.clear();
                 const int64_t i = list[p];
-                if (classes[static_cast<size_t>(i)] < 0 || !factorable[static_cast<size_t>(i)])
-                    continue;
-                const std::vector<int64_t>& members = sameClass[classes[static_cast<size_t>(i)]];
-                for (size_t q = placeInClass[p] + 1; q < members.size(); ++q) {
-                    const int64_t j = members[q];
-                    const int64_t n = firstMatch(i, j);
-                    const int64_t e = i + n - 1;
-                    if (!(e > i && e < j)
-                        || std::find(lengths.begin(), lengths.end(), n) != lengths.end())
-                        continue;
-                    lengths.push_back(n);
+                const auto at = static_cast<size_t>(i);
+                for (size_t c = copiesFrom[at]; c < copiesFrom[at + 1]; ++c) {
+                    const int64_t e = i + copies[c].length - 1;
                     const int64_t bytes = static_cast<int64_t>(vector.insns[e]->address)
                         - vector.insns[i]->address + vector.insns[e]->byteCount();
                     if (bytes >= minFactorSize)

@@ -330,6 +330,21 @@ bool MSP430Optimizer::factoringClasses(const std::vector<ZelkProcessorInsn*>& in
             part[2] = 0;
             return true;
         }
+        // What evaluate gives for a constant or a label, without building a result.
+        if (auto* constant = zelkCast<ZelkConstExpr>(expression)) {
+            part[0] = 1;
+            part[1] = constant->value;
+            part[2] = 0;
+            return true;
+        }
+        if (auto* label = zelkCast<ZelkMarkerExpr>(expression)) {
+            const ZelkMarker* marker = label->marker;
+            part[0] = 1;
+            part[1] = marker->address;
+            part[2] = static_cast<int64_t>(
+                reinterpret_cast<intptr_t>(marker->fragment ? marker->fragment->section : nullptr));
+            return marker->address != -1;
+        }
         ZelkValue value;
         expression->evaluate(value);
         part[0] = 1;
@@ -338,6 +353,7 @@ bool MSP430Optimizer::factoringClasses(const std::vector<ZelkProcessorInsn*>& in
         return !value.error;
     };
     std::unordered_map<Key, int32_t, KeyHash> numbers;
+    numbers.reserve(insns.size());
     classes.assign(insns.size(), -1);
     factorable.assign(insns.size(), 0);
     for (size_t n = 0; n < insns.size(); ++n) {
@@ -458,4 +474,15 @@ int32_t MSP430Optimizer::avoidCpu6BugPass(ItemList& items)
         ++count;
     }
     return count;
+}
+
+bool MSP430Optimizer::mergingClasses(const std::vector<ZelkProcessorInsn*>& insns,
+    std::vector<int32_t>& classes, std::vector<char>& mergeable)
+{
+    // sameForMerging asks what sameForFactoring asks, with the mergeable bit in place of
+    // the factorable one.
+    MSP430Optimizer::factoringClasses(insns, classes, mergeable);
+    for (size_t n = 0; n < insns.size(); ++n)
+        mergeable[n] = insns[n] && (insns[n]->callWord & insnMergeable) != 0;
+    return true;
 }

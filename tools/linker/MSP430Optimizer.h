@@ -47,6 +47,10 @@ private:
     // Every x(SP) operand has an offset that evaluates and is not negative.
     bool stackOffsetsAdjustable(ZelkProcessorInsn* insn);
     int32_t forwardAvoidCpu6Bug(ItemList& items) { return avoidCpu6BugPass(items); }
+
+    // pass bookkeeping
+    bool mergingClasses(const std::vector<ZelkProcessorInsn*>& insns, std::vector<int32_t>& classes,
+        std::vector<char>& mergeable) override;
 };
 
 // Instruction kinds by opcode value.
