@@ -1177,9 +1177,19 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     uint32_t address = start;
     bool settled = false;
     for (int pass = 0; pass < 3; ++pass) {
-        const size_t first = pass == 0 ? kept : 0;
+        size_t first = pass == 0 ? kept : 0;
         const bool askAll = walkAll && pass == 0;
         address = pass == 0 ? endOfKept() : start;
+        if (pass > 0 && !mirrorAll) {
+            // A walk leaves the blocks one behind the other, so the next one finds every
+            // block in place up to the first with an item to ask.
+            while (first < blocks.size()
+                && (blocks[first]->items.empty() || blocks[first]->askCount == 0))
+                ++first;
+            address = first < blocks.size()
+                ? static_cast<uint32_t>(blocks[first]->addresses.front() + blocks[first]->shift)
+                : endOfBlocks();
+        }
         bool changed = false;
         // The blocks this walk moves whole by one amount without visiting them: the drift
         // that run adds once it ends, and the drift before it.
@@ -1198,7 +1208,9 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 continue;
             const int32_t front = block->addresses.front() + block->shift;
             if (!askAll && block->askCount == 0 && front == static_cast<int32_t>(address)) {
-                if (pass == 0 && b >= tailFrom && pendingAsks == 0 && !mirrorAll) {
+                // The blocks behind stand where the last walk left them: after a first walk
+                // every block, in a first walk the unchanged tail.
+                if ((pass > 0 || b >= tailFrom) && pendingAsks == 0 && !mirrorAll) {
                     address = endOfBlocks();
                     break;
                 }
