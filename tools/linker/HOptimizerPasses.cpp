@@ -1208,11 +1208,25 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 continue;
             const int32_t front = block->addresses.front() + block->shift;
             if (!askAll && block->askCount == 0 && front == static_cast<int32_t>(address)) {
-                // The blocks behind stand where the last walk left them: after a first walk
-                // every block, in a first walk the unchanged tail.
-                if ((pass > 0 || b >= tailFrom) && pendingAsks == 0 && !mirrorAll) {
-                    address = endOfBlocks();
-                    break;
+                // The blocks behind stand where the last walk left them (after a first walk
+                // every block, in a first walk the unchanged tail): the walk goes on at the
+                // next one with an item to ask.
+                if ((pass > 0 || b >= tailFrom) && !mirrorAll) {
+                    size_t next = blocks.size();
+                    if (pendingAsks != 0) {
+                        next = b + 1;
+                        while (next < blocks.size()
+                            && (blocks[next]->items.empty() || blocks[next]->askCount == 0))
+                            ++next;
+                    }
+                    if (next == blocks.size()) {
+                        address = endOfBlocks();
+                        break;
+                    }
+                    address = static_cast<uint32_t>(
+                        blocks[next]->addresses.front() + blocks[next]->shift);
+                    b = next - 1;
+                    continue;
                 }
                 address = static_cast<uint32_t>(block->addresses.back() + block->shift)
                     + static_cast<uint32_t>(block->laidSizes.back());
