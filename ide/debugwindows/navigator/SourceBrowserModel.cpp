@@ -4,6 +4,13 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
+
+quint64 SourceBrowserObject::nextSerial()
+{
+    static std::atomic<quint64> last { 0 };
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool SourceBrowserObject::matches(const SourceBrowserObject*) const
 {

@@ -42,6 +42,12 @@ public:
     QString declarationFile;
     QString definitionFile;
     QString comment;
+    // Unique for the life of the program: a view that keeps rows for nodes tells a node from
+    // one made later at the same address.
+    const quint64 serial = nextSerial();
+
+private:
+    static quint64 nextSerial();
 };
 
 class SourceBrowserVariable : public SourceBrowserObject {

@@ -9,8 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <vector>
 
 namespace {
 
@@ -146,6 +151,113 @@ TEST_F(SourceBrowserWindowTest, RefreshScansOnlyWhatChanged)
     EXPECT_TRUE(window.root()->methodsNamed(QStringLiteral("clamp")).isEmpty());
     EXPECT_EQ(find(QStringLiteral("clamp(int v)")), nullptr);
     EXPECT_FALSE(topLevelTexts().contains(QStringLiteral("Structures")));
+}
+
+// What the tree shows: each row's depth, text, icon, node, and whether it is open,
+// selected or current.
+struct ShownRow {
+    int depth;
+    QString text;
+    QImage icon;
+    const SourceBrowserObject* node;
+    bool open;
+    bool selected;
+    bool current;
+    bool operator==(const ShownRow&) const = default;
+};
+
+void PrintTo(const ShownRow& r, std::ostream* out)
+{
+    *out << r.depth << " " << r.text.toStdString() << (r.open ? " open" : "")
+         << (r.selected ? " selected" : "") << (r.current ? " current" : "");
+}
+
+std::vector<ShownRow> shown(const SourceBrowserListView* list)
+{
+    std::vector<ShownRow> rows;
+    const std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+        const auto* row = dynamic_cast<const SourceBrowserListViewItem*>(item);
+        rows.push_back(
+            { depth, item->text(0), item->icon(0).pixmap(16).toImage(), row ? row->node() : nullptr,
+                item->isExpanded(), item->isSelected(), list->currentItem() == item });
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        walk(list->topLevelItem(i), 0);
+    return rows;
+}
+
+TEST_F(SourceBrowserWindowTest, ARefreshShowsWhatARebuildWould)
+{
+    // Each step rewrites one file (empty: takes it out of the project); the rows the user
+    // opened and the one selected before it go as in a tree built afresh.
+    const struct {
+        const char* file;
+        const char* text;
+    } steps[] = {
+        { "util.c",
+            "int counter;\nint clamp(long v) { return v; }\nint clamp(int v) { return v; }\n"
+            "int zeta;\nint alpha;\nstatic int counter;\n" },
+        { "shape.cpp",
+            "class Extra : public Shape { int e; void f(); };\nint counter;\n"
+            "void Shape::move(int dx) { }\nnamespace geo { int more; }\n" },
+        { "shape.h",
+            "namespace geo { int unit; }\nclass Base { int b; };\n"
+            "class Shape : public Base, Missing {\npublic:\n    void move(int dx);\n};\n"
+            "class Loop : public Loop { };\nstruct point { int px; struct in { int q; } i; };\n" },
+        { "shape.cpp", "void Shape::move(int dx) { }\nclass Base { };\n" },
+        { "util.c", nullptr },
+    };
+    const char* const modes[] = { "SourceBrowserSortAlphabetically", "SourceBrowserSortByType",
+        "SourceBrowserSortByAccess", "SourceBrowserGroupByType" };
+    for (const char* mode : modes) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir own;
+        const QDir from(QStringLiteral(ORV_TEST_DATA "/project"));
+        for (const QString& name : from.entryList(QDir::Files))
+            QFile::copy(from.filePath(name), own.filePath(name));
+        MSP430ProjectSystem system;
+        system.openSolution(own.filePath(QStringLiteral("App.hzp")));
+        TestHost ownHost;
+        ownHost.system = &system;
+        ownHost.project = ProjectSystem::findElementByName(system.root(), QStringLiteral("App"));
+        SourceBrowserWindow navigator;
+        navigator.setHost(&ownHost);
+        navigator.action(mode)->activate();
+        navigator.refresh();
+        int second = 0;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.file);
+            QTreeWidgetItemIterator it(navigator.listView());
+            QTreeWidgetItem* last = nullptr;
+            for (; *it; ++it) {
+                (*it)->setExpanded(true);
+                last = *it;
+            }
+            navigator.listView()->setCurrentItem(last);
+            if (step.text) {
+                QFile f(own.filePath(QString::fromLatin1(step.file)));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(step.text);
+                f.setFileTime(QDateTime::currentDateTime().addSecs(++second),
+                    QFileDevice::FileModificationTime);
+            } else {
+                system.removeElement(
+                    ProjectSystem::findElementByName(ownHost.project, QLatin1String(step.file)),
+                    true);
+            }
+            navigator.refresh();
+            const std::vector<ShownRow> refreshed = shown(navigator.listView());
+            navigator.listView()->rebuild();
+            EXPECT_EQ(refreshed, shown(navigator.listView()));
+            // The rows stand in the order the tree's own sorting gives them.
+            navigator.listView()->sortItems(0, Qt::AscendingOrder);
+            EXPECT_EQ(refreshed, shown(navigator.listView()));
+        }
+        system.closeSolution();
+    }
+    window.groupByType();
 }
 
 TEST_F(SourceBrowserWindowTest, ShowAndInvalidateScanWhenVisible)
