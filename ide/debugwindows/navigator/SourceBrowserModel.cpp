@@ -269,23 +269,16 @@ void SourceBrowserContainer::reset()
     declarationLine = declarationEndLine = -1;
 }
 
-namespace {
-
-// Every container reachable from the root through the dictionaries, the root included.
-void collect(SourceBrowserContainer* container, QSet<SourceBrowserContainer*>& seen)
+void SourceBrowserContainer::collect(QSet<SourceBrowserContainer*>& seen)
 {
-    if (seen.contains(container))
+    if (seen.contains(this))
         return;
-    seen.insert(container);
-    for (SourceBrowserContainer* c : container->classes())
-        collect(c, seen);
-    for (SourceBrowserContainer* c : container->structures())
-        collect(c, seen);
-    for (SourceBrowserContainer* c : container->namespaces())
-        collect(c, seen);
+    seen.insert(this);
+    for (auto* map : { &classes_, &structures_, &namespaces_ }) {
+        for (SourceBrowserContainer* c : std::as_const(*map))
+            c->collect(seen);
+    }
 }
-
-} // namespace
 
 void SourceBrowserContainer::dropReferences(const QList<SourceBrowserContainer*>& gone)
 {
@@ -293,7 +286,7 @@ void SourceBrowserContainer::dropReferences(const QList<SourceBrowserContainer*>
         return;
     const QSet<SourceBrowserContainer*> goneSet(gone.begin(), gone.end());
     QSet<SourceBrowserContainer*> containers;
-    collect(this, containers);
+    collect(containers);
     for (SourceBrowserContainer* c : std::as_const(containers)) {
         for (auto* map : { &c->classes_, &c->structures_ }) {
             for (auto it = map->begin(); it != map->end();)
@@ -309,7 +302,7 @@ void SourceBrowserContainer::forget(const QList<SourceBrowserContainer*>& gone)
     // freed with them.
     dropReferences(gone);
     QSet<SourceBrowserContainer*> reachable;
-    collect(this, reachable);
+    collect(reachable);
     std::erase_if(adopted, [&](const std::unique_ptr<SourceBrowserContainer>& node) {
         return !reachable.contains(node.get());
     });

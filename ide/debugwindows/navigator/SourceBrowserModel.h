@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMultiMap>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -156,6 +157,8 @@ public:
     size_t adoptedCount() const { return adopted.size(); }
 
 private:
+    // Every container reachable from this one through the dictionaries, this one included.
+    void collect(QSet<SourceBrowserContainer*>& seen);
     void forget(const QList<SourceBrowserContainer*>& gone);
     void dropReferences(const QList<SourceBrowserContainer*>& gone);
 

@@ -19,9 +19,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -169,105 +171,170 @@ public:
         PlainItem* plain = nullptr;
         int* order = nullptr;
     };
-
-    // The rows the parent has; none for a parent made in this pass.
-    Level(QTreeWidgetItem* parentRow, bool inView);
-
-    static Row rowOf(QTreeWidgetItem* item);
-    // The order of the rows in the display mode, as the rows' own comparison gives it.
-    static bool less(const Row& a, const Row& b, int mode);
-    SourceBrowserListViewItem* claimNode(SourceBrowserObject* node);
-    void claimPlain(const QString& name, int access);
-    GroupItem* claimGroup(const QString& title);
-    bool lastKept() const { return now.back().old >= 0; }
-
-    struct Old {
-        Row row;
-        bool kept = false;
-        // The next row of the same node or base name, when hashed.
-        qsizetype next = -1;
-    };
     struct New {
         Row row;
         // Its place among the old rows; -1 for a row made in this pass.
         qsizetype old = -1;
     };
 
+    // The rows the parent has; none for a parent made in this pass. No row the list had
+    // when the pass began stands for a node of a serial above seen; newest grows with
+    // the rows made.
+    Level(QTreeWidgetItem* parentRow, bool inView, quint64 seen, quint64& newest);
+
+    static Row rowOf(QTreeWidgetItem* item);
+    // The order of the rows in the display mode, as the rows' own comparison gives it.
+    static bool less(const Row& a, const Row& b, int mode);
+    SourceBrowserListViewItem* claimNode(SourceBrowserObject* node);
+    void claimPlain(const QString& name, int access);
+    // The parent's group row of that title, kept; else a place for one, made only once
+    // something goes in it.
+    GroupItem* claimGroup(const QString& title);
+    bool lastKept() const { return now.back().old >= 0; }
+    bool isKept(qsizetype oldIndex) const { return old[(oldIndex)].kept; }
+    void drop(qsizetype oldIndex) { old[(oldIndex)].kept = false; }
+    qsizetype oldCount() const { return old.size(); }
+
     QTreeWidgetItem* parent;
-    std::vector<Old> old;
-    std::vector<qsizetype> groups;
+    // The title of a group row not made yet.
+    QString title;
+    // Most parents have a few rows: those stay off the heap.
+    QVarLengthArray<New, 8> now;
+
+private:
+    struct Old {
+        Row row;
+        bool kept = false;
+        // The next row of the same node or base name, once hashed.
+        qsizetype next = -1;
+    };
+
+    void add(const Row& row, qsizetype oldIndex);
+    template <typename Fits, typename Lookup> qsizetype find(Fits fits, Lookup lookup);
+    void hash();
+
+    QVarLengthArray<Old, 8> old;
+    QVarLengthArray<qsizetype, 8> groups;
+    const quint64 seen;
+    quint64& newest;
+    // Many rows: the old ones by their place in the model at the last pass, looked at from
+    // where the last one kept was, and hashed once that fails.
+    std::vector<qsizetype> byOrder;
+    size_t cursor = 0;
+    qsizetype budget = 0;
     bool hashed = false;
     QHash<quint64, qsizetype> bySerial;
     QHash<QString, qsizetype> byName;
-    std::vector<New> now;
-
-private:
-    void add(const Row& row, qsizetype oldIndex);
-    template <typename Fits> qsizetype find(qsizetype first, Fits fits) const;
 };
 
-SourceBrowserListView::Level::Level(QTreeWidgetItem* parentRow, bool inView)
+SourceBrowserListView::Level::Level(
+    QTreeWidgetItem* parentRow, bool inView, quint64 seen, quint64& newest)
     : parent(parentRow)
+    , seen(seen)
+    , newest(newest)
 {
     if (!inView)
         return;
     const int count = parent->childCount();
-    old.resize(size_t(count));
-    hashed = count > linearRows;
+    old.resize(count);
+    const bool many = count > linearRows;
+    if (many)
+        byOrder.assign(size_t(count), -1);
+    bool ordered = true;
     for (int i = 0; i < count; ++i) {
-        Old& o = old[size_t(i)];
+        Old& o = old[(i)];
         o.row = rowOf(parent->child(i));
         if (o.row.group)
             groups.push_back(i);
-        if (!hashed)
+        if (!many || !o.row.order)
             continue;
-        const auto first = [i](auto& hash, const auto& key) {
-            const auto it = hash.constFind(key);
-            if (it != hash.constEnd())
-                return *it;
-            hash.insert(key, i);
-            return qsizetype(i);
-        };
-        qsizetype at = i;
-        if (o.row.node)
-            at = first(bySerial, o.row.node->serial);
-        else if (o.row.plain)
-            at = first(byName, o.row.plain->name);
-        if (at == i)
-            continue;
-        while (old[size_t(at)].next >= 0)
-            at = old[size_t(at)].next;
-        old[size_t(at)].next = i;
+        const int at = *o.row.order;
+        if (at < 0 || at >= count || byOrder[size_t(at)] >= 0)
+            ordered = false;
+        else
+            byOrder[size_t(at)] = i;
     }
+    budget = 2 * qsizetype(count);
+    if (many && !ordered)
+        hash();
 }
 
 SourceBrowserListView::Level::Row SourceBrowserListView::Level::rowOf(QTreeWidgetItem* item)
 {
+    // Every row of the list is one of three kinds, none derived further: the exact type
+    // tells them apart at less cost than a cast that walks the hierarchy.
     Row r;
     r.item = item;
-    if ((r.node = dynamic_cast<SourceBrowserListViewItem*>(item)))
+    const std::type_info& type = typeid(*item);
+    if (type == typeid(SourceBrowserListViewItem)) {
+        r.node = static_cast<SourceBrowserListViewItem*>(item);
         r.order = &r.node->order;
-    else if ((r.group = dynamic_cast<GroupItem*>(item)))
+    } else if (type == typeid(GroupItem)) {
+        r.group = static_cast<GroupItem*>(item);
         r.order = &r.group->order;
-    else if ((r.plain = dynamic_cast<PlainItem*>(item)))
+    } else if (type == typeid(PlainItem)) {
+        r.plain = static_cast<PlainItem*>(item);
         r.order = &r.plain->order;
+    }
     return r;
 }
 
 void SourceBrowserListView::Level::add(const Row& row, qsizetype oldIndex)
 {
     if (oldIndex >= 0)
-        old[size_t(oldIndex)].kept = true;
+        old[(oldIndex)].kept = true;
     now.push_back({ row, oldIndex });
 }
 
-template <typename Fits>
-qsizetype SourceBrowserListView::Level::find(qsizetype first, Fits fits) const
+void SourceBrowserListView::Level::hash()
 {
-    // Hashed, the rows of one key are chained from the first; otherwise all are looked at.
-    for (qsizetype i = hashed ? first : 0; i >= 0 && i < qsizetype(old.size());
-         i = hashed ? old[size_t(i)].next : i + 1) {
-        if (!old[size_t(i)].kept && fits(old[size_t(i)].row))
+    hashed = true;
+    const auto first = [](auto& hash, const auto& key, qsizetype i) {
+        const auto it = hash.constFind(key);
+        if (it != hash.constEnd())
+            return *it;
+        hash.insert(key, i);
+        return i;
+    };
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        const Row& r = old[(i)].row;
+        qsizetype at = i;
+        if (r.node)
+            at = first(bySerial, r.node->serial, i);
+        else if (r.plain)
+            at = first(byName, r.plain->name, i);
+        if (at == i)
+            continue;
+        while (old[(at)].next >= 0)
+            at = old[(at)].next;
+        old[(at)].next = i;
+    }
+}
+
+template <typename Fits, typename Lookup>
+qsizetype SourceBrowserListView::Level::find(Fits fits, Lookup lookup)
+{
+    const auto free = [&](qsizetype i) { return !old[(i)].kept && fits(old[(i)].row); };
+    if (old.size() <= linearRows) {
+        for (qsizetype i = 0; i < old.size(); ++i) {
+            if (free(i))
+                return i;
+        }
+        return -1;
+    }
+    if (!hashed) {
+        // The rows kept come in the model's order as before; those passed over are
+        // most likely gone.
+        for (size_t k = cursor; k < byOrder.size() && budget > 0; ++k, --budget) {
+            if (free(byOrder[k])) {
+                cursor = k + 1;
+                return byOrder[k];
+            }
+        }
+        hash();
+    }
+    for (qsizetype i = lookup(); i >= 0; i = old[(i)].next) {
+        if (free(i))
             return i;
     }
     return -1;
@@ -275,35 +342,45 @@ qsizetype SourceBrowserListView::Level::find(qsizetype first, Fits fits) const
 
 SourceBrowserListViewItem* SourceBrowserListView::Level::claimNode(SourceBrowserObject* node)
 {
-    const qsizetype found = find(bySerial.value(node->serial, -1),
-        [&](const Row& r) { return r.node && r.node->serial == node->serial; });
-    const Row row = found >= 0
-        ? old[size_t(found)].row
-        : rowOf(new SourceBrowserListViewItem(static_cast<QTreeWidgetItem*>(nullptr), node));
+    // A node newer than every row has none.
+    const qsizetype found = node->serial > seen
+        ? -1
+        : find([&](const Row& r) { return r.node && r.node->serial == node->serial; },
+            [&] { return bySerial.value(node->serial, -1); });
+    Row row;
+    if (found >= 0) {
+        row = old[(found)].row;
+    } else {
+        row = rowOf(new SourceBrowserListViewItem(static_cast<QTreeWidgetItem*>(nullptr), node));
+        newest = std::max(newest, node->serial);
+    }
     add(row, found);
     return row.node;
 }
 
 void SourceBrowserListView::Level::claimPlain(const QString& name, int access)
 {
-    const qsizetype found = find(byName.value(name, -1), [&](const Row& r) {
-        return r.plain && r.plain->name == name && r.plain->access == access;
-    });
-    add(found >= 0 ? old[size_t(found)].row : rowOf(new PlainItem(name, access)), found);
+    const qsizetype found = old.empty()
+        ? -1
+        : find(
+            [&](const Row& r) {
+                return r.plain && r.plain->name == name && r.plain->access == access;
+            },
+            [&] { return byName.value(name, -1); });
+    add(found >= 0 ? old[(found)].row : rowOf(new PlainItem(name, access)), found);
 }
 
 GroupItem* SourceBrowserListView::Level::claimGroup(const QString& title)
 {
     for (qsizetype i : groups) {
-        const Old& o = old[size_t(i)];
+        const Old& o = old[(i)];
         if (!o.kept && o.row.group->title == title) {
             add(o.row, i);
             return o.row.group;
         }
     }
-    auto* g = new GroupItem(title);
-    add(rowOf(g), -1);
-    return g;
+    add(Row(), -1);
+    return nullptr;
 }
 
 SourceBrowserListView::SourceBrowserListView(QWidget* parent)
@@ -355,7 +432,8 @@ void SourceBrowserListView::updateRows()
     }
     root_->name = QStringLiteral("Globals");
     expanding.clear();
-    Level top(invisibleRootItem(), true);
+    seenSerial = newestSerial;
+    Level top(invisibleRootItem(), true, seenSerial, newestSerial);
     addContainer(root_, top);
     finish(top);
     if (openedBelowTop)
@@ -382,7 +460,7 @@ void SourceBrowserListView::finish(Level& level)
 {
     QTreeWidgetItem* parent = level.parent;
     const auto sorted = [&] {
-        std::vector<Level::New> rows = level.now;
+        std::vector<Level::New> rows(level.now.begin(), level.now.end());
         std::stable_sort(rows.begin(), rows.end(), [&](const Level::New& a, const Level::New& b) {
             return Level::less(a.row, b.row, mode);
         });
@@ -398,7 +476,7 @@ void SourceBrowserListView::finish(Level& level)
     bool keptInOrder = true;
     int lastKept = -1;
     std::vector<Level::Row> made;
-    for (size_t i = 0; i < level.now.size(); ++i) {
+    for (qsizetype i = 0; i < level.now.size(); ++i) {
         const Level::New& r = level.now[i];
         if (r.old >= 0) {
             keptInOrder = keptInOrder && *r.row.order > lastKept;
@@ -408,11 +486,11 @@ void SourceBrowserListView::finish(Level& level)
         }
         *r.row.order = int(i);
     }
-    for (qsizetype i = qsizetype(level.old.size()) - 1; i >= 0; --i) {
-        if (!level.old[size_t(i)].kept)
+    for (qsizetype i = level.oldCount() - 1; i >= 0; --i) {
+        if (!level.isKept(i))
             delete parent->takeChild(int(i));
     }
-    if (made.size() == level.now.size()) {
+    if (qsizetype(made.size()) == level.now.size()) {
         if (!made.empty())
             parent->addChildren(sorted());
         return;
@@ -457,12 +535,19 @@ void SourceBrowserListView::addBase(const QString& name, int access, Level& pare
 SourceBrowserListView::Level SourceBrowserListView::openGroup(Level& parent, const QString& title)
 {
     GroupItem* g = parent.claimGroup(title);
-    return Level(g, parent.lastKept());
+    Level group(g, g != nullptr, seenSerial, newestSerial);
+    if (!g)
+        group.title = title;
+    return group;
 }
 
 void SourceBrowserListView::closeGroup(Level& group, Level& parent)
 {
     if (!group.now.empty()) {
+        if (!group.parent) {
+            group.parent = new GroupItem(group.title);
+            parent.now.back().row = Level::rowOf(group.parent);
+        }
         finish(group);
         return;
     }
@@ -470,9 +555,7 @@ void SourceBrowserListView::closeGroup(Level& group, Level& parent)
     const Level::New g = parent.now.back();
     parent.now.pop_back();
     if (g.old >= 0)
-        parent.old[size_t(g.old)].kept = false;
-    else
-        delete g.row.item;
+        parent.drop(g.old);
 }
 
 void SourceBrowserListView::addContainer(SourceBrowserContainer* c, Level& parent)
@@ -481,7 +564,7 @@ void SourceBrowserListView::addContainer(SourceBrowserContainer* c, Level& paren
     Level* e = &parent;
     if (c != root_) {
         SourceBrowserListViewItem* row = parent.claimNode(c);
-        own.emplace(row, parent.lastKept());
+        own.emplace(row, parent.lastKept(), seenSerial, newestSerial);
         e = &*own;
     }
     expanding.insert(c);
@@ -549,7 +632,7 @@ void SourceBrowserListView::addStructure(SourceBrowserContainer* s, Level& paren
         return;
     expanding.insert(s);
     SourceBrowserListViewItem* row = parent.claimNode(s);
-    Level own(row, parent.lastKept());
+    Level own(row, parent.lastKept(), seenSerial, newestSerial);
     for (SourceBrowserContainer* nested : s->structures())
         addStructure(nested, own);
     for (SourceBrowserVariable* v : s->variables())

@@ -106,6 +106,9 @@ private:
     QSet<const SourceBrowserContainer*> expanding;
     // A row below the top-level groups was opened since the tree was built.
     bool openedBelowTop = false;
+    // The newest serial of a node the list made a row for, and that when the pass began.
+    quint64 newestSerial = 0;
+    quint64 seenSerial = 0;
 };
 
 // The docked source navigator. It scans the active project's headers and sources (and

@@ -188,26 +188,48 @@ std::vector<ShownRow> shown(const SourceBrowserListView* list)
     return rows;
 }
 
+// A project's files, the first lines of each written by the test.
+QString lines(const char* format, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QString::asprintf(format, i, i);
+    return text;
+}
+
 TEST_F(SourceBrowserWindowTest, ARefreshShowsWhatARebuildWould)
 {
-    // Each step rewrites one file (empty: takes it out of the project); the rows the user
-    // opened and the one selected before it go as in a tree built afresh.
+    // Each step rewrites one file (no text: takes it out of the project); the rows the
+    // user opened and the one selected before it go as in a tree built afresh.
+    const QString many = QStringLiteral("class B { int b; };\n"
+                                        "class X : public B, P1, P1, P2, P3, P4, P5, P6, P7, P8 "
+                                        "{ void f(); int x; };\n")
+        + lines("int f%d(int a%d);\n", 12);
     const struct {
         const char* file;
-        const char* text;
+        QString text;
     } steps[] = {
         { "util.c",
-            "int counter;\nint clamp(long v) { return v; }\nint clamp(int v) { return v; }\n"
-            "int zeta;\nint alpha;\nstatic int counter;\n" },
+            QStringLiteral("int counter;\nint clamp(long v) { return v; }\n"
+                           "int clamp(int v) { return v; }\nstatic int counter;\n")
+                + lines("int v%d = %d;\n", 12) },
         { "shape.cpp",
-            "class Extra : public Shape { int e; void f(); };\nint counter;\n"
-            "void Shape::move(int dx) { }\nnamespace geo { int more; }\n" },
+            QStringLiteral("class Extra : public Shape { int e; void f(); };\nint counter;\n"
+                           "void Shape::move(int dx) { }\nnamespace geo { int more; }\n") },
         { "shape.h",
-            "namespace geo { int unit; }\nclass Base { int b; };\n"
-            "class Shape : public Base, Missing {\npublic:\n    void move(int dx);\n};\n"
-            "class Loop : public Loop { };\nstruct point { int px; struct in { int q; } i; };\n" },
-        { "shape.cpp", "void Shape::move(int dx) { }\nclass Base { };\n" },
-        { "util.c", nullptr },
+            QStringLiteral("namespace geo { int unit; }\nclass Base { int b; };\n"
+                           "class Shape : public Base, Missing {\npublic:\n"
+                           "    void move(int dx);\n};\nclass Loop : public Loop { };\n"
+                           "struct point { int px; struct in { int q; } i; };\n") },
+        { "util.c",
+            QStringLiteral("int counter;\nint alpha;\n") + lines("int v%d = %d;\n", 12).mid(24)
+                + lines("int w%d = %d;\n", 3) },
+        { "many.h", many },
+        { "more.h", QStringLiteral("namespace N { class B { int nb; }; }\n") },
+        { "more.h", QString() },
+        { "many.h", many + lines("int g%d(char c%d);\n", 4) },
+        { "shape.cpp", QStringLiteral("void Shape::move(int dx) { }\nclass Base { };\n") },
+        { "util.c", QString() },
     };
     const char* const modes[] = { "SourceBrowserSortAlphabetically", "SourceBrowserSortByType",
         "SourceBrowserSortByAccess", "SourceBrowserGroupByType" };
@@ -217,11 +239,23 @@ TEST_F(SourceBrowserWindowTest, ARefreshShowsWhatARebuildWould)
         const QDir from(QStringLiteral(ORV_TEST_DATA "/project"));
         for (const QString& name : from.entryList(QDir::Files))
             QFile::copy(from.filePath(name), own.filePath(name));
+        for (const char* name : { "many.h", "more.h" })
+            QFile(own.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+        QFile solution(own.filePath(QStringLiteral("App.hzp")));
+        ASSERT_TRUE(solution.open(QIODevice::ReadWrite));
+        QByteArray text = solution.readAll();
+        text.replace("<file Name=\"util.c\"",
+            "<file Name=\"many.h\" file_name=\"many.h\"/>\n"
+            "<file Name=\"more.h\" file_name=\"more.h\"/>\n<file Name=\"util.c\"");
+        solution.resize(0);
+        solution.write(text);
+        solution.close();
         MSP430ProjectSystem system;
-        system.openSolution(own.filePath(QStringLiteral("App.hzp")));
+        system.openSolution(solution.fileName());
         TestHost ownHost;
         ownHost.system = &system;
         ownHost.project = ProjectSystem::findElementByName(system.root(), QStringLiteral("App"));
+        ASSERT_NE(ownHost.project, nullptr);
         SourceBrowserWindow navigator;
         navigator.setHost(&ownHost);
         navigator.action(mode)->activate();
@@ -236,16 +270,17 @@ TEST_F(SourceBrowserWindowTest, ARefreshShowsWhatARebuildWould)
                 last = *it;
             }
             navigator.listView()->setCurrentItem(last);
-            if (step.text) {
+            if (!step.text.isNull()) {
                 QFile f(own.filePath(QString::fromLatin1(step.file)));
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                f.write(step.text);
+                f.write(step.text.toLatin1());
                 f.setFileTime(QDateTime::currentDateTime().addSecs(++second),
                     QFileDevice::FileModificationTime);
             } else {
-                system.removeElement(
-                    ProjectSystem::findElementByName(ownHost.project, QLatin1String(step.file)),
-                    true);
+                ProjectElement* gone
+                    = ProjectSystem::findElementByName(ownHost.project, QLatin1String(step.file));
+                ASSERT_NE(gone, nullptr);
+                system.removeElement(gone, true);
             }
             navigator.refresh();
             const std::vector<ShownRow> refreshed = shown(navigator.listView());
