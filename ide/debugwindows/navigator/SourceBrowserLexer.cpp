@@ -1,5 +1,6 @@
 #include "ide/debugwindows/navigator/SourceBrowserLexer.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -7,24 +8,55 @@ namespace {
 
 using namespace SourceBrowserToken;
 
+// What each byte can be, looked up once per byte rather than tested case by case.
+enum CharacterClass : unsigned char {
+    Blank = 1, // \t \v \f and space
+    LineEnd = 2,
+    IdentifierStart = 4,
+    IdentifierPart = 8,
+    SingleToken = 16, // a token of its own: ! & ( ) * + , - ; < = > ? [ ] ^ { } ~
+};
+
+constexpr std::array<unsigned char, 256> characterClasses = [] {
+    std::array<unsigned char, 256> classes {};
+    for (const char c : std::string_view("\t\v\f "))
+        classes[static_cast<unsigned char>(c)] |= Blank;
+    for (const char c : std::string_view("\n\r"))
+        classes[static_cast<unsigned char>(c)] |= LineEnd;
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+            classes[size_t(c)] |= IdentifierStart | IdentifierPart;
+        if (c >= '0' && c <= '9')
+            classes[size_t(c)] |= IdentifierPart;
+    }
+    for (const char c : std::string_view("!&()*+,-;<=>?[]^{}~"))
+        classes[static_cast<unsigned char>(c)] |= SingleToken;
+    return classes;
+}();
+
+bool is(char c, CharacterClass kind)
+{
+    return (characterClasses[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
 bool isBlank(char c)
 {
-    return c == '\t' || c == '\v' || c == '\f' || c == ' ';
+    return is(c, Blank);
 }
 
 bool isLineEnd(char c)
 {
-    return c == '\n' || c == '\r';
+    return is(c, LineEnd);
 }
 
 bool isIdentifierStart(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return is(c, IdentifierStart);
 }
 
 bool isIdentifierPart(char c)
 {
-    return isIdentifierStart(c) || (c >= '0' && c <= '9');
+    return is(c, IdentifierPart);
 }
 
 bool isHexDigit(char c)
@@ -39,7 +71,7 @@ bool isOctalDigit(char c)
 
 bool isSingleCharacterToken(char c)
 {
-    return c != 0 && std::strchr("!&()*+,-;<=>?[]^{}~", c) != nullptr;
+    return is(c, SingleToken);
 }
 
 struct Keyword {
@@ -77,8 +109,31 @@ constexpr Keyword keywords[] = {
     { "slots", -1 },
 };
 
+// Most words are no keyword: their length or first letter tells them apart before any
+// comparison.
+constexpr size_t shortestKeyword = 4;
+constexpr size_t longestKeyword = 15;
+
+constexpr std::array<bool, 256> keywordStarts = [] {
+    std::array<bool, 256> starts {};
+    for (const Keyword& k : keywords)
+        starts[static_cast<unsigned char>(k.word[0])] = true;
+    return starts;
+}();
+
+static_assert([] {
+    for (const Keyword& k : keywords) {
+        if (k.word.size() < shortestKeyword || k.word.size() > longestKeyword)
+            return false;
+    }
+    return true;
+}());
+
 int wordCode(std::string_view word)
 {
+    if (word.size() < shortestKeyword || word.size() > longestKeyword
+        || !keywordStarts[static_cast<unsigned char>(word[0])])
+        return Identifier;
     for (const Keyword& k : keywords) {
         if (k.word == word)
             return k.code;
