@@ -167,7 +167,23 @@ QString SourceBrowserLexer::tokenSource() const
 {
     if (!tokenStart)
         return QString();
-    return QString::fromLatin1(tokenStart, position - tokenStart);
+    const qsizetype size = position - tokenStart;
+    if (size > longestInterned)
+        return QString::fromLatin1(tokenStart, size);
+    size_t hash = 2166136261u;
+    for (qsizetype i = 0; i < size; ++i)
+        hash = (hash ^ static_cast<unsigned char>(tokenStart[i])) * 16777619u;
+    QString& text = interned[hash % internedTexts];
+    if (text.size() == size) {
+        const QChar* kept = text.constData();
+        qsizetype i = 0;
+        while (i < size && kept[i].unicode() == static_cast<unsigned char>(tokenStart[i]))
+            ++i;
+        if (i == size)
+            return text;
+    }
+    text = QString::fromLatin1(tokenStart, size);
+    return text;
 }
 
 void SourceBrowserLexer::startLine()

@@ -1,6 +1,7 @@
 #include "ide/debugwindows/navigator/SourceBrowserModel.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 #include <QtDebug>
 
 #include <algorithm>
@@ -27,24 +28,66 @@ bool SourceBrowserVariable::matches(const SourceBrowserObject* other) const
     return dynamic_cast<const SourceBrowserVariable*>(other) && other->name == name;
 }
 
+namespace {
+
+// Whether simplified() would leave the text as it is: single blanks between words only.
+bool isSimplified(QStringView text)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.front().isSpace() || text.back().isSpace())
+        return false;
+    bool blank = false;
+    for (const QChar c : text) {
+        if (!c.isSpace()) {
+            blank = false;
+            continue;
+        }
+        if (blank || c != QLatin1Char(' '))
+            return false;
+        blank = true;
+    }
+    return true;
+}
+
+} // namespace
+
 QString SourceBrowserArgument::text() const
 {
     const bool inside = namePosition >= 0 && namePosition < type.size();
-    QString text = inside ? type.left(namePosition) : type + QLatin1Char(' ');
+    QString text;
+    text.reserve(type.size() + name.size() + 1);
+    if (inside)
+        text += QStringView(type).left(namePosition);
+    else
+        (text += type) += QLatin1Char(' ');
     if (text.endsWith(QLatin1String("* ")) || text.endsWith(QLatin1String("& ")))
         text.chop(1);
     text += name;
     if (inside)
-        text += type.mid(namePosition);
-    return text.simplified();
+        text += QStringView(type).mid(namePosition);
+    return isSimplified(text) ? text : text.simplified();
 }
 
 QString SourceBrowserMethod::displayName() const
 {
-    QStringList texts;
-    for (const SourceBrowserArgument& argument : arguments)
+    QVarLengthArray<QString, 4> texts;
+    qsizetype size = name.size() + 2;
+    for (const SourceBrowserArgument& argument : arguments) {
         texts.append(argument.text());
-    return name + QLatin1Char('(') + texts.join(QLatin1String(", ")) + QLatin1Char(')');
+        size += texts.back().size() + 2;
+    }
+    QString text;
+    text.reserve(size);
+    text += name;
+    text += QLatin1Char('(');
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i)
+            text += QLatin1String(", ");
+        text += texts[i];
+    }
+    text += QLatin1Char(')');
+    return text;
 }
 
 bool SourceBrowserMethod::matches(const SourceBrowserObject* other) const

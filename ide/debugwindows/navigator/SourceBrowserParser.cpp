@@ -26,12 +26,22 @@ bool isModifier(int token)
     }
 }
 
-QString joined(const QList<SourceBrowserCToken>& tokens, const QString& separator)
+QString joined(const QList<SourceBrowserCToken>& tokens, QLatin1Char separator)
 {
-    QStringList texts;
+    // As QStringList::join would, without the list.
+    QString text;
+    if (tokens.isEmpty())
+        return text;
+    qsizetype size = tokens.size() - 1;
     for (const SourceBrowserCToken& t : tokens)
-        texts.append(t.text);
-    return texts.join(separator);
+        size += t.text.size();
+    text.reserve(size);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (i)
+            text += separator;
+        text += tokens[i].text;
+    }
+    return text;
 }
 
 } // namespace
@@ -700,7 +710,7 @@ void SourceBrowserParser::functionDeclaration(
         method->name = operatorName();
     else if (!pending.isEmpty())
         method->name = pending.takeLast().text;
-    const QString type = joined(pending, QStringLiteral(" ")).trimmed();
+    const QString type = joined(pending, QLatin1Char(' ')).trimmed();
     pending.clear();
     if (!type.isEmpty())
         method->type = type;
@@ -923,7 +933,7 @@ QString SourceBrowserParser::declaratorAnalysis(SourceBrowserVariable* variable)
 void SourceBrowserParser::variableStep(SourceBrowserVariable* variable)
 {
     const QString suffix = declaratorAnalysis(variable);
-    const QString base = joined(pending, QStringLiteral(" "));
+    const QString base = joined(pending, QLatin1Char(' '));
     pending.clear();
     variable->type = (base + suffix).trimmed();
     variable->namePosition = int(base.size());
@@ -955,7 +965,7 @@ void SourceBrowserParser::variableList(SourceBrowserContainer* container)
         if (baseReached)
             break;
     }
-    const QString base = joined(pending, QStringLiteral(" "));
+    const QString base = joined(pending, QLatin1Char(' '));
     pending.clear();
     if (token == '=')
         skipToSemicolon();
