@@ -123,12 +123,16 @@ SourceBrowserContainer::~SourceBrowserContainer()
 
 bool SourceBrowserContainer::addObject(SourceBrowserObject* node)
 {
-    auto* container = dynamic_cast<SourceBrowserContainer*>(node);
-    auto* variable = dynamic_cast<SourceBrowserVariable*>(node);
-    auto* method = dynamic_cast<SourceBrowserMethod*>(node);
-    const bool known
-        = ((node->kind == Class || node->kind == Structure || node->kind == Namespace) && container)
-        || (node->kind == Variable && variable && !method) || (node->kind == Method && method);
+    // Only the cast the kind asks for: nodes are entered by the thousand.
+    const bool holder = node->kind == Class || node->kind == Structure || node->kind == Namespace;
+    auto* container = holder ? dynamic_cast<SourceBrowserContainer*>(node) : nullptr;
+    auto* method = node->kind == Variable || node->kind == Method
+        ? dynamic_cast<SourceBrowserMethod*>(node)
+        : nullptr;
+    auto* variable
+        = node->kind == Variable && !method ? dynamic_cast<SourceBrowserVariable*>(node) : nullptr;
+    const bool known = (holder && container) || (node->kind == Variable && variable)
+        || (node->kind == Method && method);
     if (!known) {
         qDebug("Problem in SourceBrowserContainer::addObject");
         return false;

@@ -32,6 +32,8 @@ QString joined(const QList<SourceBrowserCToken>& tokens, QLatin1Char separator)
     QString text;
     if (tokens.isEmpty())
         return text;
+    if (tokens.size() == 1)
+        return tokens.front().text;
     qsizetype size = tokens.size() - 1;
     for (const SourceBrowserCToken& t : tokens)
         size += t.text.size();
@@ -935,7 +937,7 @@ void SourceBrowserParser::variableStep(SourceBrowserVariable* variable)
     const QString suffix = declaratorAnalysis(variable);
     const QString base = joined(pending, QLatin1Char(' '));
     pending.clear();
-    variable->type = (base + suffix).trimmed();
+    variable->type = (suffix.isEmpty() ? base : base + suffix).trimmed();
     variable->namePosition = int(base.size());
     if (token == '=')
         skipToSemicolon();
