@@ -1,7 +1,8 @@
 // The IDE build log as a long build fills it: tool lines, one in ten a diagnostic, through
 // the IDE builder's line path into the log shown as an Output pane, with the events
 // processed every 1,000 lines as the builder's event loop does. A batch over 50 ms is a
-// visible stall, so the slowest batch is reported beside the total. And one step of
+// visible stall, so the slowest batch is reported beside the total. The same number of
+// lines from a real tool, read as a build in the window reads them. And one step of
 // locateNext among 10,000 diagnostics.
 
 #include "buildsystem/MSP430BuildSystem.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +62,51 @@ void BuildLogTakesToolLines(benchmark::State& state)
 }
 BENCHMARK(BuildLogTakesToolLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same through a real tool: the builder reads its lines with the event loop running,
+// as a build in the window does. Most lines on standard output, the diagnostics on
+// standard error.
+void BuildLogReadsAToolsLines(benchmark::State& state)
+{
+    MSP430BuildSystem system { QStringList() };
+    const QString script = QStringLiteral(
+        "seq -f 'module_1.s(%g): warning: value truncated to 16 bits' 1 10000 >&2 & "
+        "seq -f '        assembling section CODE of module_2.s, line %g' 1 90000; wait");
+    std::size_t items = 0;
+    double longest = 0;
+    for (auto _ : state) {
+        // A timer that fires at every round of events: the longest gap between two of its
+        // ticks is the longest the window went without handling its events.
+        QElapsedTimer round;
+        QTimer ticks;
+        ticks.setInterval(0);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(round.nsecsElapsed()) / 1e6);
+            round.restart();
+        });
+        OutputWindow window;
+        auto* log = new BuildLog;
+        log->setDiagnosticParser(new ZelkDiagnosticParser);
+        window.addPane(QStringLiteral("&Build Log"), log);
+        window.resize(900, 250);
+        window.show();
+        VindleWindowBuilder builder(system, log);
+        builder.beginGroup(nullptr, QStringLiteral("Building Big"), true);
+        builder.setCommand({ QStringLiteral("/bin/sh"), QStringLiteral("-c"), script });
+        round.start();
+        ticks.start();
+        builder.run();
+        ticks.stop();
+        builder.endGroup(nullptr);
+        QApplication::processEvents();
+        items = log->items().size();
+    }
+    // The group and the tool's lines.
+    if (items != 100001 || system.buildFailed)
+        state.SkipWithError("the tool's lines did not all arrive");
+    state.counters["longest_wait_ms"] = longest;
+}
+BENCHMARK(BuildLogReadsAToolsLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void LocateNextAmongDiagnostics(benchmark::State& state)
 {
     BuildLog log;
@@ -85,6 +132,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     EnvironmentSettings settings;
     settings.defineProperties(QStringLiteral("/opt/orvane"));
+    // The tool's lines alone, without the command line echoed above them.
+    settings.showCommandLines->setStringValue(QStringLiteral("No"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

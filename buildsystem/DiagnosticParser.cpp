@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <array>
+#include <iterator>
+
 namespace {
 
 struct SeverityWord {
@@ -22,6 +25,32 @@ const SeverityWord severityWords[] = {
 // part of the text.
 const QString codeAndSeparator = QStringLiteral("(?: [EWN]\\d{4})?:\\s(.+)$");
 
+// The two forms of a severity's diagnostic, compiled once: a build feeds every tool line
+// through the parser, and compiling them per line cost more than matching.
+struct SeverityPatterns {
+    // The locus is the first "name(digits): " that the severity word follows, so the
+    // text keeps every colon of its own.
+    QRegularExpression withLocus;
+    QRegularExpression withoutLocus;
+};
+
+const SeverityPatterns& patternsOf(std::size_t index)
+{
+    static const auto patterns = [] {
+        std::array<SeverityPatterns, std::size(severityWords)> result;
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            const QString word = QString::fromLatin1(severityWords[i].word);
+            result[i].withLocus.setPattern(
+                QStringLiteral("^(.*?)\\((\\d+)\\): ") + word + codeAndSeparator);
+            result[i].withoutLocus.setPattern(QStringLiteral(": ") + word + codeAndSeparator);
+            result[i].withLocus.optimize();
+            result[i].withoutLocus.optimize();
+        }
+        return result;
+    }();
+    return patterns[index];
+}
+
 } // namespace
 
 bool ZelkDiagnosticParser::parseLine(const QString& line, DiagnosticData& data)
@@ -36,13 +65,9 @@ bool ZelkDiagnosticParser::parseLine(const QString& line, DiagnosticData& data)
     if (!found)
         return false;
     data.severity = found->severity;
-    const QString word = QString::fromLatin1(found->word);
+    const SeverityPatterns& patterns = patternsOf(std::size_t(found - severityWords));
 
-    // The locus is the first "name(digits): " that the severity word follows, so the
-    // text keeps every colon of its own.
-    const QRegularExpression withLocus(
-        QStringLiteral("^(.*?)\\((\\d+)\\): ") + word + codeAndSeparator);
-    const QRegularExpressionMatch m = withLocus.match(line);
+    const QRegularExpressionMatch m = patterns.withLocus.match(line);
     if (m.hasMatch()) {
         data.path = Path(m.captured(1).replace(u'\\', u'/'));
         bool ok = false;
@@ -51,8 +76,7 @@ bool ZelkDiagnosticParser::parseLine(const QString& line, DiagnosticData& data)
         data.message = m.captured(3);
         return true;
     }
-    const QRegularExpression withoutLocus(QStringLiteral(": ") + word + codeAndSeparator);
-    const QRegularExpressionMatch p = withoutLocus.match(line);
+    const QRegularExpressionMatch p = patterns.withoutLocus.match(line);
     if (p.hasMatch() && p.capturedStart() > 0) {
         data.message = p.captured(1);
         return true;

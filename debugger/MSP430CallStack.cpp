@@ -156,9 +156,11 @@ void MSP430Debugger::setContext(FrameContext* newFrame)
             frames.push_back(new FrameContext { registers.release(), false });
             calleePC = w;
             previous = p + 2;
+            // Without a known offset the caller's own return address may sit in the very
+            // next word (a caller that saved nothing), so the scan goes on from there.
             p = call->stackAdjustment != unknownStackOffset
                 ? p + 2 - uint32_t(call->stackAdjustment)
-                : p + 4;
+                : p + 2;
         } else {
             previous = p;
             p += 2;

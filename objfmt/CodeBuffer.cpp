@@ -40,23 +40,37 @@ CodeBuffer::CodeBuffer(const std::string& path)
         throw HException("can't open " + path + " for writing.");
 }
 
+void CodeBuffer::putBytes(const uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        putByte(bytes[i]);
+}
+
 void CodeBuffer::write(const char* bytes, size_t length)
 {
+    constexpr size_t outputChunk = 64 * 1024;
+    output.append(bytes, length);
+    if (output.size() >= outputChunk)
+        flushOutput();
+}
+
+void CodeBuffer::flushOutput()
+{
     // A failed write makes commit() fail, which reports it once.
-    file.write(bytes, qint64(length));
+    if (!output.empty())
+        file.write(output.data(), qint64(output.size()));
+    output.clear();
 }
 
 void CodeBuffer::writeLine(const std::string& text)
 {
-    // One write for the line and its end: each write is a call into the file's buffer.
-    std::string line;
-    line.reserve(text.size() + 2);
-    line.append(text).append("\r\n", 2);
-    write(line.data(), line.size());
+    write(text.data(), text.size());
+    write("\r\n", 2);
 }
 
 void CodeBuffer::commit()
 {
+    flushOutput();
     if (!commitSaveFile(file))
         throw HException("can't write " + outputPath);
 }
@@ -76,6 +90,16 @@ void LineCodeBuffer::putByte(uint8_t byte)
     ++currentAddress;
     if (currentAddress - lineStart == lineLength || breaksBefore(currentAddress))
         flushLine();
+}
+
+void LineCodeBuffer::putBytes(const uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        line[currentAddress - lineStart] = bytes[i];
+        ++currentAddress;
+        if (currentAddress - lineStart == lineLength || breaksBefore(currentAddress))
+            flushLine();
+    }
 }
 
 void LineCodeBuffer::end(uint32_t entryAddress)
@@ -107,7 +131,8 @@ void HexBuffer::writeRecord(uint32_t start, const uint8_t* bytes, unsigned count
 void IntelHexBuffer::writeIntelRecord(
     uint8_t type, uint16_t offset, const uint8_t* bytes, unsigned count)
 {
-    std::string text = ":";
+    std::string& text = record;
+    text.assign(1, ':');
     uint32_t sum = 0;
     auto put = [&](uint8_t byte) {
         appendHexByte(text, byte);
@@ -150,7 +175,8 @@ SRecordBuffer::SRecordBuffer(const std::string& path)
 void SRecordBuffer::writeSRecord(
     char type, int addressBytes, uint32_t address, const uint8_t* bytes, unsigned count)
 {
-    std::string text = { 'S', type };
+    std::string& text = record;
+    text.assign({ 'S', type });
     uint32_t sum = 0;
     auto put = [&](uint8_t byte) {
         appendHexByte(text, byte);

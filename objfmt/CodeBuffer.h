@@ -27,6 +27,8 @@ public:
     virtual void setAddress(uint32_t address) = 0;
     // Places one byte at the current address, which then grows by one.
     virtual void putByte(uint8_t byte) = 0;
+    // Places the bytes one after another, as putByte does each.
+    virtual void putBytes(const uint8_t* bytes, size_t count);
     // Writes what is pending and the format's end record, and puts the file in place.
     // Throws HException when the file cannot be written.
     virtual void end(uint32_t entryAddress) = 0;
@@ -45,10 +47,17 @@ protected:
     const std::string& path() const { return outputPath; }
 
     uint32_t currentAddress = 0;
+    // The text of the record being made, kept so that its room serves every record.
+    std::string record;
 
 private:
+    // Hands the collected output to the file: a write for each line is a call into the
+    // file's buffer for every 16 bytes of the image.
+    void flushOutput();
+
     std::string outputPath;
     QSaveFile file;
+    std::string output;
 };
 
 // The common line collection of the text formats.
@@ -56,6 +65,7 @@ class LineCodeBuffer : public CodeBuffer {
 public:
     void setAddress(uint32_t address) override;
     void putByte(uint8_t byte) override;
+    void putBytes(const uint8_t* bytes, size_t count) override;
     void end(uint32_t entryAddress) override;
 
 protected:

@@ -5,6 +5,7 @@
 #include "objfmt/ZelkLinkContext.h"
 #include "objfmt/ZelkWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +73,12 @@ std::string ZelkInsn::bytesText()
 unsigned char ZelkInsn::byteAt(int32_t index)
 {
     return index >= 0 && index < heldByteCount ? bytes[index] : 0;
+}
+
+void ZelkInsn::copyBytes(unsigned char* out, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = byteAt(static_cast<int32_t>(i));
 }
 
 void ZelkInsn::setAddress(int32_t value)
@@ -200,6 +207,36 @@ void ZelkDefBytesInsn::encode(ZelkWriter& writer)
     encodeTrailer(writer);
 }
 
+ZelkByteRun::ZelkByteRun(uint32_t size)
+    : length(size)
+{
+}
+
+void ZelkByteRun::copyBytes(unsigned char* out, uint32_t count)
+{
+    const uint32_t held = std::min(count, static_cast<uint32_t>(heldByteCount));
+    std::memcpy(out, bytes, held);
+    std::memset(out + held, 0, count - held);
+}
+
+void ZelkByteRun::encode(ZelkWriter&)
+{
+    throw HException("can't write object file: data read for its image only");
+}
+
+void ZelkByteRun::grow(uint32_t count)
+{
+    // As appendByte keeps them: room beyond the held bytes, all of it 0.
+    uint32_t capacity = static_cast<uint32_t>(byteCapacity);
+    while (capacity <= count)
+        capacity *= 2;
+    auto* grown = static_cast<unsigned char*>(poolAllocate(capacity));
+    std::memcpy(grown, bytes, static_cast<size_t>(heldByteCount));
+    std::memset(grown + heldByteCount, 0, capacity - static_cast<uint32_t>(heldByteCount));
+    bytes = grown;
+    byteCapacity = static_cast<int32_t>(capacity);
+}
+
 ZelkDefAddrInsn::ZelkDefAddrInsn(ZelkExpr* value)
 {
     objectKind = ZelkKind::defAddr;
@@ -271,6 +308,11 @@ void ZelkOriginInsn::encode(ZelkWriter& writer)
 std::string ZelkFillInsn::listingText()
 {
     return "\t.FILL\t" + format("%d, %d", static_cast<int>(count), static_cast<int>(value));
+}
+
+void ZelkFillInsn::copyBytes(unsigned char* out, uint32_t n)
+{
+    std::memset(out, static_cast<unsigned char>(value), n);
 }
 
 void ZelkFillInsn::encode(ZelkWriter& writer)

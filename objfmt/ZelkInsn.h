@@ -3,6 +3,7 @@
 #include "objfmt/ZelkObject.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // Record kinds of a locus.
@@ -23,6 +24,9 @@ public:
     virtual int32_t byteCount() = 0;
     virtual int32_t neededByteCount() { return byteCount(); }
     virtual unsigned char byteAt(int32_t index);
+    // Writes the first count bytes (byteAt(0) to byteAt(count - 1)); items that make many
+    // bytes at once write them in one go.
+    virtual void copyBytes(unsigned char* out, uint32_t count);
     // Moving a placed item makes its section measure its extent again.
     virtual void setAddress(int32_t value);
     virtual bool relax() { return false; }
@@ -65,6 +69,53 @@ public:
     void computeBytes() override;
     void encode(ZelkWriter& writer) override;
     uint32_t size;
+};
+
+// Data items that follow one another in a fragment, held as one run of bytes by a reader
+// that reads a module for its sections' images only: a program image of one item per data
+// byte would otherwise cost an item, a value and a string per byte. Each item keeps its
+// size; bytes given to an item beyond its size are ignored, as a lone item ignores them.
+class ZelkByteRun : public ZelkInsn {
+public:
+    explicit ZelkByteRun(uint32_t size);
+    std::string listingText() override { return std::string(); }
+    int32_t byteCount() override { return static_cast<int32_t>(length); }
+    void copyBytes(unsigned char* out, uint32_t count) override;
+    void computeBytes() override { }
+    // The run holds no item's value, so it cannot stand for its items in a file.
+    void encode(ZelkWriter& writer) override;
+
+    // Adds the next item; its bytes read as 0 until some are given.
+    void appendItem(uint32_t size)
+    {
+        // The bytes the last item was not given read as 0, as they do for a lone item.
+        reserve(length);
+        heldByteCount = static_cast<int32_t>(length);
+        length += size;
+    }
+    // Gives bytes to the last item.
+    void appendItemBytes(const unsigned char* data, uint32_t count)
+    {
+        const uint32_t room = length - static_cast<uint32_t>(heldByteCount);
+        const uint32_t taken = count < room ? count : room;
+        reserve(static_cast<uint32_t>(heldByteCount) + taken);
+        if (taken == 1) // the bytes of a data line: one item per byte
+            bytes[heldByteCount] = *data;
+        else
+            std::memcpy(bytes + heldByteCount, data, taken);
+        heldByteCount += static_cast<int32_t>(taken);
+    }
+
+    uint32_t length;
+
+private:
+    // Room for count bytes and one more, all of it 0 beyond the held bytes.
+    void reserve(uint32_t count)
+    {
+        if (count >= static_cast<uint32_t>(byteCapacity))
+            grow(count);
+    }
+    void grow(uint32_t count);
 };
 
 class ZelkDefAddrInsn : public ZelkInsn {
@@ -121,6 +172,7 @@ public:
     std::string listingText() override;
     int32_t byteCount() override { return static_cast<int32_t>(count); }
     unsigned char byteAt(int32_t) override { return static_cast<unsigned char>(value); }
+    void copyBytes(unsigned char* out, uint32_t n) override;
     void computeBytes() override { }
     void encode(ZelkWriter& writer) override;
     uint32_t count;

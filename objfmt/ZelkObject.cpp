@@ -7,6 +7,7 @@
 #include "objfmt/ZelkType.h"
 #include "objfmt/ZelkWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -313,11 +314,10 @@ void ZelkSection::fillImage(unsigned char* buffer)
                 = static_cast<uint32_t>(item->address) - static_cast<uint32_t>(lowestAddress);
             // The extent is kept from its first computation: bytes of items placed later
             // outside it have no room in the buffer.
-            for (int32_t i = 0; i < count; ++i) {
-                const uint64_t at = static_cast<uint64_t>(offset) + static_cast<uint32_t>(i);
-                if (at < limit)
-                    buffer[at] = item->byteAt(i);
-            }
+            if (count <= 0 || offset >= limit)
+                continue;
+            item->copyBytes(
+                buffer + offset, static_cast<uint32_t>(std::min<uint64_t>(count, limit - offset)));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "objfmt/ZelkWriter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <set>
@@ -21,6 +22,8 @@ namespace {
 constexpr uint32_t maxPoolLength = 0xFFFFFF;
 // Expressions deeper than this would exhaust the machine stack of whoever evaluates them.
 constexpr uint32_t maxExpressionDepth = 2000;
+// Far beyond any address space, and small enough that a run's size and room stay in range.
+constexpr uint32_t maxRunLength = 1u << 30;
 
 const char* recordName(unsigned tag)
 {
@@ -204,6 +207,8 @@ struct ReadState {
     bool havePool = false;
     ZelkSection* section = nullptr;
     ZelkInsn* item = nullptr;
+    // The run that data items join when the module is read for its image only.
+    ZelkByteRun* run = nullptr;
     ZelkLocus* pendingLocus = nullptr;
     int32_t address = -1;
     int32_t stackAdjustment = 0;
@@ -236,12 +241,16 @@ struct ReadState {
     }
 };
 
-void traceStack(ZelkObject* const* stack, uint32_t depth)
+void traceStack(
+    ZelkObject* const* stack, const bool* literalSlot, const int64_t* literalValue, uint32_t depth)
 {
     std::cout << '\t';
     for (uint32_t i = 0; i < depth; ++i) {
         ZelkObject* entry = stack[i];
-        if (auto* constant = zelkCast<ZelkConstExpr>(entry)) {
+        if (literalSlot[i]) {
+            std::cout << "n:" << static_cast<int32_t>(static_cast<uint32_t>(literalValue[i]))
+                      << ' ';
+        } else if (auto* constant = zelkCast<ZelkConstExpr>(entry)) {
             std::cout << "n:" << static_cast<int32_t>(static_cast<uint32_t>(constant->value))
                       << ' ';
         } else if (auto* string = zelkCast<ZelkString>(entry)) {
@@ -292,40 +301,19 @@ ZelkModule* ZelkReader::readInfo(bool trace)
     return readModule(trace, true);
 }
 
-unsigned ZelkReader::nextByte()
+void ZelkReader::prematureEnd()
 {
-    if (cursor >= end)
-        throw HException("premature end of Zelk file");
-    return *cursor++;
+    throw HException("premature end of Zelk file");
 }
 
-void ZelkReader::push(ZelkObject* object)
+void ZelkReader::refuse(const char* message)
 {
-    if (depth >= stackSize)
-        fail("reader stack overflow");
-    literalSlot[depth] = false;
-    stack[depth++] = object;
+    fail(message);
 }
 
-void ZelkReader::pushLiteral(int64_t value)
+ZelkObject* ZelkReader::literalNode(int64_t value)
 {
-    ZelkConstExpr* constant = nullptr;
-    if (!spareConstants.empty() && sparePool == currentObjectPool()) {
-        constant = spareConstants.back();
-        spareConstants.pop_back();
-        constant->value = value;
-    } else {
-        constant = newConstExpr(value);
-    }
-    push(constant);
-    literalSlot[depth - 1] = true;
-}
-
-ZelkObject* ZelkReader::pop()
-{
-    if (depth == 0)
-        fail("reader empty stack");
-    return stack[--depth];
+    return newConstExpr(value);
 }
 
 ZelkSymbol* ZelkReader::popSymbol()
@@ -395,29 +383,12 @@ ZelkExpr* ZelkReader::popExpression(bool allowNull)
     return expression;
 }
 
-int64_t ZelkReader::popConstant()
+int64_t ZelkReader::popConstantNode()
 {
-    // Every other pop, DUP and MKALIAS among them, leaves the node to the model.
-    const bool spare = depth > 0 && literalSlot[depth - 1];
     auto* constant = zelkCast<ZelkConstExpr>(pop());
     if (!constant)
         fail("operand type error (constant expression expected)");
-    if (spare) {
-        if (sparePool != currentObjectPool()) {
-            spareConstants.clear();
-            sparePool = currentObjectPool();
-        }
-        spareConstants.push_back(constant);
-    }
     return constant->value;
-}
-
-uint32_t ZelkReader::popConstantInRange(uint32_t low, uint32_t high)
-{
-    const auto value = static_cast<uint64_t>(popConstant());
-    if (value < low || value > high)
-        fail("operand value error (constant out of range)");
-    return static_cast<uint32_t>(value);
 }
 
 ZelkProcessorInsn* ZelkMSP430Reader::readInsn()
@@ -447,6 +418,37 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
         if (!keepLocus)
             state.pendingLocus = nullptr;
     };
+    // A data item joins the run that the section's fragment ends with when it starts
+    // where the run ends.
+    auto placeData = [&state, &placeItem, this](uint32_t size) {
+        ZelkSection* section = state.needSection();
+        ZelkByteRun* run = state.run;
+        ZelkFragment* fragment = section->currentFragment;
+        if (run && state.address >= 0 && fragment && !fragment->items.empty()
+            && fragment->items.back() == run
+            && static_cast<int64_t>(run->address) + run->length == state.address
+            && run->length + size <= maxRunLength) {
+            run->appendItem(size);
+            section->invalidateExtent();
+            if (!keepLocus)
+                state.pendingLocus = nullptr;
+            return;
+        }
+        run = new ZelkByteRun(size);
+        placeItem(run, true);
+        state.run = run;
+    };
+    auto giveBytes = [&state](const unsigned char* bytes, uint32_t length) {
+        if (!state.item)
+            fail("no instruction defined");
+        state.spendStringBytes(length);
+        if (state.item == state.run) {
+            state.run->appendItemBytes(bytes, length);
+            return;
+        }
+        for (uint32_t i = 0; i < length; ++i)
+            state.item->appendByte(bytes[i]);
+    };
     auto checkExpression = [](ZelkExpr* expression) {
         if (expression->depth() > maxExpressionDepth)
             fail("expression nested too deeply");
@@ -460,15 +462,14 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
 
     try {
         while (cursor < end) {
-            const unsigned tag = nextByte();
-            if (trace)
-                std::cout << (cursor - start) << '\t';
-            if (unknownTag(tag)) {
-                if (trace)
-                    std::cout << "tag=" << tag << '\n';
-                fail("unknown tag");
-            }
+            const unsigned tag = *cursor++;
+            // Without a trace, an unknown tag is refused by the switch's default.
             if (trace) {
+                std::cout << (cursor - start) << '\t';
+                if (unknownTag(tag)) {
+                    std::cout << "tag=" << tag << '\n';
+                    fail("unknown tag");
+                }
                 if (tag < 8)
                     std::cout << "LIT" << tag;
                 else
@@ -488,9 +489,11 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 break;
             case ZelkTag::litx: {
                 const unsigned count = nextByte();
+                if (static_cast<size_t>(end - cursor) < count)
+                    prematureEnd();
                 uint64_t value = 0;
                 for (unsigned i = 0; i < count; ++i)
-                    value = (value << 8) | nextByte();
+                    value = (value << 8) | *cursor++;
                 pushLiteral(static_cast<int64_t>(value));
                 break;
             }
@@ -508,7 +511,10 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 break;
             }
             case ZelkTag::drop:
-                pop();
+                if (depth > 0 && literalSlot[depth - 1])
+                    --depth;
+                else
+                    pop();
                 break;
             case ZelkTag::nop:
                 break;
@@ -544,6 +550,13 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                     fail("string runs past the end of the string pool");
                 state.spendStringBytes(length);
                 const char* text = reinterpret_cast<const char*>(state.pool.data()) + offset;
+                // The bytes of a data item or an instruction: a string that SETBYTES takes
+                // at once goes straight to the item, without a node or a name of its own.
+                if (!trace && cursor < end && *cursor == ZelkTag::setBytes) {
+                    ++cursor;
+                    giveBytes(reinterpret_cast<const unsigned char*>(text), length);
+                    break;
+                }
                 push(new ZelkString(length ? text : "", length));
                 break;
             }
@@ -776,8 +789,17 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
             }
             case ZelkTag::defBytes: {
                 const uint32_t size = popConstantInRange(1, 4);
-                ZelkExpr* value = popExpression(false);
+                // A run keeps no values: a literal one needs no node.
+                ZelkExpr* value = nullptr;
+                if (imageOnly && depth > 0 && literalSlot[depth - 1])
+                    --depth;
+                else
+                    value = popExpression(false);
                 state.needSection();
+                if (imageOnly) {
+                    placeData(size);
+                    break;
+                }
                 placeItem(new ZelkDefBytesInsn(value, size), true);
                 break;
             }
@@ -848,11 +870,7 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 break;
             case ZelkTag::setBytes: {
                 ZelkString* bytes = popString();
-                if (!state.item)
-                    fail("no instruction defined");
-                state.spendStringBytes(bytes->length);
-                for (uint32_t i = 0; i < bytes->length; ++i)
-                    state.item->appendByte(static_cast<unsigned char>(bytes->text->text[i]));
+                giveBytes(reinterpret_cast<const unsigned char*>(bytes->text->text), bytes->length);
                 break;
             }
             case ZelkTag::instrumentationData: {
@@ -989,7 +1007,7 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
             }
 
             if (trace)
-                traceStack(stack, depth);
+                traceStack(stack, literalSlot, literalValue, depth);
         }
 
         state.pool.clear();

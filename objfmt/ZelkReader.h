@@ -29,43 +29,90 @@ public:
     virtual ZelkProcessorInsn* readInsn() = 0;
     virtual std::string processorName() = 0;
 
+    // Set before a read, the module answers for its sections' extents and images only:
+    // data items that follow one another are held as runs of bytes (ZelkByteRun), so
+    // the module can be neither linked nor written. For tools that only take a linked
+    // program's bytes.
+    void setImageOnly(bool value) { imageOnly = value; }
+
     ZelkModule* read(bool trace = false);
     ZelkModule* readInfo(bool trace = false);
     // The module of the file, or null when it holds none. On failure nothing of the read
     // stays: the module's pool is released and the pool that was current is current again.
     ZelkModule* readModule(bool trace, bool stopAtEndOfInfo);
 
-    unsigned nextByte();
-    void push(ZelkObject* object);
-    ZelkObject* pop();
+    unsigned nextByte()
+    {
+        if (cursor >= end)
+            prematureEnd();
+        return *cursor++;
+    }
+    // The stack operations run for every record: their failures are out of line.
+    void push(ZelkObject* object)
+    {
+        if (depth >= stackSize)
+            refuse("reader stack overflow");
+        literalSlot[depth] = false;
+        stack[depth++] = object;
+    }
+    ZelkObject* pop()
+    {
+        if (depth == 0)
+            refuse("reader empty stack");
+        --depth;
+        return literalSlot[depth] ? literalNode(literalValue[depth]) : stack[depth];
+    }
     ZelkSymbol* popSymbol();
     ZelkType* popType();
     ZelkSection* popSection();
     ZelkString* popString();
     ZelkScope* popScope(bool allowNull);
     ZelkExpr* popExpression(bool allowNull);
-    int64_t popConstant();
-    uint32_t popConstantInRange(uint32_t low, uint32_t high);
+    int64_t popConstant()
+    {
+        if (depth > 0 && literalSlot[depth - 1])
+            return literalValue[--depth];
+        return popConstantNode();
+    }
+    uint32_t popConstantInRange(uint32_t low, uint32_t high)
+    {
+        const auto value = static_cast<uint64_t>(popConstant());
+        if (value < low || value > high)
+            refuse("operand value error (constant out of range)");
+        return static_cast<uint32_t>(value);
+    }
 
     static constexpr uint32_t stackSize = 100;
 
 protected:
-    // Pushes a literal as a constant, reusing one that popConstant gave back.
-    void pushLiteral(int64_t value);
+    // Pushes a literal as a number: it becomes a constant node only when it is taken as
+    // an object (pop, popExpression). Counts, offsets and addresses are most of a file's
+    // literals; popConstant takes them without a node, which would stay in the model's
+    // pool as garbage.
+    void pushLiteral(int64_t value)
+    {
+        if (depth >= stackSize)
+            refuse("reader stack overflow");
+        stack[depth] = nullptr;
+        literalSlot[depth] = true;
+        literalValue[depth++] = value;
+    }
+    [[noreturn]] static void prematureEnd();
+    // Throws "bad object file: " and the message.
+    [[noreturn]] static void refuse(const char* message);
+    static ZelkObject* literalNode(int64_t value);
+    int64_t popConstantNode();
 
+    // A literal's slot holds null in stack and its number in literalValue.
     ZelkObject* stack[stackSize] = {};
-    // True where the slot holds a literal's constant that nothing else refers to: once
-    // popConstant has taken its number, the node can serve the next literal. Counts,
-    // offsets and addresses are most of a file's literals, and otherwise each would stay
-    // in the model's pool as garbage.
     bool literalSlot[stackSize] = {};
-    std::vector<ZelkConstExpr*> spareConstants;
-    ObjectPool* sparePool = nullptr;
+    int64_t literalValue[stackSize] = {};
     uint32_t depth = 0;
     const unsigned char* start;
     const unsigned char* end;
     const unsigned char* cursor;
     bool keepLocus;
+    bool imageOnly = false;
 };
 
 class ZelkMSP430Reader : public ZelkReader {

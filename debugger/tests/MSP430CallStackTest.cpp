@@ -173,8 +173,9 @@ TEST_F(CallStackWithStackOffsets, KnownOffsetsFindTheCallerWithoutScanning)
             { stop, back1, back1, back1, done } },
         { "known offsets: straight to each return address", -6, -2, { stop, back1, done } },
         { "an offset into the frame below ends the walk", -6, 4, { stop, back1 } },
-        // Past a CALL of unknown offset the scan goes on two words up, over R10's slot.
-        { "unknown offsets", 1, 1, { stop, back1, back1, done } },
+        // Past a CALL of unknown offset the scan goes on at the next word, so R10's
+        // look-alike counts as a frame as every other look-alike does.
+        { "unknown offsets", 1, 1, { stop, back1, back1, back1, done } },
     };
     for (const auto& c : cases) {
         atStop->stackAdjustment = c.atStop;
@@ -217,6 +218,33 @@ TEST_F(CallStack, TheScanEndsAfterAHundredWordsOrAtTheTopOfTheStack)
             EXPECT_EQ(debugger.frame(1)->registers->value(1), c.slot + 2) << c.what;
         }
     }
+}
+
+// callstack_plain.s: no procedure saves a register, so the return address into main lies
+// right above the return address into outer, the word after the one just found.
+class CallStackOfPlainCalls : public SimulatorProgram {
+protected:
+    CallStackOfPlainCalls()
+        : SimulatorProgram("callstack_plain.s", "plain")
+    {
+    }
+};
+
+TEST_F(CallStackOfPlainCalls, AdjacentReturnAddressesAreEachAFrame)
+{
+    const uint32_t stop = address("inner");
+    runToBreakpoint(simulator, debugger, address("main"), stop);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(live().value(1), stackTop - 4u);
+    std::vector<uint32_t> pcs;
+    std::vector<uint32_t> sps;
+    for (int i = 0; i < debugger.frameCount(); ++i) {
+        pcs.push_back(debugger.frame(i)->registers->pc());
+        sps.push_back(debugger.frame(i)->registers->value(1));
+    }
+    EXPECT_EQ(pcs, (std::vector<uint32_t> { stop, address("outer") + 4, address("main") + 8 }));
+    EXPECT_EQ(sps, (std::vector<uint32_t> { stackTop - 4, stackTop - 2, stackTop }));
 }
 
 // callstack_labels.s: the procedures hold labels. has records no saved registers, so the

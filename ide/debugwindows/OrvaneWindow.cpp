@@ -21,6 +21,7 @@
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/shell/DocumentKind.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/scripting/VindleScriptObject.h"
@@ -933,6 +934,7 @@ QWidget* OrvaneWindow::locateDisassemblyEditor(
     if (!view) {
         view = new DisassemblyCodeEdit(this, QString());
         view->setAttribute(Qt::WA_DeleteOnClose);
+        markDocument(view, VindleDocument::CodeEdit);
         addWindow(view);
     }
     // An empty range keeps the one the view shows; a new view takes the block the debugger

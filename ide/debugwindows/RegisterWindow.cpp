@@ -35,7 +35,7 @@ void RegisterVariableView::update(FrameContext* frame)
         return;
     // Titles opened and closed here are not the user's choice.
     const QScopedValueRollback<bool> quiet(w.viewUpdating, true);
-    const auto closeUnlessOpen = [this, &w](const QString& name) {
+    const auto closeUnlessOpen = [&w](const QString& name) {
         if (w.openGroups.contains(name))
             return;
         if (QTreeWidgetItem* title = w.titleRow(name))

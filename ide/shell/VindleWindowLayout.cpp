@@ -7,6 +7,7 @@
 #include "core/EnvironmentSettings.h"
 #include "core/HException.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/services/ShellServices.h"
@@ -536,7 +537,17 @@ void VindleWindow::stopDebugging()
     showIdeState(Idle);
     setWorkspace(1);
     // The debugger's disassembly views go; source editors lose their breakpoint marks.
+    // The code editors are no VindleDocument, so they are found among the documents
+    // first; other code documents answer through the document interface.
+    for (VindleCodeEdit* code : collectCodeEditors()) {
+        if (code->isDebugMode(1) || code->isDebugMode(2))
+            delete code;
+        else
+            code->clearBreakpointMarks();
+    }
     for (QWidget* editor : collectEditors()) {
+        if (qobject_cast<VindleCodeEdit*>(editor))
+            continue;
         auto* document = dynamic_cast<VindleDocument*>(editor);
         if (!document || document->documentKind() != VindleDocument::CodeEdit)
             continue;

@@ -61,6 +61,55 @@ QString plural(int count, const char* one, const char* many)
     return count == 1 ? QString::fromLatin1(one) : QString::fromLatin1(many).arg(count);
 }
 
+// Rows of a log come by the hundred thousand, and the tree's layout reads every one of
+// them after each batch that arrives. Kept side by side in blocks, the rows it reads
+// follow each other in memory instead of lying scattered among their texts and icons.
+// The log lives on the GUI thread only, so the pool needs no lock.
+class ItemPool {
+public:
+    void* allocate()
+    {
+        if (!free)
+            refill();
+        Slot* slot = free;
+        free = slot->next;
+        return slot;
+    }
+
+    void release(void* pointer)
+    {
+        auto* slot = static_cast<Slot*>(pointer);
+        slot->next = free;
+        free = slot;
+    }
+
+private:
+    union Slot {
+        Slot* next;
+        alignas(BuildLogItem) unsigned char bytes[sizeof(BuildLogItem)];
+    };
+    static constexpr std::size_t blockSize = 1024;
+
+    void refill()
+    {
+        blocks.push_back(std::make_unique<Slot[]>(blockSize));
+        Slot* block = blocks.back().get();
+        // Pushed from the back, so the block is handed out from its front.
+        for (std::size_t i = blockSize; i-- > 0;)
+            release(&block[i]);
+    }
+
+    std::vector<std::unique_ptr<Slot[]>> blocks;
+    Slot* free = nullptr;
+};
+
+// Never destroyed: a log deleted late in the program's exit still gives its rows back.
+ItemPool& itemPool()
+{
+    static ItemPool* pool = new ItemPool;
+    return *pool;
+}
+
 } // namespace
 
 const QPixmap& buildLogRunningIcon()
@@ -83,6 +132,19 @@ const QPixmap& buildLogBlankIcon()
 
 // ---- BuildLogItem
 
+void* BuildLogItem::operator new(std::size_t size)
+{
+    return size == sizeof(BuildLogItem) ? itemPool().allocate() : ::operator new(size);
+}
+
+void BuildLogItem::operator delete(void* pointer, std::size_t size)
+{
+    if (size == sizeof(BuildLogItem))
+        itemPool().release(pointer);
+    else
+        ::operator delete(pointer);
+}
+
 BuildLogItem::BuildLogItem(BuildLog* log, QTreeWidget* parent)
     : VindleListViewItem(parent)
 {
@@ -99,6 +161,15 @@ BuildLogItem::BuildLogItem(BuildLog* log, QTreeWidget* parent, QTreeWidgetItem* 
     : VindleListViewItem(parent, after)
 {
     init(log);
+}
+
+BuildLogItem::BuildLogItem(BuildLog* log)
+    : VindleListViewItem(static_cast<QTreeWidget*>(nullptr))
+{
+    init(log);
+    // A line never gets rows of its own unless it becomes a group: telling the view so lets
+    // its layout pass over the row without looking it up among the expanded ones.
+    QTreeWidgetItem::setFlags(QTreeWidgetItem::flags() | Qt::ItemNeverHasChildren);
 }
 
 BuildLogItem::BuildLogItem(BuildLog* log, QTreeWidgetItem* parent, QTreeWidgetItem* after)
@@ -251,6 +322,11 @@ void BuildLog::setClock(std::function<QDateTime()> clock)
 
 BuildLogItem* BuildLog::newItem()
 {
+    return placeItem(new BuildLogItem(this));
+}
+
+BuildLogItem* BuildLog::placeItem(BuildLogItem* item)
+{
     // Inserting after an item looks its place up from the front; nearly every item goes
     // at the end, where appending finds it at once.
     QTreeWidgetItem* after = lastItem;
@@ -258,15 +334,16 @@ BuildLogItem* BuildLog::newItem()
     QTreeWidgetItem* end = count == 0 ? nullptr
         : currentGroup                ? currentGroup->child(count - 1)
                                       : tree->topLevelItem(count - 1);
-    BuildLogItem* item;
-    if (after && after == end)
-        item = currentGroup ? new BuildLogItem(this, currentGroup) : new BuildLogItem(this, tree);
+    int index = count;
+    if (!after)
+        index = 0;
+    else if (after != end)
+        index = 1
+            + (currentGroup ? currentGroup->indexOfChild(after) : tree->indexOfTopLevelItem(after));
+    if (currentGroup)
+        currentGroup->insertChild(index, item);
     else
-        item = currentGroup ? new BuildLogItem(this, currentGroup, after)
-                            : new BuildLogItem(this, tree, after);
-    // A line never gets rows of its own unless it becomes a group: telling the view so lets
-    // its layout pass over the row without looking it up among the expanded ones.
-    item->QTreeWidgetItem::setFlags(item->QTreeWidgetItem::flags() | Qt::ItemNeverHasChildren);
+        tree->insertTopLevelItem(index, item);
     lastItem = item;
     return item;
 }
@@ -431,11 +508,13 @@ BuildLogItem* BuildLog::addMessage(const QString& text, int flags)
 BuildLogItem* BuildLog::processOutput(const QString& line)
 {
     flat->append(line + u'\n', Qt::black);
-    BuildLogItem* item = newItem();
+    // The row gets its text, icon and colour before the tree has it, so the view hears of
+    // it once instead of once for every change.
+    auto* item = new BuildLogItem(this);
     item->setMessageText(line);
-    scrollLater(item);
     DiagnosticData d;
-    if (parser && parser->parseLine(line, d)) {
+    const bool parsed = parser && parser->parseLine(line, d);
+    if (parsed) {
         d.message = d.message.trimmed();
         if (!d.message.isEmpty() && !settingOn(&EnvironmentSettings::showUnparsedErrorOutput))
             item->setMessageText(d.message);
@@ -445,6 +524,10 @@ BuildLogItem* BuildLog::processOutput(const QString& line)
             d.path = Path(QDir::cleanPath(QDir(directory).filePath(d.path.toString())));
         item->diagnostic = d;
         item->countKind(d.severity);
+    }
+    placeItem(item);
+    scrollLater(item);
+    if (parsed) {
         if (!d.path.isEmpty() && d.line > 0)
             tracker->track(d.path, d.line);
         countInGroups(d.severity);

@@ -31,6 +31,9 @@ public:
     // The place of the item in the log's sequence of creation.
     int rtti() const { return sequenceNumber; }
 
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size);
+
     void setFlags(int flags);
     int flags() const { return flags_; }
     void countKind(int kind);
@@ -48,6 +51,9 @@ public:
     DiagnosticData diagnostic;
 
 private:
+    friend class BuildLog;
+    // Not yet in the tree: the log fills the row in before the view hears of it.
+    explicit BuildLogItem(BuildLog* log);
     void init(BuildLog* log);
 
     BuildLog* log_ = nullptr;
@@ -155,6 +161,7 @@ private:
     void emitLocation(BuildLogItem* item, int line);
     void removeFromSequence(BuildLogItem* item);
     void scrollLater(BuildLogItem* item);
+    BuildLogItem* placeItem(BuildLogItem* item);
 
     VindleListView* tree = nullptr;
     OutputLog* flat = nullptr;

@@ -6,6 +6,7 @@
 #include "ide/toolwindows/BuildLog.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
@@ -148,19 +149,37 @@ bool VindleWindowBuilder::runProcess(const QStringList& arguments, int& status)
         outputLine(lineText(process->readLine()));
         return true;
     };
+    // The window is repainted and its events handled when lines have come for a slice of
+    // time or the tool has gone quiet, not after every line: each round of events lays the
+    // log out and paints it again, which for a tool that writes fast cost far more than
+    // the lines themselves. A slice stays short enough that the window feels live.
+    QElapsedTimer slice;
+    slice.start();
+    auto sliceUsed = [&slice] {
+        constexpr qint64 sliceMilliseconds = 20;
+        if (slice.elapsed() < sliceMilliseconds)
+            return false;
+        slice.restart();
+        return true;
+    };
     // Standard error first, at most one line of each per round, so both fill the log in
-    // step with the tool and the window stays live.
+    // step with the tool.
     while (process->state() != QProcess::NotRunning) {
         const bool fromError = takeLine(QProcess::StandardError);
         const bool fromOutput = takeLine(QProcess::StandardOutput);
-        QCoreApplication::processEvents(fromError || fromOutput
-                ? QEventLoop::AllEvents
-                : QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        const bool took = fromError || fromOutput;
+        if (took && !sliceUsed())
+            continue;
+        QCoreApplication::processEvents(
+            took ? QEventLoop::AllEvents : QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        slice.restart();
     }
     if (!buildStopped) {
         while (!buildStopped
-            && (takeLine(QProcess::StandardError) || takeLine(QProcess::StandardOutput)))
-            QCoreApplication::processEvents();
+            && (takeLine(QProcess::StandardError) || takeLine(QProcess::StandardOutput))) {
+            if (sliceUsed())
+                QCoreApplication::processEvents();
+        }
         // A tool's last line need not end with a line end; it is output all the same.
         for (QProcess::ProcessChannel channel :
             { QProcess::StandardError, QProcess::StandardOutput }) {

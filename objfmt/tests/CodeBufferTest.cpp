@@ -390,3 +390,29 @@ TEST_F(CodeBufferTest, OutputReplacesTheTargetOnlyWhenComplete)
         QFile::remove(scratch.filePath("target"));
     }
 }
+
+// Bytes handed over as blocks make the same file as byte by byte, where a block starts
+// inside a record, fills several, crosses a 64 KB line and makes more than one chunk of
+// output.
+TEST_F(CodeBufferTest, BlocksOfBytesWriteAsSingleBytesDo)
+{
+    const std::vector<Block> program {
+        { 0xFFF5, pattern(40, 3) },
+        { 0x10030, pattern(70000, 9) },
+        { 0x4400, pattern(1, 200) },
+    };
+    for (const char* format : allFormats) {
+        SCOPED_TRACE(format);
+        const std::string out = path("out"); // the S-record header holds the name
+        const std::string bytewise = writeProgram(format, out, program, 0x4400);
+        std::unique_ptr<CodeBuffer> buffer = createCodeBuffer(format, out);
+        for (const Block& block : program) {
+            buffer->setAddress(block.address);
+            buffer->putBytes(block.bytes.data(), block.bytes.size());
+        }
+        buffer->end(0x4400);
+        const std::string blockwise = readFile(out);
+        EXPECT_GT(bytewise.size(), 70000u);
+        EXPECT_TRUE(blockwise == bytewise); // files too long to show
+    }
+}

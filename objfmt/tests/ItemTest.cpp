@@ -495,3 +495,20 @@ TEST_F(ItemTest, KindTestsAgreeWithTheClassHierarchy)
     expectCastsAgree<ZelkSymbol>(objects);
     expectCastsAgree<ZelkSection>(objects);
 }
+
+// An image is as large as the extent last measured: bytes of items that were changed
+// behind the model's back and now reach outside it are left out, not written past it.
+TEST_F(ItemTest, AnImageHoldsOnlyTheMeasuredExtent)
+{
+    placed(new ZelkDefBytesInsn(constant(0x0201), 2), 0x1000)->computeBytes();
+    auto* fill = placed(new ZelkFillInsn(4, 0xAA), 0x1002);
+    auto* early = placed(new ZelkFillInsn(2, 0xBB), 0x1004);
+    ASSERT_EQ(section->size(), 6u);
+    fill->count = 9; // now past the end
+    early->address = 0xFF0; // now before the start
+    unsigned char image[10];
+    std::memset(image, 0xEE, sizeof image);
+    section->fillImage(image);
+    const unsigned char expected[10] = { 1, 2, 0xAA, 0xAA, 0xAA, 0xAA, 0xEE, 0xEE, 0xEE, 0xEE };
+    EXPECT_EQ(std::memcmp(image, expected, sizeof image), 0);
+}

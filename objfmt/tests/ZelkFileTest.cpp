@@ -659,3 +659,203 @@ TEST_F(ZelkFileTest, SharedObjectsAreWrittenOnce)
     releaseModulePool(read);
     releaseModulePool(module);
 }
+
+namespace {
+
+// What a tool that writes load files takes of a module: each section's extent and bytes.
+struct SectionImage {
+    std::string name;
+    int32_t lowest;
+    int32_t highest;
+    std::vector<unsigned char> bytes;
+    bool operator==(const SectionImage&) const = default;
+};
+
+std::vector<SectionImage> sectionImages(const std::vector<unsigned char>& file, bool imageOnly)
+{
+    ZelkMSP430Reader reader(file.data(), file.data() + file.size(), false);
+    reader.setImageOnly(imageOnly);
+    ZelkModule* module = reader.read(false);
+    std::vector<SectionImage> images;
+    for (const auto& [name, section] : module->sections) {
+        section->computeExtent();
+        std::vector<unsigned char> bytes(section->size(), 0xEE);
+        section->fillImage(bytes.data());
+        images.push_back({ name->str(), section->lowestAddress, section->highestAddress, bytes });
+    }
+    releaseModulePool(module);
+    return images;
+}
+
+std::string imageOnlyFailure(const std::vector<unsigned char>& file)
+{
+    try {
+        ZelkMSP430Reader reader(file.data(), file.data() + file.size(), false);
+        reader.setImageOnly(true);
+        releaseModulePool(reader.read(false));
+    } catch (const HException& e) {
+        return e.message;
+    }
+    return "(no failure)";
+}
+
+// A file with the sections CODE and DATA (CODE current) and the bytes 11 22 ... 88 at
+// offset 8 of its string pool, for data items to take.
+ZelkBytes dataFile()
+{
+    ZelkBytes file(std::string("CODEDATA\x11\x22\x33\x44\x55\x66\x77\x88", 16));
+    file.module().tag(102);
+    file.string(4, 4).tag(40).lit(1).tag(33); // DATA is alias 1
+    file.string(0, 4).tag(40).tag(78).lit(2).tag(33).tag(39); // CODE is alias 2
+    return file;
+}
+
+// SETPC, a data item of size bytes and, when count is not 0, SETBYTES of pool bytes.
+ZelkBytes& data(ZelkBytes& file, uint32_t address, uint32_t size, uint32_t first, uint32_t count)
+{
+    file.lit(address).tag(55).lit(0x5A).lit(size).tag(44);
+    if (count)
+        file.string(8 + first, count).tag(56);
+    return file;
+}
+
+} // namespace
+
+// Read for its image only, a module keeps data items as runs of bytes; every section
+// must still give the extent and the bytes that a full read gives, wherever items are
+// placed and however many bytes each is given.
+TEST_F(ZelkFileTest, AnImageOnlyReadGivesTheImagesOfAFullRead)
+{
+    std::vector<std::pair<std::string, ZelkBytes>> cases;
+    auto add = [&cases](const char* what) -> ZelkBytes& {
+        cases.emplace_back(what, dataFile());
+        return cases.back().second;
+    };
+    {
+        ZelkBytes& file = add("one-byte items one after another");
+        for (uint32_t i = 0; i < 20; ++i)
+            data(file, 0x4400 + i, 1, i % 8, 1);
+    }
+    {
+        ZelkBytes& file = add("items given fewer, more, no and two sets of bytes");
+        data(file, 0x4400, 2, 0, 1);
+        data(file, 0x4402, 4, 1, 4);
+        data(file, 0x4406, 1, 2, 3);
+        data(file, 0x4407, 2, 0, 0);
+        data(file, 0x4409, 2, 4, 1).string(13, 1).tag(56);
+        data(file, 0x440B, 1, 7, 1);
+    }
+    {
+        ZelkBytes& file = add("gaps and items placed over earlier ones");
+        data(file, 0x4400, 1, 0, 1);
+        data(file, 0x4401, 1, 1, 1);
+        data(file, 0x4410, 4, 2, 4);
+        data(file, 0x4401, 2, 6, 2);
+        data(file, 0x4403, 1, 5, 1);
+        data(file, 0x4411, 1, 0, 1);
+        // An item between two that follow one another, under the second one.
+        data(file, 0x4420, 1, 0, 1);
+        file.lit(0x4421).tag(55).lit(0xAB).lit(1).tag(47);
+        data(file, 0x4421, 1, 1, 1);
+    }
+    {
+        ZelkBytes& file = add("labels, fragments, instrumentation and other items between");
+        data(file, 0x4400, 1, 0, 1);
+        file.tag(9).lit(1).tag(36); // a label at 0x4400; the item before takes the bytes
+        file.string(9, 1).tag(56);
+        data(file, 0x4401, 1, 2, 1).lit(77).tag(91);
+        file.tag(50); // BREAK
+        data(file, 0x4402, 1, 3, 1);
+        file.lit(0x4403).tag(55).lit(0xAB).lit(3).tag(47); // FILL
+        data(file, 0x4406, 2, 4, 2);
+        file.lit(0x4408).tag(55).tag(10).lit(0x4303).tag(45).string(6, 2).tag(56); // NOP
+        data(file, 0x440A, 1, 7, 1);
+    }
+    {
+        ZelkBytes& file = add("two sections written in turns");
+        data(file, 0x4400, 1, 0, 1);
+        file.lit(1).tag(32).tag(39);
+        data(file, 0x4401, 1, 1, 1);
+        data(file, 0x4402, 1, 2, 1);
+        file.lit(2).tag(32).tag(39);
+        data(file, 0x4401, 1, 3, 1);
+    }
+    {
+        ZelkBytes& file = add("values that are not literals");
+        file.lit(0x4400).tag(55).lit(0x99).lit(5).tag(33).lit(5).tag(32).lit(1).tag(44);
+        file.string(8, 1).tag(56);
+        file.lit(0x4401).tag(55).lit(0x99).tag(78).tag(79).lit(2).tag(44).string(9, 2).tag(56);
+    }
+    {
+        ZelkBytes& file = add("items of an unlinked object");
+        for (uint32_t i = 0; i < 3; ++i)
+            file.lit(0x5A).lit(i + 1).tag(44).string(8 + i, i + 1).tag(56);
+    }
+    for (const auto& [what, file] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(sectionImages(file.bytes, true), sectionImages(file.bytes, false));
+    }
+
+    // What the comparisons stand on: the bytes as each item's size and bytes make them.
+    const std::vector<SectionImage> second = sectionImages(cases[1].second.bytes, true);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[1],
+        (SectionImage { "CODE", 0x4400, 0x440B,
+            { 0x11, 0x00, 0x22, 0x33, 0x44, 0x55, 0x33, 0x00, 0x00, 0x55, 0x66, 0x88 } }));
+}
+
+TEST_F(ZelkFileTest, AnImageOnlyReadHoldsDataInOneItemPerRun)
+{
+    ZelkBytes file = dataFile();
+    for (uint32_t i = 0; i < 1000; ++i)
+        data(file, 0x4400 + i, 1, i % 8, 1);
+    ZelkMSP430Reader reader(file.bytes.data(), file.bytes.data() + file.bytes.size(), false);
+    reader.setImageOnly(true);
+    ZelkModule* module = reader.read(false);
+    ASSERT_NE(module, nullptr);
+    ZelkSection* code = module->findSection(name("CODE"));
+    ASSERT_EQ(code->fragments.size(), 1u);
+    EXPECT_EQ(code->fragments.front()->items.size(), 1u);
+    EXPECT_EQ(code->size(), 1000u);
+    // A run holds no item's value: such a module cannot become a file again.
+    try {
+        writeZelk(module);
+        ADD_FAILURE() << "an image-only module was written";
+    } catch (const HException& e) {
+        EXPECT_EQ(e.message, "can't write object file: data read for its image only");
+    }
+    releaseModulePool(module);
+}
+
+TEST_F(ZelkFileTest, AnImageOnlyReadRefusesWhatAFullReadRefuses)
+{
+    std::vector<std::pair<std::vector<unsigned char>, const char*>> cases;
+    auto bad = [&cases](ZelkBytes file, const char* message) {
+        cases.emplace_back(file.bytes, message);
+    };
+    bad(ZelkBytes().module().tag(1).tag(1).tag(44), "bad object file: no defined section");
+    bad(dataFile().tag(1).tag(0).tag(44),
+        "bad object file: operand value error (constant out of range)");
+    bad(dataFile().string(8, 1).lit(1).tag(44),
+        "bad object file: operand type error (expression expected)");
+    bad(dataFile().string(8, 1).tag(56), "bad object file: no instruction defined");
+    bad(dataFile().lit(0x4400).tag(55).tag(1).tag(1).tag(44).tag(1).tag(56),
+        "bad object file: operand type error (string expected)");
+    bad(dataFile().lit(0x4400).tag(55).tag(1).tag(1).tag(44).string(8, 1),
+        "bad object file: stack not empty at EOF");
+    ZelkBytes cut = dataFile();
+    data(cut, 0x4400, 1, 0, 1);
+    cut.bytes.resize(cut.bytes.size() - 4); // inside the string's offset
+    bad(cut, "premature end of Zelk file");
+    // SETBYTES spends the pool's bytes as its string does: past the budget both are refused.
+    ZelkBytes spent = dataFile();
+    spent.lit(0x4400).tag(55).tag(1).tag(1).tag(44);
+    for (int i = 0; i < 40000; ++i)
+        spent.string(8, 1).tag(56);
+    bad(spent, "bad object file: strings use the string pool beyond its size");
+    for (const auto& [bytes, message] : cases) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(readFailure(bytes), message);
+        EXPECT_EQ(imageOnlyFailure(bytes), message);
+    }
+}

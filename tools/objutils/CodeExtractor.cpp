@@ -77,6 +77,11 @@ void writeSection(ZelkSection* section, unsigned blank, int busWidth, Lanes& lan
     section->fillImage(image.data());
 
     const auto width = static_cast<uint32_t>(busWidth);
+    if (width == 1) {
+        lanes[0]->setAddress(start);
+        lanes[0]->putBytes(image.data(), image.size());
+        return;
+    }
     const uint32_t firstLane = start % width;
     for (uint32_t lane = 0; lane < width; ++lane) {
         // A lane below the first one gets its first byte from the next bus word.
@@ -93,6 +98,7 @@ void extract(const HexArgParse& options, const std::string& prefix, int busWidth
 {
     HFileInputByteStream stream(*options.input);
     ZelkMSP430Reader reader(stream, false);
+    reader.setImageOnly(true);
     std::unique_ptr<ZelkModule, ModuleRelease> module(reader.read(false));
     if (!module)
         throw HException("bad object file: no module in " + *options.input);

@@ -218,8 +218,8 @@ TEST_F(BreakpointDebugging, AMarginBreakpointThreeCallsDeepStopsTheDebugStartAnd
     EXPECT_EQ(hitRow(), row);
     EXPECT_TRUE(row->isBold());
     EXPECT_EQ(pc(), lineAddress(3));
-    // inner, outer, main.
-    EXPECT_EQ(theDebugger->frameCount(), 3);
+    // inner, outer, main and the start-up routine that called main.
+    EXPECT_EQ(theDebugger->frameCount(), 4);
     EXPECT_EQ(editor.lineMarkerKind(2, nullptr), BreakpointEnabled);
 
     // The call stack toggles the innermost frame's line, as it finds it.

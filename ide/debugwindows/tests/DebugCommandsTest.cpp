@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -397,7 +398,10 @@ TEST_F(DebugCommands, AModeSwitchWhileStoppedLocatesTheFrameAgain)
     w.debugToggleModeClicked();
     EXPECT_EQ(w.debugDisplayMode(), 1);
     EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
+    QPointer<DisassemblyCodeEdit> shown = view;
     stop();
+    EXPECT_FALSE(shown) << "the disassembly view closes with the session";
+    EXPECT_TRUE(w.findChildren<DisassemblyCodeEdit*>().isEmpty());
     EXPECT_TRUE(command("DebugSourceMode")->isChecked()) << "a session's end returns to source";
     EXPECT_EQ(w.debugDisplayMode(), 0);
 

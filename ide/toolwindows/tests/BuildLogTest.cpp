@@ -243,6 +243,55 @@ TEST_F(BuildLogTest, ExplicitPixmapSurvivesEndGroup)
     EXPECT_EQ(g->pixmap(0).toImage(), mark.toImage());
 }
 
+TEST_F(BuildLogTest, RowsOfLogsFilledTogetherStayTheirOwnThroughClearAndRefill)
+{
+    // Enough rows that both logs take their rows from several blocks, side by side.
+    constexpr int count = 2500;
+    BuildLog other;
+    auto fill = [](BuildLog& target, const QString& prefix) {
+        target.beginGroup(prefix, 0);
+        for (int i = 0; i < count; ++i)
+            target.processOutput(prefix + QString::number(i));
+        target.endGroup();
+    };
+    auto intact = [](BuildLog& target, const QString& prefix) {
+        const auto& items = target.items();
+        if (items.size() != std::size_t(count) + 1 || items[0]->text(0) != prefix)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            const BuildLogItem* item = items[std::size_t(i) + 1];
+            if (item->rtti() != i + 1 || item->parent() != items[0]
+                || item->text(0) != prefix + QString::number(i))
+                return false;
+        }
+        return true;
+    };
+    log.beginGroup(QStringLiteral("a"), 0);
+    other.beginGroup(QStringLiteral("b"), 0);
+    for (int i = 0; i < count; ++i) {
+        log.processOutput(QStringLiteral("a") + QString::number(i));
+        other.processOutput(QStringLiteral("b") + QString::number(i));
+    }
+    log.endGroup();
+    other.endGroup();
+    EXPECT_TRUE(intact(log, QStringLiteral("a")));
+    EXPECT_TRUE(intact(other, QStringLiteral("b")));
+
+    log.clear();
+    fill(log, QStringLiteral("c"));
+    EXPECT_TRUE(intact(log, QStringLiteral("c")));
+    EXPECT_TRUE(intact(other, QStringLiteral("b")));
+    {
+        BuildLog third;
+        fill(third, QStringLiteral("d"));
+        EXPECT_TRUE(intact(third, QStringLiteral("d")));
+    }
+    other.clear();
+    fill(other, QStringLiteral("e"));
+    EXPECT_TRUE(intact(log, QStringLiteral("c")));
+    EXPECT_TRUE(intact(other, QStringLiteral("e")));
+}
+
 // ---- Navigation
 
 namespace {

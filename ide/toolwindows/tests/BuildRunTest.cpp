@@ -8,9 +8,11 @@
 #include "ide/widgets/VindlePopupMenu.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -128,4 +130,26 @@ TEST_F(ExampleBuildTest, CommandLinesAreEchoedWhenAsked)
         Builder::commandLineText({ "/bin/sh", "-c", "echo 'a.s(4): warning: w'; echo plain" }));
     EXPECT_EQ(log.items()[1]->diagnostic.path.toString(), dir.filePath("a.s"));
     EXPECT_EQ(log.items()[2]->text(0), QStringLiteral("plain"));
+}
+
+TEST_F(ExampleBuildTest, AToolThatKeepsWritingLeavesTheWindowLiveToCancelIt)
+{
+    VindleWindowBuilder builder(system, &log);
+    // The tool ends by itself after a while, so a window that gets no events while lines
+    // keep coming shows as a late cancel instead of a hang.
+    builder.setCommand({ "/bin/sh", "-c", "exec timeout 20 yes 'assembling section CODE'" });
+    QElapsedTimer clock;
+    clock.start();
+    qint64 cancelledAt = -1;
+    QTimer::singleShot(200, [&] {
+        cancelledAt = clock.elapsed();
+        builder.cancel(system);
+    });
+    builder.run();
+    EXPECT_GE(cancelledAt, 0);
+    EXPECT_LT(cancelledAt, 5000);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(system.cancelRequested);
+    ASSERT_FALSE(log.items().empty());
+    EXPECT_EQ(log.items().back()->text(0), QStringLiteral("assembling section CODE"));
 }

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the object-file reader. A file that reads must also list, write
-// and read back: the writer must never produce a file that its own reader rejects.
+// and read back: the writer must never produce a file that its own reader rejects. Read for
+// its image only, a file must fail as the full read does or give the same section images.
 #include "core/HException.h"
 #include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkExpr.h"
@@ -11,9 +12,49 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
+
+// Each section's extent and, when it is of a size a target can hold, its bytes; then the
+// failure that measuring one gave (an .INIT image beyond the address space), if any.
+std::vector<int64_t> images(ZelkModule* module)
+{
+    std::vector<int64_t> result;
+    try {
+        for (const auto& [name, section] : module->sections) {
+            section->computeExtent();
+            const uint32_t size = section->size();
+            result.insert(result.end(), { section->lowestAddress, section->highestAddress, size });
+            if (size > zelkAddressSpaceBytes)
+                continue;
+            std::vector<unsigned char> bytes(size, 0xEE);
+            section->fillImage(bytes.data());
+            result.insert(result.end(), bytes.begin(), bytes.end());
+        }
+    } catch (const HException& e) {
+        result.push_back(-1);
+        result.insert(result.end(), e.message.begin(), e.message.end());
+    }
+    return result;
+}
+
+// The images of the image-only read, or its failure.
+std::string imageOnlyRead(const uint8_t* data, size_t size, std::vector<int64_t>& result)
+{
+    try {
+        ZelkMSP430Reader reader(data, data + size, true);
+        reader.setImageOnly(true);
+        ZelkModule* module = reader.read(false);
+        if (module)
+            result = images(module);
+        releaseModulePool(module);
+    } catch (const HException& e) {
+        return e.message;
+    }
+    return std::string();
+}
 
 void exercise(ZelkModule* module)
 {
@@ -57,12 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     InputPool inputPool;
     ZelkModule* module = nullptr;
+    std::vector<int64_t> imageOnly;
+    const std::string imageOnlyFailure = imageOnlyRead(data, size, imageOnly);
     try {
         ZelkMSP430Reader reader(data, data + size, true);
         module = reader.read(false);
-    } catch (const HException&) {
+    } catch (const HException& e) {
+        if (e.message != imageOnlyFailure)
+            std::abort();
         return 0;
     }
+    if (!imageOnlyFailure.empty()
+        || (module ? images(module) : std::vector<int64_t>()) != imageOnly)
+        std::abort();
     if (!module)
         return 0;
     exercise(module);
