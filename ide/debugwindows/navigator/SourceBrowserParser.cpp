@@ -247,9 +247,7 @@ void SourceBrowserParser::placeClass(
     }
 
     SourceBrowserContainer* c = nullptr;
-    if (SourceBrowserContainer* existing = root->hasClass(head->qualifiedName())
-            ? root->findClass(head->qualifiedName())
-            : nullptr) {
+    if (SourceBrowserContainer* existing = root->findClass(head->qualifiedName())) {
         existing->declarationLine = head->declarationLine;
         existing->declarationFile = head->declarationFile;
         c = existing;
@@ -440,9 +438,7 @@ bool SourceBrowserParser::memberStep(SourceBrowserContainer* container)
             break;
         head->scope = container->qualifiedName();
         SourceBrowserContainer* nested = nullptr;
-        if (SourceBrowserContainer* existing = root->hasClass(head->qualifiedName())
-                ? root->findClass(head->qualifiedName())
-                : nullptr) {
+        if (SourceBrowserContainer* existing = root->findClass(head->qualifiedName())) {
             existing->declarationLine = head->declarationLine;
             existing->declarationFile = head->declarationFile;
             existing->scope = head->scope;
@@ -824,11 +820,13 @@ void SourceBrowserParser::collectFunctionPointer()
 void SourceBrowserParser::argumentList(SourceBrowserMethod* method)
 {
     for (;;) {
-        if (std::unique_ptr<SourceBrowserVariable> v = oneDeclarator()) {
+        // The declarator's variable lives only to give the argument its parts.
+        SourceBrowserVariable v;
+        if (oneDeclarator(v)) {
             SourceBrowserArgument argument;
-            argument.name = v->name.trimmed();
-            argument.type = v->type.trimmed();
-            argument.namePosition = v->namePosition;
+            argument.name = v.name.trimmed();
+            argument.type = v.type.trimmed();
+            argument.namePosition = v.namePosition;
             if (argument.type != QLatin1String("void"))
                 method->arguments.append(argument);
         }
@@ -838,7 +836,7 @@ void SourceBrowserParser::argumentList(SourceBrowserMethod* method)
     }
 }
 
-std::unique_ptr<SourceBrowserVariable> SourceBrowserParser::oneDeclarator()
+bool SourceBrowserParser::oneDeclarator(SourceBrowserVariable& v)
 {
     pending.clear();
     bool initialiser = false;
@@ -862,11 +860,10 @@ std::unique_ptr<SourceBrowserVariable> SourceBrowserParser::oneDeclarator()
         }
     }
     if (pending.isEmpty())
-        return nullptr;
-    auto v = std::make_unique<SourceBrowserVariable>();
-    variableStep(v.get());
-    v->declarationEndLine = lineNow();
-    return v;
+        return false;
+    variableStep(&v);
+    v.declarationEndLine = lineNow();
+    return true;
 }
 
 QString SourceBrowserParser::declaratorAnalysis(SourceBrowserVariable* variable)
