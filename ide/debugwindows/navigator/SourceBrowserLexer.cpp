@@ -129,14 +129,40 @@ static_assert([] {
     return true;
 }());
 
+// The keywords of each length, so that a word is compared with a few of them only.
+constexpr size_t keywordsOfOneLength = 8;
+constexpr auto keywordsByLength = [] {
+    std::array<std::array<signed char, keywordsOfOneLength>, longestKeyword + 1> byLength {};
+    for (auto& list : byLength)
+        list.fill(-1);
+    for (size_t i = 0; i < std::size(keywords); ++i) {
+        auto& list = byLength[keywords[i].word.size()];
+        size_t at = 0;
+        while (list[at] >= 0)
+            ++at;
+        list[at] = static_cast<signed char>(i);
+    }
+    return byLength;
+}();
+
+static_assert([] {
+    for (const auto& list : keywordsByLength) {
+        if (list.back() >= 0)
+            return false;
+    }
+    return true;
+}());
+
 int wordCode(std::string_view word)
 {
     if (word.size() < shortestKeyword || word.size() > longestKeyword
         || !keywordStarts[static_cast<unsigned char>(word[0])])
         return Identifier;
-    for (const Keyword& k : keywords) {
-        if (k.word == word)
-            return k.code;
+    for (const signed char i : keywordsByLength[word.size()]) {
+        if (i < 0)
+            break;
+        if (keywords[size_t(i)].word == word)
+            return keywords[size_t(i)].code;
     }
     return Identifier;
 }
