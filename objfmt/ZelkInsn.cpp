@@ -390,6 +390,7 @@ std::string ZelkLocalInsn::listingText()
 
 void ZelkLocalInsn::encode(ZelkWriter& writer)
 {
+    writePlacement(writer);
     encodeExpr(writer, operands[0], "local item");
     writer.writeTag(ZelkTag::localInsn);
 }
@@ -528,6 +529,9 @@ void ZelkInitInsn::encode(ZelkWriter& writer)
 {
     if (written)
         return;
+    // The image is placed like any other item; without its address a linked file read back
+    // would hold an unplaced item.
+    writePlacement(writer);
     writer.writeRequiredName(sectionName, "init item");
     written = true;
     writer.writeTag(ZelkTag::init);

@@ -113,6 +113,32 @@ int32_t ZelkMSP430Insn::neededByteCountFor(int64_t target)
     }
 }
 
+void ZelkMSP430Insn::sameSizeDistances(int64_t distance, int64_t& low, int64_t& high) const
+{
+    // A short jump reaches 512 words back and 511 on from the word after it, which inReach
+    // gives for distances from -1023 to 1025 bytes; beyond that the long form holds at
+    // least until the word distance wraps at 128 KiB.
+    constexpr int64_t nearest = -1023;
+    constexpr int64_t farthest = 1025;
+    constexpr int64_t beforeWrap = 65536;
+    low = high = distance;
+    if (!isJump())
+        return;
+    if (!operands[0]) {
+        low = INT64_MIN;
+        high = INT64_MAX;
+    } else if (distance >= nearest && distance <= farthest) {
+        low = nearest;
+        high = farthest;
+    } else if (distance > farthest && distance <= beforeWrap) {
+        low = farthest + 1;
+        high = beforeWrap;
+    } else if (distance < nearest && distance >= -beforeWrap) {
+        low = -beforeWrap;
+        high = nearest - 1;
+    }
+}
+
 bool ZelkMSP430Insn::relax()
 {
     if (opcode > 0xFFFF || !isJump() || !operands[0])

@@ -21,6 +21,9 @@ public:
     int32_t neededByteCount() override;
     // The size neededByteCount gives when operand 1 evaluates to the given value.
     int32_t neededByteCountFor(int64_t target);
+    // The distances from the jump's address to its target, around the given one, over which
+    // neededByteCountFor gives the size it gives at that one.
+    void sameSizeDistances(int64_t distance, int64_t& low, int64_t& high) const;
     bool relax() override;
     void computeBytes() override;
     void encode(ZelkWriter& writer) override;

@@ -314,6 +314,35 @@ TEST_F(MSP430Test, JumpReachAndRelaxation)
     EXPECT_EQ(bytesOf(noTarget), "0020");
 }
 
+// The layout passes over a jump whose distance to its target stays within the range this
+// answers, keeping the size it had: every distance in the range must give that size.
+TEST_F(MSP430Test, SameSizeDistancesKeepTheJumpsSize)
+{
+    constexpr int32_t at = 0x4000;
+    for (const uint32_t opcode : { 0x3C00u, 0x2000u, 0x3000u, 0x12000u }) {
+        ZelkMSP430Insn* jump = insn(opcode, 0);
+        jump->setAddress(at);
+        for (int64_t distance = -140000; distance <= 140000; ++distance) {
+            int64_t low = 0;
+            int64_t high = 0;
+            jump->sameSizeDistances(distance, low, high);
+            ASSERT_LE(low, distance) << opcode << " " << distance;
+            ASSERT_GE(high, distance) << opcode << " " << distance;
+            const int32_t size = jump->neededByteCountFor(at + distance);
+            ASSERT_EQ(jump->neededByteCountFor(at + low), size) << opcode << " " << distance;
+            ASSERT_EQ(jump->neededByteCountFor(at + high), size) << opcode << " " << distance;
+        }
+    }
+    int64_t low = 0;
+    int64_t high = 0;
+    ZelkMSP430Insn* noTarget = insn(0x2000);
+    noTarget->setAddress(at);
+    noTarget->sameSizeDistances(5000, low, high);
+    EXPECT_EQ(low, INT64_MIN);
+    EXPECT_EQ(high, INT64_MAX);
+    EXPECT_EQ(noTarget->neededByteCountFor(at + 5000), 2);
+}
+
 TEST_F(MSP430Test, Texts)
 {
     ZelkSymbol* loop = symbol("loop");

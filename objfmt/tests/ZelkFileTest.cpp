@@ -415,6 +415,29 @@ TEST_F(ZelkFileTest, WritingWhatWasReadIsStable)
     releaseModulePool(again);
 }
 
+// A linked file keeps every item's address through a write, also where the item is the
+// only one placed: read back without it, the file would count as unlinked and cut short.
+TEST_F(ZelkFileTest, PlacedItemsKeepTheirAddressesWhenWritten)
+{
+    auto* module = new ZelkModule;
+    module->newSection(name("CDATA0"))->addInsn(new ZelkFillInsn(2, 0x34));
+    ZelkSection* code = module->newSection(name("CDATA1"));
+    auto* init = new ZelkInitInsn(name("CDATA0"));
+    init->address = 0x0200;
+    code->addInsn(init);
+    auto* local = new ZelkLocalInsn(new ZelkConstExpr(5));
+    local->address = 0x0204;
+    code->addInsn(local);
+    ZelkModule* copy = readZelk(writeZelk(module));
+    ASSERT_NE(copy, nullptr);
+    ZelkFragment* fragment = copy->findSection(name("CDATA1"))->fragments.front();
+    ASSERT_EQ(fragment->items.size(), 2u);
+    EXPECT_EQ(only<ZelkInitInsn>(fragment, 0)->address, 0x0200);
+    EXPECT_EQ(only<ZelkLocalInsn>(fragment, 1)->address, 0x0204);
+    releaseModulePool(copy);
+    releaseModulePool(module);
+}
+
 TEST_F(ZelkFileTest, ASelfReferringTypeIsWrittenOnce)
 {
     auto* module = new ZelkModule;

@@ -43,10 +43,8 @@ struct BasicBlock {
     // list of dependents (-1 for none).
     std::vector<int32_t> laidSizes;
     std::vector<uint8_t> askAgain;
-    // Per item whose size follows a target: the target and the distance to it that gave
-    // the size the item has.
+    // Per item whose size follows a target: the target.
     std::vector<ZelkInsn*> targets;
-    std::vector<int64_t> laidDistances;
     // The items' addresses as the layout last set them, side by side.
     std::vector<int32_t> addresses;
     std::vector<int32_t> dependents;
@@ -54,8 +52,9 @@ struct BasicBlock {
     // that its address is read from the layout's own list (block null for one outside).
     std::vector<BasicBlock*> targetBlocks;
     std::vector<int32_t> targetIndexes;
-    // Per item, whether the item's own address must follow each move at once: what the
-    // decisions or the item's own size read. The others get theirs when the pass ends.
+    // Per item, whether the item's own address must follow each move at once: all of them
+    // when some item may read any address. The others get theirs when the pass ends, a
+    // jump also when it is asked its size.
     std::vector<uint8_t> mirrored;
     // What is added to every entry of addresses: a block that moves whole with no size in
     // it changing moves by this alone. The items a walk must still visit then are the ones
@@ -66,6 +65,15 @@ struct BasicBlock {
     // Every item belongs to the section being laid out, so that moving one need only mark
     // that section's extent as unknown.
     bool ownSection = false;
+    // block localization
+    // Per item whose size follows a target: the distances to it over which the item keeps
+    // the size the last walk gave it (none before the first walk).
+    std::vector<int64_t> sameSizeLow;
+    std::vector<int64_t> sameSizeHigh;
+    // The least room its jumps and the jumps to its markers have, plus the layout's drift
+    // when it was found: a move by less than that less the drift since changes no size
+    // (the least possible value while unknown).
+    int64_t steadyUntil = INT64_MIN;
 };
 
 class HOptimizer {
@@ -205,7 +213,9 @@ private:
     std::unordered_set<ZelkInsn*> tableEntries;
     bool layoutPrepared = false;
     void prepareLayout(std::vector<BasicBlock*>& blocks);
-    void askAgainDependents(BasicBlock* block, size_t index);
+    // Asks again the jumps to the marker at the index that the marker's new address can
+    // give another size, and answers the least room (see noteRoom) of the others.
+    int64_t askAgainDependents(BasicBlock* block, size_t index, int32_t address);
     // Places an item as setAddress would, leaving the section's extent to the layout's end.
     void moveItem(BasicBlock* block, size_t index, int32_t address);
     // Gives every item of the blocks the address the layout holds for it.
@@ -225,6 +235,35 @@ private:
     // notable items; answers the index after the item whose size changed, from which the
     // walk goes on item by item, or the item count.
     size_t moveBlockWhole(BasicBlock* block, uint32_t& address, bool& changed);
+    // block localization
+    // The address an item of the blocks has in the last layout.
+    int32_t laidAddress(const BasicBlock* block, size_t index) const;
+    // The distances from an item whose size follows a target to that target, around the
+    // given one, over which sizeForTarget gives the size it gives at that one; that one
+    // alone when the processor cannot tell.
+    virtual void sameSizeDistances(ZelkInsn*, int64_t distance, int64_t& low, int64_t& high)
+    {
+        low = high = distance;
+    }
+    // Asks the item its size at the address and target value, and notes over which
+    // distances that size holds.
+    int32_t askSizeAt(BasicBlock* block, size_t index, int32_t address, int64_t value);
+    // How many items are asked again (askAgain 1) across the blocks.
+    int64_t pendingAsks = 0;
+    // How far any distance between two items may have moved, since the layout began,
+    // without the jump across it being asked: blocks moved by their shift alone move the
+    // distances to all others by the run's amount.
+    int64_t drift = 0;
+    static constexpr int64_t steadyRoomCap = INT32_MAX;
+    static constexpr int64_t unknownRoom = INT64_MIN;
+    // The room a jump has at the distance, the distance it can move either way keeping its
+    // size; lowers what its block and its target's block note of it.
+    int64_t noteRoom(BasicBlock* block, size_t index, int64_t distance);
+    // Whether the last addresses of the blocks rise along their order, but for the one at
+    // the displaced position, and stay within risingLimit, so that the blocks whose last
+    // address lies in a range stand together.
+    bool addressesRise(const std::vector<BasicBlock*>& blocks, size_t displaced) const;
+    static constexpr int64_t risingLimit = INT32_MAX / 2;
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

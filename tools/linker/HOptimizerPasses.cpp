@@ -739,7 +739,8 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->laidSizes.assign(count, 0);
         block->askAgain.assign(count, 0);
         block->targets.assign(count, nullptr);
-        block->laidDistances.assign(count, 0);
+        block->sameSizeLow.assign(count, 1);
+        block->sameSizeHigh.assign(count, 0);
         block->addresses.clear();
         for (ZelkInsn* item : block->items)
             block->addresses.push_back(item->address);
@@ -748,6 +749,7 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->targetIndexes.assign(count, -1);
         block->mirrored.assign(count, 0);
         block->askCount = 0;
+        block->steadyUntil = unknownRoom;
         block->ownSection
             = std::all_of(block->items.begin(), block->items.end(), [this](ZelkInsn* item) {
                   return item->fragment && item->fragment->section == currentSection;
@@ -786,6 +788,8 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         }
     }
     layoutDependents.clear();
+    pendingAsks = 0;
+    drift = 0;
     for (ZelkInsn* marker : targets) {
         const LayoutRef place = markerPlace[marker];
         place.block->dependents[static_cast<size_t>(place.index)]
@@ -795,19 +799,15 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         layoutDependents.push_back({ nullptr, -1 });
     }
     // An item asked on every walk may read any address, and an item of another section
-    // is placed through its own setAddress: then every address follows at once.
+    // is placed through its own setAddress: then every address follows at once. Otherwise
+    // the decisions read the layout's own list, and a jump gets its address when it is
+    // asked its size.
     mirrorAll = false;
     for (BasicBlock* block : blocks)
         mirrorAll = mirrorAll || !block->ownSection || block->askCount > 0;
-    std::unordered_set<ZelkInsn*> referrers;
-    for (BasicBlock* block : blocks)
-        referrers.insert(block->referrers.begin(), block->referrers.end());
     for (BasicBlock* block : blocks) {
         const size_t count = block->items.size();
-        for (size_t n = 0; n < count; ++n) {
-            block->mirrored[n] = mirrorAll || n == 0 || n + 1 == count || block->sizes[n] < 0
-                || referrers.count(block->items[n]);
-        }
+        block->mirrored.assign(count, mirrorAll ? 1 : 0);
         block->shift = 0;
         block->notable.clear();
         for (size_t n = 0; n < count; ++n) {
@@ -818,25 +818,60 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
     layoutPrepared = true;
 }
 
-void HOptimizer::askAgainDependents(BasicBlock* block, size_t index)
+int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t address)
 {
+    int64_t least = steadyRoomCap;
     int32_t k = block->dependents[index];
     if (k < 0)
-        return;
+        return least;
+    // What targetValue gives for the marker at its new address.
+    const int64_t value = address != -1 ? address : 0;
     for (; layoutDependents[static_cast<size_t>(k)].block; ++k) {
         const LayoutRef& ref = layoutDependents[static_cast<size_t>(k)];
-        uint8_t& ask = ref.block->askAgain[static_cast<size_t>(ref.index)];
-        if (ask == 0) {
-            ask = 1;
-            ++ref.block->askCount;
+        const auto n = static_cast<size_t>(ref.index);
+        uint8_t& ask = ref.block->askAgain[n];
+        if (ask != 0)
+            continue;
+        // A jump that keeps its size at the distance from where it stands now need not be
+        // asked: if it moves before the walks end, it is asked where it moves to.
+        int32_t at = ref.block->addresses[n] + ref.block->shift;
+        if (ref.block == movingBlock && n < movingIndex)
+            at += movingBy;
+        const int64_t distance = value - at;
+        if (distance >= ref.block->sameSizeLow[n] && distance <= ref.block->sameSizeHigh[n]) {
+            least = std::min(least, noteRoom(ref.block, n, distance));
+            continue;
         }
+        ask = 1;
+        ++ref.block->askCount;
+        ++pendingAsks;
     }
+    return least;
+}
+
+int64_t HOptimizer::noteRoom(BasicBlock* block, size_t index, int64_t distance)
+{
+    // How far the distance may move either way with the size kept, as far as it matters.
+    const auto gap = [](int64_t low, int64_t high) {
+        const uint64_t room = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+        return room > static_cast<uint64_t>(steadyRoomCap) ? steadyRoomCap
+                                                           : static_cast<int64_t>(room);
+    };
+    const int64_t room = std::min(
+        gap(block->sameSizeLow[index], distance), gap(distance, block->sameSizeHigh[index]));
+    const int64_t until = room + drift;
+    block->steadyUntil = std::min(block->steadyUntil, until);
+    if (BasicBlock* home = block->targetBlocks[index])
+        home->steadyUntil = std::min(home->steadyUntil, until);
+    return room;
 }
 
 uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
 {
     const uint32_t start = linker.recordFor(currentSection->name()).start;
     for (BasicBlock* block : blocks) {
+        if (layoutPrepared)
+            break;
         if (block->sizes.size() == block->items.size())
             continue;
         block->sizes.clear();
@@ -855,6 +890,27 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
         while (kept < common && blocks[kept] == laidOutOrder[kept])
             ++kept;
     }
+    // The blocks at the end that stand in the order the last layout left them: every walk
+    // leaves the blocks one behind the other, so once a walk reaches them where they begin
+    // with nothing asked, they all stay.
+    size_t tailFrom = blocks.size();
+    if (!walkAll) {
+        size_t m = laidOutOrder.size();
+        while (tailFrom > kept && m > 0 && blocks[tailFrom - 1] == laidOutOrder[m - 1]) {
+            --tailFrom;
+            --m;
+        }
+    }
+    auto endOfBlocks = [&]() {
+        for (size_t n = blocks.size(); n > 0; --n) {
+            const BasicBlock* last = blocks[n - 1];
+            if (!last->items.empty()) {
+                return static_cast<uint32_t>(last->addresses.back() + last->shift)
+                    + static_cast<uint32_t>(last->laidSizes.back());
+            }
+        }
+        return start;
+    };
     // Where the blocks after the first kept ones begin.
     auto endOfKept = [&]() {
         for (size_t n = kept; n > 0; --n) {
@@ -874,6 +930,16 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
         const bool askAll = walkAll && pass == 0;
         address = pass == 0 ? endOfKept() : start;
         bool changed = false;
+        // The blocks this walk moves whole by one amount without visiting them: the drift
+        // that run adds once it ends, and the drift before it.
+        bool runOpen = false;
+        int32_t runBy = 0;
+        int64_t runBase = 0;
+        auto endRun = [&]() {
+            if (runOpen)
+                drift += std::abs(static_cast<int64_t>(runBy));
+            runOpen = false;
+        };
         for (size_t b = first; b < blocks.size(); ++b) {
             BasicBlock* block = blocks[b];
             const size_t count = block->items.size();
@@ -881,12 +947,37 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 continue;
             const int32_t front = block->addresses.front() + block->shift;
             if (!askAll && block->askCount == 0 && front == static_cast<int32_t>(address)) {
+                if (pass == 0 && b >= tailFrom && pendingAsks == 0 && !mirrorAll) {
+                    address = endOfBlocks();
+                    break;
+                }
                 address = static_cast<uint32_t>(block->addresses.back() + block->shift)
                     + static_cast<uint32_t>(block->laidSizes.back());
                 continue;
             }
             size_t n = 0;
             if (!askAll && !mirrorAll && front != static_cast<int32_t>(address)) {
+                // A block whose jumps, and the jumps to whose markers, all keep their sizes
+                // over more than the move is moved by its shift alone.
+                const int32_t by = static_cast<int32_t>(address) - front;
+                const bool inRun = runOpen && by == runBy;
+                if (!inRun)
+                    endRun();
+                const int64_t base = inRun ? runBase : drift;
+                if (block->askCount == 0 && block->steadyUntil != unknownRoom
+                    && block->steadyUntil - base > std::abs(static_cast<int64_t>(by))) {
+                    if (!inRun) {
+                        runOpen = true;
+                        runBy = by;
+                        runBase = drift;
+                    }
+                    block->shift += by;
+                    movedOwnItems = true;
+                    changed = true;
+                    address = static_cast<uint32_t>(block->addresses.back() + block->shift)
+                        + static_cast<uint32_t>(block->laidSizes.back());
+                    continue;
+                }
                 n = moveBlockWhole(block, address, changed);
                 if (n == count)
                     continue;
@@ -918,7 +1009,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     if (block->addresses[n] != static_cast<int32_t>(address)) {
                         moveItem(block, n, static_cast<int32_t>(address));
                         if (block->dependents[n] >= 0)
-                            askAgainDependents(block, n);
+                            askAgainDependents(block, n, static_cast<int32_t>(address));
                         changed = true;
                     }
                     block->laidSizes[n] = size;
@@ -929,6 +1020,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 if (ask == 1) {
                     ask = 0;
                     --block->askCount;
+                    --pendingAsks;
                 }
                 const int32_t before = block->addresses[n];
                 // An item that follows a marker is no origin.
@@ -937,16 +1029,16 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 if (now != before) {
                     moveItem(block, n, now);
                     if (block->dependents[n] >= 0)
-                        askAgainDependents(block, n);
+                        askAgainDependents(block, n, now);
                     changed = true;
                 }
                 if (block->targets[n]) {
                     const int64_t value = targetValue(block, n);
                     const int64_t distance = value - now;
-                    if (askAll || distance != block->laidDistances[n]) {
-                        block->laidSizes[n] = sizeForTarget(item, value);
-                        block->laidDistances[n] = distance;
-                    }
+                    if (askAll || distance < block->sameSizeLow[n]
+                        || distance > block->sameSizeHigh[n])
+                        block->laidSizes[n] = askSizeAt(block, n, now, value);
+                    noteRoom(block, n, distance);
                 } else {
                     block->laidSizes[n] = item->neededByteCount();
                 }
@@ -954,7 +1046,9 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 ++n;
             }
         }
-        if (!changed) {
+        endRun();
+        // With nothing asked, a further walk would find every block where it begins.
+        if (!changed || (!askAll && pendingAsks == 0 && !mirrorAll)) {
             settled = true;
             break;
         }
@@ -1003,51 +1097,69 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
     movingBy = delta;
     movedOwnItems = true;
     changed = true;
+    // The least room of its jumps and of the jumps to its markers, found afresh.
+    int64_t least = steadyRoomCap;
     for (const int32_t k : block->notable) {
         const auto n = static_cast<size_t>(k);
         movingIndex = n;
         const int32_t now = block->addresses[n] + block->shift + delta;
-        if (block->mirrored[n])
-            block->items[n]->address = now;
         if (block->dependents[n] >= 0)
-            askAgainDependents(block, n);
+            least = std::min(least, askAgainDependents(block, n, now));
         if (block->sizes[n] >= 0)
             continue;
         uint8_t& ask = block->askAgain[n];
         if (ask == 1) {
             ask = 0;
             --block->askCount;
+            --pendingAsks;
         }
         const int64_t value = targetValue(block, n);
         const int64_t distance = value - now;
-        if (distance == block->laidDistances[n])
+        if (distance >= block->sameSizeLow[n] && distance <= block->sameSizeHigh[n]) {
+            least = std::min(least, noteRoom(block, n, distance));
             continue;
-        block->laidDistances[n] = distance;
-        const int32_t size = sizeForTarget(block->items[n], value);
-        if (size == block->laidSizes[n])
+        }
+        const int32_t size = askSizeAt(block, n, now, value);
+        if (size == block->laidSizes[n]) {
+            least = std::min(least, noteRoom(block, n, distance));
             continue;
+        }
         // The items behind this one no longer move by the same amount: the walk goes on
         // from here item by item, with every address in the list itself.
+        noteRoom(block, n, distance);
         block->laidSizes[n] = size;
         for (size_t m = 0; m < count; ++m)
             block->addresses[m] += block->shift + (m <= n ? delta : 0);
         block->shift = 0;
         movingBlock = nullptr;
+        block->steadyUntil = unknownRoom;
         address = static_cast<uint32_t>(now) + static_cast<uint32_t>(size);
         return n + 1;
     }
     block->shift += delta;
+    block->steadyUntil = least + drift;
     movingBlock = nullptr;
     address = static_cast<uint32_t>(block->addresses.back() + block->shift)
         + static_cast<uint32_t>(block->laidSizes.back());
     return count;
 }
 
+int32_t HOptimizer::askSizeAt(BasicBlock* block, size_t index, int32_t address, int64_t value)
+{
+    ZelkInsn* item = block->items[index];
+    item->address = address;
+    const int32_t size = sizeForTarget(item, value);
+    sameSizeDistances(item, value - address, block->sameSizeLow[index], block->sameSizeHigh[index]);
+    return size;
+}
+
 int32_t HOptimizer::sizeNow(BasicBlock* block, size_t index)
 {
     // The target's own address may wait for the layout's end.
-    if (block->targets[index])
+    if (block->targets[index]) {
+        block->items[index]->address = block->addresses[index] + block->shift;
         return sizeForTarget(block->items[index], targetValue(block, index));
+    }
     return block->items[index]->neededByteCount();
 }
 
@@ -1059,6 +1171,31 @@ void HOptimizer::writeLaidAddresses(std::vector<BasicBlock*>& blocks)
         for (size_t n = 0; n < block->items.size(); ++n)
             block->items[n]->address = block->addresses[n] + block->shift;
     }
+}
+
+int32_t HOptimizer::laidAddress(const BasicBlock* block, size_t index) const
+{
+    // Another layout places the items themselves.
+    if (!layoutPrepared)
+        return block->items[index]->address;
+    return block->addresses[index] + block->shift;
+}
+
+bool HOptimizer::addressesRise(const std::vector<BasicBlock*>& blocks, size_t displaced) const
+{
+    // The layout places every block right behind the one before it, but an item may be
+    // placed by another layout or through its own section.
+    if (!layoutPrepared || mirrorAll || blocks.empty() || laidOutOrder.size() != blocks.size())
+        return false;
+    const size_t firstAt = displaced == 0 ? 1 : 0;
+    const size_t lastAt = displaced == blocks.size() - 1 ? blocks.size() - 2 : blocks.size() - 1;
+    if (firstAt >= blocks.size() || lastAt >= blocks.size())
+        return false;
+    const BasicBlock* first = blocks[firstAt];
+    const BasicBlock* last = blocks[lastAt];
+    return laidAddress(first, 0) >= 0
+        && laidAddress(last, last->items.size() - 1) + int64_t { last->laidSizes.back() }
+        <= risingLimit;
 }
 
 int32_t HOptimizer::blockLocalization(ItemList& items)
@@ -1124,6 +1261,24 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         return closedBlock[static_cast<size_t>(block - storage.data())] != 0;
     };
 
+    // Where each referrer stands in the blocks, so that its address is read from the layout.
+    std::unordered_map<const ZelkInsn*, LayoutRef> referrerPlace;
+    for (const BasicBlock& block : storage) {
+        for (ZelkProcessorInsn* r : block.referrers)
+            referrerPlace.emplace(r, LayoutRef { nullptr, -1 });
+    }
+    for (BasicBlock& block : storage) {
+        for (size_t n = 0; n < block.items.size(); ++n) {
+            auto found = referrerPlace.find(block.items[n]);
+            if (found != referrerPlace.end())
+                found->second = { &block, static_cast<int32_t>(n) };
+        }
+    }
+    std::vector<int32_t> referrerAt;
+    // The position of the block an undone move put back, whose addresses are still those
+    // of the move (none when the order is the one last laid out).
+    size_t displaced = SIZE_MAX;
+
     uint32_t size = layoutBlocks(blocks);
     int32_t count = 0;
     for (BasicBlock& candidate : storage) {
@@ -1132,27 +1287,73 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
             continue;
         auto distance
             = [](int64_t x, int64_t y) { return static_cast<uint64_t>(std::llabs(x - y)); };
-        const int64_t first = b->items.front()->address;
+        referrerAt.clear();
+        for (ZelkProcessorInsn* r : b->referrers) {
+            const LayoutRef& at = referrerPlace.at(r);
+            referrerAt.push_back(laidAddress(at.block, static_cast<size_t>(at.index)));
+        }
+        const int64_t first = laidAddress(b, 0);
         uint64_t best = 0;
-        for (ZelkProcessorInsn* r : b->referrers)
-            best += distance(r->address, first);
-        const uint32_t lo = static_cast<uint32_t>(b->referrers.front()->address);
-        const uint32_t hi = static_cast<uint32_t>(b->referrers.back()->address);
+        for (const int32_t r : referrerAt)
+            best += distance(r, first);
+        const uint32_t lo = static_cast<uint32_t>(referrerAt.front());
+        const uint32_t hi = static_cast<uint32_t>(referrerAt.back());
         BasicBlock* place = nullptr;
-        for (BasicBlock* c : blocks) {
+        auto consider = [&](BasicBlock* c) {
             if (c == b || !c->lastInsn || !closed(c))
-                continue;
-            const uint32_t a = static_cast<uint32_t>(c->lastInsn->address);
+                return;
+            // A closed block ends with its last instruction.
+            const uint32_t a = static_cast<uint32_t>(laidAddress(c, c->items.size() - 1));
             if (!(lo < a + 256 && a < hi + 255))
-                continue;
+                return;
             uint64_t cost = 0;
-            for (ZelkProcessorInsn* r : b->referrers)
-                cost += distance(r->address, a);
+            for (const int32_t r : referrerAt)
+                cost += distance(r, a);
             if (cost < best) {
                 best = cost;
                 place = c;
             }
+        };
+        size_t from = 0;
+        size_t to = blocks.size();
+        if (addressesRise(blocks, displaced)
+            && std::all_of(referrerAt.begin(), referrerAt.end(),
+                [](int32_t r) { return r >= 0 && r <= risingLimit; })) {
+            // The blocks the window holds stand together in the order, but for the one an
+            // undone move put back, which is considered where it stands.
+            const size_t rising = blocks.size() - (displaced < blocks.size() ? 1 : 0);
+            auto position = [&](size_t k) { return k >= displaced ? k + 1 : k; };
+            auto lastAt = [&](size_t k) {
+                const BasicBlock* c = blocks[position(k)];
+                return static_cast<int64_t>(laidAddress(c, c->items.size() - 1));
+            };
+            size_t low = 0;
+            size_t high = rising;
+            while (low < high) {
+                const size_t mid = low + (high - low) / 2;
+                if (lastAt(mid) + 256 > static_cast<int64_t>(lo))
+                    high = mid;
+                else
+                    low = mid + 1;
+            }
+            const size_t first = low;
+            high = rising;
+            while (low < high) {
+                const size_t mid = low + (high - low) / 2;
+                if (lastAt(mid) < static_cast<int64_t>(hi) + 255)
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            from = first < rising ? position(first) : blocks.size();
+            to = low < rising ? position(low) : blocks.size();
+            if (displaced < from)
+                consider(blocks[displaced]);
         }
+        for (size_t k = from; k < to; ++k)
+            consider(blocks[k]);
+        if (to < blocks.size() && displaced >= to && displaced < blocks.size())
+            consider(blocks[displaced]);
         if (!place)
             continue;
         auto at = std::find(blocks.begin(), blocks.end(), b);
@@ -1160,11 +1361,13 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         blocks.erase(at);
         blocks.insert(std::find(blocks.begin(), blocks.end(), place) + 1, b);
         const uint32_t newSize = layoutBlocks(blocks);
+        displaced = SIZE_MAX;
         // An undone move leaves the addresses of its trial layout; the next move that is
         // tried lays everything out again.
         if (newSize > size) {
             blocks.erase(std::find(blocks.begin(), blocks.end(), b));
             blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(oldIndex), b);
+            displaced = oldIndex;
         } else if (newSize < size) {
             ++count;
             size = newSize;

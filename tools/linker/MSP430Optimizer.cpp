@@ -382,6 +382,12 @@ int32_t MSP430Optimizer::sizeForTarget(ZelkInsn* item, int64_t target)
     return asMsp430(item)->neededByteCountFor(target);
 }
 
+void MSP430Optimizer::sameSizeDistances(
+    ZelkInsn* item, int64_t distance, int64_t& low, int64_t& high)
+{
+    asMsp430(item)->sameSizeDistances(distance, low, high);
+}
+
 bool MSP430Optimizer::sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b)
 {
     return a->opcode == b->opcode && (a->callWord & insnMergeable)

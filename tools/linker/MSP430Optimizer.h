@@ -36,6 +36,7 @@ public:
     bool hasFixedSize(ZelkInsn* item) override;
     bool sizeFollowsTarget(ZelkInsn* item) override;
     int32_t sizeForTarget(ZelkInsn* item, int64_t target) override;
+    void sameSizeDistances(ZelkInsn* item, int64_t distance, int64_t& low, int64_t& high) override;
     int32_t peepholes(ItemList& items) override;
     int32_t copyPropagation(ItemList&) override { return 0; }
     virtual int32_t avoidCpu6BugPass(ItemList& items);

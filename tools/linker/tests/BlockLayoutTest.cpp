@@ -196,8 +196,14 @@ std::vector<std::pair<size_t, int32_t>> byCreation(
 
 TEST(BlockLayout, TrialLayoutsDecideAsAFullLayoutWould)
 {
+    // The first programs, and some where blocks that move without being visited pass jumps
+    // that end up a few bytes from the short form's reach.
+    std::vector<unsigned> seeds;
+    for (unsigned seed = 1; seed <= 24; ++seed)
+        seeds.push_back(seed);
+    seeds.insert(seeds.end(), { 717, 1904, 2259 });
     int movedPrograms = 0;
-    for (unsigned seed = 1; seed <= 24; ++seed) {
+    for (const unsigned seed : seeds) {
         const int functions = 8 + static_cast<int>(seed % 5) * 6;
         Layout kept(false);
         Layout plain(true);
