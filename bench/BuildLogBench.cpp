@@ -31,17 +31,24 @@ QString toolLine(int i)
         .arg(i);
 }
 
+// The IDE build log as the Output window's shown pane, with the diagnostic parser.
+BuildLog* showBuildLog(OutputWindow& window)
+{
+    auto* log = new BuildLog;
+    log->setDiagnosticParser(new ZelkDiagnosticParser);
+    window.addPane(QStringLiteral("&Build Log"), log);
+    window.resize(900, 250);
+    window.show();
+    return log;
+}
+
 void BuildLogTakesToolLines(benchmark::State& state)
 {
     MSP430BuildSystem system { QStringList() };
     double slowest = 0;
     for (auto _ : state) {
         OutputWindow window;
-        auto* log = new BuildLog;
-        log->setDiagnosticParser(new ZelkDiagnosticParser);
-        window.addPane(QStringLiteral("&Build Log"), log);
-        window.resize(900, 250);
-        window.show();
+        BuildLog* log = showBuildLog(window);
         VindleWindowBuilder builder(system, log);
         builder.setWorkingDirectory(QStringLiteral("/work/project"));
         builder.beginGroup(nullptr, QStringLiteral("Building Big"), true);
@@ -84,11 +91,7 @@ void BuildLogReadsAToolsLines(benchmark::State& state)
             round.restart();
         });
         OutputWindow window;
-        auto* log = new BuildLog;
-        log->setDiagnosticParser(new ZelkDiagnosticParser);
-        window.addPane(QStringLiteral("&Build Log"), log);
-        window.resize(900, 250);
-        window.show();
+        BuildLog* log = showBuildLog(window);
         VindleWindowBuilder builder(system, log);
         builder.beginGroup(nullptr, QStringLiteral("Building Big"), true);
         builder.setCommand({ QStringLiteral("/bin/sh"), QStringLiteral("-c"), script });

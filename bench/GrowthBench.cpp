@@ -345,6 +345,9 @@ BENCHMARK(WriteLoadFile)
     ->Args({ 256 << 10, 0, 1 })
     ->Args({ 512 << 10, 0, 1 })
     ->Args({ 1 << 20, 0, 1 })
+    ->Args({ 256 << 10, 1, 1 })
+    ->Args({ 512 << 10, 1, 1 })
+    ->Args({ 1 << 20, 1, 1 })
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

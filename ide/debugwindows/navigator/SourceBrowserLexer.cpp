@@ -1,5 +1,6 @@
 #include "ide/debugwindows/navigator/SourceBrowserLexer.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -7,24 +8,55 @@ namespace {
 
 using namespace SourceBrowserToken;
 
+// What each byte can be, looked up once per byte rather than tested case by case.
+enum CharacterClass : unsigned char {
+    Blank = 1, // \t \v \f and space
+    LineEnd = 2,
+    IdentifierStart = 4,
+    IdentifierPart = 8,
+    SingleToken = 16, // a token of its own: ! & ( ) * + , - ; < = > ? [ ] ^ { } ~
+};
+
+constexpr std::array<unsigned char, 256> characterClasses = [] {
+    std::array<unsigned char, 256> classes {};
+    for (const char c : std::string_view("\t\v\f "))
+        classes[static_cast<unsigned char>(c)] |= Blank;
+    for (const char c : std::string_view("\n\r"))
+        classes[static_cast<unsigned char>(c)] |= LineEnd;
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+            classes[size_t(c)] |= IdentifierStart | IdentifierPart;
+        if (c >= '0' && c <= '9')
+            classes[size_t(c)] |= IdentifierPart;
+    }
+    for (const char c : std::string_view("!&()*+,-;<=>?[]^{}~"))
+        classes[static_cast<unsigned char>(c)] |= SingleToken;
+    return classes;
+}();
+
+bool is(char c, CharacterClass kind)
+{
+    return (characterClasses[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
 bool isBlank(char c)
 {
-    return c == '\t' || c == '\v' || c == '\f' || c == ' ';
+    return is(c, Blank);
 }
 
 bool isLineEnd(char c)
 {
-    return c == '\n' || c == '\r';
+    return is(c, LineEnd);
 }
 
 bool isIdentifierStart(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return is(c, IdentifierStart);
 }
 
 bool isIdentifierPart(char c)
 {
-    return isIdentifierStart(c) || (c >= '0' && c <= '9');
+    return is(c, IdentifierPart);
 }
 
 bool isHexDigit(char c)
@@ -39,7 +71,7 @@ bool isOctalDigit(char c)
 
 bool isSingleCharacterToken(char c)
 {
-    return c != 0 && std::strchr("!&()*+,-;<=>?[]^{}~", c) != nullptr;
+    return is(c, SingleToken);
 }
 
 struct Keyword {
@@ -77,11 +109,60 @@ constexpr Keyword keywords[] = {
     { "slots", -1 },
 };
 
+// Most words are no keyword: their length or first letter tells them apart before any
+// comparison.
+constexpr size_t shortestKeyword = 4;
+constexpr size_t longestKeyword = 15;
+
+constexpr std::array<bool, 256> keywordStarts = [] {
+    std::array<bool, 256> starts {};
+    for (const Keyword& k : keywords)
+        starts[static_cast<unsigned char>(k.word[0])] = true;
+    return starts;
+}();
+
+static_assert([] {
+    for (const Keyword& k : keywords) {
+        if (k.word.size() < shortestKeyword || k.word.size() > longestKeyword)
+            return false;
+    }
+    return true;
+}());
+
+// The keywords of each length, so that a word is compared with a few of them only.
+constexpr size_t keywordsOfOneLength = 8;
+constexpr auto keywordsByLength = [] {
+    std::array<std::array<signed char, keywordsOfOneLength>, longestKeyword + 1> byLength {};
+    for (auto& list : byLength)
+        list.fill(-1);
+    for (size_t i = 0; i < std::size(keywords); ++i) {
+        auto& list = byLength[keywords[i].word.size()];
+        size_t at = 0;
+        while (list[at] >= 0)
+            ++at;
+        list[at] = static_cast<signed char>(i);
+    }
+    return byLength;
+}();
+
+static_assert([] {
+    for (const auto& list : keywordsByLength) {
+        if (list.back() >= 0)
+            return false;
+    }
+    return true;
+}());
+
 int wordCode(std::string_view word)
 {
-    for (const Keyword& k : keywords) {
-        if (k.word == word)
-            return k.code;
+    if (word.size() < shortestKeyword || word.size() > longestKeyword
+        || !keywordStarts[static_cast<unsigned char>(word[0])])
+        return Identifier;
+    for (const signed char i : keywordsByLength[word.size()]) {
+        if (i < 0)
+            break;
+        if (keywords[size_t(i)].word == word)
+            return keywords[size_t(i)].code;
     }
     return Identifier;
 }
@@ -112,7 +193,23 @@ QString SourceBrowserLexer::tokenSource() const
 {
     if (!tokenStart)
         return QString();
-    return QString::fromLatin1(tokenStart, position - tokenStart);
+    const qsizetype size = position - tokenStart;
+    if (size > longestInterned)
+        return QString::fromLatin1(tokenStart, size);
+    size_t hash = 2166136261u;
+    for (qsizetype i = 0; i < size; ++i)
+        hash = (hash ^ static_cast<unsigned char>(tokenStart[i])) * 16777619u;
+    QString& text = interned[hash % internedTexts];
+    if (text.size() == size) {
+        const QChar* kept = text.constData();
+        qsizetype i = 0;
+        while (i < size && kept[i].unicode() == static_cast<unsigned char>(tokenStart[i]))
+            ++i;
+        if (i == size)
+            return text;
+    }
+    text = QString::fromLatin1(tokenStart, size);
+    return text;
 }
 
 void SourceBrowserLexer::startLine()

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 // Token codes: a character's own code for ! & ( ) * + , - ; < = > ? [ ] ^ { } ~ . / :, and
 // these for words and longer tokens.
 namespace SourceBrowserToken {
@@ -77,4 +79,9 @@ private:
     qsizetype textLength = 0;
     QString comment_;
     int commentLine_ = -1;
+    // The texts of recent tokens by a hash of their bytes: declarations repeat a few words
+    // ("int", "const", a type's name) that are made into strings again and again.
+    static constexpr size_t internedTexts = 512;
+    static constexpr qsizetype longestInterned = 32;
+    mutable std::array<QString, internedTexts> interned;
 };

@@ -1,9 +1,17 @@
 #include "ide/debugwindows/navigator/SourceBrowserModel.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
+
+quint64 SourceBrowserObject::nextSerial()
+{
+    static std::atomic<quint64> last { 0 };
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool SourceBrowserObject::matches(const SourceBrowserObject*) const
 {
@@ -20,24 +28,66 @@ bool SourceBrowserVariable::matches(const SourceBrowserObject* other) const
     return dynamic_cast<const SourceBrowserVariable*>(other) && other->name == name;
 }
 
+namespace {
+
+// Whether simplified() would leave the text as it is: single blanks between words only.
+bool isSimplified(QStringView text)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.front().isSpace() || text.back().isSpace())
+        return false;
+    bool blank = false;
+    for (const QChar c : text) {
+        if (!c.isSpace()) {
+            blank = false;
+            continue;
+        }
+        if (blank || c != QLatin1Char(' '))
+            return false;
+        blank = true;
+    }
+    return true;
+}
+
+} // namespace
+
 QString SourceBrowserArgument::text() const
 {
     const bool inside = namePosition >= 0 && namePosition < type.size();
-    QString text = inside ? type.left(namePosition) : type + QLatin1Char(' ');
+    QString text;
+    text.reserve(type.size() + name.size() + 1);
+    if (inside)
+        text += QStringView(type).left(namePosition);
+    else
+        (text += type) += QLatin1Char(' ');
     if (text.endsWith(QLatin1String("* ")) || text.endsWith(QLatin1String("& ")))
         text.chop(1);
     text += name;
     if (inside)
-        text += type.mid(namePosition);
-    return text.simplified();
+        text += QStringView(type).mid(namePosition);
+    return isSimplified(text) ? text : text.simplified();
 }
 
 QString SourceBrowserMethod::displayName() const
 {
-    QStringList texts;
-    for (const SourceBrowserArgument& argument : arguments)
+    QVarLengthArray<QString, 4> texts;
+    qsizetype size = name.size() + 2;
+    for (const SourceBrowserArgument& argument : arguments) {
         texts.append(argument.text());
-    return name + QLatin1Char('(') + texts.join(QLatin1String(", ")) + QLatin1Char(')');
+        size += texts.back().size() + 2;
+    }
+    QString text;
+    text.reserve(size);
+    text += name;
+    text += QLatin1Char('(');
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i)
+            text += QLatin1String(", ");
+        text += texts[i];
+    }
+    text += QLatin1Char(')');
+    return text;
 }
 
 bool SourceBrowserMethod::matches(const SourceBrowserObject* other) const
@@ -73,12 +123,16 @@ SourceBrowserContainer::~SourceBrowserContainer()
 
 bool SourceBrowserContainer::addObject(SourceBrowserObject* node)
 {
-    auto* container = dynamic_cast<SourceBrowserContainer*>(node);
-    auto* variable = dynamic_cast<SourceBrowserVariable*>(node);
-    auto* method = dynamic_cast<SourceBrowserMethod*>(node);
-    const bool known
-        = ((node->kind == Class || node->kind == Structure || node->kind == Namespace) && container)
-        || (node->kind == Variable && variable && !method) || (node->kind == Method && method);
+    // Only the cast the kind asks for: nodes are entered by the thousand.
+    const bool holder = node->kind == Class || node->kind == Structure || node->kind == Namespace;
+    auto* container = holder ? dynamic_cast<SourceBrowserContainer*>(node) : nullptr;
+    auto* method = node->kind == Variable || node->kind == Method
+        ? dynamic_cast<SourceBrowserMethod*>(node)
+        : nullptr;
+    auto* variable
+        = node->kind == Variable && !method ? dynamic_cast<SourceBrowserVariable*>(node) : nullptr;
+    const bool known = (holder && container) || (node->kind == Variable && variable)
+        || (node->kind == Method && method);
     if (!known) {
         qDebug("Problem in SourceBrowserContainer::addObject");
         return false;
@@ -262,23 +316,16 @@ void SourceBrowserContainer::reset()
     declarationLine = declarationEndLine = -1;
 }
 
-namespace {
-
-// Every container reachable from the root through the dictionaries, the root included.
-void collect(SourceBrowserContainer* container, QSet<SourceBrowserContainer*>& seen)
+void SourceBrowserContainer::collect(QSet<SourceBrowserContainer*>& seen)
 {
-    if (seen.contains(container))
+    if (seen.contains(this))
         return;
-    seen.insert(container);
-    for (SourceBrowserContainer* c : container->classes())
-        collect(c, seen);
-    for (SourceBrowserContainer* c : container->structures())
-        collect(c, seen);
-    for (SourceBrowserContainer* c : container->namespaces())
-        collect(c, seen);
+    seen.insert(this);
+    for (auto* map : { &classes_, &structures_, &namespaces_ }) {
+        for (SourceBrowserContainer* c : std::as_const(*map))
+            c->collect(seen);
+    }
 }
-
-} // namespace
 
 void SourceBrowserContainer::dropReferences(const QList<SourceBrowserContainer*>& gone)
 {
@@ -286,7 +333,7 @@ void SourceBrowserContainer::dropReferences(const QList<SourceBrowserContainer*>
         return;
     const QSet<SourceBrowserContainer*> goneSet(gone.begin(), gone.end());
     QSet<SourceBrowserContainer*> containers;
-    collect(this, containers);
+    collect(containers);
     for (SourceBrowserContainer* c : std::as_const(containers)) {
         for (auto* map : { &c->classes_, &c->structures_ }) {
             for (auto it = map->begin(); it != map->end();)
@@ -302,7 +349,7 @@ void SourceBrowserContainer::forget(const QList<SourceBrowserContainer*>& gone)
     // freed with them.
     dropReferences(gone);
     QSet<SourceBrowserContainer*> reachable;
-    collect(this, reachable);
+    collect(reachable);
     std::erase_if(adopted, [&](const std::unique_ptr<SourceBrowserContainer>& node) {
         return !reachable.contains(node.get());
     });

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMultiMap>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -42,6 +43,12 @@ public:
     QString declarationFile;
     QString definitionFile;
     QString comment;
+    // Unique for the life of the program: a view that keeps rows for nodes tells a node from
+    // one made later at the same address.
+    const quint64 serial = nextSerial();
+
+private:
+    static quint64 nextSerial();
 };
 
 class SourceBrowserVariable : public SourceBrowserObject {
@@ -150,6 +157,8 @@ public:
     size_t adoptedCount() const { return adopted.size(); }
 
 private:
+    // Every container reachable from this one through the dictionaries, this one included.
+    void collect(QSet<SourceBrowserContainer*>& seen);
     void forget(const QList<SourceBrowserContainer*>& gone);
     void dropReferences(const QList<SourceBrowserContainer*>& gone);
 

@@ -26,12 +26,24 @@ bool isModifier(int token)
     }
 }
 
-QString joined(const QList<SourceBrowserCToken>& tokens, const QString& separator)
+QString joined(const QList<SourceBrowserCToken>& tokens, QLatin1Char separator)
 {
-    QStringList texts;
+    // As QStringList::join would, without the list.
+    QString text;
+    if (tokens.isEmpty())
+        return text;
+    if (tokens.size() == 1)
+        return tokens.front().text;
+    qsizetype size = tokens.size() - 1;
     for (const SourceBrowserCToken& t : tokens)
-        texts.append(t.text);
-    return texts.join(separator);
+        size += t.text.size();
+    text.reserve(size);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (i)
+            text += separator;
+        text += tokens[i].text;
+    }
+    return text;
 }
 
 } // namespace
@@ -235,9 +247,7 @@ void SourceBrowserParser::placeClass(
     }
 
     SourceBrowserContainer* c = nullptr;
-    if (SourceBrowserContainer* existing = root->hasClass(head->qualifiedName())
-            ? root->findClass(head->qualifiedName())
-            : nullptr) {
+    if (SourceBrowserContainer* existing = root->findClass(head->qualifiedName())) {
         existing->declarationLine = head->declarationLine;
         existing->declarationFile = head->declarationFile;
         c = existing;
@@ -428,9 +438,7 @@ bool SourceBrowserParser::memberStep(SourceBrowserContainer* container)
             break;
         head->scope = container->qualifiedName();
         SourceBrowserContainer* nested = nullptr;
-        if (SourceBrowserContainer* existing = root->hasClass(head->qualifiedName())
-                ? root->findClass(head->qualifiedName())
-                : nullptr) {
+        if (SourceBrowserContainer* existing = root->findClass(head->qualifiedName())) {
             existing->declarationLine = head->declarationLine;
             existing->declarationFile = head->declarationFile;
             existing->scope = head->scope;
@@ -700,7 +708,7 @@ void SourceBrowserParser::functionDeclaration(
         method->name = operatorName();
     else if (!pending.isEmpty())
         method->name = pending.takeLast().text;
-    const QString type = joined(pending, QStringLiteral(" ")).trimmed();
+    const QString type = joined(pending, QLatin1Char(' ')).trimmed();
     pending.clear();
     if (!type.isEmpty())
         method->type = type;
@@ -812,11 +820,13 @@ void SourceBrowserParser::collectFunctionPointer()
 void SourceBrowserParser::argumentList(SourceBrowserMethod* method)
 {
     for (;;) {
-        if (std::unique_ptr<SourceBrowserVariable> v = oneDeclarator()) {
+        // The declarator's variable lives only to give the argument its parts.
+        SourceBrowserVariable v;
+        if (oneDeclarator(v)) {
             SourceBrowserArgument argument;
-            argument.name = v->name.trimmed();
-            argument.type = v->type.trimmed();
-            argument.namePosition = v->namePosition;
+            argument.name = v.name.trimmed();
+            argument.type = v.type.trimmed();
+            argument.namePosition = v.namePosition;
             if (argument.type != QLatin1String("void"))
                 method->arguments.append(argument);
         }
@@ -826,7 +836,7 @@ void SourceBrowserParser::argumentList(SourceBrowserMethod* method)
     }
 }
 
-std::unique_ptr<SourceBrowserVariable> SourceBrowserParser::oneDeclarator()
+bool SourceBrowserParser::oneDeclarator(SourceBrowserVariable& v)
 {
     pending.clear();
     bool initialiser = false;
@@ -850,11 +860,10 @@ std::unique_ptr<SourceBrowserVariable> SourceBrowserParser::oneDeclarator()
         }
     }
     if (pending.isEmpty())
-        return nullptr;
-    auto v = std::make_unique<SourceBrowserVariable>();
-    variableStep(v.get());
-    v->declarationEndLine = lineNow();
-    return v;
+        return false;
+    variableStep(&v);
+    v.declarationEndLine = lineNow();
+    return true;
 }
 
 QString SourceBrowserParser::declaratorAnalysis(SourceBrowserVariable* variable)
@@ -923,9 +932,9 @@ QString SourceBrowserParser::declaratorAnalysis(SourceBrowserVariable* variable)
 void SourceBrowserParser::variableStep(SourceBrowserVariable* variable)
 {
     const QString suffix = declaratorAnalysis(variable);
-    const QString base = joined(pending, QStringLiteral(" "));
+    const QString base = joined(pending, QLatin1Char(' '));
     pending.clear();
-    variable->type = (base + suffix).trimmed();
+    variable->type = (suffix.isEmpty() ? base : base + suffix).trimmed();
     variable->namePosition = int(base.size());
     if (token == '=')
         skipToSemicolon();
@@ -955,7 +964,7 @@ void SourceBrowserParser::variableList(SourceBrowserContainer* container)
         if (baseReached)
             break;
     }
-    const QString base = joined(pending, QStringLiteral(" "));
+    const QString base = joined(pending, QLatin1Char(' '));
     pending.clear();
     if (token == '=')
         skipToSemicolon();

@@ -78,7 +78,8 @@ private:
         std::unique_ptr<SourceBrowserMethod> method, SourceBrowserContainer* container);
     void functionPointer(SourceBrowserContainer* container);
     void argumentList(SourceBrowserMethod* method);
-    std::unique_ptr<SourceBrowserVariable> oneDeclarator();
+    // Fills the variable from one declarator; false when there was none.
+    bool oneDeclarator(SourceBrowserVariable& variable);
     void collectFunctionPointer();
     QString declaratorAnalysis(SourceBrowserVariable* variable);
     void variableStep(SourceBrowserVariable* variable);

@@ -19,8 +19,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -67,25 +71,46 @@ QPixmap nodeIcon(const SourceBrowserObject* node)
 // Group rows sort before the navigator's own rows.
 class GroupItem : public FolderListViewItem {
 public:
-    using FolderListViewItem::FolderListViewItem;
+    explicit GroupItem(const QString& title)
+        : FolderListViewItem(static_cast<QTreeWidgetItem*>(nullptr), title)
+        , title(title)
+    {
+    }
     bool operator<(const QTreeWidgetItem& other) const override
     {
         if (dynamic_cast<const SourceBrowserListViewItem*>(&other))
             return true;
         return FolderListViewItem::operator<(other);
     }
+
+    const QString title;
+    int order = 0;
 };
 
+// A base class the scan did not find.
 class PlainItem : public VindleListViewItem {
 public:
-    using VindleListViewItem::VindleListViewItem;
+    PlainItem(const QString& name, int access)
+        : VindleListViewItem(static_cast<QTreeWidgetItem*>(nullptr), { name })
+        , name(name)
+        , access(access)
+    {
+        setPixmap(0, accessIcon(sourceNavigatorIcon1(), access));
+    }
     bool operator<(const QTreeWidgetItem& other) const override
     {
         if (dynamic_cast<const SourceBrowserListViewItem*>(&other))
             return true;
         return VindleListViewItem::operator<(other);
     }
+
+    const QString name;
+    const int access;
+    int order = 0;
 };
+
+// Above this many rows under one parent, the rows kept are found through a hash.
+constexpr int linearRows = 8;
 
 } // namespace
 
@@ -108,6 +133,7 @@ SourceBrowserListViewItem::SourceBrowserListViewItem(
 
 void SourceBrowserListViewItem::setUp()
 {
+    serial = node_->serial;
     label = node_->displayName();
     setText(0, label);
     setPixmap(0, nodeIcon(node_));
@@ -119,15 +145,243 @@ bool SourceBrowserListViewItem::operator<(const QTreeWidgetItem& other) const
     if (!o)
         return false;
     const auto* view = dynamic_cast<const SourceBrowserListView*>(treeWidget());
-    const int mode = view ? view->displayMode() : SourceBrowserListView::Grouped;
-    if (mode == SourceBrowserListView::ByType && node_->kind != o->node_->kind)
-        return node_->kind < o->node_->kind;
-    if (mode == SourceBrowserListView::ByAccess && node_->access != o->node_->access)
-        return node_->access < o->node_->access;
-    return QString::localeAwareCompare(label, o->label) < 0;
+    return lessThan(*o, view ? view->displayMode() : SourceBrowserListView::Grouped);
+}
+
+bool SourceBrowserListViewItem::lessThan(const SourceBrowserListViewItem& o, int mode) const
+{
+    if (mode == SourceBrowserListView::ByType && node_->kind != o.node_->kind)
+        return node_->kind < o.node_->kind;
+    if (mode == SourceBrowserListView::ByAccess && node_->access != o.node_->access)
+        return node_->access < o.node_->access;
+    return QString::localeAwareCompare(label, o.label) < 0;
 }
 
 // ---- tree
+
+// The rows under one parent while the tree is brought up to date: those it had, and those
+// it gets, in the order the model gives them. A row kept stays in the view; a new one is
+// made away from it, with its own rows, and placed when its parent is finished.
+class SourceBrowserListView::Level {
+public:
+    struct Row {
+        QTreeWidgetItem* item = nullptr;
+        SourceBrowserListViewItem* node = nullptr;
+        GroupItem* group = nullptr;
+        PlainItem* plain = nullptr;
+        int* order = nullptr;
+    };
+    struct New {
+        Row row;
+        // Its place among the old rows; -1 for a row made in this pass.
+        qsizetype old = -1;
+    };
+
+    // The rows the parent has; none for a parent made in this pass. No row the list had
+    // when the pass began stands for a node of a serial above seen; newest grows with
+    // the rows made.
+    Level(QTreeWidgetItem* parentRow, bool inView, quint64 seen, quint64& newest);
+
+    static Row rowOf(QTreeWidgetItem* item);
+    // The order of the rows in the display mode, as the rows' own comparison gives it.
+    static bool less(const Row& a, const Row& b, int mode);
+    SourceBrowserListViewItem* claimNode(SourceBrowserObject* node);
+    void claimPlain(const QString& name, int access);
+    // The parent's group row of that title, kept; else a place for one, made only once
+    // something goes in it.
+    GroupItem* claimGroup(const QString& title);
+    bool lastKept() const { return now.back().old >= 0; }
+    bool isKept(qsizetype oldIndex) const { return old[(oldIndex)].kept; }
+    void drop(qsizetype oldIndex) { old[(oldIndex)].kept = false; }
+    qsizetype oldCount() const { return old.size(); }
+
+    QTreeWidgetItem* parent;
+    // The title of a group row not made yet.
+    QString title;
+    // Most parents have a few rows: those stay off the heap.
+    QVarLengthArray<New, 8> now;
+
+private:
+    struct Old {
+        Row row;
+        bool kept = false;
+        // The next row of the same node or base name, once hashed.
+        qsizetype next = -1;
+    };
+
+    void add(const Row& row, qsizetype oldIndex);
+    template <typename Fits, typename Lookup> qsizetype find(Fits fits, Lookup lookup);
+    void hash();
+
+    QVarLengthArray<Old, 8> old;
+    QVarLengthArray<qsizetype, 8> groups;
+    const quint64 seen;
+    quint64& newest;
+    // Many rows: the old ones by their place in the model at the last pass, looked at from
+    // where the last one kept was, and hashed once that fails.
+    std::vector<qsizetype> byOrder;
+    size_t cursor = 0;
+    qsizetype budget = 0;
+    bool hashed = false;
+    QHash<quint64, qsizetype> bySerial;
+    QHash<QString, qsizetype> byName;
+};
+
+SourceBrowserListView::Level::Level(
+    QTreeWidgetItem* parentRow, bool inView, quint64 seen, quint64& newest)
+    : parent(parentRow)
+    , seen(seen)
+    , newest(newest)
+{
+    if (!inView)
+        return;
+    const int count = parent->childCount();
+    old.resize(count);
+    const bool many = count > linearRows;
+    if (many)
+        byOrder.assign(size_t(count), -1);
+    bool ordered = true;
+    for (int i = 0; i < count; ++i) {
+        Old& o = old[(i)];
+        o.row = rowOf(parent->child(i));
+        if (o.row.group)
+            groups.push_back(i);
+        if (!many || !o.row.order)
+            continue;
+        const int at = *o.row.order;
+        if (at < 0 || at >= count || byOrder[size_t(at)] >= 0)
+            ordered = false;
+        else
+            byOrder[size_t(at)] = i;
+    }
+    budget = 2 * qsizetype(count);
+    if (many && !ordered)
+        hash();
+}
+
+SourceBrowserListView::Level::Row SourceBrowserListView::Level::rowOf(QTreeWidgetItem* item)
+{
+    // Every row of the list is one of three kinds, none derived further: the exact type
+    // tells them apart at less cost than a cast that walks the hierarchy.
+    Row r;
+    r.item = item;
+    const std::type_info& type = typeid(*item);
+    if (type == typeid(SourceBrowserListViewItem)) {
+        r.node = static_cast<SourceBrowserListViewItem*>(item);
+        r.order = &r.node->order;
+    } else if (type == typeid(GroupItem)) {
+        r.group = static_cast<GroupItem*>(item);
+        r.order = &r.group->order;
+    } else if (type == typeid(PlainItem)) {
+        r.plain = static_cast<PlainItem*>(item);
+        r.order = &r.plain->order;
+    }
+    return r;
+}
+
+void SourceBrowserListView::Level::add(const Row& row, qsizetype oldIndex)
+{
+    if (oldIndex >= 0)
+        old[(oldIndex)].kept = true;
+    now.push_back({ row, oldIndex });
+}
+
+void SourceBrowserListView::Level::hash()
+{
+    hashed = true;
+    const auto first = [](auto& hash, const auto& key, qsizetype i) {
+        const auto it = hash.constFind(key);
+        if (it != hash.constEnd())
+            return *it;
+        hash.insert(key, i);
+        return i;
+    };
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        const Row& r = old[(i)].row;
+        qsizetype at = i;
+        if (r.node)
+            at = first(bySerial, r.node->serial, i);
+        else if (r.plain)
+            at = first(byName, r.plain->name, i);
+        if (at == i)
+            continue;
+        while (old[(at)].next >= 0)
+            at = old[(at)].next;
+        old[(at)].next = i;
+    }
+}
+
+template <typename Fits, typename Lookup>
+qsizetype SourceBrowserListView::Level::find(Fits fits, Lookup lookup)
+{
+    const auto free = [&](qsizetype i) { return !old[(i)].kept && fits(old[(i)].row); };
+    if (old.size() <= linearRows) {
+        for (qsizetype i = 0; i < old.size(); ++i) {
+            if (free(i))
+                return i;
+        }
+        return -1;
+    }
+    if (!hashed) {
+        // The rows kept come in the model's order as before; those passed over are
+        // most likely gone.
+        for (size_t k = cursor; k < byOrder.size() && budget > 0; ++k, --budget) {
+            if (free(byOrder[k])) {
+                cursor = k + 1;
+                return byOrder[k];
+            }
+        }
+        hash();
+    }
+    for (qsizetype i = lookup(); i >= 0; i = old[(i)].next) {
+        if (free(i))
+            return i;
+    }
+    return -1;
+}
+
+SourceBrowserListViewItem* SourceBrowserListView::Level::claimNode(SourceBrowserObject* node)
+{
+    // A node newer than every row has none.
+    const qsizetype found = node->serial > seen
+        ? -1
+        : find([&](const Row& r) { return r.node && r.node->serial == node->serial; },
+            [&] { return bySerial.value(node->serial, -1); });
+    Row row;
+    if (found >= 0) {
+        row = old[(found)].row;
+    } else {
+        row = rowOf(new SourceBrowserListViewItem(static_cast<QTreeWidgetItem*>(nullptr), node));
+        newest = std::max(newest, node->serial);
+    }
+    add(row, found);
+    return row.node;
+}
+
+void SourceBrowserListView::Level::claimPlain(const QString& name, int access)
+{
+    const qsizetype found = old.empty()
+        ? -1
+        : find(
+            [&](const Row& r) {
+                return r.plain && r.plain->name == name && r.plain->access == access;
+            },
+            [&] { return byName.value(name, -1); });
+    add(found >= 0 ? old[(found)].row : rowOf(new PlainItem(name, access)), found);
+}
+
+GroupItem* SourceBrowserListView::Level::claimGroup(const QString& title)
+{
+    for (qsizetype i : groups) {
+        const Old& o = old[(i)];
+        if (!o.kept && o.row.group->title == title) {
+            add(o.row, i);
+            return o.row.group;
+        }
+    }
+    add(Row(), -1);
+    return nullptr;
+}
 
 SourceBrowserListView::SourceBrowserListView(QWidget* parent)
     : VindleListView(parent, "class-view")
@@ -138,7 +392,16 @@ SourceBrowserListView::SourceBrowserListView(QWidget* parent)
     setRootIsDecorated(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSorting(0, true);
+    // The list puts its rows in order itself, so that a refresh places only the rows that
+    // changed: the tree's own sorting would sort every row again after any insertion.
+    setSortingEnabled(false);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        if (item->parent() || !dynamic_cast<GroupItem*>(item))
+            openedBelowTop = true;
+    });
 }
+
+SourceBrowserListView::~SourceBrowserListView() = default;
 
 void SourceBrowserListView::setDisplayMode(int newMode)
 {
@@ -152,109 +415,229 @@ void SourceBrowserListView::setDisplayMode(int newMode)
         sortItems(0, Qt::AscendingOrder);
 }
 
-QTreeWidgetItem* SourceBrowserListView::group(QTreeWidgetItem* parent, const QString& title, bool)
-{
-    return new GroupItem(parent, title);
-}
-
-void SourceBrowserListView::dropIfEmpty(QTreeWidgetItem* g)
-{
-    if (g && g->childCount() == 0)
-        delete g;
-}
-
 void SourceBrowserListView::rebuild()
 {
-    suspendSorting();
     clear();
-    if (root_) {
-        root_->name = QStringLiteral("Globals");
-        expanding.clear();
-        // The rows are made away from the view and handed to it at once: tens of thousands
-        // of rows, each announced to the view as it came, would take most of a refresh.
-        QTreeWidgetItem holder;
-        addContainer(root_, &holder, true);
-        addTopLevelItems(holder.takeChildren());
-        for (int i = 0; i < topLevelItemCount(); ++i) {
-            if (auto* g = dynamic_cast<GroupItem*>(topLevelItem(i)))
-                g->setOpen(true);
-        }
-    }
-    resumeSorting();
+    updateRows();
 }
 
-void SourceBrowserListView::addContainer(
-    SourceBrowserContainer* c, QTreeWidgetItem* parent, bool topLevel)
+void SourceBrowserListView::updateRows()
 {
-    QTreeWidgetItem* e = parent;
+    // A tree built afresh has no current row, its top-level groups open and every other
+    // row closed.
+    selectionModel()->clear();
+    if (!root_) {
+        clear();
+        return;
+    }
+    root_->name = QStringLiteral("Globals");
+    expanding.clear();
+    seenSerial = newestSerial;
+    Level top(invisibleRootItem(), true, seenSerial, newestSerial);
+    addContainer(root_, top);
+    finish(top);
+    if (openedBelowTop)
+        QTreeView::collapseAll();
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (auto* g = dynamic_cast<GroupItem*>(topLevelItem(i)))
+            g->setOpen(true);
+    }
+    openedBelowTop = false;
+}
+
+bool SourceBrowserListView::Level::less(const Row& a, const Row& b, int mode)
+{
+    if (a.node && b.node)
+        return a.node->lessThan(*b.node, mode);
+    if (a.node)
+        return false;
+    if (b.node)
+        return true;
+    return *a.item < *b.item;
+}
+
+void SourceBrowserListView::finish(Level& level)
+{
+    QTreeWidgetItem* parent = level.parent;
+    const auto sorted = [&] {
+        std::vector<Level::New> rows(level.now.begin(), level.now.end());
+        std::stable_sort(rows.begin(), rows.end(), [&](const Level::New& a, const Level::New& b) {
+            return Level::less(a.row, b.row, mode);
+        });
+        QList<QTreeWidgetItem*> items;
+        items.reserve(qsizetype(rows.size()));
+        for (const Level::New& r : rows)
+            items.append(r.row.item);
+        return items;
+    };
+
+    // The rows kept are in order already while the model keeps their order; the rows made
+    // in this pass go between them.
+    bool keptInOrder = true;
+    int lastKept = -1;
+    std::vector<Level::Row> made;
+    for (qsizetype i = 0; i < level.now.size(); ++i) {
+        const Level::New& r = level.now[i];
+        if (r.old >= 0) {
+            keptInOrder = keptInOrder && *r.row.order > lastKept;
+            lastKept = *r.row.order;
+        } else {
+            made.push_back(r.row);
+        }
+        *r.row.order = int(i);
+    }
+    for (qsizetype i = level.oldCount() - 1; i >= 0; --i) {
+        if (!level.isKept(i))
+            delete parent->takeChild(int(i));
+    }
+    if (qsizetype(made.size()) == level.now.size()) {
+        if (!made.empty())
+            parent->addChildren(sorted());
+        return;
+    }
+    if (!keptInOrder) {
+        parent->takeChildren();
+        parent->addChildren(sorted());
+        return;
+    }
+    std::stable_sort(made.begin(), made.end(),
+        [&](const Level::Row& a, const Level::Row& b) { return Level::less(a, b, mode); });
+    int from = 0;
+    for (const Level::Row& r : made) {
+        // Before the first row that is after it in the mode's order, or equal to it and
+        // later in the model's.
+        int low = from;
+        int high = parent->childCount();
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            const Level::Row there = Level::rowOf(parent->child(middle));
+            if (Level::less(r, there, mode)
+                || (!Level::less(there, r, mode) && *r.order < *there.order))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        parent->insertChild(low, r.item);
+        from = low + 1;
+    }
+}
+
+void SourceBrowserListView::addLeaf(SourceBrowserObject* node, Level& parent)
+{
+    parent.claimNode(node);
+}
+
+void SourceBrowserListView::addBase(const QString& name, int access, Level& parent)
+{
+    parent.claimPlain(name, access);
+}
+
+SourceBrowserListView::Level SourceBrowserListView::openGroup(Level& parent, const QString& title)
+{
+    GroupItem* g = parent.claimGroup(title);
+    Level group(g, g != nullptr, seenSerial, newestSerial);
+    if (!g)
+        group.title = title;
+    return group;
+}
+
+void SourceBrowserListView::closeGroup(Level& group, Level& parent)
+{
+    if (!group.now.empty()) {
+        if (!group.parent) {
+            group.parent = new GroupItem(group.title);
+            parent.now.back().row = Level::rowOf(group.parent);
+        }
+        finish(group);
+        return;
+    }
+    // An empty group is no row: a kept one goes with its parent's other dropped rows.
+    const Level::New g = parent.now.back();
+    parent.now.pop_back();
+    if (g.old >= 0)
+        parent.drop(g.old);
+}
+
+void SourceBrowserListView::addContainer(SourceBrowserContainer* c, Level& parent)
+{
+    std::optional<Level> own;
+    Level* e = &parent;
     if (c != root_) {
-        e = new SourceBrowserListViewItem(parent, c);
-        topLevel = false;
+        SourceBrowserListViewItem* row = parent.claimNode(c);
+        own.emplace(row, parent.lastKept(), seenSerial, newestSerial);
+        e = &*own;
     }
     expanding.insert(c);
 
     if (!c->baseClasses().empty()) {
-        QTreeWidgetItem* bases = group(e, QStringLiteral("Bases and Interfaces"), topLevel);
+        Level bases = openGroup(*e, QStringLiteral("Bases and Interfaces"));
         for (const auto& base : c->baseClasses()) {
             SourceBrowserContainer* known = root_->findClass(base->name);
             if (known && !expanding.contains(known)) {
-                addContainer(known, bases, false);
+                addContainer(known, bases);
                 continue;
             }
-            auto* plain = new PlainItem(bases, { base->name });
-            plain->setPixmap(0,
-                accessIcon(sourceNavigatorIcon1(),
-                    base->isProtected()     ? SourceBrowserObject::Protected
-                        : base->isPrivate() ? SourceBrowserObject::Private
-                                            : SourceBrowserObject::Public));
+            addBase(base->name,
+                base->isProtected()     ? SourceBrowserObject::Protected
+                    : base->isPrivate() ? SourceBrowserObject::Private
+                                        : SourceBrowserObject::Public,
+                bases);
         }
-        dropIfEmpty(bases);
+        closeGroup(bases, *e);
     }
 
     const bool grouped = mode == Grouped;
-    const auto section = [&](const char* title) {
-        return grouped ? group(e, QString::fromLatin1(title), topLevel) : e;
+    std::optional<Level> section;
+    const auto open = [&](const char* title) -> Level& {
+        if (!grouped)
+            return *e;
+        section.emplace(openGroup(*e, QString::fromLatin1(title)));
+        return *section;
     };
-    const auto close = [&](QTreeWidgetItem* g) {
+    const auto close = [&] {
         if (grouped)
-            dropIfEmpty(g);
+            closeGroup(*section, *e);
     };
 
-    QTreeWidgetItem* g = section("Namespaces");
+    Level* g = &open("Namespaces");
     for (SourceBrowserContainer* n : c->namespaces())
-        addContainer(n, g, false);
-    close(g);
-    g = section("Classes");
+        addContainer(n, *g);
+    close();
+    g = &open("Classes");
     for (SourceBrowserContainer* k : c->classes()) {
         if (!expanding.contains(k))
-            addContainer(k, g, false);
+            addContainer(k, *g);
     }
-    close(g);
-    g = section("Structures");
+    close();
+    g = &open("Structures");
     for (SourceBrowserContainer* s : c->structures())
-        addStructure(s, g);
-    close(g);
-    g = section("Functions");
+        addStructure(s, *g);
+    close();
+    g = &open("Functions");
     for (SourceBrowserMethod* m : c->methods())
-        new SourceBrowserListViewItem(g, m);
-    close(g);
-    g = section("Variables");
+        addLeaf(m, *g);
+    close();
+    g = &open("Variables");
     for (SourceBrowserVariable* v : c->variables())
-        new SourceBrowserListViewItem(g, v);
-    close(g);
+        addLeaf(v, *g);
+    close();
     expanding.remove(c);
+    if (own)
+        finish(*own);
 }
 
-void SourceBrowserListView::addStructure(SourceBrowserContainer* s, QTreeWidgetItem* parent)
+void SourceBrowserListView::addStructure(SourceBrowserContainer* s, Level& parent)
 {
     if (expanding.contains(s))
         return;
     expanding.insert(s);
-    auto* item = new SourceBrowserListViewItem(parent, s);
+    SourceBrowserListViewItem* row = parent.claimNode(s);
+    Level own(row, parent.lastKept(), seenSerial, newestSerial);
     for (SourceBrowserContainer* nested : s->structures())
-        addStructure(nested, item);
+        addStructure(nested, own);
     for (SourceBrowserVariable* v : s->variables())
-        new SourceBrowserListViewItem(item, v);
+        addLeaf(v, own);
+    finish(own);
     expanding.remove(s);
 }
 
@@ -526,12 +909,13 @@ void SourceBrowserWindow::cycleGrouping()
 void SourceBrowserWindow::refresh()
 {
     log->clear();
-    list->clear();
     scanned.clear();
     ProjectSystem* system = host ? host->projectSystem() : nullptr;
     ProjectElement* project = host ? host->activeProject() : nullptr;
-    if (!system || !project)
+    if (!system || !project) {
+        list->clear();
         return;
+    }
 
     QStringList headers;
     QStringList sources;
@@ -581,7 +965,9 @@ void SourceBrowserWindow::refresh()
     scanAll(headers, QStringLiteral("Parsing header files"));
     scanAll(sources, QStringLiteral("Parsing source files"));
     log->addMessage(QStringLiteral("Parse complete"), 0x100);
-    list->rebuild();
+    // The rows of nodes the scan removed point at nothing until here; nothing reads them
+    // before the list is brought up to date.
+    list->updateRows();
 }
 
 QList<EditorFunction> SourceBrowserWindow::functions(const QString& text, const QString& fileName)

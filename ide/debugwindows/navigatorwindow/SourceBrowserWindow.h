@@ -43,13 +43,22 @@ public:
     SourceBrowserObject* node() const { return node_; }
 
     bool operator<(const QTreeWidgetItem& other) const override;
+    // The order of the list's display mode.
+    bool lessThan(const SourceBrowserListViewItem& other, int mode) const;
 
 private:
+    friend class SourceBrowserListView;
+
     void setUp();
 
     SourceBrowserObject* node_;
+    // The node's serial when the row was made: the row stands for that node only, even
+    // after the node went and another took its address.
+    quint64 serial;
     // The text shown, kept for sorting, which compares rows often.
     QString label;
+    // Where the node came among its siblings in the model when the rows were last placed.
+    int order = 0;
 };
 
 // The tree of the model: at the top what the root holds, below each container its bases,
@@ -61,6 +70,7 @@ public:
     enum Mode { Alphabetical = 0, ByType = 1, ByAccess = 2, Grouped = 3 };
 
     explicit SourceBrowserListView(QWidget* parent = nullptr);
+    ~SourceBrowserListView() override;
 
     void setRoot(SourceBrowserContainer* root) { root_ = root; }
     void setHost(SourceBrowserHost* host) { host_ = host; }
@@ -68,23 +78,37 @@ public:
     // Re-sorts between the sorted modes, rebuilds to or from the grouped one.
     void setDisplayMode(int mode);
     void rebuild();
+    // Brings the tree to what rebuild() would show, keeping the rows of what is still
+    // there: after a refresh that rescanned a few files, few rows change.
+    void updateRows();
 
 public slots:
     void goToDefinition();
     void goToDeclaration();
 
 private:
+    class Level;
+
     void go(bool definitionFirst);
-    void addContainer(SourceBrowserContainer* c, QTreeWidgetItem* parent, bool topLevel);
-    void addStructure(SourceBrowserContainer* s, QTreeWidgetItem* parent);
-    QTreeWidgetItem* group(QTreeWidgetItem* parent, const QString& title, bool topLevel);
-    void dropIfEmpty(QTreeWidgetItem* group);
+    void addContainer(SourceBrowserContainer* c, Level& parent);
+    void addStructure(SourceBrowserContainer* s, Level& parent);
+    void addBase(const QString& name, int access, Level& parent);
+    void addLeaf(SourceBrowserObject* node, Level& parent);
+    // The group row is the parent's last row until closed; closing drops it when empty.
+    Level openGroup(Level& parent, const QString& title);
+    void closeGroup(Level& group, Level& parent);
+    void finish(Level& level);
 
     SourceBrowserContainer* root_ = nullptr;
     SourceBrowserHost* host_ = nullptr;
     int mode = Grouped;
     // The classes being expanded: a base that leads back to one of them is a plain row.
     QSet<const SourceBrowserContainer*> expanding;
+    // A row below the top-level groups was opened since the tree was built.
+    bool openedBelowTop = false;
+    // The newest serial of a node the list made a row for, and that when the pass began.
+    quint64 newestSerial = 0;
+    quint64 seenSerial = 0;
 };
 
 // The docked source navigator. It scans the active project's headers and sources (and

@@ -6,6 +6,7 @@
 #include "tools/linker/MSP430Optimizer.h"
 #include "tools/linker/SuffixIndex.h"
 #include "tools/linker/tests/LinkerTestSupport.h"
+#include "tools/linker/tests/OptimizedSection.h"
 
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkMSP430Insn.h"
@@ -40,22 +41,13 @@ private:
     }
 };
 
-struct Program {
-    std::ostringstream err;
-    std::ostringstream out;
-    Diagnostics sink { "ostrel", err };
-    LinkerDiagnostics diagnostics { sink };
-    HMSP430Linker linker { diagnostics, out };
-    ZelkSection* section = new ZelkSection(internStdString("CODE", 2));
-    ZelkFragment* fragment = section->newFragment();
-
+struct Program : OptimizedSection {
     explicit Program(bool pairwise)
     {
         if (pairwise)
-            linker.optimizer = std::make_unique<PairwiseOptimizer>(linker);
-        linker.recordFor(section->name()).start = 0x4000;
-        linker.optimizer->currentSection = section;
-        linker.optimizer->currentFragment = fragment;
+            useOptimizer<PairwiseOptimizer>(*this);
+        else
+            useOptimizer(*this);
     }
 
     void generate(unsigned seed)
@@ -101,28 +93,8 @@ struct Program {
     // until it changed nothing, and the count of each run.
     std::vector<int64_t> factor(std::vector<int32_t>& counts)
     {
-        for (int round = 0; round < 20; ++round) {
-            linker.assignSectionAddresses(section, false, true);
-            const int32_t n = linker.optimizer->codeFactoring(fragment->items);
-            counts.push_back(n);
-            if (n == 0)
-                break;
-        }
-        linker.assignSectionAddresses(section, false, true);
-        std::vector<int64_t> code;
-        for (ZelkFragment* part : section->fragments) {
-            for (ZelkInsn* item : part->items) {
-                code.push_back(item->address);
-                if (auto* insn = zelkCast<ZelkMSP430Insn>(item)) {
-                    code.push_back(insn->opcode);
-                    ZelkValue value;
-                    if (insn->operands[0])
-                        insn->operands[0]->evaluate(value);
-                    code.push_back(value.value);
-                }
-            }
-        }
-        return code;
+        return runUntilSettled(
+            20, counts, [this](auto& items) { return linker.optimizer->codeFactoring(items); });
     }
 };
 
@@ -303,16 +275,8 @@ TEST(FactoringOrder, TailMergingByClassesMergesAsEveryPairWould)
                                               : optimizer.tailMergeReturns(fragment->items);
                 counts[variant].push_back(n);
                 program.linker.assignSectionAddresses(program.section, false, true);
-                for (ZelkInsn* item : fragment->items) {
-                    code[variant].push_back(item->address);
-                    if (auto* insn = zelkCast<ZelkMSP430Insn>(item)) {
-                        code[variant].push_back(insn->opcode);
-                        ZelkValue value;
-                        if (insn->operands[0])
-                            insn->operands[0]->evaluate(value);
-                        code[variant].push_back(value.value);
-                    }
-                }
+                const std::vector<int64_t> now = program.code();
+                code[variant].insert(code[variant].end(), now.begin(), now.end());
                 if (n == 0)
                     break;
             }

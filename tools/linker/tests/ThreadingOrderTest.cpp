@@ -4,6 +4,7 @@
 #include "tools/linker/HMSP430Linker.h"
 #include "tools/linker/MSP430Optimizer.h"
 #include "tools/linker/tests/LinkerTestSupport.h"
+#include "tools/linker/tests/OptimizedSection.h"
 
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkMSP430Insn.h"
@@ -139,22 +140,13 @@ public:
     }
 };
 
-struct Program {
-    std::ostringstream err;
-    std::ostringstream out;
-    Diagnostics sink { "ostrel", err };
-    LinkerDiagnostics diagnostics { sink };
-    HMSP430Linker linker { diagnostics, out };
-    ZelkSection* section = new ZelkSection(internStdString("CODE", 2));
-    ZelkFragment* fragment = section->newFragment();
-
+struct Program : OptimizedSection {
     explicit Program(bool reference)
     {
         if (reference)
-            linker.optimizer = std::make_unique<ChainFollowingOptimizer>(linker);
-        linker.recordFor(section->name()).start = 0x4000;
-        linker.optimizer->currentSection = section;
-        linker.optimizer->currentFragment = fragment;
+            useOptimizer<ChainFollowingOptimizer>(*this);
+        else
+            useOptimizer(*this);
     }
 
     void add(ZelkInsn* item)
@@ -206,26 +198,8 @@ struct Program {
 
     std::vector<int64_t> thread(std::vector<int32_t>& counts)
     {
-        for (int round = 0; round < 40; ++round) {
-            linker.assignSectionAddresses(section, false, true);
-            const int32_t n = linker.optimizer->jumpThreading(fragment->items);
-            counts.push_back(n);
-            if (n == 0)
-                break;
-        }
-        linker.assignSectionAddresses(section, false, true);
-        std::vector<int64_t> code;
-        for (ZelkInsn* item : fragment->items) {
-            code.push_back(item->address);
-            if (auto* insn = zelkCast<ZelkMSP430Insn>(item)) {
-                code.push_back(insn->opcode);
-                ZelkValue value;
-                if (insn->operands[0])
-                    insn->operands[0]->evaluate(value);
-                code.push_back(value.value);
-            }
-        }
-        return code;
+        return runUntilSettled(
+            40, counts, [this](auto& items) { return linker.optimizer->jumpThreading(items); });
     }
 };
 

@@ -9,8 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <vector>
 
 namespace {
 
@@ -146,6 +151,148 @@ TEST_F(SourceBrowserWindowTest, RefreshScansOnlyWhatChanged)
     EXPECT_TRUE(window.root()->methodsNamed(QStringLiteral("clamp")).isEmpty());
     EXPECT_EQ(find(QStringLiteral("clamp(int v)")), nullptr);
     EXPECT_FALSE(topLevelTexts().contains(QStringLiteral("Structures")));
+}
+
+// What the tree shows: each row's depth, text, icon, node, and whether it is open,
+// selected or current.
+struct ShownRow {
+    int depth;
+    QString text;
+    QImage icon;
+    const SourceBrowserObject* node;
+    bool open;
+    bool selected;
+    bool current;
+    bool operator==(const ShownRow&) const = default;
+};
+
+void PrintTo(const ShownRow& r, std::ostream* out)
+{
+    *out << r.depth << " " << r.text.toStdString() << (r.open ? " open" : "")
+         << (r.selected ? " selected" : "") << (r.current ? " current" : "");
+}
+
+std::vector<ShownRow> shown(const SourceBrowserListView* list)
+{
+    std::vector<ShownRow> rows;
+    const std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+        const auto* row = dynamic_cast<const SourceBrowserListViewItem*>(item);
+        rows.push_back(
+            { depth, item->text(0), item->icon(0).pixmap(16).toImage(), row ? row->node() : nullptr,
+                item->isExpanded(), item->isSelected(), list->currentItem() == item });
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        walk(list->topLevelItem(i), 0);
+    return rows;
+}
+
+// A project's files, the first lines of each written by the test.
+QString lines(const char* format, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QString::asprintf(format, i, i);
+    return text;
+}
+
+TEST_F(SourceBrowserWindowTest, ARefreshShowsWhatARebuildWould)
+{
+    // Each step rewrites one file (no text: takes it out of the project); the rows the
+    // user opened and the one selected before it go as in a tree built afresh.
+    const QString many = QStringLiteral("class B { int b; };\n"
+                                        "class X : public B, P1, P1, P2, P3, P4, P5, P6, P7, P8 "
+                                        "{ void f(); int x; };\n")
+        + lines("int f%d(int a%d);\n", 12);
+    const struct {
+        const char* file;
+        QString text;
+    } steps[] = {
+        { "util.c",
+            QStringLiteral("int counter;\nint clamp(long v) { return v; }\n"
+                           "int clamp(int v) { return v; }\nstatic int counter;\n")
+                + lines("int v%d = %d;\n", 12) },
+        { "shape.cpp",
+            QStringLiteral("class Extra : public Shape { int e; void f(); };\nint counter;\n"
+                           "void Shape::move(int dx) { }\nnamespace geo { int more; }\n") },
+        { "shape.h",
+            QStringLiteral("namespace geo { int unit; }\nclass Base { int b; };\n"
+                           "class Shape : public Base, Missing {\npublic:\n"
+                           "    void move(int dx);\n};\nclass Loop : public Loop { };\n"
+                           "struct point { int px; struct in { int q; } i; };\n") },
+        { "util.c",
+            QStringLiteral("int counter;\nint alpha;\n") + lines("int v%d = %d;\n", 12).mid(24)
+                + lines("int w%d = %d;\n", 3) },
+        { "many.h", many },
+        { "more.h", QStringLiteral("namespace N { class B { int nb; }; }\n") },
+        { "more.h", QString() },
+        { "many.h", many + lines("int g%d(char c%d);\n", 4) },
+        { "shape.cpp", QStringLiteral("void Shape::move(int dx) { }\nclass Base { };\n") },
+        { "util.c", QString() },
+    };
+    const char* const modes[] = { "SourceBrowserSortAlphabetically", "SourceBrowserSortByType",
+        "SourceBrowserSortByAccess", "SourceBrowserGroupByType" };
+    for (const char* mode : modes) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir own;
+        const QDir from(QStringLiteral(ORV_TEST_DATA "/project"));
+        for (const QString& name : from.entryList(QDir::Files))
+            QFile::copy(from.filePath(name), own.filePath(name));
+        for (const char* name : { "many.h", "more.h" })
+            QFile(own.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+        QFile solution(own.filePath(QStringLiteral("App.hzp")));
+        ASSERT_TRUE(solution.open(QIODevice::ReadWrite));
+        QByteArray text = solution.readAll();
+        text.replace("<file Name=\"util.c\"",
+            "<file Name=\"many.h\" file_name=\"many.h\"/>\n"
+            "<file Name=\"more.h\" file_name=\"more.h\"/>\n<file Name=\"util.c\"");
+        solution.resize(0);
+        solution.write(text);
+        solution.close();
+        MSP430ProjectSystem system;
+        system.openSolution(solution.fileName());
+        TestHost ownHost;
+        ownHost.system = &system;
+        ownHost.project = ProjectSystem::findElementByName(system.root(), QStringLiteral("App"));
+        ASSERT_NE(ownHost.project, nullptr);
+        SourceBrowserWindow navigator;
+        navigator.setHost(&ownHost);
+        navigator.action(mode)->activate();
+        navigator.refresh();
+        int second = 0;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.file);
+            QTreeWidgetItemIterator it(navigator.listView());
+            QTreeWidgetItem* last = nullptr;
+            for (; *it; ++it) {
+                (*it)->setExpanded(true);
+                last = *it;
+            }
+            navigator.listView()->setCurrentItem(last);
+            if (!step.text.isNull()) {
+                QFile f(own.filePath(QString::fromLatin1(step.file)));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(step.text.toLatin1());
+                f.setFileTime(QDateTime::currentDateTime().addSecs(++second),
+                    QFileDevice::FileModificationTime);
+            } else {
+                ProjectElement* gone
+                    = ProjectSystem::findElementByName(ownHost.project, QLatin1String(step.file));
+                ASSERT_NE(gone, nullptr);
+                system.removeElement(gone, true);
+            }
+            navigator.refresh();
+            const std::vector<ShownRow> refreshed = shown(navigator.listView());
+            navigator.listView()->rebuild();
+            EXPECT_EQ(refreshed, shown(navigator.listView()));
+            // The rows stand in the order the tree's own sorting gives them.
+            navigator.listView()->sortItems(0, Qt::AscendingOrder);
+            EXPECT_EQ(refreshed, shown(navigator.listView()));
+        }
+        system.closeSolution();
+    }
+    window.groupByType();
 }
 
 TEST_F(SourceBrowserWindowTest, ShowAndInvalidateScanWhenVisible)
