@@ -1102,6 +1102,11 @@ int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t 
 
 int64_t HOptimizer::noteRoom(BasicBlock* block, size_t index, int64_t distance)
 {
+    // A jump back to a marker of its own block finds that marker moved already wherever the
+    // walk moves the block: it keeps its distance and bounds no move of the block whole.
+    if (block->targetBlocks[index] == block
+        && static_cast<size_t>(block->targetIndexes[index]) < index)
+        return steadyRoomCap;
     // How far the distance may move either way with the size kept, as far as it matters.
     const auto gap = [](int64_t low, int64_t high) {
         const uint64_t room = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
