@@ -23,9 +23,8 @@ class ZelkFragment;
 
 using ItemList = PoolList<ZelkInsn*>;
 
-// A run of items that the block-level passes move or inspect as one; each pass fills the
-// fields it needs.
-struct BasicBlock {
+// What every block-level pass knows of a run of items it moves or inspects as one.
+struct BlockItems {
     std::vector<ZelkInsn*> items;
     bool endsUnconditional = false;
     bool branchOnlyAtEnd = true;
@@ -33,6 +32,10 @@ struct BasicBlock {
     bool moved = false;
     ZelkProcessorInsn* firstInsn = nullptr;
     ZelkProcessorInsn* lastInsn = nullptr;
+};
+
+// A block with the layout's bookkeeping; each pass fills the fields it needs.
+struct BasicBlock : BlockItems {
     std::vector<ZelkMarker*> headMarkers;
     std::vector<ZelkProcessorInsn*> referrers;
     // Per item, the size the layout adds when no address can change it, -1 when one can.

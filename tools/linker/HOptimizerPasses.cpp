@@ -845,15 +845,7 @@ int32_t HOptimizer::crossJumping2(ItemList& items)
 int32_t HOptimizer::codeMotion(ItemList& items)
 {
     // Only what this pass asks of a block: the layout's bookkeeping stays out of it.
-    struct MotionBlock {
-        std::vector<ZelkInsn*> items;
-        bool endsUnconditional = false;
-        bool branchOnlyAtEnd = true;
-        bool fallsInto = true;
-        bool moved = false;
-        ZelkProcessorInsn* firstInsn = nullptr;
-        ZelkProcessorInsn* lastInsn = nullptr;
-    };
+    using MotionBlock = BlockItems;
     std::vector<MotionBlock> blocks(1);
     std::unordered_map<ZelkMarker*, size_t> blockOf;
     for (auto it = items.begin(); it != items.end();) {
