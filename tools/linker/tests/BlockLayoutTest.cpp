@@ -5,6 +5,7 @@
 #include "tools/linker/HMSP430Linker.h"
 #include "tools/linker/MSP430Optimizer.h"
 #include "tools/linker/tests/LinkerTestSupport.h"
+#include "tools/linker/tests/OptimizedSection.h"
 
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkMSP430Insn.h"
@@ -94,22 +95,13 @@ private:
 };
 
 // One optimizer and a "CODE" section at 0x4000 with generated code.
-struct Layout {
-    std::ostringstream err;
-    std::ostringstream out;
-    Diagnostics sink { "ostrel", err };
-    LinkerDiagnostics diagnostics { sink };
-    HMSP430Linker linker { diagnostics, out };
-    ZelkSection* section = new ZelkSection(internStdString("CODE", 2));
-    ZelkFragment* fragment = section->newFragment();
-
+struct Layout : OptimizedSection {
     explicit Layout(bool plain)
     {
         if (plain)
-            linker.optimizer = std::make_unique<PlainLayoutOptimizer>(linker);
-        linker.recordFor(section->name()).start = 0x4000;
-        linker.optimizer->currentSection = section;
-        linker.optimizer->currentFragment = fragment;
+            useOptimizer<PlainLayoutOptimizer>(*this);
+        else
+            useOptimizer(*this);
     }
 
     // Subroutines and their callers; the jumps go to labels at random distances, some of them
