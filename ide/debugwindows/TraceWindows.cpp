@@ -38,6 +38,51 @@ Mode currentDebugMode()
     return SymbolicDebuggerInterface::sourceMode;
 }
 
+// One execution count or trace entry as the debugger gives it, located in the window's mode.
+struct DebuggerEntry {
+    QString file;
+    QString function;
+    QString description;
+    int line = 0;
+    uint32_t address = 0;
+    uint32_t count = 0;
+};
+
+// Every execution count the debugger holds, in its order.
+QList<DebuggerEntry> executionCounts()
+{
+    QList<DebuggerEntry> entries;
+    const Mode windowMode = currentDebugMode();
+    theDebugger->firstExecutionCount();
+    for (;;) {
+        Mode mode = windowMode;
+        DebuggerEntry e;
+        uint32_t extra = 0;
+        if (!theDebugger->nextExecutionCount(
+                mode, nullptr, e.file, e.line, e.address, e.function, e.count, extra))
+            break;
+        entries.append(e);
+    }
+    return entries;
+}
+
+// Every trace entry the debugger holds, oldest first; the count is the tick count.
+QList<DebuggerEntry> traceEntries()
+{
+    QList<DebuggerEntry> entries;
+    const Mode windowMode = currentDebugMode();
+    theDebugger->firstTraceEntry();
+    for (;;) {
+        Mode mode = windowMode;
+        DebuggerEntry e;
+        if (!theDebugger->nextTraceEntry(
+                mode, nullptr, e.file, e.line, e.address, e.function, e.count, e.description))
+            break;
+        entries.append(e);
+    }
+    return entries;
+}
+
 int compareNumbers(uint64_t a, uint64_t b)
 {
     return a < b ? -1 : a > b ? 1 : 0;
@@ -158,22 +203,10 @@ void ExecutionCountWindow::updateDisplay()
     reset();
     if (!targetIsConnected())
         return;
-    const Mode windowMode = currentDebugMode();
-    theDebugger->firstExecutionCount();
+    const QList<DebuggerEntry> entries = executionCounts();
     listView->suspendSorting();
-    for (;;) {
-        Mode mode = windowMode;
-        QString file;
-        QString function;
-        int line = 0;
-        uint32_t address = 0;
-        uint32_t count = 0;
-        uint32_t extra = 0;
-        if (!theDebugger->nextExecutionCount(
-                mode, nullptr, file, line, address, function, count, extra))
-            break;
-        new EListViewItem(listView, int32_t(count), address, file, line, function);
-    }
+    for (const DebuggerEntry& e : entries)
+        new EListViewItem(listView, int32_t(e.count), e.address, e.file, e.line, e.function);
     listView->resumeSorting();
 }
 
@@ -182,24 +215,11 @@ QStringList ExecutionCountWindow::textLines()
     QStringList lines;
     if (!targetIsConnected())
         return lines;
-    const Mode windowMode = currentDebugMode();
-    theDebugger->firstExecutionCount();
-    for (;;) {
-        Mode mode = windowMode;
-        QString file;
-        QString function;
-        int line = 0;
-        uint32_t address = 0;
-        uint32_t count = 0;
-        uint32_t extra = 0;
-        if (!theDebugger->nextExecutionCount(
-                mode, nullptr, file, line, address, function, count, extra))
-            break;
-        // The list shows the address in hexadecimal, the text in decimal.
+    // The list shows the address in hexadecimal, the text in decimal.
+    for (const DebuggerEntry& e : executionCounts())
         lines.append(QStringLiteral("%1, %2, %3, %4, %5")
-                         .arg(QString::number(count), QString::number(address), file,
-                             QString::number(line), function));
-    }
+                         .arg(QString::number(e.count), QString::number(e.address), e.file,
+                             QString::number(e.line), e.function));
     return lines;
 }
 
@@ -235,26 +255,16 @@ void TraceWindow::updateDisplay()
     reset();
     if (!targetIsConnected())
         return;
-    const Mode windowMode = currentDebugMode();
-    theDebugger->firstTraceEntry();
+    const QList<DebuggerEntry> entries = traceEntries();
     uint32_t entry = 0;
     uint32_t previous = 0;
     QTreeWidgetItem* last = nullptr;
     listView->suspendSorting();
-    for (;;) {
-        Mode mode = windowMode;
-        QString file;
-        QString function;
-        QString description;
-        int line = 0;
-        uint32_t address = 0;
-        uint32_t tickCount = 0;
-        if (!theDebugger->nextTraceEntry(
-                mode, nullptr, file, line, address, function, tickCount, description))
-            break;
-        const uint32_t ticks = previous == 0 ? 0 : tickCount - previous;
-        last = new TListViewItem(listView, last, entry, ticks, description, function, address);
-        previous = tickCount;
+    for (const DebuggerEntry& e : entries) {
+        const uint32_t ticks = previous == 0 ? 0 : e.count - previous;
+        last
+            = new TListViewItem(listView, last, entry, ticks, e.description, e.function, e.address);
+        previous = e.count;
         ++entry;
     }
     listView->resumeSorting();
@@ -267,25 +277,13 @@ QStringList TraceWindow::textLines()
     QStringList lines;
     if (!targetIsConnected())
         return lines;
-    const Mode windowMode = currentDebugMode();
-    theDebugger->firstTraceEntry();
     uint32_t previous = 0;
-    for (;;) {
-        Mode mode = windowMode;
-        QString file;
-        QString function;
-        QString description;
-        int line = 0;
-        uint32_t address = 0;
-        uint32_t tickCount = 0;
-        if (!theDebugger->nextTraceEntry(
-                mode, nullptr, file, line, address, function, tickCount, description))
-            break;
-        const QString since = previous == 0 ? QString() : QString::number(tickCount - previous);
+    for (const DebuggerEntry& e : traceEntries()) {
+        const QString since = previous == 0 ? QString() : QString::number(e.count - previous);
         lines.append(QStringLiteral("%1, %2,%3, %4, %5, %6")
-                         .arg(QString::number(tickCount), since, file, QString::number(line),
-                             function, description));
-        previous = tickCount;
+                         .arg(QString::number(e.count), since, e.file, QString::number(e.line),
+                             e.function, e.description));
+        previous = e.count;
     }
     return lines;
 }
