@@ -51,15 +51,8 @@ TEST_F(QuickWatch, EvaluatesTheEnteredExpressionOnTheStoppedExample)
     MSP430OrvaneWindow& w = window();
     CountingSimulator sim;
     w.connectTargetInterface(&sim, true);
-    QTimer::singleShot(300, [] {
-        if (theDebugger)
-            theDebugger->stop();
-    });
-    w.debugStartActiveClicked();
-    QElapsedTimer waited;
-    waited.start();
-    while (w.ideState() != VindleWindow::Stopped && waited.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    startAndBreakSoon(w);
+    waitStopped(w);
     ASSERT_EQ(w.ideState(), VindleWindow::Stopped) << questions.join('\n').toStdString();
     setSetting(QStringLiteral("Environment/Debugger/Default Variable Display Mode"), "Decimal");
 

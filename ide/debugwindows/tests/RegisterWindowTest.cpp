@@ -47,12 +47,8 @@ protected:
         // Made after the window, which names the installation with the device table.
         simulator = std::make_unique<CountingSimulator>();
         w.connectTargetInterface(simulator.get(), true);
-        QTimer::singleShot(300, [] {
-            if (theDebugger)
-                theDebugger->stop();
-        });
-        w.debugStartActiveClicked();
-        ASSERT_TRUE(waitStopped()) << questions.join('\n').toStdString();
+        startAndBreakSoon(w);
+        ASSERT_TRUE(waitStopped(w)) << questions.join('\n').toStdString();
         QObject::connect(
             theDebugger, &SymbolicDebuggerInterface::onBreakpoint, &w, [this] { ++stopsSeen; });
     }
@@ -62,15 +58,6 @@ protected:
         memory.reset();
         window().stopDebugging();
         window().connectTargetInterface(nullptr, true);
-    }
-
-    bool waitStopped()
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (window().ideState() != VindleWindow::Stopped && waited.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return window().ideState() == VindleWindow::Stopped;
     }
 
     void showWindows()

@@ -33,17 +33,7 @@ protected:
         main = &window();
         // Made once the window has named the installation, where its device table is.
         sim = makeSimulator();
-        main->connectTargetInterface(sim.get(), true);
-        QTimer::singleShot(300, [] {
-            if (theDebugger)
-                theDebugger->stop();
-        });
-        main->debugStartActiveClicked();
-        QElapsedTimer waited;
-        waited.start();
-        while (main->ideState() != VindleWindow::Stopped && waited.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (main->ideState() != VindleWindow::Stopped) {
+        if (!::startStopped(*main, *sim)) {
             failure = "not stopped: " + questions.join('\n').toStdString();
             return false;
         }

@@ -6,18 +6,22 @@
 #include "core/ProjectSystem.h"
 #include "core/PropertyClass.h"
 #include "core/PropertyValue.h"
+#include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/shell/ShellQuestions.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 #include "target/interfaces/TargetScriptHost.h"
 
 #include "ide/widgets/DialogHooks.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 CountingSimulator::CountingSimulator(const char* name)
 {
@@ -176,4 +180,29 @@ QString TargetWindowFixture::buildExample(std::string& failure)
         theBuildSystem->build(project, QStringLiteral("Debug"), nullptr,
             BuildFlags::CleanOnly | BuildFlags::Quiet, false, false);
     return scratch.filePath(QStringLiteral("Debug/Sum.hzx"));
+}
+
+void startAndBreakSoon(MSP430OrvaneWindow& w, int milliseconds)
+{
+    QTimer::singleShot(milliseconds, [] {
+        if (theDebugger)
+            theDebugger->stop();
+    });
+    w.debugStartActiveClicked();
+}
+
+bool waitStopped(MSP430OrvaneWindow& w)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (w.ideState() != VindleWindow::Stopped && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return w.ideState() == VindleWindow::Stopped;
+}
+
+bool startStopped(MSP430OrvaneWindow& w, CountingSimulator& sim)
+{
+    w.connectTargetInterface(&sim, true);
+    startAndBreakSoon(w);
+    return waitStopped(w);
 }

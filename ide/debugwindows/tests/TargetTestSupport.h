@@ -39,6 +39,13 @@ public:
     bool lost = false;
 };
 
+// Starts debugging the active project and breaks it `milliseconds` later.
+void startAndBreakSoon(MSP430OrvaneWindow& w, int milliseconds = 300);
+// Waits up to 3 s for the window to show the debugger stopped; whether it did.
+bool waitStopped(MSP430OrvaneWindow& w);
+// Connects the simulator, starts the active project on it and stops it in its final loop.
+bool startStopped(MSP430OrvaneWindow& w, CountingSimulator& sim);
+
 // A real MSP430 main window with its settings in the test's own folder, questions answered
 // from a list (the default button when the list is empty) and every question recorded.
 class TargetWindowFixture : public ::testing::Test {

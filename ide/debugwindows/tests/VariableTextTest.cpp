@@ -197,15 +197,8 @@ TEST_F(ValueTexts, TheRealDebuggerDeliversTheStoppedExamplesWord)
     MSP430OrvaneWindow& w = window();
     CountingSimulator sim;
     w.connectTargetInterface(&sim, true);
-    QTimer::singleShot(400, [] {
-        if (theDebugger)
-            theDebugger->stop();
-    });
-    w.debugStartActiveClicked();
-    QElapsedTimer waited;
-    waited.start();
-    while (w.ideState() != VindleWindow::Stopped && waited.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    startAndBreakSoon(w, 400);
+    waitStopped(w);
     ASSERT_EQ(w.ideState(), VindleWindow::Stopped) << questions.join('\n').toStdString();
     ASSERT_TRUE(theDebugger);
 

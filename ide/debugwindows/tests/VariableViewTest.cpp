@@ -44,15 +44,6 @@ public:
 
 using VariableRows = TargetWindowFixture;
 
-bool waitStopped(MSP430OrvaneWindow& w)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (w.ideState() != VindleWindow::Stopped && waited.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return w.ideState() == VindleWindow::Stopped;
-}
-
 TEST_F(VariableRows, RegistersOfTheSteppedExampleTurnRedOnlyWhereTheyChanged)
 {
     std::string failure;
@@ -61,11 +52,7 @@ TEST_F(VariableRows, RegistersOfTheSteppedExampleTurnRedOnlyWhereTheyChanged)
     MSP430OrvaneWindow& w = window();
     CountingSimulator sim;
     w.connectTargetInterface(&sim, true);
-    QTimer::singleShot(300, [] {
-        if (theDebugger)
-            theDebugger->stop();
-    });
-    w.debugStartActiveClicked();
+    startAndBreakSoon(w);
     ASSERT_TRUE(waitStopped(w)) << questions.join('\n').toStdString();
 
     TestView view;
@@ -162,11 +149,7 @@ TEST_F(VariableRows, EditsOfAWordAndARegisterAreWrittenToTheTarget)
     MSP430OrvaneWindow& w = window();
     CountingSimulator sim;
     w.connectTargetInterface(&sim, true);
-    QTimer::singleShot(300, [] {
-        if (theDebugger)
-            theDebugger->stop();
-    });
-    w.debugStartActiveClicked();
+    startAndBreakSoon(w);
     ASSERT_TRUE(waitStopped(w)) << questions.join('\n').toStdString();
     setSetting(QStringLiteral("Environment/Debugger/Default Variable Display Mode"), "Hexadecimal");
 

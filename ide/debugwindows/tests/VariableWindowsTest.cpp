@@ -40,21 +40,6 @@ namespace {
 
 using VariableWindows = TargetWindowFixture;
 
-bool startStopped(MSP430OrvaneWindow& w, CountingSimulator& sim)
-{
-    w.connectTargetInterface(&sim, true);
-    QTimer::singleShot(300, [] {
-        if (theDebugger)
-            theDebugger->stop();
-    });
-    w.debugStartActiveClicked();
-    QElapsedTimer waited;
-    waited.start();
-    while (w.ideState() != VindleWindow::Stopped && waited.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return w.ideState() == VindleWindow::Stopped;
-}
-
 std::set<QString> rowNames(QTreeWidget* view)
 {
     std::set<QString> set;

@@ -36,22 +36,6 @@ using Watches = TargetWindowFixture;
 
 const QString noContext = QStringLiteral("(no context to evaluate expression)");
 
-// Starts the example on the simulator and stops it in its final loop.
-bool startStopped(MSP430OrvaneWindow& w, CountingSimulator& sim)
-{
-    w.connectTargetInterface(&sim, true);
-    QTimer::singleShot(300, [] {
-        if (theDebugger)
-            theDebugger->stop();
-    });
-    w.debugStartActiveClicked();
-    QElapsedTimer waited;
-    waited.start();
-    while (w.ideState() != VindleWindow::Stopped && waited.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return w.ideState() == VindleWindow::Stopped;
-}
-
 VariableViewItem* rowAt(WatchWindow& window, int i)
 {
     return dynamic_cast<VariableViewItem*>(window.variableView()->topLevelItem(i));
