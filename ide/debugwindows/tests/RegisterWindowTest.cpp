@@ -114,30 +114,7 @@ struct Shown {
     uint32_t bytes[2] = {};
 };
 
-// The register blocks and "md 0x200 2" lines of mspdebug's output, in order.
-std::vector<std::vector<uint32_t>> registerBlocks(const QString& output)
-{
-    static const QRegularExpression field(
-        QStringLiteral("\\(\\s*(PC|SP|SR|R\\d+):\\s*([0-9a-f]+)\\)"));
-    std::vector<std::vector<uint32_t>> blocks;
-    std::vector<uint32_t> block(16, 0);
-    int fields = 0;
-    for (auto it = field.globalMatch(output); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QString name = m.captured(1);
-        const int r = name == QLatin1String("PC") ? 0
-            : name == QLatin1String("SP")         ? 1
-            : name == QLatin1String("SR")         ? 2
-                                                  : name.mid(1).toInt();
-        block[size_t(r & 15)] = m.captured(2).toUInt(nullptr, 16);
-        if (++fields == 16) {
-            blocks.push_back(block);
-            fields = 0;
-        }
-    }
-    return blocks;
-}
-
+// The "md 0x200 2" lines of mspdebug's output, in order.
 std::vector<std::pair<uint32_t, uint32_t>> wordLines(const QString& output)
 {
     static const QRegularExpression line(QStringLiteral("00200: ([0-9a-f]{2}) ([0-9a-f]{2})"));
@@ -267,7 +244,7 @@ TEST_F(DebugSession, RegistersAndMemoryAtEachStopEqualMspdebugsAndEditsRunOnAlik
     QString output;
     std::string error;
     ASSERT_TRUE(runMspdebugSim(image, commands, output, error)) << error;
-    const auto blocks = registerBlocks(output);
+    const auto blocks = mspdebugRegisterBlocks(output);
     const auto words = wordLines(output);
     ASSERT_EQ(words.size(), size_t(steps + 1)) << output.toStdString();
     // The step listings come after the fifteen listings of the settings.

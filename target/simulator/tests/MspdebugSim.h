@@ -117,17 +117,10 @@ inline int64_t mspdebugPCAfterOneStep(
 // The registers mspdebug's simulator holds at each of the stops in turn, running from the
 // registers given on the memory of the hex file at hexPath; R3 reads as 0. Empty, with the
 // reason in error, when a stop is not reached or the output cannot be read.
-inline std::vector<std::vector<uint32_t>> mspdebugRegistersAtStops(const QString& hexPath,
-    const uint32_t (&registers)[16], const std::vector<uint32_t>& stops, std::string& error)
+// The register listings in mspdebug's output, in order: each is a block of sixteen fields,
+// four to a line, given as R0 to R15.
+inline std::vector<std::vector<uint32_t>> mspdebugRegisterBlocks(const QString& output)
 {
-    QStringList commands = mspdebugSetRegisters(registers, 0);
-    for (uint32_t stop : stops)
-        commands << QStringLiteral("setbreak 0x%1").arg(stop, 0, 16) << QStringLiteral("run")
-                 << QStringLiteral("regs") << QStringLiteral("delbreak");
-    QString output;
-    if (!runMspdebugSim(hexPath, commands, output, error))
-        return {};
-    // Each register listing is a block of sixteen fields, four to a line.
     static const QRegularExpression field(
         QStringLiteral("\\(\\s*(PC|SP|SR|R\\d+):\\s*([0-9a-f]+)\\)"));
     std::vector<std::vector<uint32_t>> blocks;
@@ -146,6 +139,20 @@ inline std::vector<std::vector<uint32_t>> mspdebugRegistersAtStops(const QString
             fields = 0;
         }
     }
+    return blocks;
+}
+
+inline std::vector<std::vector<uint32_t>> mspdebugRegistersAtStops(const QString& hexPath,
+    const uint32_t (&registers)[16], const std::vector<uint32_t>& stops, std::string& error)
+{
+    QStringList commands = mspdebugSetRegisters(registers, 0);
+    for (uint32_t stop : stops)
+        commands << QStringLiteral("setbreak 0x%1").arg(stop, 0, 16) << QStringLiteral("run")
+                 << QStringLiteral("regs") << QStringLiteral("delbreak");
+    QString output;
+    if (!runMspdebugSim(hexPath, commands, output, error))
+        return {};
+    const std::vector<std::vector<uint32_t>> blocks = mspdebugRegisterBlocks(output);
     // A stop's registers are those of the last listing there ("run" lists them too).
     std::vector<std::vector<uint32_t>> result;
     for (uint32_t stop : stops) {
