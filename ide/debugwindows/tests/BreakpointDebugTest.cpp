@@ -51,34 +51,11 @@ protected:
         setSetting("Environment/Debugger/Set Initial Breakpoint", "Never");
         setSetting("Environment/Debugger/Source Path", scratch.path());
         // The C text that the program's lines name, found on the debugger's source path.
-        for (const char* name : { "Chain.hzp", "chain.s", "chain.c" }) {
-            const QString copy = scratchPath(QString::fromLatin1(name));
-            if (!QFile::copy(QStringLiteral(ORV_TEST_DATA "/breakpoints/") + name, copy)) {
-                failure = std::string("cannot copy ") + name;
-                return false;
-            }
-            QFile source(copy);
-            if (source.open(QIODevice::ReadWrite))
-                source.setFileTime(
-                    QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime);
-        }
-        QProcess tool;
-        tool.setWorkingDirectory(scratch.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), scratch.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratchPath(QStringLiteral(".config")));
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral(ORV_BIN_DIR "/brunmar"), { "-config", "Debug", "Chain.hzp" });
-        if (!tool.waitForFinished(120000) || tool.exitCode() != 0) {
-            failure = "brunmar: " + tool.readAllStandardOutput().toStdString();
+        if (!buildSolution(QStringLiteral(ORV_TEST_DATA "/breakpoints"),
+                { QStringLiteral("Chain.hzp"), QStringLiteral("chain.s"),
+                    QStringLiteral("chain.c") },
+                failure))
             return false;
-        }
-        window().openSolution(scratchPath(QStringLiteral("Chain.hzp")));
-        window().setBuildConfiguration(QStringLiteral("Debug"));
-        // As after a first build in the IDE, so that the simulator takes the device.
-        if (ProjectElement* project = ProjectSystem::findProject(theProjectSystem->root(), "Chain"))
-            theBuildSystem->build(project, QStringLiteral("Debug"), nullptr,
-                BuildFlags::CleanOnly | BuildFlags::Quiet, false, false);
         // The simulator finds its device table through the window's installation folder.
         sim = std::make_unique<CountingSimulator>();
         window().connectTargetInterface(sim.get(), true);

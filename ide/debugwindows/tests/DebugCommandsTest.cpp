@@ -56,35 +56,11 @@ protected:
     // tree and opens its solution.
     bool buildNested(std::string& failure)
     {
-        for (const char* name : { "Nested.hzp", "nested.s", "nested.c" }) {
-            const QString target = scratch.filePath(QString::fromLatin1(name));
-            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/ide/debugwindows/tests/data/nested/")
-                    + QString::fromLatin1(name),
-                target);
-            QFile copied(target);
-            copied.open(QIODevice::ReadWrite);
-            copied.setFileTime(
-                QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime);
-        }
-        QProcess build;
-        build.setWorkingDirectory(scratch.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), scratch.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral(".config")));
-        build.setProcessEnvironment(env);
-        build.start(QStringLiteral(ORV_BIN_DIR "/brunmar"), { "-config", "Debug", "Nested.hzp" });
-        if (!build.waitForFinished(120000) || build.exitStatus() != QProcess::NormalExit
-            || build.exitCode() != 0) {
-            failure = "brunmar: " + build.readAllStandardOutput().toStdString()
-                + build.readAllStandardError().toStdString();
+        if (!buildSolution(QStringLiteral(ORV_SOURCE_DIR "/ide/debugwindows/tests/data/nested"),
+                { QStringLiteral("Nested.hzp"), QStringLiteral("nested.s"),
+                    QStringLiteral("nested.c") },
+                failure))
             return false;
-        }
-        window().openSolution(scratch.filePath(QStringLiteral("Nested.hzp")));
-        window().setBuildConfiguration(QStringLiteral("Debug"));
-        if (ProjectElement* project
-            = ProjectSystem::findProject(theProjectSystem->root(), "Nested"))
-            theBuildSystem->build(project, QStringLiteral("Debug"), nullptr,
-                BuildFlags::CleanOnly | BuildFlags::Quiet, false, false);
         // Made once the project's device is known, as after a first build in the IDE.
         sim = std::make_unique<RefusingSimulator>();
         // The debug information names nested.c as the compiler saw it; it is found here.

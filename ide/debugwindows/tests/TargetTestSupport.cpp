@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -143,42 +144,53 @@ void TargetWindowFixture::defineTargetSetting(const QString& key, const QString&
     targetValues.push_back(std::move(value));
 }
 
-QString TargetWindowFixture::buildExample(std::string& failure)
+bool TargetWindowFixture::buildSolution(
+    const QString& folder, const QStringList& files, std::string& failure)
 {
-    for (const char* name : { "Sum.hzp", "sum.s" })
-        if (!QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + name,
-                scratch.filePath(QString::fromLatin1(name)))) {
-            failure = std::string("cannot copy ") + name;
-            return QString();
+    for (const QString& name : files)
+        if (!QFile::copy(folder + QLatin1Char('/') + name, scratch.filePath(name))) {
+            failure = "cannot copy " + name.toStdString();
+            return false;
         }
     // Sources clearly older than what is built from them, so no later build in the same
     // second takes the outputs for out of date.
-    for (const char* name : { "Sum.hzp", "sum.s" }) {
-        QFile source(scratch.filePath(QString::fromLatin1(name)));
+    for (const QString& name : files) {
+        QFile source(scratch.filePath(name));
         if (source.open(QIODevice::ReadWrite))
             source.setFileTime(
                 QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime);
     }
+    const QString solution = files.first();
     QProcess build;
     build.setWorkingDirectory(scratch.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), scratch.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral(".config")));
     build.setProcessEnvironment(env);
-    build.start(QStringLiteral(ORV_BIN_DIR "/brunmar"), { "-config", "Debug", "Sum.hzp" });
+    build.start(QStringLiteral(ORV_BIN_DIR "/brunmar"),
+        { QStringLiteral("-config"), QStringLiteral("Debug"), solution });
     if (!build.waitForFinished(120000) || build.exitStatus() != QProcess::NormalExit
         || build.exitCode() != 0) {
         failure = "brunmar: " + build.readAllStandardOutput().toStdString()
             + build.readAllStandardError().toStdString();
-        return QString();
+        return false;
     }
-    window().openSolution(scratch.filePath(QStringLiteral("Sum.hzp")));
+    window().openSolution(scratch.filePath(solution));
     window().setBuildConfiguration(QStringLiteral("Debug"));
     // As after a first build in the IDE: the project's property groups are the ones read,
     // so the simulator takes the project's device when it connects.
-    if (ProjectElement* project = ProjectSystem::findProject(theProjectSystem->root(), "Sum"))
-        theBuildSystem->build(project, QStringLiteral("Debug"), nullptr,
+    if (ProjectElement* element = ProjectSystem::findProject(
+            theProjectSystem->root(), QFileInfo(solution).completeBaseName()))
+        theBuildSystem->build(element, QStringLiteral("Debug"), nullptr,
             BuildFlags::CleanOnly | BuildFlags::Quiet, false, false);
+    return true;
+}
+
+QString TargetWindowFixture::buildExample(std::string& failure)
+{
+    if (!buildSolution(QStringLiteral(ORV_SOURCE_DIR "/examples"),
+            { QStringLiteral("Sum.hzp"), QStringLiteral("sum.s") }, failure))
+        return QString();
     return scratch.filePath(QStringLiteral("Debug/Sum.hzx"));
 }
 

@@ -59,6 +59,10 @@ protected:
     // Builds the example solution into the scratch folder with the build tool of this tree
     // and opens it; the executable's path, or empty with the reason in failure.
     QString buildExample(std::string& failure);
+    // Copies the files (the solution first) from the folder into the scratch folder, builds
+    // the solution there in Debug with the build tool of this tree and opens it; false with
+    // the reason in failure.
+    bool buildSolution(const QString& folder, const QStringList& files, std::string& failure);
     QString scratchPath(const QString& name) const { return scratch.filePath(name); }
     void setSetting(const QString& key, const QString& value);
     // Defines a target setting ("Target/...") in the store where it is not there yet, as the
