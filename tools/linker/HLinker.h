@@ -122,7 +122,8 @@ public:
 
     // Placement.
     void resolveAddresses(bool repeat);
-    void assignSectionAddresses(ZelkSection* section, bool noteResizes, bool useNeededSize);
+    // Answers whether any item got another address than it had.
+    bool assignSectionAddresses(ZelkSection* section, bool noteResizes, bool useNeededSize);
     uint32_t sectionEnd(const InternedString* name);
     void processLinkIf();
     void breakInitCycles();

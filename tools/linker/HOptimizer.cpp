@@ -194,6 +194,25 @@ void HOptimizer::optimize(ZelkModule* module)
 
 void HOptimizer::runSchedule(ZelkModule* module)
 {
+    // Every pass up to block localization answers each change it makes, and between them
+    // the schedule changes nothing but what it says below; block localization places items
+    // on trial, and what calls runPass from outside may change anything.
+    struct SettledRounds {
+        HOptimizer& optimizer;
+        explicit SettledRounds(HOptimizer& o)
+            : optimizer(o)
+        {
+            optimizer.reuseSettledRounds = true;
+            optimizer.roundSettled = false;
+        }
+        ~SettledRounds() { end(); }
+        void end()
+        {
+            optimizer.reuseSettledRounds = false;
+            optimizer.roundSettled = false;
+            optimizer.settledItems = nullptr;
+        }
+    } settledRounds(*this);
     removeUnreferencedMarkers(module);
     runPass(module, &HOptimizer::relaxAlignConstraints, "relax align constraints", untilStable);
     for (const auto& [name, section] : module->sections) {
@@ -206,6 +225,8 @@ void HOptimizer::runSchedule(ZelkModule* module)
             }
         }
     }
+    // A processor may tell branches by the classification.
+    roundSettled = false;
     if (copyPropagationOn)
         runPass(module, &HOptimizer::copyPropagation, "copy propagation", untilStable);
     if (jumpThreadingOn)
@@ -266,6 +287,7 @@ void HOptimizer::runSchedule(ZelkModule* module)
         if (!changed)
             break;
     }
+    settledRounds.end();
     if (blockLocalizationOn)
         runPass(module, &HOptimizer::blockLocalization, "block localization", 15);
     if (jumpChainingOn)
@@ -277,10 +299,18 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
 {
     int32_t total = 0;
     for (;;) {
+        // Walking items that have not changed since a walk that moved none moves none.
+        const bool settled = reuseSettledRounds && roundSettled;
+        bool moved = false;
         for (const auto& [sectionName, section] : module->sections) {
-            if (isCodeSection(sectionName))
-                linker.assignSectionAddresses(section, false, true);
+            if (!isCodeSection(sectionName))
+                continue;
+            if (settled)
+                section->extentKnown = false;
+            else if (linker.assignSectionAddresses(section, false, true))
+                moved = true;
         }
+        roundSettled = reuseSettledRounds && !moved;
         int32_t changes = 0;
         for (const auto& [sectionName, section] : module->sections) {
             if (!isCodeSection(sectionName) || section->fragments.empty())
@@ -290,7 +320,12 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
             currentSection = section;
             currentFragment = section->fragments.front();
             int32_t n = 0;
-            const std::unordered_set<ZelkInsn*> table = jumpTableEntries(currentFragment->items);
+            const std::unordered_set<ZelkInsn*> table
+                = settled && settledItems == &currentFragment->items
+                ? settledTable
+                : jumpTableEntries(currentFragment->items);
+            settledItems = &currentFragment->items;
+            settledTable = table;
             // The pass asks for the same entries before it changes anything.
             tableItems = &currentFragment->items;
             tableEntries = table;
@@ -300,6 +335,8 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
             } forget { tableItems };
             if (table.empty()) {
                 n = (this->*pass)(currentFragment->items);
+                if (n != 0)
+                    roundSettled = false;
             } else {
                 // The entries of a jump table must keep their sizes, or a computed branch
                 // into the table would land between them; a pass that grows one (a jump
@@ -307,6 +344,7 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
                 SectionSnapshot before(section, table);
                 n = (this->*pass)(currentFragment->items);
                 if (n != 0) {
+                    roundSettled = false;
                     linker.assignSectionAddresses(section, false, true);
                     if (!before.tableKept(section)) {
                         before.restore(section);
@@ -368,6 +406,8 @@ bool HOptimizer::removeUnreferencedMarkers(ZelkModule* module)
             }
         }
     }
+    if (removed)
+        roundSettled = false;
     return removed;
 }
 

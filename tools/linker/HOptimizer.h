@@ -277,6 +277,16 @@ private:
     {
         return false;
     }
+    // sched-wall
+    // Whether the schedule may take the addresses and jump table of the last round for the
+    // next one: set while it runs the passes that answer every change they make.
+    bool reuseSettledRounds = false;
+    // Whether the last address walk moved no item and no pass has changed anything since:
+    // then another walk would give every item the address it has, and the jump table
+    // entries are the ones found last, in settledItems.
+    bool roundSettled = false;
+    const ItemList* settledItems = nullptr;
+    std::unordered_set<ZelkInsn*> settledTable;
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

@@ -141,7 +141,7 @@ void HLinker::resolveAddresses(bool repeat)
     afterAddressResolution();
 }
 
-void HLinker::assignSectionAddresses(ZelkSection* section, bool noteResizes, bool useNeededSize)
+bool HLinker::assignSectionAddresses(ZelkSection* section, bool noteResizes, bool useNeededSize)
 {
     linkContext.initSectionHook
         = [this](const InternedString* name) { return outputModule->findSection(name); };
@@ -152,12 +152,13 @@ void HLinker::assignSectionAddresses(ZelkSection* section, bool noteResizes, boo
         record.placed = true;
     }
     int64_t address = record.start;
+    bool moved = false;
     for (ZelkFragment* fragment : section->fragments) {
         for (ZelkInsn* item : fragment->items) {
-            if (auto* origin = zelkCast<ZelkOriginInsn>(item))
-                item->setAddress(static_cast<int32_t>(record.start + origin->origin));
-            else
-                item->setAddress(static_cast<int32_t>(address));
+            const auto* origin = zelkCast<ZelkOriginInsn>(item);
+            const auto at = static_cast<int32_t>(origin ? record.start + origin->origin : address);
+            moved = moved || item->address != at;
+            item->setAddress(at);
             const int32_t size = useNeededSize ? item->neededByteCount() : item->byteCount();
             address = static_cast<int64_t>(item->address) + size;
         }
@@ -171,6 +172,7 @@ void HLinker::assignSectionAddresses(ZelkSection* section, bool noteResizes, boo
             }
         }
     }
+    return moved;
 }
 
 uint32_t HLinker::sectionEnd(const InternedString* name)
