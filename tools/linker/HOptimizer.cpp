@@ -203,13 +203,13 @@ void HOptimizer::runSchedule(ZelkModule* module)
             : optimizer(o)
         {
             optimizer.reuseSettledRounds = true;
-            optimizer.roundSettled = false;
+            optimizer.forgetSettledRound();
         }
         ~SettledRounds() { end(); }
         void end()
         {
             optimizer.reuseSettledRounds = false;
-            optimizer.roundSettled = false;
+            optimizer.forgetSettledRound();
             optimizer.settledItems = nullptr;
         }
     } settledRounds(*this);
@@ -226,7 +226,7 @@ void HOptimizer::runSchedule(ZelkModule* module)
         }
     }
     // A processor may tell branches by the classification.
-    roundSettled = false;
+    forgetSettledRound();
     if (copyPropagationOn)
         runPass(module, &HOptimizer::copyPropagation, "copy propagation", untilStable);
     if (jumpThreadingOn)
@@ -320,12 +320,14 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
             currentSection = section;
             currentFragment = section->fragments.front();
             int32_t n = 0;
+            // The entries follow from the items alone, whatever their addresses.
             const std::unordered_set<ZelkInsn*> table
-                = settled && settledItems == &currentFragment->items
+                = reuseSettledRounds && tableSettled && settledItems == &currentFragment->items
                 ? settledTable
                 : jumpTableEntries(currentFragment->items);
             settledItems = &currentFragment->items;
             settledTable = table;
+            tableSettled = reuseSettledRounds;
             // The pass asks for the same entries before it changes anything.
             tableItems = &currentFragment->items;
             tableEntries = table;
@@ -336,7 +338,7 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
             if (table.empty()) {
                 n = (this->*pass)(currentFragment->items);
                 if (n != 0)
-                    roundSettled = false;
+                    forgetSettledRound();
             } else {
                 // The entries of a jump table must keep their sizes, or a computed branch
                 // into the table would land between them; a pass that grows one (a jump
@@ -344,7 +346,7 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
                 SectionSnapshot before(section, table);
                 n = (this->*pass)(currentFragment->items);
                 if (n != 0) {
-                    roundSettled = false;
+                    forgetSettledRound();
                     linker.assignSectionAddresses(section, false, true);
                     if (!before.tableKept(section)) {
                         before.restore(section);
@@ -407,7 +409,7 @@ bool HOptimizer::removeUnreferencedMarkers(ZelkModule* module)
         }
     }
     if (removed)
-        roundSettled = false;
+        forgetSettledRound();
     return removed;
 }
 

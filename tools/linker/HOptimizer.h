@@ -281,12 +281,18 @@ private:
     // Whether the schedule may take the addresses and jump table of the last round for the
     // next one: set while it runs the passes that answer every change they make.
     bool reuseSettledRounds = false;
-    // Whether the last address walk moved no item and no pass has changed anything since:
-    // then another walk would give every item the address it has, and the jump table
-    // entries are the ones found last, in settledItems.
+    // Whether the last address walk moved no item and nothing has changed since: then
+    // another walk would give every item the address it has.
     bool roundSettled = false;
+    // Whether nothing has changed since the jump table entries of settledItems were found.
+    bool tableSettled = false;
     const ItemList* settledItems = nullptr;
     std::unordered_set<ZelkInsn*> settledTable;
+    void forgetSettledRound()
+    {
+        roundSettled = false;
+        tableSettled = false;
+    }
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.
