@@ -372,7 +372,7 @@ bool MSP430Optimizer::factoringClasses(const std::vector<ZelkProcessorInsn*>& in
             key.first[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(insn->operands[0]));
             key.second[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(insn->operands[1]));
         }
-        classes[n] = numbers.emplace(key, static_cast<int32_t>(numbers.size())).first->second;
+        classes[n] = numbers.try_emplace(key, static_cast<int32_t>(numbers.size())).first->second;
         factorable[n] = (insn->callWord & insnFactorable) != 0;
     }
     return true;
