@@ -1717,12 +1717,39 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
         int64_t other;
         int64_t size;
     };
+    // Once the class sequence has its suffix order, the only instructions of a run's
+    // opcode list that can match the whole run are those whose suffixes share the run's
+    // length with its own: they alone are tried, in the list's order.
+    const SuffixIndex* suffixes = nullptr;
+    std::vector<const std::vector<int64_t>*> listOf;
+    std::vector<int64_t> sharing;
+    auto sharingRun = [&](int64_t start, int64_t n,
+                          const std::vector<int64_t>* list) -> const std::vector<int64_t>* {
+        for (int64_t k = start; k < start + n; ++k) {
+            if (classes[static_cast<size_t>(k)] < 0)
+                return list;
+        }
+        const auto [first, last] = suffixes->sharingAtLeast(
+            suffixes->rankOf(static_cast<int32_t>(start)), static_cast<int32_t>(n));
+        sharing.clear();
+        for (int32_t r = first; r <= last; ++r) {
+            const int32_t s = suffixes->positionAt(r);
+            if (listOf[static_cast<size_t>(s)] == list)
+                sharing.push_back(s);
+        }
+        std::sort(sharing.begin(), sharing.end());
+        return &sharing;
+    };
     // Replaces start..end and the copies of it the code still holds by calls to one new
     // subroutine, and answers the number of copies.
     auto factor = [&](int64_t start, int64_t end) -> int32_t {
         const int64_t n = end - start + 1;
         std::vector<int64_t> occurrences;
-        for (int64_t s : byOpcode[static_cast<int32_t>(vector.insns[start]->opcode)]) {
+        const std::vector<int64_t>* others
+            = &byOpcode[static_cast<int32_t>(vector.insns[start]->opcode)];
+        if (suffixes)
+            others = sharingRun(start, n, others);
+        for (int64_t s : *others) {
             if (matchLength(start, s, n) != n)
                 continue;
             if (!(s + n - 1 < start || end < s))
@@ -1817,11 +1844,15 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
             reach[at] = classes[at] >= 0 && factorable[at] ? reach[at + 1] + 1 : 0;
         }
         std::vector<char> listed(static_cast<size_t>(size), 0);
+        listOf.assign(static_cast<size_t>(size), nullptr);
         for (const auto& [opcode, list] : byOpcode) {
-            for (int64_t k : list)
+            for (int64_t k : list) {
                 listed[static_cast<size_t>(k)] = 1;
+                listOf[static_cast<size_t>(k)] = &list;
+            }
         }
         const SuffixIndex index(classes);
+        suffixes = &index;
         const std::vector<RunCopy> copies = firstCopyOfEachLength(index, reach, listed, listed);
         std::vector<size_t> copiesFrom(static_cast<size_t>(size) + 1, 0);
         for (const RunCopy& copy : copies)
