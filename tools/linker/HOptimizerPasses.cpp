@@ -848,26 +848,35 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     using MotionBlock = BlockItems;
     std::vector<MotionBlock> blocks(1);
     std::unordered_map<ZelkMarker*, size_t> blockOf;
+    // The items in list order and the run of them each block holds, until the blocks that
+    // are run into have joined the one before them: only then does each block get its own
+    // items, all at once.
+    std::vector<ZelkInsn*> all;
+    all.reserve(items.size());
+    std::vector<std::pair<size_t, size_t>> runs(1, { 0, 0 });
     for (auto it = items.begin(); it != items.end();) {
         blocks.emplace_back();
         const size_t k = blocks.size() - 1;
+        const size_t first = all.size();
         while (it != items.end() && (asMarker(*it) || zelkCast<ZelkAlignInsn>(*it))) {
-            blocks[k].items.push_back(*it);
+            all.push_back(*it);
             if (ZelkMarker* marker = asMarker(*it))
                 blockOf[marker] = k;
             ++it;
         }
         while (it != items.end() && !asMarker(*it)) {
-            blocks[k].items.push_back(*it);
+            all.push_back(*it);
             ++it;
             if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
                 break;
         }
+        runs.emplace_back(first, all.size());
     }
     bool carried = false;
-    for (MotionBlock& block : blocks) {
-        for (size_t n = 0; n < block.items.size(); ++n) {
-            ZelkProcessorInsn* insn = asInsn(block.items[n]);
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        MotionBlock& block = blocks[b];
+        for (size_t n = runs[b].first; n < runs[b].second; ++n) {
+            ZelkProcessorInsn* insn = asInsn(all[n]);
             if (!insn)
                 continue;
             if (!block.firstInsn)
@@ -882,18 +891,23 @@ int32_t HOptimizer::codeMotion(ItemList& items)
             carried = !isUnconditionalBranch(block.lastInsn);
     }
     for (size_t i = 1; i < blocks.size(); ++i) {
-        if (blocks[i].items.empty())
+        if (runs[i].first == runs[i].second)
             continue;
+        // The blocks that join one follow it, so its run reaches to the end of theirs.
         for (size_t j = i + 1;
              j < blocks.size() && blocks[j].fallsInto && blocks[j].branchOnlyAtEnd; ++j) {
             MotionBlock& into = blocks[i];
             MotionBlock& from = blocks[j];
-            into.items.insert(into.items.end(), from.items.begin(), from.items.end());
-            from.items.clear();
+            runs[i].second = runs[j].second;
+            runs[j].second = runs[j].first;
             into.lastInsn = from.lastInsn;
             into.endsUnconditional = from.endsUnconditional;
             from.endsUnconditional = false;
         }
+    }
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const auto from = all.begin() + static_cast<std::ptrdiff_t>(runs[b].first);
+        blocks[b].items.assign(from, all.begin() + static_cast<std::ptrdiff_t>(runs[b].second));
     }
     auto fixed = [](const MotionBlock& block) {
         return std::any_of(block.items.begin(), block.items.end(), fixesPlace);
@@ -958,6 +972,9 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         destination.moved = true;
         ++count;
     }
+    // Unmoved blocks hold the list as it is.
+    if (count == 0)
+        return 0;
     items.clear();
     for (const MotionBlock& block : blocks)
         items.insert(items.end(), block.items.begin(), block.items.end());
