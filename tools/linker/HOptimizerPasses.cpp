@@ -81,13 +81,18 @@ InsnVector buildVector(
     ItemList& items, bool leadingAbsent, const std::unordered_set<ZelkInsn*>& table)
 {
     InsnVector vector;
+    vector.insns.reserve(items.size() + 1);
+    vector.positions.reserve(items.size() + 1);
     if (leadingAbsent)
         vector.add(nullptr, items.end());
+    const bool anyEntry = !table.empty();
     for (auto it = items.begin(); it != items.end(); ++it) {
-        if (auto* insn = asInsn(*it))
-            vector.add(table.count(insn) ? nullptr : insn, table.count(insn) ? items.end() : it);
-        else if (breaksRun(*it))
+        if (auto* insn = asInsn(*it)) {
+            const bool entry = anyEntry && table.count(insn);
+            vector.add(entry ? nullptr : insn, entry ? items.end() : it);
+        } else if (breaksRun(*it)) {
             vector.add(nullptr, items.end());
+        }
     }
     return vector;
 }
@@ -1749,9 +1754,10 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
         const auto [first, last] = suffixes->sharingAtLeast(
             suffixes->rankOf(static_cast<int32_t>(start)), static_cast<int32_t>(n));
         sharing.clear();
+        // An instruction already factored away matches nothing.
         for (int32_t r = first; r <= last; ++r) {
             const int32_t s = suffixes->positionAt(r);
-            if (listOf[static_cast<size_t>(s)] == list)
+            if (listOf[static_cast<size_t>(s)] == list && vector.insns[s])
                 sharing.push_back(s);
         }
         std::sort(sharing.begin(), sharing.end());
