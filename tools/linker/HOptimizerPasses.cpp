@@ -136,6 +136,61 @@ template <typename Entry> void sortLargestFirst(std::vector<Entry>& entries)
     entries.swap(sorted);
 }
 
+// Markers to numbers, for the passes that look up the target of every jump: one open
+// table of the markers instead of an allocation for each.
+template <typename Value> class MarkerTable {
+public:
+    Value& operator[](const ZelkMarker* marker)
+    {
+        if (2 * (count + 1) > keys.size())
+            grow();
+        const size_t at = slotOf(marker);
+        if (!keys[at]) {
+            keys[at] = marker;
+            values[at] = Value();
+            ++count;
+        }
+        return values[at];
+    }
+    const Value* find(const ZelkMarker* marker) const
+    {
+        if (keys.empty())
+            return nullptr;
+        const size_t at = slotOf(marker);
+        return keys[at] ? &values[at] : nullptr;
+    }
+
+private:
+    size_t slotOf(const ZelkMarker* marker) const
+    {
+        const size_t mask = keys.size() - 1;
+        size_t at = static_cast<size_t>(
+                        (reinterpret_cast<uintptr_t>(marker) >> 3) * 0x9E3779B97F4A7C15ull)
+            & mask;
+        while (keys[at] && keys[at] != marker)
+            at = (at + 1) & mask;
+        return at;
+    }
+    void grow()
+    {
+        std::vector<const ZelkMarker*> oldKeys(keys.empty() ? 1024 : 2 * keys.size(), nullptr);
+        std::vector<Value> oldValues(oldKeys.size());
+        oldKeys.swap(keys);
+        oldValues.swap(values);
+        for (size_t k = 0; k < oldKeys.size(); ++k) {
+            if (oldKeys[k]) {
+                const size_t at = slotOf(oldKeys[k]);
+                keys[at] = oldKeys[k];
+                values[at] = oldValues[k];
+            }
+        }
+    }
+
+    std::vector<const ZelkMarker*> keys;
+    std::vector<Value> values;
+    size_t count = 0;
+};
+
 } // namespace
 
 std::unordered_set<ZelkInsn*> HOptimizer::jumpTableEntries(ItemList& items)
@@ -296,7 +351,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
     // Per block (block 0 stands for none): what a jump to the block's labels executes
     // first, an instruction only when nothing with bytes comes before it.
     std::vector<ZelkProcessorInsn*> firstInsns(1, nullptr);
-    std::unordered_map<ZelkMarker*, size_t> blockOf;
+    MarkerTable<size_t> blockOf;
     std::vector<ZelkProcessorInsn*> jumps;
     std::vector<ZelkProcessorInsn*> calls;
     for (auto it = items.begin(); it != items.end();) {
@@ -335,8 +390,8 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
         ZelkMarkerExpr* target = jumpTargetMarker(insn->operands[0]);
         if (!target)
             return 0;
-        auto found = blockOf.find(target->marker);
-        return found == blockOf.end() ? 0 : found->second;
+        const size_t* found = blockOf.find(target->marker);
+        return found ? *found : 0;
     };
     // Following a ring of jumps would go round for ever; a block that jumps to itself
     // ends a chain instead. What a chain leads to is kept per block: a jump is retargeted
@@ -694,7 +749,7 @@ int32_t HOptimizer::crossJumping1(ItemList& items)
 {
     InsnVector vector = buildVector(items, true, jumpTableEntries(items));
     std::vector<int64_t> jumps;
-    std::unordered_map<ZelkMarker*, int64_t> nextIndex;
+    MarkerTable<int64_t> nextIndex;
     {
         std::vector<ZelkMarker*> pending;
         int64_t index = 1;
@@ -721,8 +776,8 @@ int32_t HOptimizer::crossJumping1(ItemList& items)
         ZelkMarkerExpr* target = jumpTargetMarker(jump->operands[0]);
         if (!target)
             continue;
-        auto found = nextIndex.find(target->marker);
-        const int64_t y = found == nextIndex.end() ? 0 : found->second;
+        const int64_t* found = nextIndex.find(target->marker);
+        const int64_t y = found ? *found : 0;
         if (y == 0 || y == x)
             continue;
         int64_t i = x - 1;
@@ -852,7 +907,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     // Only what this pass asks of a block: the layout's bookkeeping stays out of it.
     using MotionBlock = BlockItems;
     std::vector<MotionBlock> blocks(1);
-    std::unordered_map<ZelkMarker*, size_t> blockOf;
+    MarkerTable<size_t> blockOf;
     // The items in list order and the run of them each block holds, until the blocks that
     // are run into have joined the one before them: only then does each block get its own
     // items, all at once.
@@ -951,8 +1006,8 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         ZelkMarkerExpr* target = jumpTargetMarker(block.lastInsn->operands[0]);
         if (!target)
             continue;
-        auto found = blockOf.find(target->marker);
-        const size_t k = found == blockOf.end() ? 0 : found->second;
+        const size_t* found = blockOf.find(target->marker);
+        const size_t k = found ? *found : 0;
         if (k == 0 || k == i)
             continue;
         MotionBlock& destination = blocks[k];
