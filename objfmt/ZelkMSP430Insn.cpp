@@ -2,6 +2,7 @@
 
 #include "core/HException.h"
 #include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkLinkContext.h"
 #include "objfmt/ZelkWriter.h"
 #include "objfmt/isa/MSP430Instruction.h"
 
@@ -85,12 +86,39 @@ bool ZelkMSP430Insn::jumpInReach(int64_t& distance)
     return inReach(target.value, address, distance);
 }
 
+namespace {
+
+// The value evaluate gives a label, or a symbol that stands for one, without building a
+// result: every address walk asks every jump for its size. False for anything else, and
+// where evaluate would report a circular or too deep reference.
+bool quickTargetValue(ZelkExpr* expression, int64_t& value)
+{
+    auto* label = zelkCast<ZelkMarkerExpr>(expression);
+    if (!label) {
+        auto* reference = zelkCast<ZelkSymbolExpr>(expression);
+        if (!reference || reference->busy
+            || currentLinkContext().evaluationDepth >= maxEvaluationDepth)
+            return false;
+        label = zelkCast<ZelkMarkerExpr>(reference->symbol->value);
+        if (!label)
+            return false;
+    }
+    const int32_t address = label->marker->address;
+    value = address != -1 ? address : 0;
+    return true;
+}
+
+} // namespace
+
 int32_t ZelkMSP430Insn::neededByteCount()
 {
     if (!isJump())
         return byteCount();
     if (!operands[0])
         return 2;
+    int64_t quick = 0;
+    if (quickTargetValue(operands[0], quick))
+        return neededByteCountFor(quick);
     ZelkValue target;
     operands[0]->evaluate(target);
     return neededByteCountFor(target.value);
