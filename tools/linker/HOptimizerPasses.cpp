@@ -1549,6 +1549,9 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         }
     }
     std::vector<int32_t> referrerAt;
+    // The referrers' addresses in any order and the blocks a candidate is compared with.
+    std::vector<int64_t> median;
+    std::vector<size_t> shortlist;
     // The position of the block an undone move put back, whose addresses are still those
     // of the move (none when the order is the one last laid out).
     size_t displaced = SIZE_MAX;
@@ -1588,8 +1591,6 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
                 place = c;
             }
         };
-        size_t from = 0;
-        size_t to = blocks.size();
         if (addressesRise(blocks, displaced)
             && std::all_of(referrerAt.begin(), referrerAt.end(),
                 [](int32_t r) { return r >= 0 && r <= risingLimit; })) {
@@ -1601,33 +1602,61 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
                 const BasicBlock* c = blocks[position(k)];
                 return static_cast<int64_t>(laidAddress(c, c->items.size() - 1));
             };
-            size_t low = 0;
-            size_t high = rising;
-            while (low < high) {
-                const size_t mid = low + (high - low) / 2;
-                if (lastAt(mid) + 256 > static_cast<int64_t>(lo))
-                    high = mid;
-                else
-                    low = mid + 1;
+            // The first block whose last address is not below the bound.
+            auto firstFrom = [&](size_t low, size_t high, int64_t bound) {
+                while (low < high) {
+                    const size_t mid = low + (high - low) / 2;
+                    if (lastAt(mid) < bound)
+                        low = mid + 1;
+                    else
+                        high = mid;
+                }
+                return low;
+            };
+            const size_t from = firstFrom(0, rising, static_cast<int64_t>(lo) - 255);
+            const size_t to = firstFrom(from, rising, static_cast<int64_t>(hi) + 255);
+            // The cost is convex in the address and least at the referrers' lower median:
+            // along the rising addresses it falls strictly up to the median and never falls
+            // after it. So the first best block of the window is the last one that can take
+            // the candidate before the median (the first of those that share its address)
+            // or the first one from the median on: only those and the displaced block need
+            // be considered, in the order they stand in.
+            median.assign(referrerAt.begin(), referrerAt.end());
+            const auto middle
+                = median.begin() + static_cast<std::ptrdiff_t>((median.size() - 1) / 2);
+            std::nth_element(median.begin(), middle, median.end());
+            const size_t split = firstFrom(from, to, *middle);
+            auto takes = [&](size_t k) {
+                const BasicBlock* c = blocks[position(k)];
+                return c != b && c->lastInsn && closed(c);
+            };
+            shortlist.clear();
+            size_t left = split;
+            while (left > from && !takes(left - 1))
+                --left;
+            if (left > from) {
+                size_t k = left - 1;
+                const int64_t shared = lastAt(k);
+                for (size_t j = k; j > from && lastAt(j - 1) == shared; --j) {
+                    if (takes(j - 1))
+                        k = j - 1;
+                }
+                shortlist.push_back(position(k));
             }
-            const size_t first = low;
-            high = rising;
-            while (low < high) {
-                const size_t mid = low + (high - low) / 2;
-                if (lastAt(mid) < static_cast<int64_t>(hi) + 255)
-                    low = mid + 1;
-                else
-                    high = mid;
-            }
-            from = first < rising ? position(first) : blocks.size();
-            to = low < rising ? position(low) : blocks.size();
-            if (displaced < from)
-                consider(blocks[displaced]);
+            size_t right = split;
+            while (right < to && !takes(right))
+                ++right;
+            if (right < to)
+                shortlist.push_back(position(right));
+            if (displaced < blocks.size())
+                shortlist.push_back(displaced);
+            std::sort(shortlist.begin(), shortlist.end());
+            for (const size_t k : shortlist)
+                consider(blocks[k]);
+        } else {
+            for (BasicBlock* c : blocks)
+                consider(c);
         }
-        for (size_t k = from; k < to; ++k)
-            consider(blocks[k]);
-        if (to < blocks.size() && displaced >= to && displaced < blocks.size())
-            consider(blocks[displaced]);
         if (!place)
             continue;
         auto at = std::find(blocks.begin(), blocks.end(), b);
