@@ -1548,8 +1548,30 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
                 found->second = { &block, static_cast<int32_t>(n) };
         }
     }
+    // Where each block stands in the order, so that a move shifts only the blocks between
+    // the block's old and new places.
+    auto storageIndex = [&storage](const BasicBlock* block) {
+        return static_cast<size_t>(block - storage.data());
+    };
+    std::vector<size_t> positionOf(blocks.size());
+    for (size_t n = 0; n < blocks.size(); ++n)
+        positionOf[storageIndex(blocks[n])] = n;
+    auto moveBlock = [&](size_t from, size_t to) {
+        BasicBlock* moving = blocks[from];
+        for (; from < to; ++from) {
+            blocks[from] = blocks[from + 1];
+            positionOf[storageIndex(blocks[from])] = from;
+        }
+        for (; from > to; --from) {
+            blocks[from] = blocks[from - 1];
+            positionOf[storageIndex(blocks[from])] = from;
+        }
+        blocks[to] = moving;
+        positionOf[storageIndex(moving)] = to;
+    };
     std::vector<int32_t> referrerAt;
-    // The referrers' addresses in any order and the blocks a candidate is compared with.
+    // The referrers' addresses, partly sorted for their median, and the blocks a candidate
+    // is compared with.
     std::vector<int64_t> median;
     std::vector<size_t> shortlist;
     // The position of the block an undone move put back, whose addresses are still those
@@ -1659,17 +1681,16 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         }
         if (!place)
             continue;
-        auto at = std::find(blocks.begin(), blocks.end(), b);
-        const size_t oldIndex = static_cast<size_t>(at - blocks.begin());
-        blocks.erase(at);
-        blocks.insert(std::find(blocks.begin(), blocks.end(), place) + 1, b);
+        const size_t oldIndex = positionOf[storageIndex(b)];
+        const size_t placeIndex = positionOf[storageIndex(place)];
+        const size_t newIndex = placeIndex > oldIndex ? placeIndex : placeIndex + 1;
+        moveBlock(oldIndex, newIndex);
         const uint32_t newSize = layoutBlocks(blocks);
         displaced = SIZE_MAX;
         // An undone move leaves the addresses of its trial layout; the next move that is
         // tried lays everything out again.
         if (newSize > size) {
-            blocks.erase(std::find(blocks.begin(), blocks.end(), b));
-            blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(oldIndex), b);
+            moveBlock(newIndex, oldIndex);
             displaced = oldIndex;
         } else if (newSize < size) {
             ++count;
