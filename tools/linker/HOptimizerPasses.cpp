@@ -1509,14 +1509,21 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         for (ZelkMarker* marker : storage[n].headMarkers)
             headOf[marker] = n;
     }
-    for (ZelkInsn* item : items) {
-        ZelkProcessorInsn* insn = asInsn(item);
-        if (!insn || !(isDirectCall(insn) || isDirectJump(insn)))
-            continue;
-        if (ZelkMarkerExpr* target = jumpTargetMarker(insn->operands[0])) {
-            auto found = headOf.find(target->marker);
-            if (found != headOf.end())
-                storage[found->second].referrers.push_back(insn);
+    // Beside each block's referrers, where each stands in the blocks, so that its address
+    // is read from the layout.
+    std::vector<std::vector<LayoutRef>> referrerPlaces(storage.size());
+    for (BasicBlock& block : storage) {
+        for (size_t n = 0; n < block.items.size(); ++n) {
+            ZelkProcessorInsn* insn = asInsn(block.items[n]);
+            if (!insn || !(isDirectCall(insn) || isDirectJump(insn)))
+                continue;
+            if (ZelkMarkerExpr* target = jumpTargetMarker(insn->operands[0])) {
+                auto found = headOf.find(target->marker);
+                if (found != headOf.end()) {
+                    storage[found->second].referrers.push_back(insn);
+                    referrerPlaces[found->second].push_back({ &block, static_cast<int32_t>(n) });
+                }
+            }
         }
     }
     std::vector<BasicBlock*> blocks;
@@ -1535,19 +1542,6 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         return closedBlock[static_cast<size_t>(block - storage.data())] != 0;
     };
 
-    // Where each referrer stands in the blocks, so that its address is read from the layout.
-    std::unordered_map<const ZelkInsn*, LayoutRef> referrerPlace;
-    for (const BasicBlock& block : storage) {
-        for (ZelkProcessorInsn* r : block.referrers)
-            referrerPlace.emplace(r, LayoutRef { nullptr, -1 });
-    }
-    for (BasicBlock& block : storage) {
-        for (size_t n = 0; n < block.items.size(); ++n) {
-            auto found = referrerPlace.find(block.items[n]);
-            if (found != referrerPlace.end())
-                found->second = { &block, static_cast<int32_t>(n) };
-        }
-    }
     // Where each block stands in the order, so that a move shifts only the blocks between
     // the block's old and new places.
     auto storageIndex = [&storage](const BasicBlock* block) {
@@ -1587,10 +1581,8 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         auto distance
             = [](int64_t x, int64_t y) { return static_cast<uint64_t>(std::llabs(x - y)); };
         referrerAt.clear();
-        for (ZelkProcessorInsn* r : b->referrers) {
-            const LayoutRef& at = referrerPlace.at(r);
+        for (const LayoutRef& at : referrerPlaces[storageIndex(b)])
             referrerAt.push_back(laidAddress(at.block, static_cast<size_t>(at.index)));
-        }
         const int64_t first = laidAddress(b, 0);
         uint64_t best = 0;
         for (const int32_t r : referrerAt)
