@@ -1481,28 +1481,41 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     laidOutSettled = false;
     layoutPrepared = false;
     const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
-    std::vector<BasicBlock> storage;
+    // Where each block begins and how many items it has first, so that the blocks and the
+    // list of them are allocated once.
+    std::vector<std::pair<ItemList::iterator, size_t>> extents;
     for (auto it = items.begin(); it != items.end();) {
-        BasicBlock block;
+        const auto begin = it;
+        size_t count = 0;
         while (it != items.end() && !asInsn(*it)) {
-            block.items.push_back(*it);
-            if (ZelkMarker* marker = asMarker(*it))
-                block.headMarkers.push_back(marker);
             ++it;
+            ++count;
         }
         while (it != items.end()) {
-            block.items.push_back(*it);
             ZelkProcessorInsn* insn = asInsn(*it);
             ++it;
-            if (insn) {
+            ++count;
+            if (insn && isUnconditionalBranch(insn))
+                break;
+        }
+        extents.emplace_back(begin, count);
+    }
+    std::vector<BasicBlock> storage(extents.size());
+    for (size_t n = 0; n < extents.size(); ++n) {
+        BasicBlock& block = storage[n];
+        block.items.reserve(extents[n].second);
+        auto it = extents[n].first;
+        for (size_t k = 0; k < extents[n].second; ++k, ++it) {
+            block.items.push_back(*it);
+            if (ZelkProcessorInsn* insn = asInsn(*it)) {
                 if (!block.firstInsn)
                     block.firstInsn = insn;
                 block.lastInsn = insn;
-                if (isUnconditionalBranch(insn))
-                    break;
+            } else if (!block.firstInsn) {
+                if (ZelkMarker* marker = asMarker(*it))
+                    block.headMarkers.push_back(marker);
             }
         }
-        storage.push_back(std::move(block));
     }
     std::unordered_map<ZelkMarker*, size_t> headOf;
     for (size_t n = 0; n < storage.size(); ++n) {
