@@ -1555,26 +1555,19 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         return closedBlock[static_cast<size_t>(block - storage.data())] != 0;
     };
 
-    // Where each block stands in the order, so that a move shifts only the blocks between
-    // the block's old and new places.
     auto storageIndex = [&storage](const BasicBlock* block) {
         return static_cast<size_t>(block - storage.data());
     };
-    std::vector<size_t> positionOf(blocks.size());
-    for (size_t n = 0; n < blocks.size(); ++n)
-        positionOf[storageIndex(blocks[n])] = n;
-    auto moveBlock = [&](size_t from, size_t to) {
-        BasicBlock* moving = blocks[from];
-        for (; from < to; ++from) {
-            blocks[from] = blocks[from + 1];
-            positionOf[storageIndex(blocks[from])] = from;
-        }
-        for (; from > to; --from) {
-            blocks[from] = blocks[from - 1];
-            positionOf[storageIndex(blocks[from])] = from;
-        }
-        blocks[to] = moving;
-        positionOf[storageIndex(moving)] = to;
+    // Moves the block at one position to another, shifting only the blocks between.
+    auto moveBlock = [&blocks](size_t from, size_t to) {
+        const auto at = blocks.begin();
+        if (from < to)
+            std::rotate(at + static_cast<std::ptrdiff_t>(from),
+                at + static_cast<std::ptrdiff_t>(from + 1),
+                at + static_cast<std::ptrdiff_t>(to + 1));
+        else
+            std::rotate(at + static_cast<std::ptrdiff_t>(to),
+                at + static_cast<std::ptrdiff_t>(from), at + static_cast<std::ptrdiff_t>(from + 1));
     };
     std::vector<int32_t> referrerAt;
     // The referrers' addresses, partly sorted for their median, and the blocks a candidate
@@ -1603,7 +1596,11 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         const uint32_t lo = static_cast<uint32_t>(referrerAt.front());
         const uint32_t hi = static_cast<uint32_t>(referrerAt.back());
         BasicBlock* place = nullptr;
-        auto consider = [&](BasicBlock* c) {
+        size_t placeIndex = 0;
+        // Where the candidate stands, once it is known.
+        size_t oldIndex = SIZE_MAX;
+        auto consider = [&](size_t k) {
+            BasicBlock* c = blocks[k];
             if (c == b || !c->lastInsn || !closed(c))
                 return;
             // A closed block ends with its last instruction.
@@ -1616,6 +1613,7 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
             if (cost < best) {
                 best = cost;
                 place = c;
+                placeIndex = k;
             }
         };
         if (addressesRise(blocks, displaced)
@@ -1679,15 +1677,23 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
                 shortlist.push_back(displaced);
             std::sort(shortlist.begin(), shortlist.end());
             for (const size_t k : shortlist)
-                consider(blocks[k]);
+                consider(k);
+            // The candidate stands among the rising blocks, at its own last address.
+            if (place) {
+                const size_t k = firstFrom(0, rising, laidAddress(b, b->items.size() - 1));
+                if (k < rising && blocks[position(k)] == b)
+                    oldIndex = position(k);
+            }
         } else {
-            for (BasicBlock* c : blocks)
-                consider(c);
+            for (size_t k = 0; k < blocks.size(); ++k)
+                consider(k);
         }
         if (!place)
             continue;
-        const size_t oldIndex = positionOf[storageIndex(b)];
-        const size_t placeIndex = positionOf[storageIndex(place)];
+        if (oldIndex == SIZE_MAX)
+            oldIndex
+                = static_cast<size_t>(std::find(blocks.begin(), blocks.end(), b) - blocks.begin());
+        // Right behind its place, which moves one forward when the block leaves from before it.
         const size_t newIndex = placeIndex > oldIndex ? placeIndex : placeIndex + 1;
         moveBlock(oldIndex, newIndex);
         const uint32_t newSize = layoutBlocks(blocks);
