@@ -6,7 +6,6 @@
 #include "objfmt/isa/MSP430Isa.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -352,8 +351,14 @@ bool MSP430Optimizer::factoringClasses(const std::vector<ZelkProcessorInsn*>& in
         part[2] = static_cast<int64_t>(reinterpret_cast<intptr_t>(value.section));
         return !value.error;
     };
-    std::unordered_map<Key, int32_t, KeyHash> numbers;
-    numbers.reserve(insns.size());
+    // Each new key gets the next number: an open table of the numbers, over the keys in
+    // the order they came, with at least twice as many places as there can be keys.
+    std::vector<Key> keys;
+    size_t places = 16;
+    while (places < 2 * insns.size())
+        places *= 2;
+    std::vector<int32_t> numberAt(places, -1);
+    const KeyHash hash;
     classes.assign(insns.size(), -1);
     factorable.assign(insns.size(), 0);
     for (size_t n = 0; n < insns.size(); ++n) {
@@ -372,7 +377,14 @@ bool MSP430Optimizer::factoringClasses(const std::vector<ZelkProcessorInsn*>& in
             key.first[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(insn->operands[0]));
             key.second[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(insn->operands[1]));
         }
-        classes[n] = numbers.try_emplace(key, static_cast<int32_t>(numbers.size())).first->second;
+        size_t at = hash(key) & (places - 1);
+        while (numberAt[at] >= 0 && !(keys[static_cast<size_t>(numberAt[at])] == key))
+            at = (at + 1) & (places - 1);
+        if (numberAt[at] < 0) {
+            numberAt[at] = static_cast<int32_t>(keys.size());
+            keys.push_back(key);
+        }
+        classes[n] = numberAt[at];
         factorable[n] = (insn->callWord & insnFactorable) != 0;
     }
     return true;
