@@ -157,8 +157,11 @@ bool HLinker::assignSectionAddresses(ZelkSection* section, bool noteResizes, boo
         for (ZelkInsn* item : fragment->items) {
             const auto* origin = zelkCast<ZelkOriginInsn>(item);
             const auto at = static_cast<int32_t>(origin ? record.start + origin->origin : address);
-            moved = moved || item->address != at;
-            item->setAddress(at);
+            // An item that keeps its address has nothing to tell its section.
+            if (item->address != at) {
+                moved = true;
+                item->setAddress(at);
+            }
             const int32_t size = useNeededSize ? item->neededByteCount() : item->byteCount();
             address = static_cast<int64_t>(item->address) + size;
         }
