@@ -12,21 +12,41 @@ SuffixIndex::SuffixIndex(const std::vector<int32_t>& symbols)
     int64_t highest = -1;
     for (int32_t symbol : symbols)
         highest = std::max<int64_t>(highest, symbol);
-    std::vector<int64_t> keys(symbols.size());
-    for (int32_t k = 0; k < n; ++k)
-        keys[static_cast<size_t>(k)] = symbols[static_cast<size_t>(k)] >= 0
-            ? symbols[static_cast<size_t>(k)]
-            : highest + 1 + k;
-    std::vector<int64_t> values(keys);
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
     std::vector<int32_t> initial(symbols.size());
-    for (int32_t k = 0; k < n; ++k)
-        initial[static_cast<size_t>(k)] = static_cast<int32_t>(
-            std::lower_bound(values.begin(), values.end(), keys[static_cast<size_t>(k)])
-            - values.begin());
+    int32_t classCount = 0;
+    if (highest < 4 * int64_t { n }) {
+        // Symbols that lie close together, as class numbers do, are ranked by counting.
+        std::vector<int32_t> rankOf(static_cast<size_t>(highest) + 1, 0);
+        for (int32_t symbol : symbols) {
+            if (symbol >= 0)
+                rankOf[static_cast<size_t>(symbol)] = 1;
+        }
+        for (int32_t& rank : rankOf) {
+            const int32_t present = rank;
+            rank = classCount;
+            classCount += present;
+        }
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t symbol = symbols[static_cast<size_t>(k)];
+            initial[static_cast<size_t>(k)]
+                = symbol >= 0 ? rankOf[static_cast<size_t>(symbol)] : classCount++;
+        }
+    } else {
+        std::vector<int64_t> keys(symbols.size());
+        for (int32_t k = 0; k < n; ++k)
+            keys[static_cast<size_t>(k)] = symbols[static_cast<size_t>(k)] >= 0
+                ? symbols[static_cast<size_t>(k)]
+                : highest + 1 + k;
+        std::vector<int64_t> values(keys);
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        for (int32_t k = 0; k < n; ++k)
+            initial[static_cast<size_t>(k)] = static_cast<int32_t>(
+                std::lower_bound(values.begin(), values.end(), keys[static_cast<size_t>(k)])
+                - values.begin());
+        classCount = static_cast<int32_t>(values.size());
+    }
     ranks = initial;
-    auto classCount = static_cast<int32_t>(values.size());
 
     // Prefix doubling: order by the first 2^k symbols, each round a counting sort by the
     // rank of the first half, taking the suffixes in the order of their second halves.
