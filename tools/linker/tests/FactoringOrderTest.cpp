@@ -120,16 +120,18 @@ TEST(FactoringOrder, OneEntryPerStartAndLengthFactorsAsEveryPairWould)
 
 // The first copy of each length, found through the suffix order, is what trying every
 // later position in turn finds: on short alphabets, with positions that match nothing,
-// runs cut short by reach and copies that may not be taken.
+// runs cut short by reach and copies that may not be taken, and with symbols that lie
+// close together or far apart.
 TEST(FactoringOrder, FirstCopyOfEachLengthIsWhatEveryPairGives)
 {
     struct Case {
         int size;
         int alphabet;
         int period; // 0: random symbols; else a block of this length repeated with noise
+        int32_t spread = 1; // what every symbol is multiplied by
     };
     const Case cases[] = { { 1, 2, 0 }, { 40, 2, 0 }, { 300, 3, 0 }, { 300, 5, 17 }, { 500, 2, 0 },
-        { 400, 8, 40 } };
+        { 400, 8, 40 }, { 300, 5, 17, 1000003 }, { 500, 2, 0, 1000003 } };
     int lengthsFound = 0;
     for (const Case& c : cases) {
         for (unsigned seed = 1; seed <= 5; ++seed) {
@@ -141,8 +143,8 @@ TEST(FactoringOrder, FirstCopyOfEachLengthIsWhatEveryPairGives)
             for (int k = 0; k < c.size; ++k) {
                 const int noise = pick(0, 19);
                 symbols[static_cast<size_t>(k)] = noise == 0 ? -1
-                    : c.period && noise > 2                  ? (k % c.period) % c.alphabet
-                                                             : pick(0, c.alphabet - 1);
+                    : c.period && noise > 2 ? (k % c.period) % c.alphabet * c.spread
+                                            : pick(0, c.alphabet - 1) * c.spread;
             }
             std::vector<char> starts(symbols.size());
             std::vector<char> copies(symbols.size());
