@@ -73,10 +73,12 @@ struct BasicBlock : BlockItems {
     // the size the last walk gave it (none before the first walk).
     std::vector<int64_t> sameSizeLow;
     std::vector<int64_t> sameSizeHigh;
-    // The least room its jumps and the jumps to its markers have, plus the layout's drift
-    // when it was found: a move by less than that less the drift since changes no size
-    // (the least possible value while unknown).
+    // Half the least room its jumps and the jumps to its markers have, plus steadyMoved
+    // when it was found: a move by less than that less steadyMoved now changes no size
+    // (the least possible value while unknown). steadyMoved is how far the block has moved
+    // by its shift alone, every move counted as its distance.
     int64_t steadyUntil = INT64_MIN;
+    int64_t steadyMoved = 0;
 };
 
 class HOptimizer {
@@ -253,10 +255,6 @@ private:
     int32_t askSizeAt(BasicBlock* block, size_t index, int32_t address, int64_t value);
     // How many items are asked again (askAgain 1) across the blocks.
     int64_t pendingAsks = 0;
-    // How far any distance between two items may have moved, since the layout began,
-    // without the jump across it being asked: blocks moved by their shift alone move the
-    // distances to all others by the run's amount.
-    int64_t drift = 0;
     static constexpr int64_t steadyRoomCap = INT32_MAX;
     static constexpr int64_t unknownRoom = INT64_MIN;
     // The room a jump has at the distance, the distance it can move either way keeping its

@@ -993,6 +993,7 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->mirrored.assign(count, 0);
         block->askCount = 0;
         block->steadyUntil = unknownRoom;
+        block->steadyMoved = 0;
         block->ownSection
             = std::all_of(block->items.begin(), block->items.end(), [this](ZelkInsn* item) {
                   return item->fragment && item->fragment->section == currentSection;
@@ -1032,7 +1033,6 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
     }
     layoutDependents.clear();
     pendingAsks = 0;
-    drift = 0;
     for (ZelkInsn* marker : targets) {
         const LayoutRef place = markerPlace[marker];
         place.block->dependents[static_cast<size_t>(place.index)]
@@ -1107,10 +1107,11 @@ int64_t HOptimizer::noteRoom(BasicBlock* block, size_t index, int64_t distance)
     };
     const int64_t room = std::min(
         gap(block->sameSizeLow[index], distance), gap(distance, block->sameSizeHigh[index]));
-    const int64_t until = room + drift;
-    block->steadyUntil = std::min(block->steadyUntil, until);
+    // Each end may move by less than half the room on its own before the two are looked
+    // at again, so that neither needs to know how far the other moved.
+    block->steadyUntil = std::min(block->steadyUntil, room / 2 + block->steadyMoved);
     if (BasicBlock* home = block->targetBlocks[index])
-        home->steadyUntil = std::min(home->steadyUntil, until);
+        home->steadyUntil = std::min(home->steadyUntil, room / 2 + home->steadyMoved);
     return room;
 }
 
@@ -1188,16 +1189,6 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 : endOfBlocks();
         }
         bool changed = false;
-        // The blocks this walk moves whole by one amount without visiting them: the drift
-        // that run adds once it ends, and the drift before it.
-        bool runOpen = false;
-        int32_t runBy = 0;
-        int64_t runBase = 0;
-        auto endRun = [&]() {
-            if (runOpen)
-                drift += std::abs(static_cast<int64_t>(runBy));
-            runOpen = false;
-        };
         for (size_t b = first; b < blocks.size(); ++b) {
             BasicBlock* block = blocks[b];
             const size_t count = block->items.size();
@@ -1234,17 +1225,10 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 // A block whose jumps, and the jumps to whose markers, all keep their sizes
                 // over more than the move is moved by its shift alone.
                 const int32_t by = static_cast<int32_t>(address) - front;
-                const bool inRun = runOpen && by == runBy;
-                if (!inRun)
-                    endRun();
-                const int64_t base = inRun ? runBase : drift;
+                const int64_t distance = std::abs(static_cast<int64_t>(by));
                 if (block->askCount == 0 && block->steadyUntil != unknownRoom
-                    && block->steadyUntil - base > std::abs(static_cast<int64_t>(by))) {
-                    if (!inRun) {
-                        runOpen = true;
-                        runBy = by;
-                        runBase = drift;
-                    }
+                    && block->steadyUntil - block->steadyMoved > distance) {
+                    block->steadyMoved += distance;
                     block->shift += by;
                     movedOwnItems = true;
                     changed = true;
@@ -1320,7 +1304,6 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 ++n;
             }
         }
-        endRun();
         // With nothing asked, a further walk would find every block where it begins.
         if (!changed || (!askAll && pendingAsks == 0 && !mirrorAll)) {
             settled = true;
@@ -1411,7 +1394,7 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         return n + 1;
     }
     block->shift += delta;
-    block->steadyUntil = least + drift;
+    block->steadyUntil = least / 2 + block->steadyMoved;
     movingBlock = nullptr;
     address = static_cast<uint32_t>(block->addresses.back() + block->shift)
         + static_cast<uint32_t>(block->laidSizes.back());
