@@ -73,12 +73,13 @@ struct BasicBlock : BlockItems {
     // the size the last walk gave it (none before the first walk).
     std::vector<int64_t> sameSizeLow;
     std::vector<int64_t> sameSizeHigh;
-    // Half the least room its jumps and the jumps to its markers have, plus steadyMoved
-    // when it was found: a move by less than that less steadyMoved now changes no size
-    // (the least possible value while unknown). steadyMoved is how far the block has moved
-    // by its shift alone, every move counted as its distance.
+    // How far the block has moved by its shift alone since the layout began, and the
+    // range, open at both ends, in which that may lie with no size in its jumps or in the
+    // jumps to its markers changed: each jump found with some room lets each of its ends
+    // move by less than half of it from where it was found (empty while unknown).
+    int64_t steadyShift = 0;
+    int64_t steadyFrom = INT64_MAX;
     int64_t steadyUntil = INT64_MIN;
-    int64_t steadyMoved = 0;
 };
 
 class HOptimizer {

@@ -992,8 +992,9 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->targetIndexes.assign(count, -1);
         block->mirrored.assign(count, 0);
         block->askCount = 0;
+        block->steadyFrom = INT64_MAX;
         block->steadyUntil = unknownRoom;
-        block->steadyMoved = 0;
+        block->steadyShift = 0;
         block->ownSection
             = std::all_of(block->items.begin(), block->items.end(), [this](ZelkInsn* item) {
                   return item->fragment && item->fragment->section == currentSection;
@@ -1109,9 +1110,13 @@ int64_t HOptimizer::noteRoom(BasicBlock* block, size_t index, int64_t distance)
         gap(block->sameSizeLow[index], distance), gap(distance, block->sameSizeHigh[index]));
     // Each end may move by less than half the room on its own before the two are looked
     // at again, so that neither needs to know how far the other moved.
-    block->steadyUntil = std::min(block->steadyUntil, room / 2 + block->steadyMoved);
+    const auto narrow = [half = room / 2](BasicBlock* end) {
+        end->steadyFrom = std::max(end->steadyFrom, end->steadyShift - half);
+        end->steadyUntil = std::min(end->steadyUntil, end->steadyShift + half);
+    };
+    narrow(block);
     if (BasicBlock* home = block->targetBlocks[index])
-        home->steadyUntil = std::min(home->steadyUntil, room / 2 + home->steadyMoved);
+        narrow(home);
     return room;
 }
 
@@ -1225,10 +1230,9 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 // A block whose jumps, and the jumps to whose markers, all keep their sizes
                 // over more than the move is moved by its shift alone.
                 const int32_t by = static_cast<int32_t>(address) - front;
-                const int64_t distance = std::abs(static_cast<int64_t>(by));
-                if (block->askCount == 0 && block->steadyUntil != unknownRoom
-                    && block->steadyUntil - block->steadyMoved > distance) {
-                    block->steadyMoved += distance;
+                const int64_t to = block->steadyShift + by;
+                if (block->askCount == 0 && to > block->steadyFrom && to < block->steadyUntil) {
+                    block->steadyShift = to;
                     block->shift += by;
                     movedOwnItems = true;
                     changed = true;
@@ -1389,12 +1393,14 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
             block->addresses[m] += block->shift + (m <= n ? delta : 0);
         block->shift = 0;
         movingBlock = nullptr;
+        block->steadyFrom = INT64_MAX;
         block->steadyUntil = unknownRoom;
         address = static_cast<uint32_t>(now) + static_cast<uint32_t>(size);
         return n + 1;
     }
     block->shift += delta;
-    block->steadyUntil = least / 2 + block->steadyMoved;
+    block->steadyFrom = block->steadyShift - least / 2;
+    block->steadyUntil = block->steadyShift + least / 2;
     movingBlock = nullptr;
     address = static_cast<uint32_t>(block->addresses.back() + block->shift)
         + static_cast<uint32_t>(block->laidSizes.back());
