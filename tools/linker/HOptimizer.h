@@ -80,6 +80,18 @@ struct BasicBlock : BlockItems {
     int64_t steadyShift = 0;
     int64_t steadyFrom = INT64_MAX;
     int64_t steadyUntil = INT64_MIN;
+    // What a walk that passes the block over reads, beside the rest: the item count, the
+    // first item's address and the end of the last as addresses and laidSizes hold them.
+    uint32_t laidCount = 0;
+    int32_t laidFront = 0;
+    int32_t laidEnd = 0;
+    void noteLaidEnds()
+    {
+        if (laidCount != 0) {
+            laidFront = addresses.front();
+            laidEnd = addresses.back() + laidSizes.back();
+        }
+    }
 };
 
 class HOptimizer {

@@ -995,6 +995,8 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->steadyFrom = INT64_MAX;
         block->steadyUntil = unknownRoom;
         block->steadyShift = 0;
+        block->laidCount = static_cast<uint32_t>(count);
+        block->noteLaidEnds();
         block->ownSection
             = std::all_of(block->items.begin(), block->items.end(), [this](ZelkInsn* item) {
                   return item->fragment && item->fragment->section == currentSection;
@@ -1062,6 +1064,26 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
     layoutPrepared = true;
 }
 
+namespace {
+
+// The distance from low to high, as far as it matters to a layout.
+int64_t roomBetween(int64_t low, int64_t high)
+{
+    const uint64_t room = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+    return room > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int64_t>(room);
+}
+
+// Each end of a jump with the room may move by less than half of it on its own before the
+// two are looked at again, so that neither needs to know how far the other moved.
+void narrowSteady(BasicBlock* end, int64_t room)
+{
+    const int64_t half = room / 2;
+    end->steadyFrom = std::max(end->steadyFrom, end->steadyShift - half);
+    end->steadyUntil = std::min(end->steadyUntil, end->steadyShift + half);
+}
+
+} // namespace
+
 int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t address)
 {
     int64_t least = steadyRoomCap;
@@ -1082,14 +1104,23 @@ int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t 
         if (ref.block == movingBlock && n < movingIndex)
             at += movingBy;
         const int64_t distance = value - at;
-        if (distance >= ref.block->sameSizeLow[n] && distance <= ref.block->sameSizeHigh[n]) {
-            least = std::min(least, noteRoom(ref.block, n, distance));
+        const int64_t low = ref.block->sameSizeLow[n];
+        const int64_t high = ref.block->sameSizeHigh[n];
+        if (distance >= low && distance <= high) {
+            // What noteRoom does, with the marker's block narrowed once for all of them.
+            if (ref.block == block && n > index)
+                continue;
+            const int64_t room = std::min(roomBetween(low, distance), roomBetween(distance, high));
+            narrowSteady(ref.block, room);
+            least = std::min(least, room);
             continue;
         }
         ask = 1;
         ++ref.block->askCount;
         ++pendingAsks;
     }
+    if (least < steadyRoomCap)
+        narrowSteady(block, least);
     return least;
 }
 
@@ -1101,22 +1132,11 @@ int64_t HOptimizer::noteRoom(BasicBlock* block, size_t index, int64_t distance)
         && static_cast<size_t>(block->targetIndexes[index]) < index)
         return steadyRoomCap;
     // How far the distance may move either way with the size kept, as far as it matters.
-    const auto gap = [](int64_t low, int64_t high) {
-        const uint64_t room = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
-        return room > static_cast<uint64_t>(steadyRoomCap) ? steadyRoomCap
-                                                           : static_cast<int64_t>(room);
-    };
-    const int64_t room = std::min(
-        gap(block->sameSizeLow[index], distance), gap(distance, block->sameSizeHigh[index]));
-    // Each end may move by less than half the room on its own before the two are looked
-    // at again, so that neither needs to know how far the other moved.
-    const auto narrow = [half = room / 2](BasicBlock* end) {
-        end->steadyFrom = std::max(end->steadyFrom, end->steadyShift - half);
-        end->steadyUntil = std::min(end->steadyUntil, end->steadyShift + half);
-    };
-    narrow(block);
+    const int64_t room = std::min(roomBetween(block->sameSizeLow[index], distance),
+        roomBetween(distance, block->sameSizeHigh[index]));
+    narrowSteady(block, room);
     if (BasicBlock* home = block->targetBlocks[index])
-        narrow(home);
+        narrowSteady(home, room);
     return room;
 }
 
@@ -1158,10 +1178,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     auto endOfBlocks = [&]() {
         for (size_t n = blocks.size(); n > 0; --n) {
             const BasicBlock* last = blocks[n - 1];
-            if (!last->items.empty()) {
-                return static_cast<uint32_t>(last->addresses.back() + last->shift)
-                    + static_cast<uint32_t>(last->laidSizes.back());
-            }
+            if (last->laidCount != 0)
+                return static_cast<uint32_t>(last->laidEnd + last->shift);
         }
         return start;
     };
@@ -1187,19 +1205,19 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             // A walk leaves the blocks one behind the other, so the next one finds every
             // block in place up to the first with an item to ask.
             while (first < blocks.size()
-                && (blocks[first]->items.empty() || blocks[first]->askCount == 0))
+                && (blocks[first]->laidCount == 0 || blocks[first]->askCount == 0))
                 ++first;
             address = first < blocks.size()
-                ? static_cast<uint32_t>(blocks[first]->addresses.front() + blocks[first]->shift)
+                ? static_cast<uint32_t>(blocks[first]->laidFront + blocks[first]->shift)
                 : endOfBlocks();
         }
         bool changed = false;
         for (size_t b = first; b < blocks.size(); ++b) {
             BasicBlock* block = blocks[b];
-            const size_t count = block->items.size();
+            const size_t count = block->laidCount;
             if (count == 0)
                 continue;
-            const int32_t front = block->addresses.front() + block->shift;
+            const int32_t front = block->laidFront + block->shift;
             if (!askAll && block->askCount == 0 && front == static_cast<int32_t>(address)) {
                 // The blocks behind stand where the last walk left them (after a first walk
                 // every block, in a first walk the unchanged tail): the walk goes on at the
@@ -1209,20 +1227,18 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     if (pendingAsks != 0) {
                         next = b + 1;
                         while (next < blocks.size()
-                            && (blocks[next]->items.empty() || blocks[next]->askCount == 0))
+                            && (blocks[next]->laidCount == 0 || blocks[next]->askCount == 0))
                             ++next;
                     }
                     if (next == blocks.size()) {
                         address = endOfBlocks();
                         break;
                     }
-                    address = static_cast<uint32_t>(
-                        blocks[next]->addresses.front() + blocks[next]->shift);
+                    address = static_cast<uint32_t>(blocks[next]->laidFront + blocks[next]->shift);
                     b = next - 1;
                     continue;
                 }
-                address = static_cast<uint32_t>(block->addresses.back() + block->shift)
-                    + static_cast<uint32_t>(block->laidSizes.back());
+                address = static_cast<uint32_t>(block->laidEnd + block->shift);
                 continue;
             }
             size_t n = 0;
@@ -1236,8 +1252,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     block->shift += by;
                     movedOwnItems = true;
                     changed = true;
-                    address = static_cast<uint32_t>(block->addresses.back() + block->shift)
-                        + static_cast<uint32_t>(block->laidSizes.back());
+                    address = static_cast<uint32_t>(block->laidEnd + block->shift);
                     continue;
                 }
                 n = moveBlockWhole(block, address, changed);
@@ -1307,6 +1322,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 address = static_cast<uint32_t>(now) + static_cast<uint32_t>(block->laidSizes[n]);
                 ++n;
             }
+            block->noteLaidEnds();
         }
         // With nothing asked, a further walk would find every block where it begins.
         if (!changed || (!askAll && pendingAsks == 0 && !mirrorAll)) {
@@ -1392,6 +1408,7 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         for (size_t m = 0; m < count; ++m)
             block->addresses[m] += block->shift + (m <= n ? delta : 0);
         block->shift = 0;
+        block->noteLaidEnds();
         movingBlock = nullptr;
         block->steadyFrom = INT64_MAX;
         block->steadyUntil = unknownRoom;
@@ -1402,8 +1419,7 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
     block->steadyFrom = block->steadyShift - least / 2;
     block->steadyUntil = block->steadyShift + least / 2;
     movingBlock = nullptr;
-    address = static_cast<uint32_t>(block->addresses.back() + block->shift)
-        + static_cast<uint32_t>(block->laidSizes.back());
+    address = static_cast<uint32_t>(block->laidEnd + block->shift);
     return count;
 }
 
