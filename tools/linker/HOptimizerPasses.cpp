@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -1158,22 +1159,41 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     const bool walkAll = !layoutPrepared;
     if (walkAll)
         prepareLayout(blocks);
+    // How many of the first (or last) of count blocks two orders have in common, compared
+    // a stretch at a time.
+    constexpr size_t stretch = 16;
+    auto commonFirst = [](BasicBlock* const* a, BasicBlock* const* b, size_t count) {
+        size_t k = 0;
+        while (k + stretch <= count && std::memcmp(a + k, b + k, stretch * sizeof(*a)) == 0)
+            k += stretch;
+        while (k < count && a[k] == b[k])
+            ++k;
+        return k;
+    };
+    auto commonLast = [](BasicBlock* const* aEnd, BasicBlock* const* bEnd, size_t count) {
+        size_t k = 0;
+        while (k + stretch <= count
+            && std::memcmp(aEnd - k - stretch, bEnd - k - stretch, stretch * sizeof(*aEnd)) == 0)
+            k += stretch;
+        while (k < count
+            && aEnd[-1 - static_cast<std::ptrdiff_t>(k)]
+                == bEnd[-1 - static_cast<std::ptrdiff_t>(k)])
+            ++k;
+        return k;
+    };
     size_t kept = 0;
     if (laidOutSettled) {
-        const size_t common = std::min(blocks.size(), laidOutOrder.size());
-        while (kept < common && blocks[kept] == laidOutOrder[kept])
-            ++kept;
+        kept = commonFirst(
+            blocks.data(), laidOutOrder.data(), std::min(blocks.size(), laidOutOrder.size()));
     }
     // The blocks at the end that stand in the order the last layout left them: every walk
     // leaves the blocks one behind the other, so once a walk reaches them where they begin
     // with nothing asked, they all stay.
     size_t tailFrom = blocks.size();
     if (!walkAll) {
-        size_t m = laidOutOrder.size();
-        while (tailFrom > kept && m > 0 && blocks[tailFrom - 1] == laidOutOrder[m - 1]) {
-            --tailFrom;
-            --m;
-        }
+        tailFrom
+            -= commonLast(blocks.data() + blocks.size(), laidOutOrder.data() + laidOutOrder.size(),
+                std::min(blocks.size() - kept, laidOutOrder.size()));
     }
     auto endOfBlocks = [&]() {
         for (size_t n = blocks.size(); n > 0; --n) {
@@ -1212,7 +1232,44 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 : endOfBlocks();
         }
         bool changed = false;
+        const bool steadyWalk = !askAll && !mirrorAll;
         for (size_t b = first; b < blocks.size(); ++b) {
+            if (steadyWalk) {
+                // What the checks below do with a block that has nothing to ask and stands
+                // in place before the unchanged tail of a first walk or moves by its shift
+                // alone, in a loop of its own.
+                bool steadyMoves = false;
+                while (b < blocks.size()) {
+                    BasicBlock* block = blocks[b];
+                    if (block->laidCount == 0) {
+                        ++b;
+                        continue;
+                    }
+                    if (block->askCount != 0)
+                        break;
+                    const int32_t by
+                        = static_cast<int32_t>(address) - (block->laidFront + block->shift);
+                    if (by == 0) {
+                        if (pass > 0 || b >= tailFrom)
+                            break;
+                    } else {
+                        const int64_t to = block->steadyShift + by;
+                        if (to <= block->steadyFrom || to >= block->steadyUntil)
+                            break;
+                        block->steadyShift = to;
+                        block->shift += by;
+                        steadyMoves = true;
+                    }
+                    address = static_cast<uint32_t>(block->laidEnd + block->shift);
+                    ++b;
+                }
+                if (steadyMoves) {
+                    movedOwnItems = true;
+                    changed = true;
+                }
+                if (b == blocks.size())
+                    break;
+            }
             BasicBlock* block = blocks[b];
             const size_t count = block->laidCount;
             if (count == 0)
