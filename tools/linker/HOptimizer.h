@@ -85,6 +85,16 @@ struct BasicBlock : BlockItems {
     uint32_t laidCount = 0;
     int32_t laidFront = 0;
     int32_t laidEnd = 0;
+    // The jumps it holds and the jumps to its markers whose room was too small to narrow
+    // the range above with: a move by its shift alone asks each of them whether its
+    // distance keeps its size. Per item, whether the jump is in its own block's list (1)
+    // and in its target's (2).
+    struct TightJump {
+        BasicBlock* block;
+        int32_t index;
+    };
+    std::vector<TightJump> tightJumps;
+    std::vector<uint8_t> tightIn;
     void noteLaidEnds()
     {
         if (laidCount != 0) {
@@ -288,6 +298,14 @@ private:
     {
         return false;
     }
+
+    // bl-layout
+    // Below this room a jump is asked on each move of one of its ends by its shift alone
+    // rather than narrow what those ends may move.
+    static constexpr int64_t tightRoom = 64;
+    void noteTight(BasicBlock* block, size_t index);
+    // Whether every jump of the block's tightJumps keeps its size if the block moves by.
+    bool tightJumpsHold(const BasicBlock* block, int32_t by) const;
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

@@ -998,6 +998,8 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->steadyShift = 0;
         block->laidCount = static_cast<uint32_t>(count);
         block->noteLaidEnds();
+        block->tightJumps.clear();
+        block->tightIn.assign(count, 0);
         block->ownSection
             = std::all_of(block->items.begin(), block->items.end(), [this](ZelkInsn* item) {
                   return item->fragment && item->fragment->section == currentSection;
@@ -1112,6 +1114,10 @@ int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t 
             if (ref.block == block && n > index)
                 continue;
             const int64_t room = std::min(roomBetween(low, distance), roomBetween(distance, high));
+            if (room < tightRoom && ref.block != block) {
+                noteTight(ref.block, n);
+                continue;
+            }
             narrowSteady(ref.block, room);
             least = std::min(least, room);
             continue;
@@ -1135,10 +1141,51 @@ int64_t HOptimizer::noteRoom(BasicBlock* block, size_t index, int64_t distance)
     // How far the distance may move either way with the size kept, as far as it matters.
     const int64_t room = std::min(roomBetween(block->sameSizeLow[index], distance),
         roomBetween(distance, block->sameSizeHigh[index]));
+    BasicBlock* home = block->targetBlocks[index];
+    if (room < tightRoom && home != block) {
+        noteTight(block, index);
+        return steadyRoomCap;
+    }
     narrowSteady(block, room);
-    if (BasicBlock* home = block->targetBlocks[index])
+    if (home)
         narrowSteady(home, room);
     return room;
+}
+
+void HOptimizer::noteTight(BasicBlock* block, size_t index)
+{
+    uint8_t& in = block->tightIn[index];
+    if (!(in & 1)) {
+        block->tightJumps.push_back({ block, static_cast<int32_t>(index) });
+        in |= 1;
+    }
+    BasicBlock* home = block->targetBlocks[index];
+    if (home && !(in & 2)) {
+        home->tightJumps.push_back({ block, static_cast<int32_t>(index) });
+        in |= 2;
+    }
+}
+
+bool HOptimizer::tightJumpsHold(const BasicBlock* block, int32_t by) const
+{
+    for (const BasicBlock::TightJump& jump : block->tightJumps) {
+        const BasicBlock* from = jump.block;
+        const auto n = static_cast<size_t>(jump.index);
+        // Asked where it stands when its own block is walked.
+        if (from->askAgain[n] != 0)
+            continue;
+        const int32_t at = from->addresses[n] + from->shift + (from == block ? by : 0);
+        const BasicBlock* home = from->targetBlocks[n];
+        int32_t target = from->targets[n]->address;
+        if (home) {
+            const auto m = static_cast<size_t>(from->targetIndexes[n]);
+            target = home->addresses[m] + home->shift + (home == block ? by : 0);
+        }
+        const int64_t distance = int64_t { target != -1 ? target : 0 } - at;
+        if (distance < from->sameSizeLow[n] || distance > from->sameSizeHigh[n])
+            return false;
+    }
+    return true;
 }
 
 uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
@@ -1254,7 +1301,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                             break;
                     } else {
                         const int64_t to = block->steadyShift + by;
-                        if (to <= block->steadyFrom || to >= block->steadyUntil)
+                        if (to <= block->steadyFrom || to >= block->steadyUntil
+                            || (!block->tightJumps.empty() && !tightJumpsHold(block, by)))
                             break;
                         block->steadyShift = to;
                         block->shift += by;
@@ -1304,7 +1352,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 // over more than the move is moved by its shift alone.
                 const int32_t by = static_cast<int32_t>(address) - front;
                 const int64_t to = block->steadyShift + by;
-                if (block->askCount == 0 && to > block->steadyFrom && to < block->steadyUntil) {
+                if (block->askCount == 0 && to > block->steadyFrom && to < block->steadyUntil
+                    && (block->tightJumps.empty() || tightJumpsHold(block, by))) {
                     block->steadyShift = to;
                     block->shift += by;
                     movedOwnItems = true;
@@ -1431,6 +1480,10 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
     movingBy = delta;
     movedOwnItems = true;
     changed = true;
+    // Every jump it holds or that leads into it is looked at again here.
+    for (const BasicBlock::TightJump& jump : block->tightJumps)
+        jump.block->tightIn[static_cast<size_t>(jump.index)] &= jump.block == block ? 2 : 1;
+    block->tightJumps.clear();
     // The least room of its jumps and of the jumps to its markers, found afresh.
     int64_t least = steadyRoomCap;
     for (const int32_t k : block->notable) {
