@@ -1228,10 +1228,16 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             ++k;
         return k;
     };
+    // The orders differ between same and tailFrom at most, which is all that must be
+    // copied into laidOutOrder at the end.
+    const bool sameCount = !walkAll && laidOutOrder.size() == blocks.size();
+    const size_t same
+        = sameCount ? commonFirst(blocks.data(), laidOutOrder.data(), blocks.size()) : 0;
     size_t kept = 0;
     if (laidOutSettled) {
-        kept = commonFirst(
-            blocks.data(), laidOutOrder.data(), std::min(blocks.size(), laidOutOrder.size()));
+        kept = sameCount ? same
+                         : commonFirst(blocks.data(), laidOutOrder.data(),
+                             std::min(blocks.size(), laidOutOrder.size()));
     }
     // The blocks at the end that stand in the order the last layout left them: every walk
     // leaves the blocks one behind the other, so once a walk reaches them where they begin
@@ -1439,7 +1445,13 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     if (movedOwnItems)
         currentSection->invalidateExtent();
     movedOwnItems = false;
-    laidOutOrder = blocks;
+    if (sameCount) {
+        std::copy(blocks.begin() + static_cast<std::ptrdiff_t>(same),
+            blocks.begin() + static_cast<std::ptrdiff_t>(std::max(same, tailFrom)),
+            laidOutOrder.begin() + static_cast<std::ptrdiff_t>(same));
+    } else {
+        laidOutOrder = blocks;
+    }
     laidOutSettled = settled;
     return address;
 }
