@@ -1608,42 +1608,62 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     laidOutSettled = false;
     layoutPrepared = false;
     const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
-    std::vector<BasicBlock> storage;
+    // Where each block begins and how many items it has first, so that the blocks and the
+    // list of them are allocated once.
+    std::vector<std::pair<ItemList::iterator, size_t>> extents;
     for (auto it = items.begin(); it != items.end();) {
-        BasicBlock block;
+        const auto begin = it;
+        size_t count = 0;
         while (it != items.end() && !asInsn(*it)) {
-            block.items.push_back(*it);
-            if (ZelkMarker* marker = asMarker(*it))
-                block.headMarkers.push_back(marker);
             ++it;
+            ++count;
         }
         while (it != items.end()) {
-            block.items.push_back(*it);
             ZelkProcessorInsn* insn = asInsn(*it);
             ++it;
-            if (insn) {
+            ++count;
+            if (insn && isUnconditionalBranch(insn))
+                break;
+        }
+        extents.emplace_back(begin, count);
+    }
+    std::vector<BasicBlock> storage(extents.size());
+    for (size_t n = 0; n < extents.size(); ++n) {
+        BasicBlock& block = storage[n];
+        block.items.reserve(extents[n].second);
+        auto it = extents[n].first;
+        for (size_t k = 0; k < extents[n].second; ++k, ++it) {
+            block.items.push_back(*it);
+            if (ZelkProcessorInsn* insn = asInsn(*it)) {
                 if (!block.firstInsn)
                     block.firstInsn = insn;
                 block.lastInsn = insn;
-                if (isUnconditionalBranch(insn))
-                    break;
+            } else if (!block.firstInsn) {
+                if (ZelkMarker* marker = asMarker(*it))
+                    block.headMarkers.push_back(marker);
             }
         }
-        storage.push_back(std::move(block));
     }
     std::unordered_map<ZelkMarker*, size_t> headOf;
     for (size_t n = 0; n < storage.size(); ++n) {
         for (ZelkMarker* marker : storage[n].headMarkers)
             headOf[marker] = n;
     }
-    for (ZelkInsn* item : items) {
-        ZelkProcessorInsn* insn = asInsn(item);
-        if (!insn || !(isDirectCall(insn) || isDirectJump(insn)))
-            continue;
-        if (ZelkMarkerExpr* target = jumpTargetMarker(insn->operands[0])) {
-            auto found = headOf.find(target->marker);
-            if (found != headOf.end())
-                storage[found->second].referrers.push_back(insn);
+    // Beside each block's referrers, where each stands in the blocks, so that its address
+    // is read from the layout.
+    std::vector<std::vector<LayoutRef>> referrerPlaces(storage.size());
+    for (BasicBlock& block : storage) {
+        for (size_t n = 0; n < block.items.size(); ++n) {
+            ZelkProcessorInsn* insn = asInsn(block.items[n]);
+            if (!insn || !(isDirectCall(insn) || isDirectJump(insn)))
+                continue;
+            if (ZelkMarkerExpr* target = jumpTargetMarker(insn->operands[0])) {
+                auto found = headOf.find(target->marker);
+                if (found != headOf.end()) {
+                    storage[found->second].referrers.push_back(insn);
+                    referrerPlaces[found->second].push_back({ &block, static_cast<int32_t>(n) });
+                }
+            }
         }
     }
     std::vector<BasicBlock*> blocks;
@@ -1662,20 +1682,25 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         return closedBlock[static_cast<size_t>(block - storage.data())] != 0;
     };
 
-    // Where each referrer stands in the blocks, so that its address is read from the layout.
-    std::unordered_map<const ZelkInsn*, LayoutRef> referrerPlace;
-    for (const BasicBlock& block : storage) {
-        for (ZelkProcessorInsn* r : block.referrers)
-            referrerPlace.emplace(r, LayoutRef { nullptr, -1 });
-    }
-    for (BasicBlock& block : storage) {
-        for (size_t n = 0; n < block.items.size(); ++n) {
-            auto found = referrerPlace.find(block.items[n]);
-            if (found != referrerPlace.end())
-                found->second = { &block, static_cast<int32_t>(n) };
-        }
-    }
+    auto storageIndex = [&storage](const BasicBlock* block) {
+        return static_cast<size_t>(block - storage.data());
+    };
+    // Moves the block at one position to another, shifting only the blocks between.
+    auto moveBlock = [&blocks](size_t from, size_t to) {
+        const auto at = blocks.begin();
+        if (from < to)
+            std::rotate(at + static_cast<std::ptrdiff_t>(from),
+                at + static_cast<std::ptrdiff_t>(from + 1),
+                at + static_cast<std::ptrdiff_t>(to + 1));
+        else
+            std::rotate(at + static_cast<std::ptrdiff_t>(to),
+                at + static_cast<std::ptrdiff_t>(from), at + static_cast<std::ptrdiff_t>(from + 1));
+    };
     std::vector<int32_t> referrerAt;
+    // The referrers' addresses, partly sorted for their median, and the blocks a candidate
+    // is compared with.
+    std::vector<int64_t> median;
+    std::vector<size_t> shortlist;
     // The position of the block an undone move put back, whose addresses are still those
     // of the move (none when the order is the one last laid out).
     size_t displaced = SIZE_MAX;
@@ -1689,10 +1714,8 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         auto distance
             = [](int64_t x, int64_t y) { return static_cast<uint64_t>(std::llabs(x - y)); };
         referrerAt.clear();
-        for (ZelkProcessorInsn* r : b->referrers) {
-            const LayoutRef& at = referrerPlace.at(r);
+        for (const LayoutRef& at : referrerPlaces[storageIndex(b)])
             referrerAt.push_back(laidAddress(at.block, static_cast<size_t>(at.index)));
-        }
         const int64_t first = laidAddress(b, 0);
         uint64_t best = 0;
         for (const int32_t r : referrerAt)
@@ -1700,7 +1723,11 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         const uint32_t lo = static_cast<uint32_t>(referrerAt.front());
         const uint32_t hi = static_cast<uint32_t>(referrerAt.back());
         BasicBlock* place = nullptr;
-        auto consider = [&](BasicBlock* c) {
+        size_t placeIndex = 0;
+        // Where the candidate stands, once it is known.
+        size_t oldIndex = SIZE_MAX;
+        auto consider = [&](size_t k) {
+            BasicBlock* c = blocks[k];
             if (c == b || !c->lastInsn || !closed(c))
                 return;
             // A closed block ends with its last instruction.
@@ -1713,10 +1740,9 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
             if (cost < best) {
                 best = cost;
                 place = c;
+                placeIndex = k;
             }
         };
-        size_t from = 0;
-        size_t to = blocks.size();
         if (addressesRise(blocks, displaced)
             && std::all_of(referrerAt.begin(), referrerAt.end(),
                 [](int32_t r) { return r >= 0 && r <= risingLimit; })) {
@@ -1728,46 +1754,81 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
                 const BasicBlock* c = blocks[position(k)];
                 return static_cast<int64_t>(laidAddress(c, c->items.size() - 1));
             };
-            size_t low = 0;
-            size_t high = rising;
-            while (low < high) {
-                const size_t mid = low + (high - low) / 2;
-                if (lastAt(mid) + 256 > static_cast<int64_t>(lo))
-                    high = mid;
-                else
-                    low = mid + 1;
+            // The first block whose last address is not below the bound.
+            auto firstFrom = [&](size_t low, size_t high, int64_t bound) {
+                while (low < high) {
+                    const size_t mid = low + (high - low) / 2;
+                    if (lastAt(mid) < bound)
+                        low = mid + 1;
+                    else
+                        high = mid;
+                }
+                return low;
+            };
+            const size_t from = firstFrom(0, rising, static_cast<int64_t>(lo) - 255);
+            const size_t to = firstFrom(from, rising, static_cast<int64_t>(hi) + 255);
+            // The cost is convex in the address and least at the referrers' lower median:
+            // along the rising addresses it falls strictly up to the median and never falls
+            // after it. So the first best block of the window is the last one that can take
+            // the candidate before the median (the first of those that share its address)
+            // or the first one from the median on: only those and the displaced block need
+            // be considered, in the order they stand in.
+            median.assign(referrerAt.begin(), referrerAt.end());
+            const auto middle
+                = median.begin() + static_cast<std::ptrdiff_t>((median.size() - 1) / 2);
+            std::nth_element(median.begin(), middle, median.end());
+            const size_t split = firstFrom(from, to, *middle);
+            auto takes = [&](size_t k) {
+                const BasicBlock* c = blocks[position(k)];
+                return c != b && c->lastInsn && closed(c);
+            };
+            shortlist.clear();
+            size_t left = split;
+            while (left > from && !takes(left - 1))
+                --left;
+            if (left > from) {
+                size_t k = left - 1;
+                const int64_t shared = lastAt(k);
+                for (size_t j = k; j > from && lastAt(j - 1) == shared; --j) {
+                    if (takes(j - 1))
+                        k = j - 1;
+                }
+                shortlist.push_back(position(k));
             }
-            const size_t first = low;
-            high = rising;
-            while (low < high) {
-                const size_t mid = low + (high - low) / 2;
-                if (lastAt(mid) < static_cast<int64_t>(hi) + 255)
-                    low = mid + 1;
-                else
-                    high = mid;
+            size_t right = split;
+            while (right < to && !takes(right))
+                ++right;
+            if (right < to)
+                shortlist.push_back(position(right));
+            if (displaced < blocks.size())
+                shortlist.push_back(displaced);
+            std::sort(shortlist.begin(), shortlist.end());
+            for (const size_t k : shortlist)
+                consider(k);
+            // The candidate stands among the rising blocks, at its own last address.
+            if (place) {
+                const size_t k = firstFrom(0, rising, laidAddress(b, b->items.size() - 1));
+                if (k < rising && blocks[position(k)] == b)
+                    oldIndex = position(k);
             }
-            from = first < rising ? position(first) : blocks.size();
-            to = low < rising ? position(low) : blocks.size();
-            if (displaced < from)
-                consider(blocks[displaced]);
+        } else {
+            for (size_t k = 0; k < blocks.size(); ++k)
+                consider(k);
         }
-        for (size_t k = from; k < to; ++k)
-            consider(blocks[k]);
-        if (to < blocks.size() && displaced >= to && displaced < blocks.size())
-            consider(blocks[displaced]);
         if (!place)
             continue;
-        auto at = std::find(blocks.begin(), blocks.end(), b);
-        const size_t oldIndex = static_cast<size_t>(at - blocks.begin());
-        blocks.erase(at);
-        blocks.insert(std::find(blocks.begin(), blocks.end(), place) + 1, b);
+        if (oldIndex == SIZE_MAX)
+            oldIndex
+                = static_cast<size_t>(std::find(blocks.begin(), blocks.end(), b) - blocks.begin());
+        // Right behind its place, which moves one forward when the block leaves from before it.
+        const size_t newIndex = placeIndex > oldIndex ? placeIndex : placeIndex + 1;
+        moveBlock(oldIndex, newIndex);
         const uint32_t newSize = layoutBlocks(blocks);
         displaced = SIZE_MAX;
         // An undone move leaves the addresses of its trial layout; the next move that is
         // tried lays everything out again.
         if (newSize > size) {
-            blocks.erase(std::find(blocks.begin(), blocks.end(), b));
-            blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(oldIndex), b);
+            moveBlock(newIndex, oldIndex);
             displaced = oldIndex;
         } else if (newSize < size) {
             ++count;
