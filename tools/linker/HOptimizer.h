@@ -59,12 +59,9 @@ struct BasicBlock : BlockItems {
     // when some item may read any address. The others get theirs when the pass ends, a
     // jump also when it is asked its size.
     std::vector<uint8_t> mirrored;
-    // What is added to every entry of addresses: a block that moves whole with no size in
-    // it changing moves by this alone. The items a walk must still visit then are the ones
-    // whose size can change, the markers that jumps follow and the mirrored ones.
-    int32_t shift = 0;
+    // The items a walk must visit in a block that moves whole by its shift (below): the
+    // ones whose size can change, the markers that jumps follow and the mirrored ones.
     std::vector<int32_t> notable;
-    int32_t askCount = 0;
     // Every item belongs to the section being laid out, so that moving one need only mark
     // that section's extent as unknown.
     bool ownSection = false;
@@ -73,6 +70,16 @@ struct BasicBlock : BlockItems {
     // the size the last walk gave it (none before the first walk).
     std::vector<int64_t> sameSizeLow;
     std::vector<int64_t> sameSizeHigh;
+    // What a walk that passes the block over reads, side by side up to tightJumps.
+    // What is added to every entry of addresses: a block that moves whole with no size in
+    // it changing moves by this alone.
+    int32_t shift = 0;
+    int32_t askCount = 0;
+    // The item count, the first item's address and the end of the last as addresses and
+    // laidSizes hold them.
+    uint32_t laidCount = 0;
+    int32_t laidFront = 0;
+    int32_t laidEnd = 0;
     // How far the block has moved by its shift alone since the layout began, and the
     // range, open at both ends, in which that may lie with no size in its jumps or in the
     // jumps to its markers changed: each jump found with some room lets each of its ends
@@ -80,11 +87,6 @@ struct BasicBlock : BlockItems {
     int64_t steadyShift = 0;
     int64_t steadyFrom = INT64_MAX;
     int64_t steadyUntil = INT64_MIN;
-    // What a walk that passes the block over reads, beside the rest: the item count, the
-    // first item's address and the end of the last as addresses and laidSizes hold them.
-    uint32_t laidCount = 0;
-    int32_t laidFront = 0;
-    int32_t laidEnd = 0;
     // The jumps it holds and the jumps to its markers whose room was too small to narrow
     // the range above with: a move by its shift alone asks each of them whether its
     // distance keeps its size. Per item, whether the jump is in its own block's list (1)
