@@ -144,11 +144,17 @@ int32_t ZelkMSP430Insn::neededByteCountFor(int64_t target)
 void ZelkMSP430Insn::sameSizeDistances(int64_t distance, int64_t& low, int64_t& high) const
 {
     // A short jump reaches 512 words back and 511 on from the word after it, which inReach
-    // gives for distances from -1023 to 1025 bytes; beyond that the long form holds at
-    // least until the word distance wraps at 128 KiB.
+    // gives for distances from -1023 to 1025 bytes. The word distance wraps at 128 KiB, so
+    // the short form reaches again around every multiple of that, one byte nearer zero on
+    // the negative side, where inReach's halving rounds towards zero; the long form holds
+    // in between.
     constexpr int64_t nearest = -1023;
     constexpr int64_t farthest = 1025;
-    constexpr int64_t beforeWrap = 65536;
+    constexpr int64_t period = 131072;
+    // The windows further out span 1024 words.
+    constexpr int64_t longSpan = period - 2048;
+    // Beyond that the sums below could overflow; a distance that far is asked again.
+    constexpr int64_t widest = int64_t { 1 } << 48;
     low = high = distance;
     if (!isJump())
         return;
@@ -158,12 +164,26 @@ void ZelkMSP430Insn::sameSizeDistances(int64_t distance, int64_t& low, int64_t& 
     } else if (distance >= nearest && distance <= farthest) {
         low = nearest;
         high = farthest;
-    } else if (distance > farthest && distance <= beforeWrap) {
-        low = farthest + 1;
-        high = beforeWrap;
-    } else if (distance < nearest && distance >= -beforeWrap) {
-        low = -beforeWrap;
-        high = nearest - 1;
+    } else if (distance > farthest && distance <= widest) {
+        // Periods of a long stretch and a short window, from farthest on.
+        const int64_t begin = farthest + 1 + (distance - farthest - 1) / period * period;
+        if (distance < begin + longSpan) {
+            low = begin;
+            high = begin + longSpan - 1;
+        } else {
+            low = begin + longSpan;
+            high = begin + period - 1;
+        }
+    } else if (distance < nearest && distance >= -widest) {
+        // The same from nearest down.
+        const int64_t end = nearest - 1 - (nearest - 1 - distance) / period * period;
+        if (distance > end - longSpan) {
+            high = end;
+            low = end - longSpan + 1;
+        } else {
+            high = end - longSpan;
+            low = end - period + 1;
+        }
     }
 }
 

@@ -322,7 +322,7 @@ TEST_F(MSP430Test, SameSizeDistancesKeepTheJumpsSize)
     for (const uint32_t opcode : { 0x3C00u, 0x2000u, 0x3000u, 0x12000u }) {
         ZelkMSP430Insn* jump = insn(opcode, 0);
         jump->setAddress(at);
-        for (int64_t distance = -140000; distance <= 140000; ++distance) {
+        for (int64_t distance = -270000; distance <= 270000; ++distance) {
             int64_t low = 0;
             int64_t high = 0;
             jump->sameSizeDistances(distance, low, high);
@@ -332,6 +332,27 @@ TEST_F(MSP430Test, SameSizeDistancesKeepTheJumpsSize)
             ASSERT_EQ(jump->neededByteCountFor(at + low), size) << opcode << " " << distance;
             ASSERT_EQ(jump->neededByteCountFor(at + high), size) << opcode << " " << distance;
         }
+    }
+    // The ranges reach to where the size changes, across the wrap of the word distance too.
+    struct Case {
+        int64_t distance, low, high;
+    };
+    ZelkMSP430Insn* jump = insn(0x2000, 0);
+    jump->setAddress(at);
+    for (const Case& c :
+        { Case { 0, -1023, 1025 }, Case { 1026, 1026, 130049 }, Case { 100000, 1026, 130049 },
+            Case { 131072, 130050, 132097 }, Case { 200000, 132098, 261121 },
+            Case { -1024, -130047, -1024 }, Case { -100000, -130047, -1024 },
+            Case { -131072, -132095, -130048 }, Case { -200000, -261119, -132096 } }) {
+        int64_t low = 0;
+        int64_t high = 0;
+        jump->sameSizeDistances(c.distance, low, high);
+        EXPECT_EQ(low, c.low) << c.distance;
+        EXPECT_EQ(high, c.high) << c.distance;
+        EXPECT_NE(jump->neededByteCountFor(at + low - 1), jump->neededByteCountFor(at + low))
+            << c.distance;
+        EXPECT_NE(jump->neededByteCountFor(at + high + 1), jump->neededByteCountFor(at + high))
+            << c.distance;
     }
     int64_t low = 0;
     int64_t high = 0;

@@ -59,12 +59,9 @@ struct BasicBlock : BlockItems {
     // when some item may read any address. The others get theirs when the pass ends, a
     // jump also when it is asked its size.
     std::vector<uint8_t> mirrored;
-    // What is added to every entry of addresses: a block that moves whole with no size in
-    // it changing moves by this alone. The items a walk must still visit then are the ones
-    // whose size can change, the markers that jumps follow and the mirrored ones.
-    int32_t shift = 0;
+    // The items a walk must visit in a block that moves whole by its shift (below): the
+    // ones whose size can change, the markers that jumps follow and the mirrored ones.
     std::vector<int32_t> notable;
-    int32_t askCount = 0;
     // Every item belongs to the section being laid out, so that moving one need only mark
     // that section's extent as unknown.
     bool ownSection = false;
@@ -73,10 +70,40 @@ struct BasicBlock : BlockItems {
     // the size the last walk gave it (none before the first walk).
     std::vector<int64_t> sameSizeLow;
     std::vector<int64_t> sameSizeHigh;
-    // The least room its jumps and the jumps to its markers have, plus the layout's drift
-    // when it was found: a move by less than that less the drift since changes no size
-    // (the least possible value while unknown).
+    // What a walk that passes the block over reads, side by side up to tightJumps.
+    // What is added to every entry of addresses: a block that moves whole with no size in
+    // it changing moves by this alone.
+    int32_t shift = 0;
+    int32_t askCount = 0;
+    // The item count, the first item's address and the end of the last as addresses and
+    // laidSizes hold them.
+    uint32_t laidCount = 0;
+    int32_t laidFront = 0;
+    int32_t laidEnd = 0;
+    // How far the block has moved by its shift alone since the layout began, and the
+    // range, open at both ends, in which that may lie with no size in its jumps or in the
+    // jumps to its markers changed: each jump found with some room lets each of its ends
+    // move by less than half of it from where it was found (empty while unknown).
+    int64_t steadyShift = 0;
+    int64_t steadyFrom = INT64_MAX;
     int64_t steadyUntil = INT64_MIN;
+    // The jumps it holds and the jumps to its markers whose room was too small to narrow
+    // the range above with: a move by its shift alone asks each of them whether its
+    // distance keeps its size. Per item, whether the jump is in its own block's list (1)
+    // and in its target's (2).
+    struct TightJump {
+        BasicBlock* block;
+        int32_t index;
+    };
+    std::vector<TightJump> tightJumps;
+    std::vector<uint8_t> tightIn;
+    void noteLaidEnds()
+    {
+        if (laidCount != 0) {
+            laidFront = addresses.front();
+            laidEnd = addresses.back() + laidSizes.back();
+        }
+    }
 };
 
 class HOptimizer {
@@ -253,10 +280,6 @@ private:
     int32_t askSizeAt(BasicBlock* block, size_t index, int32_t address, int64_t value);
     // How many items are asked again (askAgain 1) across the blocks.
     int64_t pendingAsks = 0;
-    // How far any distance between two items may have moved, since the layout began,
-    // without the jump across it being asked: blocks moved by their shift alone move the
-    // distances to all others by the run's amount.
-    int64_t drift = 0;
     static constexpr int64_t steadyRoomCap = INT32_MAX;
     static constexpr int64_t unknownRoom = INT64_MIN;
     // The room a jump has at the distance, the distance it can move either way keeping its
@@ -293,6 +316,14 @@ private:
         roundSettled = false;
         tableSettled = false;
     }
+
+    // bl-layout
+    // Below this room a jump is asked on each move of one of its ends by its shift alone
+    // rather than narrow what those ends may move.
+    static constexpr int64_t tightRoom = 64;
+    void noteTight(BasicBlock* block, size_t index);
+    // Whether every jump of the block's tightJumps keeps its size if the block moves by.
+    bool tightJumpsHold(const BasicBlock* block, int32_t by) const;
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

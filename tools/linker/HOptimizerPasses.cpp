@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -1069,7 +1070,13 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->targetIndexes.assign(count, -1);
         block->mirrored.assign(count, 0);
         block->askCount = 0;
+        block->steadyFrom = INT64_MAX;
         block->steadyUntil = unknownRoom;
+        block->steadyShift = 0;
+        block->laidCount = static_cast<uint32_t>(count);
+        block->noteLaidEnds();
+        block->tightJumps.clear();
+        block->tightIn.assign(count, 0);
         block->ownSection
             = std::all_of(block->items.begin(), block->items.end(), [this](ZelkInsn* item) {
                   return item->fragment && item->fragment->section == currentSection;
@@ -1109,7 +1116,6 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
     }
     layoutDependents.clear();
     pendingAsks = 0;
-    drift = 0;
     for (ZelkInsn* marker : targets) {
         const LayoutRef place = markerPlace[marker];
         place.block->dependents[static_cast<size_t>(place.index)]
@@ -1138,6 +1144,26 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
     layoutPrepared = true;
 }
 
+namespace {
+
+// The distance from low to high, as far as it matters to a layout.
+int64_t roomBetween(int64_t low, int64_t high)
+{
+    const uint64_t room = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+    return room > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int64_t>(room);
+}
+
+// Each end of a jump with the room may move by less than half of it on its own before the
+// two are looked at again, so that neither needs to know how far the other moved.
+void narrowSteady(BasicBlock* end, int64_t room)
+{
+    const int64_t half = room / 2;
+    end->steadyFrom = std::max(end->steadyFrom, end->steadyShift - half);
+    end->steadyUntil = std::min(end->steadyUntil, end->steadyShift + half);
+}
+
+} // namespace
+
 int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t address)
 {
     int64_t least = steadyRoomCap;
@@ -1158,14 +1184,27 @@ int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t 
         if (ref.block == movingBlock && n < movingIndex)
             at += movingBy;
         const int64_t distance = value - at;
-        if (distance >= ref.block->sameSizeLow[n] && distance <= ref.block->sameSizeHigh[n]) {
-            least = std::min(least, noteRoom(ref.block, n, distance));
+        const int64_t low = ref.block->sameSizeLow[n];
+        const int64_t high = ref.block->sameSizeHigh[n];
+        if (distance >= low && distance <= high) {
+            // What noteRoom does, with the marker's block narrowed once for all of them.
+            if (ref.block == block && n > index)
+                continue;
+            const int64_t room = std::min(roomBetween(low, distance), roomBetween(distance, high));
+            if (room < tightRoom && ref.block != block) {
+                noteTight(ref.block, n);
+                continue;
+            }
+            narrowSteady(ref.block, room);
+            least = std::min(least, room);
             continue;
         }
         ask = 1;
         ++ref.block->askCount;
         ++pendingAsks;
     }
+    if (least < steadyRoomCap)
+        narrowSteady(block, least);
     return least;
 }
 
@@ -1177,18 +1216,53 @@ int64_t HOptimizer::noteRoom(BasicBlock* block, size_t index, int64_t distance)
         && static_cast<size_t>(block->targetIndexes[index]) < index)
         return steadyRoomCap;
     // How far the distance may move either way with the size kept, as far as it matters.
-    const auto gap = [](int64_t low, int64_t high) {
-        const uint64_t room = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
-        return room > static_cast<uint64_t>(steadyRoomCap) ? steadyRoomCap
-                                                           : static_cast<int64_t>(room);
-    };
-    const int64_t room = std::min(
-        gap(block->sameSizeLow[index], distance), gap(distance, block->sameSizeHigh[index]));
-    const int64_t until = room + drift;
-    block->steadyUntil = std::min(block->steadyUntil, until);
-    if (BasicBlock* home = block->targetBlocks[index])
-        home->steadyUntil = std::min(home->steadyUntil, until);
+    const int64_t room = std::min(roomBetween(block->sameSizeLow[index], distance),
+        roomBetween(distance, block->sameSizeHigh[index]));
+    BasicBlock* home = block->targetBlocks[index];
+    if (room < tightRoom && home != block) {
+        noteTight(block, index);
+        return steadyRoomCap;
+    }
+    narrowSteady(block, room);
+    if (home)
+        narrowSteady(home, room);
     return room;
+}
+
+void HOptimizer::noteTight(BasicBlock* block, size_t index)
+{
+    uint8_t& in = block->tightIn[index];
+    if (!(in & 1)) {
+        block->tightJumps.push_back({ block, static_cast<int32_t>(index) });
+        in |= 1;
+    }
+    BasicBlock* home = block->targetBlocks[index];
+    if (home && !(in & 2)) {
+        home->tightJumps.push_back({ block, static_cast<int32_t>(index) });
+        in |= 2;
+    }
+}
+
+bool HOptimizer::tightJumpsHold(const BasicBlock* block, int32_t by) const
+{
+    for (const BasicBlock::TightJump& jump : block->tightJumps) {
+        const BasicBlock* from = jump.block;
+        const auto n = static_cast<size_t>(jump.index);
+        // Asked where it stands when its own block is walked.
+        if (from->askAgain[n] != 0)
+            continue;
+        const int32_t at = from->addresses[n] + from->shift + (from == block ? by : 0);
+        const BasicBlock* home = from->targetBlocks[n];
+        int32_t target = from->targets[n]->address;
+        if (home) {
+            const auto m = static_cast<size_t>(from->targetIndexes[n]);
+            target = home->addresses[m] + home->shift + (home == block ? by : 0);
+        }
+        const int64_t distance = int64_t { target != -1 ? target : 0 } - at;
+        if (distance < from->sameSizeLow[n] || distance > from->sameSizeHigh[n])
+            return false;
+    }
+    return true;
 }
 
 uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
@@ -1209,30 +1283,53 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     const bool walkAll = !layoutPrepared;
     if (walkAll)
         prepareLayout(blocks);
+    // How many of the first (or last) of count blocks two orders have in common, compared
+    // a stretch at a time.
+    constexpr size_t stretch = 16;
+    auto commonFirst = [](BasicBlock* const* a, BasicBlock* const* b, size_t count) {
+        size_t k = 0;
+        while (k + stretch <= count && std::memcmp(a + k, b + k, stretch * sizeof(*a)) == 0)
+            k += stretch;
+        while (k < count && a[k] == b[k])
+            ++k;
+        return k;
+    };
+    auto commonLast = [](BasicBlock* const* aEnd, BasicBlock* const* bEnd, size_t count) {
+        size_t k = 0;
+        while (k + stretch <= count
+            && std::memcmp(aEnd - k - stretch, bEnd - k - stretch, stretch * sizeof(*aEnd)) == 0)
+            k += stretch;
+        while (k < count
+            && aEnd[-1 - static_cast<std::ptrdiff_t>(k)]
+                == bEnd[-1 - static_cast<std::ptrdiff_t>(k)])
+            ++k;
+        return k;
+    };
+    // The orders differ between same and tailFrom at most, which is all that must be
+    // copied into laidOutOrder at the end.
+    const bool sameCount = !walkAll && laidOutOrder.size() == blocks.size();
+    const size_t same
+        = sameCount ? commonFirst(blocks.data(), laidOutOrder.data(), blocks.size()) : 0;
     size_t kept = 0;
     if (laidOutSettled) {
-        const size_t common = std::min(blocks.size(), laidOutOrder.size());
-        while (kept < common && blocks[kept] == laidOutOrder[kept])
-            ++kept;
+        kept = sameCount ? same
+                         : commonFirst(blocks.data(), laidOutOrder.data(),
+                             std::min(blocks.size(), laidOutOrder.size()));
     }
     // The blocks at the end that stand in the order the last layout left them: every walk
     // leaves the blocks one behind the other, so once a walk reaches them where they begin
     // with nothing asked, they all stay.
     size_t tailFrom = blocks.size();
     if (!walkAll) {
-        size_t m = laidOutOrder.size();
-        while (tailFrom > kept && m > 0 && blocks[tailFrom - 1] == laidOutOrder[m - 1]) {
-            --tailFrom;
-            --m;
-        }
+        tailFrom
+            -= commonLast(blocks.data() + blocks.size(), laidOutOrder.data() + laidOutOrder.size(),
+                std::min(blocks.size() - kept, laidOutOrder.size()));
     }
     auto endOfBlocks = [&]() {
         for (size_t n = blocks.size(); n > 0; --n) {
             const BasicBlock* last = blocks[n - 1];
-            if (!last->items.empty()) {
-                return static_cast<uint32_t>(last->addresses.back() + last->shift)
-                    + static_cast<uint32_t>(last->laidSizes.back());
-            }
+            if (last->laidCount != 0)
+                return static_cast<uint32_t>(last->laidEnd + last->shift);
         }
         return start;
     };
@@ -1258,29 +1355,57 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             // A walk leaves the blocks one behind the other, so the next one finds every
             // block in place up to the first with an item to ask.
             while (first < blocks.size()
-                && (blocks[first]->items.empty() || blocks[first]->askCount == 0))
+                && (blocks[first]->laidCount == 0 || blocks[first]->askCount == 0))
                 ++first;
             address = first < blocks.size()
-                ? static_cast<uint32_t>(blocks[first]->addresses.front() + blocks[first]->shift)
+                ? static_cast<uint32_t>(blocks[first]->laidFront + blocks[first]->shift)
                 : endOfBlocks();
         }
         bool changed = false;
-        // The blocks this walk moves whole by one amount without visiting them: the drift
-        // that run adds once it ends, and the drift before it.
-        bool runOpen = false;
-        int32_t runBy = 0;
-        int64_t runBase = 0;
-        auto endRun = [&]() {
-            if (runOpen)
-                drift += std::abs(static_cast<int64_t>(runBy));
-            runOpen = false;
-        };
+        const bool steadyWalk = !askAll && !mirrorAll;
         for (size_t b = first; b < blocks.size(); ++b) {
+            if (steadyWalk) {
+                // What the checks below do with a block that has nothing to ask and stands
+                // in place before the unchanged tail of a first walk or moves by its shift
+                // alone, in a loop of its own.
+                bool steadyMoves = false;
+                while (b < blocks.size()) {
+                    BasicBlock* block = blocks[b];
+                    if (block->laidCount == 0) {
+                        ++b;
+                        continue;
+                    }
+                    if (block->askCount != 0)
+                        break;
+                    const int32_t by
+                        = static_cast<int32_t>(address) - (block->laidFront + block->shift);
+                    if (by == 0) {
+                        if (pass > 0 || b >= tailFrom)
+                            break;
+                    } else {
+                        const int64_t to = block->steadyShift + by;
+                        if (to <= block->steadyFrom || to >= block->steadyUntil
+                            || (!block->tightJumps.empty() && !tightJumpsHold(block, by)))
+                            break;
+                        block->steadyShift = to;
+                        block->shift += by;
+                        steadyMoves = true;
+                    }
+                    address = static_cast<uint32_t>(block->laidEnd + block->shift);
+                    ++b;
+                }
+                if (steadyMoves) {
+                    movedOwnItems = true;
+                    changed = true;
+                }
+                if (b == blocks.size())
+                    break;
+            }
             BasicBlock* block = blocks[b];
-            const size_t count = block->items.size();
+            const size_t count = block->laidCount;
             if (count == 0)
                 continue;
-            const int32_t front = block->addresses.front() + block->shift;
+            const int32_t front = block->laidFront + block->shift;
             if (!askAll && block->askCount == 0 && front == static_cast<int32_t>(address)) {
                 // The blocks behind stand where the last walk left them (after a first walk
                 // every block, in a first walk the unchanged tail): the walk goes on at the
@@ -1290,20 +1415,18 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     if (pendingAsks != 0) {
                         next = b + 1;
                         while (next < blocks.size()
-                            && (blocks[next]->items.empty() || blocks[next]->askCount == 0))
+                            && (blocks[next]->laidCount == 0 || blocks[next]->askCount == 0))
                             ++next;
                     }
                     if (next == blocks.size()) {
                         address = endOfBlocks();
                         break;
                     }
-                    address = static_cast<uint32_t>(
-                        blocks[next]->addresses.front() + blocks[next]->shift);
+                    address = static_cast<uint32_t>(blocks[next]->laidFront + blocks[next]->shift);
                     b = next - 1;
                     continue;
                 }
-                address = static_cast<uint32_t>(block->addresses.back() + block->shift)
-                    + static_cast<uint32_t>(block->laidSizes.back());
+                address = static_cast<uint32_t>(block->laidEnd + block->shift);
                 continue;
             }
             size_t n = 0;
@@ -1311,22 +1434,14 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 // A block whose jumps, and the jumps to whose markers, all keep their sizes
                 // over more than the move is moved by its shift alone.
                 const int32_t by = static_cast<int32_t>(address) - front;
-                const bool inRun = runOpen && by == runBy;
-                if (!inRun)
-                    endRun();
-                const int64_t base = inRun ? runBase : drift;
-                if (block->askCount == 0 && block->steadyUntil != unknownRoom
-                    && block->steadyUntil - base > std::abs(static_cast<int64_t>(by))) {
-                    if (!inRun) {
-                        runOpen = true;
-                        runBy = by;
-                        runBase = drift;
-                    }
+                const int64_t to = block->steadyShift + by;
+                if (block->askCount == 0 && to > block->steadyFrom && to < block->steadyUntil
+                    && (block->tightJumps.empty() || tightJumpsHold(block, by))) {
+                    block->steadyShift = to;
                     block->shift += by;
                     movedOwnItems = true;
                     changed = true;
-                    address = static_cast<uint32_t>(block->addresses.back() + block->shift)
-                        + static_cast<uint32_t>(block->laidSizes.back());
+                    address = static_cast<uint32_t>(block->laidEnd + block->shift);
                     continue;
                 }
                 n = moveBlockWhole(block, address, changed);
@@ -1396,8 +1511,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 address = static_cast<uint32_t>(now) + static_cast<uint32_t>(block->laidSizes[n]);
                 ++n;
             }
+            block->noteLaidEnds();
         }
-        endRun();
         // With nothing asked, a further walk would find every block where it begins.
         if (!changed || (!askAll && pendingAsks == 0 && !mirrorAll)) {
             settled = true;
@@ -1407,7 +1522,13 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     if (movedOwnItems)
         currentSection->invalidateExtent();
     movedOwnItems = false;
-    laidOutOrder = blocks;
+    if (sameCount) {
+        std::copy(blocks.begin() + static_cast<std::ptrdiff_t>(same),
+            blocks.begin() + static_cast<std::ptrdiff_t>(std::max(same, tailFrom)),
+            laidOutOrder.begin() + static_cast<std::ptrdiff_t>(same));
+    } else {
+        laidOutOrder = blocks;
+    }
     laidOutSettled = settled;
     return address;
 }
@@ -1448,6 +1569,10 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
     movingBy = delta;
     movedOwnItems = true;
     changed = true;
+    // Every jump it holds or that leads into it is looked at again here.
+    for (const BasicBlock::TightJump& jump : block->tightJumps)
+        jump.block->tightIn[static_cast<size_t>(jump.index)] &= jump.block == block ? 2 : 1;
+    block->tightJumps.clear();
     // The least room of its jumps and of the jumps to its markers, found afresh.
     int64_t least = steadyRoomCap;
     for (const int32_t k : block->notable) {
@@ -1482,16 +1607,18 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         for (size_t m = 0; m < count; ++m)
             block->addresses[m] += block->shift + (m <= n ? delta : 0);
         block->shift = 0;
+        block->noteLaidEnds();
         movingBlock = nullptr;
+        block->steadyFrom = INT64_MAX;
         block->steadyUntil = unknownRoom;
         address = static_cast<uint32_t>(now) + static_cast<uint32_t>(size);
         return n + 1;
     }
     block->shift += delta;
-    block->steadyUntil = least + drift;
+    block->steadyFrom = block->steadyShift - least / 2;
+    block->steadyUntil = block->steadyShift + least / 2;
     movingBlock = nullptr;
-    address = static_cast<uint32_t>(block->addresses.back() + block->shift)
-        + static_cast<uint32_t>(block->laidSizes.back());
+    address = static_cast<uint32_t>(block->laidEnd + block->shift);
     return count;
 }
 

@@ -106,15 +106,17 @@ struct Layout : OptimizedSection {
 
     // Subroutines and their callers; the jumps go to labels at random distances, some of them
     // a little more or less than the short form reaches, and the fill makes moving a block
-    // shift the code behind it by a varying amount.
-    void generate(unsigned seed, int functions)
+    // shift the code behind it by a varying amount. With inner labels every part also has a
+    // label within its fill, so that jumps lead into the middle of blocks, their own too.
+    void generate(unsigned seed, int functions, bool innerLabels = false)
     {
         std::mt19937 random(seed);
         auto pick = [&random](int low, int high) {
             return std::uniform_int_distribution<int>(low, high)(random);
         };
         std::vector<ZelkMarker*> labels;
-        for (int n = 0; n < functions * 3; ++n) {
+        const int labelCount = functions * 3 * (innerLabels ? 2 : 1);
+        for (int n = 0; n < labelCount; ++n) {
             auto* marker = new ZelkMarker;
             marker->fragment = fragment;
             labels.push_back(marker);
@@ -126,16 +128,30 @@ struct Layout : OptimizedSection {
             fragment->items.push_back(item);
             linker.optimizer->classifyInsn(item);
         };
-        auto toLabel = [&]() { return new ZelkMarkerExpr(labels[pick(0, functions * 3 - 1)]); };
+        auto toLabel = [&]() { return new ZelkMarkerExpr(labels[pick(0, labelCount - 1)]); };
         int next = 0;
         for (int f = 0; f < functions; ++f) {
             for (int part = 0; part < 3; ++part) {
                 fragment->items.push_back(labels[next++]);
-                const int fill = pick(0, 3) == 0 ? pick(40, 160) : pick(1, 12);
+                // Some parts long enough that a jump to the label within reaches about as far
+                // as the short form does.
+                ZelkMarker* own = innerLabels ? labels[next] : nullptr;
+                const bool longPart = innerLabels && pick(0, 5) == 0;
+                const int fill = longPart ? pick(300, 700)
+                    : pick(0, 3) == 0     ? pick(40, 160)
+                                          : pick(1, 12);
+                const int inner = innerLabels ? pick(0, fill - 1) : -1;
                 for (int n = 0; n < fill; ++n) {
+                    if (n == inner)
+                        fragment->items.push_back(labels[next++]);
                     switch (pick(0, 5)) {
                     case 0:
-                        add(0x2000 | static_cast<uint32_t>(pick(0, 6)) << 10, toLabel());
+                        if (innerLabels && pick(0, 3) == 0) {
+                            const auto condition = static_cast<uint32_t>(pick(0, 6));
+                            add(0x2000 | condition << 10, new ZelkMarkerExpr(own));
+                        } else {
+                            add(0x2000 | static_cast<uint32_t>(pick(0, 6)) << 10, toLabel());
+                        }
                         break;
                     case 1:
                         add(0x12B0, toLabel(), 1); // CALL #label
@@ -189,18 +205,22 @@ std::vector<std::pair<size_t, int32_t>> byCreation(
 TEST(BlockLayout, TrialLayoutsDecideAsAFullLayoutWould)
 {
     // The first programs, and some where blocks that move without being visited pass jumps
-    // that end up a few bytes from the short form's reach.
-    std::vector<unsigned> seeds;
+    // that end up a few bytes from the short form's reach; then programs with labels within
+    // blocks.
+    std::vector<std::pair<unsigned, bool>> seeds;
     for (unsigned seed = 1; seed <= 24; ++seed)
-        seeds.push_back(seed);
-    seeds.insert(seeds.end(), { 717, 1904, 2259 });
+        seeds.emplace_back(seed, false);
+    for (const unsigned seed : { 717, 1904, 2259 })
+        seeds.emplace_back(seed, false);
+    for (unsigned seed = 101; seed <= 116; ++seed)
+        seeds.emplace_back(seed, true);
     int movedPrograms = 0;
-    for (const unsigned seed : seeds) {
+    for (const auto& [seed, innerLabels] : seeds) {
         const int functions = 8 + static_cast<int>(seed % 5) * 6;
         Layout kept(false);
         Layout plain(true);
-        kept.generate(seed, functions);
-        plain.generate(seed, functions);
+        kept.generate(seed, functions, innerLabels);
+        plain.generate(seed, functions, innerLabels);
         const std::vector<ZelkInsn*> keptMade(
             kept.fragment->items.begin(), kept.fragment->items.end());
         const std::vector<ZelkInsn*> plainMade(
@@ -215,7 +235,7 @@ TEST(BlockLayout, TrialLayoutsDecideAsAFullLayoutWould)
             ++movedPrograms;
     }
     // The programs must give the layout moves to try, or the comparison says little.
-    EXPECT_GE(movedPrograms, 12);
+    EXPECT_GE(movedPrograms, 30);
 }
 
 } // namespace
