@@ -3,6 +3,7 @@
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 #include "tools/linker/HLinker.h"
+#include "tools/linker/OpenTable.h"
 #include "tools/linker/SuffixIndex.h"
 
 #include <algorithm>
@@ -137,60 +138,15 @@ template <typename Entry> void sortLargestFirst(std::vector<Entry>& entries)
     entries.swap(sorted);
 }
 
-// Markers to numbers, for the passes that look up the target of every jump: one open
-// table of the markers instead of an allocation for each.
-template <typename Value> class MarkerTable {
-public:
-    Value& operator[](const ZelkMarker* marker)
+// Markers to numbers, for the passes that look up the target of every jump.
+struct MarkerHash {
+    size_t operator()(const ZelkMarker* marker) const
     {
-        if (2 * (count + 1) > keys.size())
-            grow();
-        const size_t at = slotOf(marker);
-        if (!keys[at]) {
-            keys[at] = marker;
-            values[at] = Value();
-            ++count;
-        }
-        return values[at];
+        return static_cast<size_t>(
+            (reinterpret_cast<uintptr_t>(marker) >> 3) * 0x9E3779B97F4A7C15ull);
     }
-    const Value* find(const ZelkMarker* marker) const
-    {
-        if (keys.empty())
-            return nullptr;
-        const size_t at = slotOf(marker);
-        return keys[at] ? &values[at] : nullptr;
-    }
-
-private:
-    size_t slotOf(const ZelkMarker* marker) const
-    {
-        const size_t mask = keys.size() - 1;
-        size_t at = static_cast<size_t>(
-                        (reinterpret_cast<uintptr_t>(marker) >> 3) * 0x9E3779B97F4A7C15ull)
-            & mask;
-        while (keys[at] && keys[at] != marker)
-            at = (at + 1) & mask;
-        return at;
-    }
-    void grow()
-    {
-        std::vector<const ZelkMarker*> oldKeys(keys.empty() ? 1024 : 2 * keys.size(), nullptr);
-        std::vector<Value> oldValues(oldKeys.size());
-        oldKeys.swap(keys);
-        oldValues.swap(values);
-        for (size_t k = 0; k < oldKeys.size(); ++k) {
-            if (oldKeys[k]) {
-                const size_t at = slotOf(oldKeys[k]);
-                keys[at] = oldKeys[k];
-                values[at] = oldValues[k];
-            }
-        }
-    }
-
-    std::vector<const ZelkMarker*> keys;
-    std::vector<Value> values;
-    size_t count = 0;
 };
+template <typename Value> using MarkerTable = OpenTable<const ZelkMarker*, Value, MarkerHash>;
 
 } // namespace
 
@@ -1345,6 +1301,13 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
         }
         return start;
     };
+    // The first block from the position on with an item to ask.
+    auto nextToAsk = [&blocks](size_t from) {
+        while (
+            from < blocks.size() && (blocks[from]->laidCount == 0 || blocks[from]->askCount == 0))
+            ++from;
+        return from;
+    };
     uint32_t address = start;
     bool settled = false;
     for (int pass = 0; pass < 3; ++pass) {
@@ -1354,9 +1317,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
         if (pass > 0 && !mirrorAll) {
             // A walk leaves the blocks one behind the other, so the next one finds every
             // block in place up to the first with an item to ask.
-            while (first < blocks.size()
-                && (blocks[first]->laidCount == 0 || blocks[first]->askCount == 0))
-                ++first;
+            first = nextToAsk(first);
             address = first < blocks.size()
                 ? static_cast<uint32_t>(blocks[first]->laidFront + blocks[first]->shift)
                 : endOfBlocks();
@@ -1411,13 +1372,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 // every block, in a first walk the unchanged tail): the walk goes on at the
                 // next one with an item to ask.
                 if ((pass > 0 || b >= tailFrom) && !mirrorAll) {
-                    size_t next = blocks.size();
-                    if (pendingAsks != 0) {
-                        next = b + 1;
-                        while (next < blocks.size()
-                            && (blocks[next]->laidCount == 0 || blocks[next]->askCount == 0))
-                            ++next;
-                    }
+                    const size_t next = pendingAsks != 0 ? nextToAsk(b + 1) : blocks.size();
                     if (next == blocks.size()) {
                         address = endOfBlocks();
                         break;
@@ -1430,20 +1385,9 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 continue;
             }
             size_t n = 0;
-            if (!askAll && !mirrorAll && front != static_cast<int32_t>(address)) {
-                // A block whose jumps, and the jumps to whose markers, all keep their sizes
-                // over more than the move is moved by its shift alone.
-                const int32_t by = static_cast<int32_t>(address) - front;
-                const int64_t to = block->steadyShift + by;
-                if (block->askCount == 0 && to > block->steadyFrom && to < block->steadyUntil
-                    && (block->tightJumps.empty() || tightJumpsHold(block, by))) {
-                    block->steadyShift = to;
-                    block->shift += by;
-                    movedOwnItems = true;
-                    changed = true;
-                    address = static_cast<uint32_t>(block->laidEnd + block->shift);
-                    continue;
-                }
+            if (steadyWalk && front != static_cast<int32_t>(address)) {
+                // The loop above moves a block by its shift alone whenever its jumps, and the
+                // jumps to its markers, all keep their sizes over the move.
                 n = moveBlockWhole(block, address, changed);
                 if (n == count)
                     continue;
@@ -1755,13 +1699,11 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         closedBlock[n] = block.lastInsn && isUnconditionalBranch(block.lastInsn)
             && !table.count(block.lastInsn) && !table.count(block.firstInsn);
     }
-    auto closed = [&storage, &closedBlock](const BasicBlock* block) {
-        return closedBlock[static_cast<size_t>(block - storage.data())] != 0;
-    };
-
     auto storageIndex = [&storage](const BasicBlock* block) {
         return static_cast<size_t>(block - storage.data());
     };
+    auto closed = [&storageIndex, &closedBlock](
+                      const BasicBlock* block) { return closedBlock[storageIndex(block)] != 0; };
     // Moves the block at one position to another, shifting only the blocks between.
     auto moveBlock = [&blocks](size_t from, size_t to) {
         const auto at = blocks.begin();
@@ -1803,9 +1745,11 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         size_t placeIndex = 0;
         // Where the candidate stands, once it is known.
         size_t oldIndex = SIZE_MAX;
+        // Whether the candidate may go right behind the block.
+        auto takes = [&](const BasicBlock* c) { return c != b && c->lastInsn && closed(c); };
         auto consider = [&](size_t k) {
             BasicBlock* c = blocks[k];
-            if (c == b || !c->lastInsn || !closed(c))
+            if (!takes(c))
                 return;
             // A closed block ends with its last instruction.
             const uint32_t a = static_cast<uint32_t>(laidAddress(c, c->items.size() - 1));
@@ -1855,25 +1799,21 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
                 = median.begin() + static_cast<std::ptrdiff_t>((median.size() - 1) / 2);
             std::nth_element(median.begin(), middle, median.end());
             const size_t split = firstFrom(from, to, *middle);
-            auto takes = [&](size_t k) {
-                const BasicBlock* c = blocks[position(k)];
-                return c != b && c->lastInsn && closed(c);
-            };
             shortlist.clear();
             size_t left = split;
-            while (left > from && !takes(left - 1))
+            while (left > from && !takes(blocks[position(left - 1)]))
                 --left;
             if (left > from) {
                 size_t k = left - 1;
                 const int64_t shared = lastAt(k);
                 for (size_t j = k; j > from && lastAt(j - 1) == shared; --j) {
-                    if (takes(j - 1))
+                    if (takes(blocks[position(j - 1)]))
                         k = j - 1;
                 }
                 shortlist.push_back(position(k));
             }
             size_t right = split;
-            while (right < to && !takes(right))
+            while (right < to && !takes(blocks[position(right)]))
                 ++right;
             if (right < to)
                 shortlist.push_back(position(right));

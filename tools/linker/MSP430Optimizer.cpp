@@ -4,6 +4,7 @@
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkMSP430Insn.h"
 #include "objfmt/isa/MSP430Isa.h"
+#include "tools/linker/OpenTable.h"
 
 #include <algorithm>
 
@@ -351,14 +352,9 @@ bool MSP430Optimizer::factoringClasses(const std::vector<ZelkProcessorInsn*>& in
         part[2] = static_cast<int64_t>(reinterpret_cast<intptr_t>(value.section));
         return !value.error;
     };
-    // Each new key gets the next number: an open table of the numbers, over the keys in
-    // the order they came, with at least twice as many places as there can be keys.
-    std::vector<Key> keys;
-    size_t places = 16;
-    while (places < 2 * insns.size())
-        places *= 2;
-    std::vector<int32_t> numberAt(places, -1);
-    const KeyHash hash;
+    // Each new key gets the next number.
+    OpenTable<Key, int32_t, KeyHash> numbers;
+    numbers.reserve(insns.size());
     classes.assign(insns.size(), -1);
     factorable.assign(insns.size(), 0);
     for (size_t n = 0; n < insns.size(); ++n) {
@@ -377,14 +373,7 @@ bool MSP430Optimizer::factoringClasses(const std::vector<ZelkProcessorInsn*>& in
             key.first[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(insn->operands[0]));
             key.second[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(insn->operands[1]));
         }
-        size_t at = hash(key) & (places - 1);
-        while (numberAt[at] >= 0 && !(keys[static_cast<size_t>(numberAt[at])] == key))
-            at = (at + 1) & (places - 1);
-        if (numberAt[at] < 0) {
-            numberAt[at] = static_cast<int32_t>(keys.size());
-            keys.push_back(key);
-        }
-        classes[n] = numberAt[at];
+        classes[n] = numbers.insert(key, static_cast<int32_t>(numbers.size()));
         factorable[n] = (insn->callWord & insnFactorable) != 0;
     }
     return true;
