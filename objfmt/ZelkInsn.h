@@ -28,7 +28,7 @@ public:
     // bytes at once write them in one go.
     virtual void copyBytes(unsigned char* out, uint32_t count);
     // Moving a placed item makes its section measure its extent again.
-    virtual void setAddress(int32_t value);
+    void setAddress(int32_t value);
     virtual bool relax() { return false; }
     virtual void computeBytes() = 0;
     virtual void encodeTrailer(ZelkWriter& writer);
