@@ -101,6 +101,36 @@ public:
 };
 
 template <class T> using PoolList = std::list<T, PoolAllocator<T>>;
+
+// Runs a fixed distance ahead of a walk over a list of model nodes and asks the memory
+// system for each node it passes: a large model's nodes do not stay in the caches, and a
+// walk that waits for each node in turn spends most of its time waiting. The walk calls
+// step() once per element and may erase the element it stands on, none further on.
+template <class List> class PrefetchAhead {
+public:
+    explicit PrefetchAhead(List& list)
+        : ahead(list.begin())
+        , end(list.end())
+    {
+        for (int k = 0; k < distance && ahead != end; ++k)
+            step();
+    }
+    void step()
+    {
+        if (ahead == end)
+            return;
+        // The first two lines hold what the walks read of a node.
+        const auto* node = reinterpret_cast<const char*>(*ahead);
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + 64);
+        ++ahead;
+    }
+
+private:
+    static constexpr int distance = 8;
+    typename List::iterator ahead;
+    typename List::iterator end;
+};
 // For lookups only when keyed by pointers: a walk follows the keys' addresses, which differ
 // from run to run. What is walked to make output uses PoolOrderedMap (PoolOrderedMap.h).
 template <class K, class V>

@@ -213,7 +213,9 @@ void ZelkFragment::mark(uint8_t v)
         return;
     markValue = v;
     ZelkLinkContext& context = currentLinkContext();
+    PrefetchAhead prefetch(items);
     for (ZelkInsn* item : items) {
+        prefetch.step();
         if (auto* itemLocus = zelkCast<ZelkLocus>(item)) {
             context.currentMarkLocus = itemLocus;
             continue;

@@ -443,7 +443,9 @@ bool HOptimizer::removeUnreferencedMarkers(ZelkModule* module)
     bool removed = false;
     for (const auto& [name, section] : module->sections) {
         for (ZelkFragment* fragment : section->fragments) {
+            PrefetchAhead prefetch(fragment->items);
             for (auto it = fragment->items.begin(); it != fragment->items.end();) {
+                prefetch.step();
                 if ((*it)->markValue == value) {
                     ++it;
                 } else {

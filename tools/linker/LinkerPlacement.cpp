@@ -155,7 +155,9 @@ bool HLinker::assignSectionAddresses(
     int64_t address = record.start;
     bool moved = false;
     for (ZelkFragment* fragment : section->fragments) {
+        PrefetchAhead prefetch(fragment->items);
         for (ZelkInsn* item : fragment->items) {
+            prefetch.step();
             if (visitor)
                 visitor->visit(fragment, item);
             const auto* origin = zelkCast<ZelkOriginInsn>(item);
