@@ -31,13 +31,6 @@ ZelkMarker* asMarker(ZelkInsn* item)
     return zelkCast<ZelkMarker>(item);
 }
 
-// Data, space, alignment and origin items: the instruction comparisons never run across
-// one, because the two copies would not be the same code.
-bool breaksRun(ZelkInsn* item)
-{
-    return !asInsn(item) && !asMarker(item);
-}
-
 bool hasValue(ZelkExpr* expression, int64_t& value)
 {
     if (!expression)
@@ -78,9 +71,12 @@ struct InsnVector {
     }
 };
 
-// Entries of a jump table stand for themselves: they keep their sizes and places.
-InsnVector buildVector(
-    ItemList& items, bool leadingAbsent, const std::unordered_set<ZelkInsn*>& table)
+// Entries of a jump table stand for themselves: they keep their sizes and places. The
+// walk also shows the caller each instruction (entries too) with its index, and each
+// marker, so that a pass finds what it looks for without walking the items again.
+template <typename OnInsn, typename OnMarker>
+InsnVector buildVector(ItemList& items, bool leadingAbsent,
+    const std::unordered_set<ZelkInsn*>& table, OnInsn&& onInsn, OnMarker&& onMarker)
 {
     InsnVector vector;
     vector.insns.reserve(items.size() + 1);
@@ -89,10 +85,16 @@ InsnVector buildVector(
         vector.add(nullptr, items.end());
     const bool anyEntry = !table.empty();
     for (auto it = items.begin(); it != items.end(); ++it) {
-        if (auto* insn = asInsn(*it)) {
+        ZelkInsn* item = *it;
+        if (auto* insn = asInsn(item)) {
             const bool entry = anyEntry && table.count(insn);
+            onInsn(insn, static_cast<int64_t>(vector.insns.size()), entry);
             vector.add(entry ? nullptr : insn, entry ? items.end() : it);
-        } else if (breaksRun(*it)) {
+        } else if (auto* marker = asMarker(item)) {
+            onMarker(marker);
+        } else {
+            // Data, space, alignment and origin items: the instruction comparisons never
+            // run across one, because the two copies would not be the same code.
             vector.add(nullptr, items.end());
         }
     }
@@ -568,6 +570,47 @@ bool orderTails(const std::vector<ZelkProcessorInsn*>& insns, const std::vector<
     }
 }
 
+// Whether the instruction right before some end is mergeable and the same as the one right
+// before a later end of its group: the shortest run a merge can drop. Groups are runs of
+// ends, each given by the index one past its last end; an end below lowest reads nothing.
+// True when the processor gives no numbers, so that the caller compares every pair.
+bool someEndMatchesALaterOne(const std::vector<ZelkProcessorInsn*>& insns,
+    const std::vector<int32_t>& ends, const std::vector<size_t>& groupEnds, int64_t lowest,
+    const ClassHook& classify)
+{
+    std::vector<ZelkProcessorInsn*> before(ends.size(), nullptr);
+    for (size_t e = 0; e < ends.size(); ++e) {
+        if (ends[e] >= lowest && ends[e] >= 0)
+            before[e] = insns[static_cast<size_t>(ends[e])];
+    }
+    std::vector<int32_t> classes;
+    std::vector<char> mergeable;
+    if (!classify(before, classes, mergeable))
+        return true;
+    struct GroupClassHash {
+        size_t operator()(uint64_t key) const
+        {
+            return static_cast<size_t>((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ull >> 16);
+        }
+    };
+    // The classes met so far in each group, walking every group from its last end back.
+    OpenTable<uint64_t, char, GroupClassHash> seen;
+    seen.reserve(ends.size());
+    size_t first = 0;
+    for (size_t g = 0; g < groupEnds.size(); ++g) {
+        for (size_t e = groupEnds[g]; e-- > first;) {
+            if (!before[e] || classes[e] < 0)
+                continue;
+            const uint64_t key = uint64_t { g } << 32 | static_cast<uint32_t>(classes[e]);
+            if (mergeable[e] && seen.find(key))
+                return true;
+            seen.insert(key, 1);
+        }
+        first = groupEnds[g];
+    }
+    return false;
+}
+
 } // namespace
 
 // Replaces the run of instructions start..end by a jump to the identical run at keptStart.
@@ -589,13 +632,14 @@ static void replaceRun(HOptimizer& optimizer, ItemList& items, InsnVector& vecto
 
 int32_t HOptimizer::tailMergeReturns(ItemList& items)
 {
-    InsnVector vector = buildVector(items, false, jumpTableEntries(items));
     std::vector<int64_t> returns;
-    for (size_t k = 0; k < vector.insns.size(); ++k) {
-        ZelkProcessorInsn* insn = vector.insns[k];
-        if (insn && insn->opcode == mergeOpcode && !isPinned(insn))
-            returns.push_back(static_cast<int64_t>(k));
-    }
+    InsnVector vector = buildVector(
+        items, false, jumpTableEntries(items),
+        [&](ZelkProcessorInsn* insn, int64_t index, bool entry) {
+            if (!entry && insn->opcode == mergeOpcode && !isPinned(insn))
+                returns.push_back(index);
+        },
+        [](ZelkMarker*) {});
     int64_t best = 0;
     std::vector<MergeCandidate> candidates;
     std::vector<int32_t> ends;
@@ -605,6 +649,13 @@ int32_t HOptimizer::tailMergeReturns(ItemList& items)
     auto classify
         = [this](const std::vector<ZelkProcessorInsn*>& insns, std::vector<int32_t>& classes,
               std::vector<char>& mergeable) { return mergingClasses(insns, classes, mergeable); };
+    // Every merge drops a run that ends right before a return and keeps its copy before a
+    // later one, so the instruction right before the first return is mergeable and the same
+    // as that before the second. Where no pair of returns has that, nothing merges, and the
+    // code further back need not be numbered.
+    if (returns.size() > 1
+        && !someEndMatchesALaterOne(vector.insns, ends, { ends.size() }, 1, classify))
+        return 0;
     // The walk back from a return stops above the first entry.
     const bool classified
         = returns.size() > 1 && orderTails(vector.insns, ends, 1, classify, tails);
@@ -704,27 +755,20 @@ int32_t HOptimizer::tailMergeReturns(ItemList& items)
 
 int32_t HOptimizer::crossJumping1(ItemList& items)
 {
-    InsnVector vector = buildVector(items, true, jumpTableEntries(items));
     std::vector<int64_t> jumps;
     MarkerTable<int64_t> nextIndex;
-    {
-        std::vector<ZelkMarker*> pending;
-        int64_t index = 1;
-        for (ZelkInsn* item : items) {
-            if (ZelkProcessorInsn* insn = asInsn(item)) {
-                for (ZelkMarker* marker : pending)
-                    nextIndex[marker] = index;
-                pending.clear();
-                if (isUnconditionalDirectJump(insn))
-                    jumps.push_back(index);
-                ++index;
-            } else if (ZelkMarker* marker = asMarker(item)) {
-                pending.push_back(marker);
-            } else if (breaksRun(item)) {
-                ++index;
-            }
-        }
-    }
+    std::vector<ZelkMarker*> pending;
+    // Each marker stands for the index of the instruction after it.
+    InsnVector vector = buildVector(
+        items, true, jumpTableEntries(items),
+        [&](ZelkProcessorInsn* insn, int64_t index, bool) {
+            for (ZelkMarker* marker : pending)
+                nextIndex[marker] = index;
+            pending.clear();
+            if (isUnconditionalDirectJump(insn))
+                jumps.push_back(index);
+        },
+        [&](ZelkMarker* marker) { pending.push_back(marker); });
     int32_t count = 0;
     for (int64_t x : jumps) {
         ZelkProcessorInsn* jump = vector.at(x);
@@ -756,31 +800,40 @@ int32_t HOptimizer::crossJumping1(ItemList& items)
 
 int32_t HOptimizer::crossJumping2(ItemList& items)
 {
-    InsnVector vector = buildVector(items, false, jumpTableEntries(items));
     std::map<int32_t, std::vector<int64_t>> groups;
-    for (size_t k = 0; k < vector.insns.size(); ++k) {
-        ZelkProcessorInsn* insn = vector.insns[k];
-        int64_t target = 0;
-        if (insn && isUnconditionalDirectJump(insn) && hasValue(insn->operands[0], target))
-            groups[static_cast<int32_t>(static_cast<uint32_t>(target))].push_back(
-                static_cast<int64_t>(k));
-    }
+    InsnVector vector = buildVector(
+        items, false, jumpTableEntries(items),
+        [&](ZelkProcessorInsn* insn, int64_t index, bool entry) {
+            int64_t target = 0;
+            if (!entry && isUnconditionalDirectJump(insn) && hasValue(insn->operands[0], target))
+                groups[static_cast<int32_t>(static_cast<uint32_t>(target))].push_back(index);
+        },
+        [](ZelkMarker*) {});
     int64_t best = 0;
     MergeCandidate chosen {};
     // The jumps of the groups with more than one, read backward together; the last pair
     // in order that matches furthest is the last jump whose best later partner matches
     // that far, with the last such partner.
     std::vector<int32_t> ends;
+    std::vector<size_t> groupEnds;
     for (const auto& [value, indices] : groups) {
         for (int64_t index : indices) {
             if (indices.size() > 1)
                 ends.push_back(static_cast<int32_t>(index - 1));
         }
+        if (indices.size() > 1)
+            groupEnds.push_back(ends.size());
     }
     TailOrder tails;
     auto classify
         = [this](const std::vector<ZelkProcessorInsn*>& insns, std::vector<int32_t>& classes,
               std::vector<char>& mergeable) { return mergingClasses(insns, classes, mergeable); };
+    // A merge drops the code before one jump for the same code before a later jump to the
+    // same target, so the instruction right before the first is mergeable and the same as
+    // that before the second. Where no such pair exists, nothing merges, and the code
+    // further back need not be numbered.
+    if (!ends.empty() && !someEndMatchesALaterOne(vector.insns, ends, groupEnds, 0, classify))
+        return 0;
     const bool classified = !ends.empty() && orderTails(vector.insns, ends, 0, classify, tails);
     if (classified) {
         const SharedPrefixes& prefixes = tails.prefixes;
