@@ -525,7 +525,17 @@ bool orderTails(const std::vector<ZelkProcessorInsn*>& insns, const std::vector<
                 }
             }
         }
-        std::sort(positions.begin(), positions.end());
+        // In order: where the windows cover much of the code, reading the marks in order
+        // is cheaper than sorting.
+        if (positions.size() > insns.size() / 16) {
+            positions.clear();
+            for (size_t k = 0; k < insns.size(); ++k) {
+                if (numbered[k])
+                    positions.push_back(static_cast<int32_t>(k));
+            }
+        } else {
+            std::sort(positions.begin(), positions.end());
+        }
         near.clear();
         for (int32_t k : positions)
             near.push_back(insns[static_cast<size_t>(k)]);
@@ -765,7 +775,7 @@ int32_t HOptimizer::crossJumping1(ItemList& items)
             for (ZelkMarker* marker : pending)
                 nextIndex[marker] = index;
             pending.clear();
-            if (isUnconditionalDirectJump(insn))
+            if (opcodeMayJumpUnconditionally(insn->opcode) && isUnconditionalDirectJump(insn))
                 jumps.push_back(index);
         },
         [&](ZelkMarker* marker) { pending.push_back(marker); });
@@ -805,7 +815,8 @@ int32_t HOptimizer::crossJumping2(ItemList& items)
         items, false, jumpTableEntries(items),
         [&](ZelkProcessorInsn* insn, int64_t index, bool entry) {
             int64_t target = 0;
-            if (!entry && isUnconditionalDirectJump(insn) && hasValue(insn->operands[0], target))
+            if (!entry && opcodeMayJumpUnconditionally(insn->opcode)
+                && isUnconditionalDirectJump(insn) && hasValue(insn->operands[0], target))
                 groups[static_cast<int32_t>(static_cast<uint32_t>(target))].push_back(index);
         },
         [](ZelkMarker*) {});
