@@ -766,29 +766,41 @@ int32_t HOptimizer::tailMergeReturns(ItemList& items)
 int32_t HOptimizer::crossJumping1(ItemList& items)
 {
     std::vector<int64_t> jumps;
-    MarkerTable<int64_t> nextIndex;
-    std::vector<ZelkMarker*> pending;
-    // Each marker stands for the index of the instruction after it.
+    // Each marker with the index of the instruction after it, where there is one.
+    std::vector<ZelkMarker*> markers;
+    std::vector<int64_t> markerNext;
     InsnVector vector = buildVector(
         items, true, jumpTableEntries(items),
         [&](ZelkProcessorInsn* insn, int64_t index, bool) {
-            for (ZelkMarker* marker : pending)
-                nextIndex[marker] = index;
-            pending.clear();
+            markerNext.resize(markers.size(), index);
             if (opcodeMayJumpUnconditionally(insn->opcode) && isUnconditionalDirectJump(insn))
                 jumps.push_back(index);
         },
-        [&](ZelkMarker* marker) { pending.push_back(marker); });
-    int32_t count = 0;
-    for (int64_t x : jumps) {
-        ZelkProcessorInsn* jump = vector.at(x);
+        [&](ZelkMarker* marker) { markers.push_back(marker); });
+    // Only the markers that jumps go to are looked up: a table of those, filled from the
+    // list of all. A jump's target does not change while the pass drops runs, so it is
+    // found once, before.
+    MarkerTable<size_t> slotOf;
+    std::vector<int64_t> targetSlot(jumps.size(), -1);
+    for (size_t k = 0; k < jumps.size(); ++k) {
+        ZelkProcessorInsn* jump = vector.at(jumps[k]);
         if (!jump)
             continue;
-        ZelkMarkerExpr* target = jumpTargetMarker(jump->operands[0]);
-        if (!target)
+        if (ZelkMarkerExpr* target = jumpTargetMarker(jump->operands[0]))
+            targetSlot[k] = static_cast<int64_t>(slotOf.insert(target->marker, slotOf.size()));
+    }
+    std::vector<int64_t> nextIndex(slotOf.size(), 0);
+    for (size_t m = 0; m < markerNext.size(); ++m) {
+        if (const size_t* slot = slotOf.find(markers[m]))
+            nextIndex[*slot] = markerNext[m];
+    }
+    int32_t count = 0;
+    for (size_t k = 0; k < jumps.size(); ++k) {
+        const int64_t x = jumps[k];
+        ZelkProcessorInsn* jump = vector.at(x);
+        if (!jump || targetSlot[k] < 0)
             continue;
-        const int64_t* found = nextIndex.find(target->marker);
-        const int64_t y = found ? *found : 0;
+        const int64_t y = nextIndex[static_cast<size_t>(targetSlot[k])];
         if (y == 0 || y == x)
             continue;
         int64_t i = x - 1;
