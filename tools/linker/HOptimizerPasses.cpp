@@ -78,26 +78,34 @@ template <typename OnInsn, typename OnMarker>
 InsnVector buildVector(ItemList& items, bool leadingAbsent,
     const std::unordered_set<ZelkInsn*>& table, OnInsn&& onInsn, OnMarker&& onMarker)
 {
+    // Written in place and cut to length after, as the walk is the pass's main cost.
     InsnVector vector;
-    vector.insns.reserve(items.size() + 1);
-    vector.positions.reserve(items.size() + 1);
-    if (leadingAbsent)
-        vector.add(nullptr, items.end());
+    vector.insns.resize(items.size() + 1);
+    vector.positions.resize(items.size() + 1, items.end());
+    ZelkProcessorInsn** insns = vector.insns.data();
+    ItemList::iterator* positions = vector.positions.data();
+    size_t n = leadingAbsent ? 1 : 0;
     const bool anyEntry = !table.empty();
     for (auto it = items.begin(); it != items.end(); ++it) {
         ZelkInsn* item = *it;
         if (auto* insn = asInsn(item)) {
             const bool entry = anyEntry && table.count(insn);
-            onInsn(insn, static_cast<int64_t>(vector.insns.size()), entry);
-            vector.add(entry ? nullptr : insn, entry ? items.end() : it);
+            onInsn(insn, static_cast<int64_t>(n), entry);
+            if (!entry) {
+                insns[n] = insn;
+                positions[n] = it;
+            }
+            ++n;
         } else if (auto* marker = asMarker(item)) {
             onMarker(marker);
         } else {
             // Data, space, alignment and origin items: the instruction comparisons never
             // run across one, because the two copies would not be the same code.
-            vector.add(nullptr, items.end());
+            ++n;
         }
     }
+    vector.insns.resize(n);
+    vector.positions.resize(n);
     return vector;
 }
 
@@ -772,7 +780,8 @@ int32_t HOptimizer::crossJumping1(ItemList& items)
     InsnVector vector = buildVector(
         items, true, jumpTableEntries(items),
         [&](ZelkProcessorInsn* insn, int64_t index, bool) {
-            markerNext.resize(markers.size(), index);
+            if (markerNext.size() < markers.size())
+                markerNext.resize(markers.size(), index);
             if (opcodeMayJumpUnconditionally(insn->opcode) && isUnconditionalDirectJump(insn))
                 jumps.push_back(index);
         },
