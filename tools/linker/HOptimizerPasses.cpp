@@ -591,10 +591,12 @@ bool orderTails(const std::vector<ZelkProcessorInsn*>& insns, const std::vector<
 // Whether the instruction right before some end is mergeable and the same as the one right
 // before a later end of its group: the shortest run a merge can drop. Groups are runs of
 // ends, each given by the index one past its last end; an end below lowest reads nothing.
-// True when the processor gives no numbers, so that the caller compares every pair.
+// Notes per end whether the instruction before it is the same as that before another end
+// of its group. True (and every end noted) when the processor gives no numbers, so that
+// the caller compares every pair.
 bool someEndMatchesALaterOne(const std::vector<ZelkProcessorInsn*>& insns,
     const std::vector<int32_t>& ends, const std::vector<size_t>& groupEnds, int64_t lowest,
-    const ClassHook& classify)
+    const ClassHook& classify, std::vector<char>& partnered)
 {
     std::vector<ZelkProcessorInsn*> before(ends.size(), nullptr);
     for (size_t e = 0; e < ends.size(); ++e) {
@@ -603,30 +605,80 @@ bool someEndMatchesALaterOne(const std::vector<ZelkProcessorInsn*>& insns,
     }
     std::vector<int32_t> classes;
     std::vector<char> mergeable;
-    if (!classify(before, classes, mergeable))
+    if (!classify(before, classes, mergeable)) {
+        partnered.assign(ends.size(), 1);
         return true;
+    }
+    partnered.assign(ends.size(), 0);
     struct GroupClassHash {
         size_t operator()(uint64_t key) const
         {
             return static_cast<size_t>((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ull >> 16);
         }
     };
-    // The classes met so far in each group, walking every group from its last end back.
-    OpenTable<uint64_t, char, GroupClassHash> seen;
-    seen.reserve(ends.size());
+    // The nearest later end of each class in each group, walking every group from its
+    // last end back.
+    OpenTable<uint64_t, size_t, GroupClassHash> nearestLater;
+    nearestLater.reserve(ends.size());
+    bool found = false;
     size_t first = 0;
     for (size_t g = 0; g < groupEnds.size(); ++g) {
         for (size_t e = groupEnds[g]; e-- > first;) {
             if (!before[e] || classes[e] < 0)
                 continue;
             const uint64_t key = uint64_t { g } << 32 | static_cast<uint32_t>(classes[e]);
-            if (mergeable[e] && seen.find(key))
-                return true;
-            seen.insert(key, 1);
+            if (const size_t* later = nearestLater.find(key)) {
+                partnered[e] = 1;
+                partnered[*later] = 1;
+                found = found || mergeable[e];
+            }
+            nearestLater.insert(key, e) = e;
         }
         first = groupEnds[g];
     }
-    return false;
+    return found;
+}
+
+// orderTails over the ends that have a partner in their group. An end without one shares
+// not even one instruction with any end of its group: it can neither drop a run nor keep
+// one, so it is not read back. It goes after the others, sharing nothing with its
+// neighbours, with a reach of 0; what the ends of one group share stays what the whole
+// code gives, which is all the passes ask.
+bool orderPartneredTails(const std::vector<ZelkProcessorInsn*>& insns,
+    const std::vector<int32_t>& ends, const std::vector<char>& partnered, int64_t lowest,
+    const ClassHook& classify, TailOrder& result)
+{
+    std::vector<int32_t> kept;
+    std::vector<int32_t> keptIndex;
+    for (size_t e = 0; e < ends.size(); ++e) {
+        if (partnered[e]) {
+            keptIndex.push_back(static_cast<int32_t>(e));
+            kept.push_back(ends[e]);
+        }
+    }
+    if (kept.size() == ends.size())
+        return orderTails(insns, ends, lowest, classify, result);
+    TailOrder part;
+    if (!orderTails(insns, kept, lowest, classify, part))
+        return false;
+    result.order.clear();
+    for (int32_t k : part.order)
+        result.order.push_back(keptIndex[static_cast<size_t>(k)]);
+    for (size_t e = 0; e < ends.size(); ++e) {
+        if (!partnered[e])
+            result.order.push_back(static_cast<int32_t>(e));
+    }
+    std::vector<int32_t> shared(ends.size(), 0);
+    for (size_t r = 1; r < kept.size(); ++r)
+        shared[r] = part.prefixes.withPrevious(static_cast<int32_t>(r));
+    result.prefixes = SharedPrefixes(std::move(shared));
+    result.reach.assign(ends.size(), 0);
+    for (size_t k = 0; k < kept.size(); ++k)
+        result.reach[static_cast<size_t>(keptIndex[k])] = part.reach[k];
+    result.place.assign(ends.size(), 0);
+    for (size_t r = 0; r < result.order.size(); ++r)
+        result.place[static_cast<size_t>(result.order[r])] = static_cast<int32_t>(r);
+    return true;
 }
 
 } // namespace
@@ -671,12 +723,13 @@ int32_t HOptimizer::tailMergeReturns(ItemList& items)
     // later one, so the instruction right before the first return is mergeable and the same
     // as that before the second. Where no pair of returns has that, nothing merges, and the
     // code further back need not be numbered.
+    std::vector<char> partnered;
     if (returns.size() > 1
-        && !someEndMatchesALaterOne(vector.insns, ends, { ends.size() }, 1, classify))
+        && !someEndMatchesALaterOne(vector.insns, ends, { ends.size() }, 1, classify, partnered))
         return 0;
     // The walk back from a return stops above the first entry.
-    const bool classified
-        = returns.size() > 1 && orderTails(vector.insns, ends, 1, classify, tails);
+    const bool classified = returns.size() > 1
+        && orderPartneredTails(vector.insns, ends, partnered, 1, classify, tails);
     if (classified) {
         // The pairs are taken in the same order, but each return meets only the later ones
         // that match at least as far as the best so far: in the order of the code read
@@ -864,9 +917,12 @@ int32_t HOptimizer::crossJumping2(ItemList& items)
     // same target, so the instruction right before the first is mergeable and the same as
     // that before the second. Where no such pair exists, nothing merges, and the code
     // further back need not be numbered.
-    if (!ends.empty() && !someEndMatchesALaterOne(vector.insns, ends, groupEnds, 0, classify))
+    std::vector<char> partnered;
+    if (!ends.empty()
+        && !someEndMatchesALaterOne(vector.insns, ends, groupEnds, 0, classify, partnered))
         return 0;
-    const bool classified = !ends.empty() && orderTails(vector.insns, ends, 0, classify, tails);
+    const bool classified
+        = !ends.empty() && orderPartneredTails(vector.insns, ends, partnered, 0, classify, tails);
     if (classified) {
         const SharedPrefixes& prefixes = tails.prefixes;
         int64_t furthest = 0;

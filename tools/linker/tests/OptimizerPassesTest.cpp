@@ -390,6 +390,9 @@ TEST_F(PassUnit, MergingFindsTheShortestRunWhereverItsCopyIs)
         { { { addR5R6, 0, 0 }, { addR6R7, 0, 0 }, { xorR7R8, 0, 0 } }, 0, 0 },
         { { { addR5R6, 0, 0 }, { addR6R7, 0, 2 }, { addR5R6, 0, 1 } }, 1, 1 },
         { { { addR6R7, 0, 0 }, { addR5R6, 0, 2 }, { addR5R6, 0, 0 } }, 1, 0 },
+        { { { addR5R6, 0, 0 }, { xorR7R8, 0, 0 }, { addR5R6, 0, 1 } }, 1, 1 },
+        // Each matches a jump to the other place only.
+        { { { addR5R6, 0, 0 }, { addR6R7, 0, 2 }, { addR6R7, 0, 0 }, { addR5R6, 0, 2 } }, 2, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
