@@ -338,6 +338,11 @@ private:
     void noteTight(BasicBlock* block, size_t index);
     // Whether every jump of the block's tightJumps keeps its size if the block moves by.
     bool tightJumpsHold(const BasicBlock* block, int32_t by) const;
+
+    // merge-rounds
+    // False only for an opcode that no unconditional direct jump has, so that a walk looking
+    // for those jumps reads the opcode alone of every other instruction.
+    virtual bool opcodeMayJumpUnconditionally(uint32_t) { return true; }
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

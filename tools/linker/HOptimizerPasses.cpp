@@ -31,13 +31,6 @@ ZelkMarker* asMarker(ZelkInsn* item)
     return zelkCast<ZelkMarker>(item);
 }
 
-// Data, space, alignment and origin items: the instruction comparisons never run across
-// one, because the two copies would not be the same code.
-bool breaksRun(ZelkInsn* item)
-{
-    return !asInsn(item) && !asMarker(item);
-}
-
 bool hasValue(ZelkExpr* expression, int64_t& value)
 {
     if (!expression)
@@ -78,24 +71,41 @@ struct InsnVector {
     }
 };
 
-// Entries of a jump table stand for themselves: they keep their sizes and places.
-InsnVector buildVector(
-    ItemList& items, bool leadingAbsent, const std::unordered_set<ZelkInsn*>& table)
+// Entries of a jump table stand for themselves: they keep their sizes and places. The
+// walk also shows the caller each instruction (entries too) with its index, and each
+// marker, so that a pass finds what it looks for without walking the items again.
+template <typename OnInsn, typename OnMarker>
+InsnVector buildVector(ItemList& items, bool leadingAbsent,
+    const std::unordered_set<ZelkInsn*>& table, OnInsn&& onInsn, OnMarker&& onMarker)
 {
+    // Written in place and cut to length after, as the walk is the pass's main cost.
     InsnVector vector;
-    vector.insns.reserve(items.size() + 1);
-    vector.positions.reserve(items.size() + 1);
-    if (leadingAbsent)
-        vector.add(nullptr, items.end());
+    vector.insns.resize(items.size() + 1);
+    vector.positions.resize(items.size() + 1, items.end());
+    ZelkProcessorInsn** insns = vector.insns.data();
+    ItemList::iterator* positions = vector.positions.data();
+    size_t n = leadingAbsent ? 1 : 0;
     const bool anyEntry = !table.empty();
     for (auto it = items.begin(); it != items.end(); ++it) {
-        if (auto* insn = asInsn(*it)) {
+        ZelkInsn* item = *it;
+        if (auto* insn = asInsn(item)) {
             const bool entry = anyEntry && table.count(insn);
-            vector.add(entry ? nullptr : insn, entry ? items.end() : it);
-        } else if (breaksRun(*it)) {
-            vector.add(nullptr, items.end());
+            onInsn(insn, static_cast<int64_t>(n), entry);
+            if (!entry) {
+                insns[n] = insn;
+                positions[n] = it;
+            }
+            ++n;
+        } else if (auto* marker = asMarker(item)) {
+            onMarker(marker);
+        } else {
+            // Data, space, alignment and origin items: the instruction comparisons never
+            // run across one, because the two copies would not be the same code.
+            ++n;
         }
     }
+    vector.insns.resize(n);
+    vector.positions.resize(n);
     return vector;
 }
 
@@ -526,7 +536,17 @@ bool orderTails(const std::vector<ZelkProcessorInsn*>& insns, const std::vector<
                 }
             }
         }
-        std::sort(positions.begin(), positions.end());
+        // In order: where the windows cover much of the code, reading the marks in order
+        // is cheaper than sorting.
+        if (positions.size() > insns.size() / 16) {
+            positions.clear();
+            for (size_t k = 0; k < insns.size(); ++k) {
+                if (numbered[k])
+                    positions.push_back(static_cast<int32_t>(k));
+            }
+        } else {
+            std::sort(positions.begin(), positions.end());
+        }
         near.clear();
         for (int32_t k : positions)
             near.push_back(insns[static_cast<size_t>(k)]);
@@ -571,6 +591,99 @@ bool orderTails(const std::vector<ZelkProcessorInsn*>& insns, const std::vector<
     }
 }
 
+// Whether the instruction right before some end is mergeable and the same as the one right
+// before a later end of its group: the shortest run a merge can drop. Groups are runs of
+// ends, each given by the index one past its last end; an end below lowest reads nothing.
+// Notes per end whether the instruction before it is the same as that before another end
+// of its group. True (and every end noted) when the processor gives no numbers, so that
+// the caller compares every pair.
+bool someEndMatchesALaterOne(const std::vector<ZelkProcessorInsn*>& insns,
+    const std::vector<int32_t>& ends, const std::vector<size_t>& groupEnds, int64_t lowest,
+    const ClassHook& classify, std::vector<char>& partnered)
+{
+    std::vector<ZelkProcessorInsn*> before(ends.size(), nullptr);
+    for (size_t e = 0; e < ends.size(); ++e) {
+        if (ends[e] >= lowest && ends[e] >= 0)
+            before[e] = insns[static_cast<size_t>(ends[e])];
+    }
+    std::vector<int32_t> classes;
+    std::vector<char> mergeable;
+    if (!classify(before, classes, mergeable)) {
+        partnered.assign(ends.size(), 1);
+        return true;
+    }
+    partnered.assign(ends.size(), 0);
+    struct GroupClassHash {
+        size_t operator()(uint64_t key) const
+        {
+            return static_cast<size_t>((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ull >> 16);
+        }
+    };
+    // The nearest later end of each class in each group, walking every group from its
+    // last end back.
+    OpenTable<uint64_t, size_t, GroupClassHash> nearestLater;
+    nearestLater.reserve(ends.size());
+    bool found = false;
+    size_t first = 0;
+    for (size_t g = 0; g < groupEnds.size(); ++g) {
+        for (size_t e = groupEnds[g]; e-- > first;) {
+            if (!before[e] || classes[e] < 0)
+                continue;
+            const uint64_t key = uint64_t { g } << 32 | static_cast<uint32_t>(classes[e]);
+            if (const size_t* later = nearestLater.find(key)) {
+                partnered[e] = 1;
+                partnered[*later] = 1;
+                found = found || mergeable[e];
+            }
+            nearestLater.insert(key, e) = e;
+        }
+        first = groupEnds[g];
+    }
+    return found;
+}
+
+// orderTails over the ends that have a partner in their group. An end without one shares
+// not even one instruction with any end of its group: it can neither drop a run nor keep
+// one, so it is not read back. It goes after the others, sharing nothing with its
+// neighbours, with a reach of 0; what the ends of one group share stays what the whole
+// code gives, which is all the passes ask.
+bool orderPartneredTails(const std::vector<ZelkProcessorInsn*>& insns,
+    const std::vector<int32_t>& ends, const std::vector<char>& partnered, int64_t lowest,
+    const ClassHook& classify, TailOrder& result)
+{
+    std::vector<int32_t> kept;
+    std::vector<int32_t> keptIndex;
+    for (size_t e = 0; e < ends.size(); ++e) {
+        if (partnered[e]) {
+            keptIndex.push_back(static_cast<int32_t>(e));
+            kept.push_back(ends[e]);
+        }
+    }
+    if (kept.size() == ends.size())
+        return orderTails(insns, ends, lowest, classify, result);
+    TailOrder part;
+    if (!orderTails(insns, kept, lowest, classify, part))
+        return false;
+    result.order.clear();
+    for (int32_t k : part.order)
+        result.order.push_back(keptIndex[static_cast<size_t>(k)]);
+    for (size_t e = 0; e < ends.size(); ++e) {
+        if (!partnered[e])
+            result.order.push_back(static_cast<int32_t>(e));
+    }
+    std::vector<int32_t> shared(ends.size(), 0);
+    for (size_t r = 1; r < kept.size(); ++r)
+        shared[r] = part.prefixes.withPrevious(static_cast<int32_t>(r));
+    result.prefixes = SharedPrefixes(std::move(shared));
+    result.reach.assign(ends.size(), 0);
+    for (size_t k = 0; k < kept.size(); ++k)
+        result.reach[static_cast<size_t>(keptIndex[k])] = part.reach[k];
+    result.place.assign(ends.size(), 0);
+    for (size_t r = 0; r < result.order.size(); ++r)
+        result.place[static_cast<size_t>(result.order[r])] = static_cast<int32_t>(r);
+    return true;
+}
+
 } // namespace
 
 // Replaces the run of instructions start..end by a jump to the identical run at keptStart.
@@ -592,13 +705,14 @@ static void replaceRun(HOptimizer& optimizer, ItemList& items, InsnVector& vecto
 
 int32_t HOptimizer::tailMergeReturns(ItemList& items)
 {
-    InsnVector vector = buildVector(items, false, jumpTableEntries(items));
     std::vector<int64_t> returns;
-    for (size_t k = 0; k < vector.insns.size(); ++k) {
-        ZelkProcessorInsn* insn = vector.insns[k];
-        if (insn && insn->opcode == mergeOpcode && !isPinned(insn))
-            returns.push_back(static_cast<int64_t>(k));
-    }
+    InsnVector vector = buildVector(
+        items, false, jumpTableEntries(items),
+        [&](ZelkProcessorInsn* insn, int64_t index, bool entry) {
+            if (!entry && insn->opcode == mergeOpcode && !isPinned(insn))
+                returns.push_back(index);
+        },
+        [](ZelkMarker*) {});
     int64_t best = 0;
     std::vector<MergeCandidate> candidates;
     std::vector<int32_t> ends;
@@ -608,9 +722,17 @@ int32_t HOptimizer::tailMergeReturns(ItemList& items)
     auto classify
         = [this](const std::vector<ZelkProcessorInsn*>& insns, std::vector<int32_t>& classes,
               std::vector<char>& mergeable) { return mergingClasses(insns, classes, mergeable); };
+    // Every merge drops a run that ends right before a return and keeps its copy before a
+    // later one, so the instruction right before the first return is mergeable and the same
+    // as that before the second. Where no pair of returns has that, nothing merges, and the
+    // code further back need not be numbered.
+    std::vector<char> partnered;
+    if (returns.size() > 1
+        && !someEndMatchesALaterOne(vector.insns, ends, { ends.size() }, 1, classify, partnered))
+        return 0;
     // The walk back from a return stops above the first entry.
-    const bool classified
-        = returns.size() > 1 && orderTails(vector.insns, ends, 1, classify, tails);
+    const bool classified = returns.size() > 1
+        && orderPartneredTails(vector.insns, ends, partnered, 1, classify, tails);
     if (classified) {
         // The pairs are taken in the same order, but each return meets only the later ones
         // that match at least as far as the best so far: in the order of the code read
@@ -707,37 +829,43 @@ int32_t HOptimizer::tailMergeReturns(ItemList& items)
 
 int32_t HOptimizer::crossJumping1(ItemList& items)
 {
-    InsnVector vector = buildVector(items, true, jumpTableEntries(items));
     std::vector<int64_t> jumps;
-    MarkerTable<int64_t> nextIndex;
-    {
-        std::vector<ZelkMarker*> pending;
-        int64_t index = 1;
-        for (ZelkInsn* item : items) {
-            if (ZelkProcessorInsn* insn = asInsn(item)) {
-                for (ZelkMarker* marker : pending)
-                    nextIndex[marker] = index;
-                pending.clear();
-                if (isUnconditionalDirectJump(insn))
-                    jumps.push_back(index);
-                ++index;
-            } else if (ZelkMarker* marker = asMarker(item)) {
-                pending.push_back(marker);
-            } else if (breaksRun(item)) {
-                ++index;
-            }
-        }
-    }
-    int32_t count = 0;
-    for (int64_t x : jumps) {
-        ZelkProcessorInsn* jump = vector.at(x);
+    // Each marker with the index of the instruction after it, where there is one.
+    std::vector<ZelkMarker*> markers;
+    std::vector<int64_t> markerNext;
+    InsnVector vector = buildVector(
+        items, true, jumpTableEntries(items),
+        [&](ZelkProcessorInsn* insn, int64_t index, bool) {
+            if (markerNext.size() < markers.size())
+                markerNext.resize(markers.size(), index);
+            if (opcodeMayJumpUnconditionally(insn->opcode) && isUnconditionalDirectJump(insn))
+                jumps.push_back(index);
+        },
+        [&](ZelkMarker* marker) { markers.push_back(marker); });
+    // Only the markers that jumps go to are looked up: a table of those, filled from the
+    // list of all. A jump's target does not change while the pass drops runs, so it is
+    // found once, before.
+    MarkerTable<size_t> slotOf;
+    std::vector<int64_t> targetSlot(jumps.size(), -1);
+    for (size_t k = 0; k < jumps.size(); ++k) {
+        ZelkProcessorInsn* jump = vector.at(jumps[k]);
         if (!jump)
             continue;
-        ZelkMarkerExpr* target = jumpTargetMarker(jump->operands[0]);
-        if (!target)
+        if (ZelkMarkerExpr* target = jumpTargetMarker(jump->operands[0]))
+            targetSlot[k] = static_cast<int64_t>(slotOf.insert(target->marker, slotOf.size()));
+    }
+    std::vector<int64_t> nextIndex(slotOf.size(), 0);
+    for (size_t m = 0; m < markerNext.size(); ++m) {
+        if (const size_t* slot = slotOf.find(markers[m]))
+            nextIndex[*slot] = markerNext[m];
+    }
+    int32_t count = 0;
+    for (size_t k = 0; k < jumps.size(); ++k) {
+        const int64_t x = jumps[k];
+        ZelkProcessorInsn* jump = vector.at(x);
+        if (!jump || targetSlot[k] < 0)
             continue;
-        const int64_t* found = nextIndex.find(target->marker);
-        const int64_t y = found ? *found : 0;
+        const int64_t y = nextIndex[static_cast<size_t>(targetSlot[k])];
         if (y == 0 || y == x)
             continue;
         int64_t i = x - 1;
@@ -759,32 +887,45 @@ int32_t HOptimizer::crossJumping1(ItemList& items)
 
 int32_t HOptimizer::crossJumping2(ItemList& items)
 {
-    InsnVector vector = buildVector(items, false, jumpTableEntries(items));
     std::map<int32_t, std::vector<int64_t>> groups;
-    for (size_t k = 0; k < vector.insns.size(); ++k) {
-        ZelkProcessorInsn* insn = vector.insns[k];
-        int64_t target = 0;
-        if (insn && isUnconditionalDirectJump(insn) && hasValue(insn->operands[0], target))
-            groups[static_cast<int32_t>(static_cast<uint32_t>(target))].push_back(
-                static_cast<int64_t>(k));
-    }
+    InsnVector vector = buildVector(
+        items, false, jumpTableEntries(items),
+        [&](ZelkProcessorInsn* insn, int64_t index, bool entry) {
+            int64_t target = 0;
+            if (!entry && opcodeMayJumpUnconditionally(insn->opcode)
+                && isUnconditionalDirectJump(insn) && hasValue(insn->operands[0], target))
+                groups[static_cast<int32_t>(static_cast<uint32_t>(target))].push_back(index);
+        },
+        [](ZelkMarker*) {});
     int64_t best = 0;
     MergeCandidate chosen {};
     // The jumps of the groups with more than one, read backward together; the last pair
     // in order that matches furthest is the last jump whose best later partner matches
     // that far, with the last such partner.
     std::vector<int32_t> ends;
+    std::vector<size_t> groupEnds;
     for (const auto& [value, indices] : groups) {
         for (int64_t index : indices) {
             if (indices.size() > 1)
                 ends.push_back(static_cast<int32_t>(index - 1));
         }
+        if (indices.size() > 1)
+            groupEnds.push_back(ends.size());
     }
     TailOrder tails;
     auto classify
         = [this](const std::vector<ZelkProcessorInsn*>& insns, std::vector<int32_t>& classes,
               std::vector<char>& mergeable) { return mergingClasses(insns, classes, mergeable); };
-    const bool classified = !ends.empty() && orderTails(vector.insns, ends, 0, classify, tails);
+    // A merge drops the code before one jump for the same code before a later jump to the
+    // same target, so the instruction right before the first is mergeable and the same as
+    // that before the second. Where no such pair exists, nothing merges, and the code
+    // further back need not be numbered.
+    std::vector<char> partnered;
+    if (!ends.empty()
+        && !someEndMatchesALaterOne(vector.insns, ends, groupEnds, 0, classify, partnered))
+        return 0;
+    const bool classified
+        = !ends.empty() && orderPartneredTails(vector.insns, ends, partnered, 0, classify, tails);
     if (classified) {
         const SharedPrefixes& prefixes = tails.prefixes;
         int64_t furthest = 0;

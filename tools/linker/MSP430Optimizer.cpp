@@ -487,3 +487,8 @@ bool MSP430Optimizer::mergingClasses(const std::vector<ZelkProcessorInsn*>& insn
         mergeable[n] = insns[n] && (insns[n]->callWord & insnMergeable) != 0;
     return true;
 }
+
+bool MSP430Optimizer::opcodeMayJumpUnconditionally(uint32_t opcode)
+{
+    return isUnconditionalJumpWord(opcode);
+}

@@ -159,29 +159,45 @@ LowestAbove::LowestAbove(const std::vector<int32_t>& values)
 {
     while (leaves < static_cast<int32_t>(values.size()))
         leaves *= 2;
-    sorted.resize(2 * static_cast<size_t>(leaves));
-    for (size_t k = 0; k < values.size(); ++k)
-        sorted[static_cast<size_t>(leaves) + k].push_back(values[k]);
-    for (size_t k = static_cast<size_t>(leaves); k-- > 1;)
-        std::merge(sorted[2 * k].begin(), sorted[2 * k].end(), sorted[2 * k + 1].begin(),
-            sorted[2 * k + 1].end(), std::back_inserter(sorted[k]));
+    // Level d holds every node of 2^d places as a sorted slice, the places past the values
+    // filled with INT32_MAX, which is what find answers when there is nothing above.
+    const auto width = static_cast<size_t>(leaves);
+    levels.assign(width, INT32_MAX);
+    std::copy(values.begin(), values.end(), levels.begin());
+    for (size_t size = 1; size < width; size *= 2) {
+        const size_t from = levels.size() - width;
+        levels.resize(levels.size() + width);
+        const auto below = levels.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto above = below + static_cast<std::ptrdiff_t>(width);
+        for (size_t at = 0; at < width; at += 2 * size) {
+            const auto a = below + static_cast<std::ptrdiff_t>(at);
+            const auto b = a + static_cast<std::ptrdiff_t>(size);
+            std::merge(a, b, b, b + static_cast<std::ptrdiff_t>(size),
+                above + static_cast<std::ptrdiff_t>(at));
+        }
+    }
 }
 
 int32_t LowestAbove::find(int32_t first, int32_t last, int32_t bound) const
 {
     int32_t result = INT32_MAX;
-    auto look = [&](const std::vector<int32_t>& values) {
-        auto above = std::upper_bound(values.begin(), values.end(), bound);
-        if (above != values.end())
+    const auto width = static_cast<size_t>(leaves);
+    // The node at heap index k of the level of 2^depth places.
+    auto look = [&](size_t k, size_t depth) {
+        const size_t size = size_t { 1 } << depth;
+        const size_t start = (k - (width >> depth)) * size;
+        const auto values = levels.begin() + static_cast<std::ptrdiff_t>(depth * width + start);
+        auto above = std::upper_bound(values, values + static_cast<std::ptrdiff_t>(size), bound);
+        if (above != values + static_cast<std::ptrdiff_t>(size))
             result = std::min(result, *above);
     };
     size_t lo = static_cast<size_t>(first + leaves);
     size_t hi = static_cast<size_t>(last + leaves) + 1;
-    for (; lo < hi; lo /= 2, hi /= 2) {
+    for (size_t depth = 0; lo < hi; lo /= 2, hi /= 2, ++depth) {
         if (lo & 1)
-            look(sorted[lo++]);
+            look(lo++, depth);
         if (hi & 1)
-            look(sorted[--hi]);
+            look(--hi, depth);
     }
     return result;
 }

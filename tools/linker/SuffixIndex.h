@@ -44,8 +44,8 @@ public:
 
 private:
     int32_t leaves = 1;
-    // Per node of a tree over the places, its values in order.
-    std::vector<std::vector<int32_t>> sorted;
+    // Per level of a tree over the places, each node's values in order, level by level.
+    std::vector<int32_t> levels;
 };
 
 class SuffixIndex {

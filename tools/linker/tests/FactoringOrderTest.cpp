@@ -191,6 +191,32 @@ TEST(FactoringOrder, FirstCopyOfEachLengthIsWhatEveryPairGives)
     EXPECT_GT(lengthsFound, 1000);
 }
 
+// The lowest value above a bound in a range of places is what looking at each gives, for
+// every range of sizes that are and are not powers of two.
+TEST(FactoringOrder, LowestAboveIsWhatLookingAtEachPlaceGives)
+{
+    for (int size : { 1, 2, 5, 8, 33 }) {
+        std::mt19937 random(static_cast<unsigned>(size));
+        std::vector<int32_t> values(static_cast<size_t>(size));
+        for (int32_t& v : values)
+            v = std::uniform_int_distribution<int32_t>(0, 2 * size)(random);
+        const LowestAbove lowest(values);
+        for (int first = 0; first < size; ++first) {
+            for (int last = first; last < size; ++last) {
+                for (int32_t bound = -1; bound <= 2 * size + 1; ++bound) {
+                    int32_t expected = INT32_MAX;
+                    for (int k = first; k <= last; ++k) {
+                        if (values[static_cast<size_t>(k)] > bound)
+                            expected = std::min(expected, values[static_cast<size_t>(k)]);
+                    }
+                    ASSERT_EQ(lowest.find(first, last, bound), expected)
+                        << size << " " << first << ".." << last << " above " << bound;
+                }
+            }
+        }
+    }
+}
+
 // Tail merging takes the pairs of returns in order and keeps those that match at least as
 // far as the best pair before them, and the second cross jumping pass the last pair of jumps
 // to one place that matches furthest; with class numbers each end meets only the ends

@@ -370,6 +370,59 @@ TEST_F(PassUnit, CrossJumpingTwoMergesJumpsToOneTarget)
     EXPECT_EQ(items.size(), 8u); // one jump replaces ADD and JMP; the kept copy gains a label
 }
 
+// Only the instruction right before the dropped copy's return or jump need be mergeable,
+// and the two may be far apart; a group of jumps is every jump to one address.
+TEST_F(PassUnit, MergingFindsTheShortestRunWhereverItsCopyIs)
+{
+    struct Before {
+        uint32_t opcode;
+        uint32_t flags;
+        int target; // for the jumps: 0 and 1 lie at one address, 2 elsewhere
+    };
+    const struct {
+        std::vector<Before> runs;
+        int32_t returnMerges;
+        int32_t jumpMerges;
+    } cases[] = {
+        { { { addR5R6, 0, 0 }, { addR5R6, 0, 2 } }, 1, 0 },
+        { { { addR5R6, 0, 0 }, { addR5R6, 0, 1 } }, 1, 1 },
+        { { { addR5R6, 0x0C, 0 }, { addR5R6, 0, 0 } }, 0, 0 },
+        { { { addR5R6, 0, 0 }, { addR5R6, 0x0C, 0 } }, 1, 1 },
+        { { { addR5R6, 0, 0 }, { addR6R7, 0, 0 }, { xorR7R8, 0, 0 } }, 0, 0 },
+        { { { addR5R6, 0, 0 }, { addR6R7, 0, 2 }, { addR5R6, 0, 1 } }, 1, 1 },
+        { { { addR6R7, 0, 0 }, { addR5R6, 0, 2 }, { addR5R6, 0, 0 } }, 1, 0 },
+        { { { addR5R6, 0, 0 }, { xorR7R8, 0, 0 }, { addR5R6, 0, 1 } }, 1, 1 },
+        // Each matches a jump to the other place only.
+        { { { addR5R6, 0, 0 }, { addR6R7, 0, 2 }, { addR6R7, 0, 0 }, { addR5R6, 0, 2 } }, 2, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        items.clear();
+        add(0x4303);
+        for (const Before& b : c.runs) {
+            add(b.opcode, nullptr, b.flags);
+            add(ret);
+        }
+        optimizer.mergeOpcode = ret;
+        EXPECT_EQ(optimizer.tailMergeReturns(items), c.returnMerges);
+
+        items.clear();
+        ZelkMarker* targets[] = { marker(), marker(), marker() };
+        add(0x4303);
+        for (const Before& b : c.runs) {
+            add(b.opcode, nullptr, b.flags);
+            jumpTo(jmp, targets[b.target]);
+        }
+        place(targets[0]);
+        place(targets[1]);
+        add(ret);
+        place(targets[2]);
+        add(ret);
+        layout();
+        EXPECT_EQ(optimizer.crossJumping2(items), c.jumpMerges);
+    }
+}
+
 TEST_F(PassUnit, CodeMotionMovesTheTargetBehindTheJump)
 {
     ZelkMarker* l = marker();
