@@ -86,7 +86,9 @@ InsnVector buildVector(ItemList& items, bool leadingAbsent,
     ItemList::iterator* positions = vector.positions.data();
     size_t n = leadingAbsent ? 1 : 0;
     const bool anyEntry = !table.empty();
+    PrefetchAhead prefetch(items);
     for (auto it = items.begin(); it != items.end(); ++it) {
+        prefetch.step();
         ZelkInsn* item = *it;
         if (auto* insn = asInsn(item)) {
             const bool entry = anyEntry && table.count(insn);
