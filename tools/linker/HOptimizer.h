@@ -324,6 +324,12 @@ private:
     void noteTight(BasicBlock* block, size_t index);
     // Whether every jump of the block's tightJumps keeps its size if the block moves by.
     bool tightJumpsHold(const BasicBlock* block, int32_t by) const;
+
+    // flow-rounds
+    // What jumpTableEntries gives for the list: the entries the pass driver found when it
+    // handed over that list, without a copy, or else those found anew, kept in found.
+    const std::unordered_set<ZelkInsn*>& tableOf(
+        ItemList& items, std::unordered_set<ZelkInsn*>& found);
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.
