@@ -174,15 +174,6 @@ std::unordered_set<ZelkInsn*> HOptimizer::jumpTableEntries(ItemList& items)
     return entries;
 }
 
-const std::unordered_set<ZelkInsn*>& HOptimizer::tableOf(
-    ItemList& items, std::unordered_set<ZelkInsn*>& found)
-{
-    if (tableItems == &items)
-        return tableEntries;
-    found = jumpTableEntries(items);
-    return found;
-}
-
 int32_t HOptimizer::relaxAlignConstraints(ItemList& items)
 {
     // An alignment is redundant only when the one in force already gives it and nothing
@@ -224,6 +215,15 @@ int32_t HOptimizer::relaxAlignConstraints(ItemList& items)
         ++it;
     }
     return count;
+}
+
+const std::unordered_set<ZelkInsn*>& HOptimizer::tableOf(
+    ItemList& items, std::unordered_set<ZelkInsn*>& found)
+{
+    if (tableItems == &items)
+        return tableEntries;
+    found = jumpTableEntries(items);
+    return found;
 }
 
 int32_t HOptimizer::jumpStraightening(ItemList& items)
@@ -335,6 +335,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
     // them waits until some block is found that a jump can be threaded through.
     std::vector<std::pair<const ZelkMarker*, size_t>> labels;
     std::vector<ZelkProcessorInsn*> insns;
+    insns.reserve(items.size());
     for (auto it = items.begin(); it != items.end();) {
         firstInsns.push_back(nullptr);
         const size_t k = firstInsns.size() - 1;
@@ -921,6 +922,8 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         bool branchOnlyAtEnd = true;
         bool fallsInto = false;
         bool moved = false;
+        // Whether the run holds an item after which nothing would sit where it did.
+        bool fixed = false;
     };
     std::vector<MotionBlock> blocks(1);
     MarkerTable<uint32_t> blockOf;
@@ -943,6 +946,8 @@ int32_t HOptimizer::codeMotion(ItemList& items)
                 if (block.branchOnlyAtEnd && block.lastInsn && isBranch(block.lastInsn))
                     block.branchOnlyAtEnd = false;
                 block.lastInsn = insn;
+            } else if (fixesPlace(*it)) {
+                block.fixed = true;
             }
             ++it;
             if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
@@ -964,6 +969,8 @@ int32_t HOptimizer::codeMotion(ItemList& items)
             MotionBlock& from = blocks[j];
             into.end = from.end;
             from.end = from.first;
+            into.fixed = into.fixed || from.fixed;
+            from.fixed = false;
             into.lastInsn = from.lastInsn;
             into.endsUnconditional = from.endsUnconditional;
             from.endsUnconditional = false;
@@ -971,10 +978,6 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     }
     auto run = [&all](const MotionBlock& block) {
         return std::pair(all.begin() + block.first, all.begin() + block.end);
-    };
-    auto fixed = [&run](const MotionBlock& block) {
-        const auto [from, to] = run(block);
-        return std::any_of(from, to, fixesPlace);
     };
     // Nothing with bytes may follow the branch that is deleted, or the code that comes
     // after it would run into that.
@@ -1007,7 +1010,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         if (block.moved || !block.endsUnconditional || !block.lastInsn || isPinned(block.lastInsn)
             || table.count(block.lastInsn))
             continue;
-        if (!isDirectBranch(block.lastInsn) || !endsAtLastInsn(block) || fixed(block))
+        if (!isDirectBranch(block.lastInsn) || !endsAtLastInsn(block) || block.fixed)
             continue;
         ZelkMarkerExpr* target = jumpTargetMarker(block.lastInsn->operands[0]);
         if (!target)
@@ -1017,7 +1020,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         if (k == 0 || k == i)
             continue;
         MotionBlock& destination = blocks[k];
-        if (destination.moved || destination.fallsInto || fixed(destination)
+        if (destination.moved || destination.fallsInto || destination.fixed
             || !labelLeads(destination, target->marker))
             continue;
         if (destination.branchOnlyAtEnd && destination.endsUnconditional)

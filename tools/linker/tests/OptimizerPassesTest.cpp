@@ -512,6 +512,41 @@ TEST_F(PassUnit, CodeMotionLeavesIndirectBranchesAndPinnedJumps)
     }
 }
 
+TEST_F(PassUnit, CodeMotionLeavesCodeWithAnOriginInPlace)
+{
+    // Where an origin stands: nowhere, in the block with the jump, in the block that runs
+    // into that one and so joins it, in the target.
+    for (int where = 0; where < 4; ++where) {
+        items.clear();
+        auto origin = [&](int here) {
+            if (where == here) {
+                auto* item = new ZelkOriginInsn(0x10);
+                item->fragment = fragment;
+                items.push_back(item);
+            }
+        };
+        ZelkMarker* l = marker();
+        add(addR5R6);
+        origin(1);
+        place(marker());
+        origin(2);
+        add(addR6R7);
+        jumpTo(jmp, l);
+        place(marker());
+        add(addR6R7);
+        add(ret);
+        place(l);
+        origin(3);
+        add(xorR7R8);
+        add(ret);
+        const std::vector<ZelkInsn*> before = list();
+        EXPECT_EQ(optimizer.codeMotion(items), where == 0 ? 1 : 0) << where;
+        if (where != 0) {
+            EXPECT_EQ(list(), before) << where;
+        }
+    }
+}
+
 TEST_F(PassUnit, FactoringAdjustsStackOperandsAndKeepsPushesAndCallsOut)
 {
     auto run = [&](bool pushes) {
