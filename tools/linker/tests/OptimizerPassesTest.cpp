@@ -489,6 +489,28 @@ TEST_F(PassUnit, CodeMotionPutsTheCodeBeforeATargetThatBranchesInside)
     EXPECT_EQ(optimizer.codeMotion(items), 0);
 }
 
+TEST_F(PassUnit, CodeMotionJoinsATargetRightAfterTheJump)
+{
+    // Either way the target stays where it is and only the jump goes.
+    for (bool targetBranchesInside : { false, true }) {
+        items.clear();
+        ZelkInsn* first = add(ret);
+        ZelkMarker* m = place(marker());
+        ZelkInsn* a = add(addR5R6);
+        ZelkMarker* l = marker();
+        ZelkMarker* n = marker();
+        jumpTo(jmp, l);
+        place(l);
+        ZelkInsn* b = targetBranchesInside ? jumpTo(jne, n) : add(xorR7R8);
+        ZelkInsn* bRet = add(ret);
+        place(n);
+        ZelkInsn* nRet = add(ret);
+        EXPECT_EQ(optimizer.codeMotion(items), 1) << targetBranchesInside;
+        EXPECT_EQ(list(), (std::vector<ZelkInsn*> { first, m, a, l, b, bRet, n, nRet }))
+            << targetBranchesInside;
+    }
+}
+
 TEST_F(PassUnit, CodeMotionLeavesIndirectBranchesAndPinnedJumps)
 {
     const std::vector<std::pair<uint32_t, uint32_t>> branches {
