@@ -28,7 +28,7 @@ public:
     // bytes at once write them in one go.
     virtual void copyBytes(unsigned char* out, uint32_t count);
     // Moving a placed item makes its section measure its extent again.
-    virtual void setAddress(int32_t value);
+    void setAddress(int32_t value);
     virtual bool relax() { return false; }
     virtual void computeBytes() = 0;
     virtual void encodeTrailer(ZelkWriter& writer);
@@ -42,16 +42,21 @@ public:
     // The bytes held in the buffer; byteAt may give more for items that make them up.
     const unsigned char* heldBytes() const { return bytes; }
 
+    // What the linker's walks over a section read of every item comes first and together,
+    // mostly on one cache line: a large program's items do not stay in the caches, and each
+    // further line an item spans is another miss on every walk.
+    uint32_t callWord = 0;
+    int32_t address = -1;
+    // A processor instruction's opcode (0 for other items).
+    uint32_t opcode = 0;
+    ZelkExpr* operands[4] = { nullptr, nullptr, nullptr, nullptr };
     ZelkFragment* fragment = nullptr;
     ZelkLocus* locus = nullptr;
     int32_t heldByteCount = 0;
     int32_t byteCapacity = 8;
     bool hidden = false;
     int32_t stackAdjustment = 1;
-    uint32_t callWord = 0;
     uint32_t instrumentation = 0;
-    int32_t address = -1;
-    ZelkExpr* operands[4] = { nullptr, nullptr, nullptr, nullptr };
 
 protected:
     // Tells the item's section that the item's size has changed (relax does so).
@@ -329,10 +334,9 @@ public:
     {
         return k == ZelkKind::processorInsn || k == ZelkKind::msp430Insn;
     }
-    explicit ZelkProcessorInsn(uint32_t opcode)
-        : opcode(opcode)
+    explicit ZelkProcessorInsn(uint32_t word)
     {
+        opcode = word;
         objectKind = ZelkKind::processorInsn;
     }
-    uint32_t opcode;
 };

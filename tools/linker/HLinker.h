@@ -21,6 +21,8 @@ class CodeBuffer;
 class HByteStream;
 class HOptimizer;
 class ZelkDefBytesInsn;
+class ZelkFragment;
+class ZelkInsn;
 class ZelkMarker;
 class ZelkModule;
 class ZelkSection;
@@ -29,6 +31,16 @@ class ZelkSymbol;
 // Ends the link with an exit status; the entry function turns it into the status.
 struct LinkerExit {
     int status;
+};
+
+// What an address walk shows each item to, in the order it places them, so that a caller
+// that must look at every item anyway does so while the walk has it at hand.
+class ItemVisitor {
+public:
+    virtual void visit(ZelkFragment* fragment, ZelkInsn* item) = 0;
+
+protected:
+    ~ItemVisitor() = default;
 };
 
 struct SectionRecord {
@@ -123,7 +135,8 @@ public:
     // Placement.
     void resolveAddresses(bool repeat);
     // Answers whether any item got another address than it had.
-    bool assignSectionAddresses(ZelkSection* section, bool noteResizes, bool useNeededSize);
+    bool assignSectionAddresses(
+        ZelkSection* section, bool noteResizes, bool useNeededSize, ItemVisitor* visitor = nullptr);
     uint32_t sectionEnd(const InternedString* name);
     void processLinkIf();
     void breakInitCycles();

@@ -302,13 +302,40 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
         // Walking items that have not changed since a walk that moved none moves none.
         const bool settled = reuseSettledRounds && roundSettled;
         bool moved = false;
+        // The walk that places a list's items finds its jump table entries as well, while it
+        // has each item at hand: a walk of its own would fetch every item again.
+        struct TableWalk final : ItemVisitor {
+            TableWalk(HOptimizer& optimizer, ZelkFragment* front)
+                : optimizer(optimizer)
+                , front(front)
+            {
+            }
+            void visit(ZelkFragment* fragment, ZelkInsn* item) override
+            {
+                if (fragment == front)
+                    optimizer.scanForTable(scan, item);
+            }
+            HOptimizer& optimizer;
+            ZelkFragment* front;
+            TableScan scan;
+        };
+        walkTables.clear();
         for (const auto& [sectionName, section] : module->sections) {
             if (!isCodeSection(sectionName))
                 continue;
-            if (settled)
+            if (settled) {
                 section->extentKnown = false;
-            else if (linker.assignSectionAddresses(section, false, true))
+                continue;
+            }
+            ZelkFragment* front = section->fragments.empty() ? nullptr : section->fragments.front();
+            if (front && !(reuseSettledRounds && tableSettled && settledItems == &front->items)) {
+                TableWalk walk(*this, front);
+                if (linker.assignSectionAddresses(section, false, true, &walk))
+                    moved = true;
+                walkTables.emplace_back(&front->items, std::move(walk.scan.entries));
+            } else if (linker.assignSectionAddresses(section, false, true)) {
                 moved = true;
+            }
         }
         roundSettled = reuseSettledRounds && !moved;
         int32_t changes = 0;
@@ -321,10 +348,17 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
             currentFragment = section->fragments.front();
             int32_t n = 0;
             // The entries follow from the items alone, whatever their addresses.
-            const std::unordered_set<ZelkInsn*> table
-                = reuseSettledRounds && tableSettled && settledItems == &currentFragment->items
-                ? settledTable
-                : jumpTableEntries(currentFragment->items);
+            auto findTable = [this]() {
+                const ItemList* items = &currentFragment->items;
+                if (reuseSettledRounds && tableSettled && settledItems == items)
+                    return settledTable;
+                for (auto& [walked, entries] : walkTables) {
+                    if (walked == items)
+                        return std::move(entries);
+                }
+                return jumpTableEntries(currentFragment->items);
+            };
+            const std::unordered_set<ZelkInsn*> table = findTable();
             settledItems = &currentFragment->items;
             settledTable = table;
             tableSettled = reuseSettledRounds;
@@ -374,32 +408,43 @@ bool HOptimizer::removeUnreferencedMarkers(ZelkModule* module)
 {
     if (linker.propagateDebugInfo)
         return false;
-    for (const auto& [name, section] : module->sections) {
-        section->mark(0);
-        for (ZelkFragment* fragment : section->fragments) {
-            fragment->mark(0);
-            for (ZelkInsn* item : fragment->items)
-                item->mark(0);
+    // Each call marks with a value no earlier call of this schedule used, so what an
+    // earlier call marked is visited again without a walk that clears it first; the
+    // linker's own marking uses 0 and 1. Once the values run out, every call clears and
+    // marks with 1.
+    uint8_t value = 1;
+    if (nextMarkValue != 0) {
+        value = nextMarkValue;
+        nextMarkValue = value == UINT8_MAX ? 0 : static_cast<uint8_t>(value + 1);
+    } else {
+        for (const auto& [name, section] : module->sections) {
+            section->mark(0);
+            for (ZelkFragment* fragment : section->fragments) {
+                fragment->mark(0);
+                for (ZelkInsn* item : fragment->items)
+                    item->mark(0);
+            }
         }
+        for (const auto& [name, symbol] : module->publics)
+            symbol->mark(0);
+        if (linker.entrySymbol)
+            linker.entrySymbol->mark(0);
     }
     // A public's label is referred to by the symbol table: it must keep its place in the
     // code, or the symbol would keep an address that later changes leave behind.
-    for (const auto& [name, symbol] : module->publics)
-        symbol->mark(0);
-    if (linker.entrySymbol)
-        linker.entrySymbol->mark(0);
     for (const auto& [name, section] : module->sections)
-        section->mark(1);
+        section->mark(value);
     for (const auto& [name, symbol] : module->publics)
-        symbol->mark(1);
+        symbol->mark(value);
     if (linker.entrySymbol)
-        linker.entrySymbol->mark(1);
+        linker.entrySymbol->mark(value);
+    reachableMark = value;
 
     bool removed = false;
     for (const auto& [name, section] : module->sections) {
         for (ZelkFragment* fragment : section->fragments) {
             for (auto it = fragment->items.begin(); it != fragment->items.end();) {
-                if ((*it)->markValue) {
+                if ((*it)->markValue == value) {
                     ++it;
                 } else {
                     it = fragment->items.erase(it);
@@ -536,5 +581,7 @@ void HOptimizer::adoptNewInsn(ZelkProcessorInsn* insn)
 {
     classifyInsn(insn);
     insn->fragment = currentFragment;
-    insn->mark(1);
+    // The value the last marking gave what it reached: the fragment has it, so the mark
+    // stops there rather than walk every item again.
+    insn->mark(reachableMark);
 }

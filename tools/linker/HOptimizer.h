@@ -315,7 +315,21 @@ private:
     {
         roundSettled = false;
         tableSettled = false;
+        walkTables.clear();
     }
+    // Finds the jump table entries of a list an item at a time, as jumpTableEntries does.
+    struct TableScan {
+        bool inTable = false;
+        std::unordered_set<ZelkInsn*> entries;
+    };
+    void scanForTable(TableScan& scan, ZelkInsn* item);
+    // The jump table entries the round's address walk found, by list, until anything changes.
+    std::vector<std::pair<const ItemList*, std::unordered_set<ZelkInsn*>>> walkTables;
+    // The markers removeUnreferencedMarkers keeps are those it marks with a value of its own
+    // (0 once the values above the linker's 0 and 1 have run out).
+    uint8_t nextMarkValue = 2;
+    // The value the last marking gave what it reached (the linker's marking gives 1).
+    uint8_t reachableMark = 1;
 
     // bl-layout
     // Below this room a jump is asked on each move of one of its ends by its shift alone

@@ -154,24 +154,27 @@ std::unordered_set<ZelkInsn*> HOptimizer::jumpTableEntries(ItemList& items)
 {
     if (tableItems == &items)
         return tableEntries;
-    std::unordered_set<ZelkInsn*> entries;
-    bool inTable = false;
-    for (ZelkInsn* item : items) {
-        ZelkProcessorInsn* insn = asInsn(item);
-        if (!insn) {
-            // Source positions do not end a table; a label or data does.
-            if (!zelkCast<ZelkLocus>(item) && !zelkCast<ZelkFilename>(item))
-                inTable = false;
-            continue;
-        }
-        if (inTable)
-            entries.insert(insn);
-        // A branch that is neither a direct jump nor sure to leave: the program counter is
-        // computed from itself, as in an addition to PC in front of a table of jumps.
-        if (isBranch(insn) && !isDirectJump(insn) && !isUnconditionalBranch(insn))
-            inTable = true;
+    TableScan scan;
+    for (ZelkInsn* item : items)
+        scanForTable(scan, item);
+    return std::move(scan.entries);
+}
+
+void HOptimizer::scanForTable(TableScan& scan, ZelkInsn* item)
+{
+    ZelkProcessorInsn* insn = asInsn(item);
+    if (!insn) {
+        // Source positions do not end a table; a label or data does.
+        if (!zelkCast<ZelkLocus>(item) && !zelkCast<ZelkFilename>(item))
+            scan.inTable = false;
+        return;
     }
-    return entries;
+    if (scan.inTable)
+        scan.entries.insert(insn);
+    // A branch that is neither a direct jump nor sure to leave: the program counter is
+    // computed from itself, as in an addition to PC in front of a table of jumps.
+    if (isBranch(insn) && !isDirectJump(insn) && !isUnconditionalBranch(insn))
+        scan.inTable = true;
 }
 
 int32_t HOptimizer::relaxAlignConstraints(ItemList& items)

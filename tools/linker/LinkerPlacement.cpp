@@ -141,7 +141,8 @@ void HLinker::resolveAddresses(bool repeat)
     afterAddressResolution();
 }
 
-bool HLinker::assignSectionAddresses(ZelkSection* section, bool noteResizes, bool useNeededSize)
+bool HLinker::assignSectionAddresses(
+    ZelkSection* section, bool noteResizes, bool useNeededSize, ItemVisitor* visitor)
 {
     linkContext.initSectionHook
         = [this](const InternedString* name) { return outputModule->findSection(name); };
@@ -155,12 +156,15 @@ bool HLinker::assignSectionAddresses(ZelkSection* section, bool noteResizes, boo
     bool moved = false;
     for (ZelkFragment* fragment : section->fragments) {
         for (ZelkInsn* item : fragment->items) {
+            if (visitor)
+                visitor->visit(fragment, item);
             const auto* origin = zelkCast<ZelkOriginInsn>(item);
             const auto at = static_cast<int32_t>(origin ? record.start + origin->origin : address);
-            // An item that keeps its address has nothing to tell its section.
+            // The walk tells the section once, below, that its extent must be measured
+            // again, rather than each item that moves.
             if (item->address != at) {
                 moved = true;
-                item->setAddress(at);
+                item->address = at;
             }
             const int32_t size = useNeededSize ? item->neededByteCount() : item->byteCount();
             address = static_cast<int64_t>(item->address) + size;

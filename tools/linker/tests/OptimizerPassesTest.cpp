@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace linkertest;
@@ -665,6 +666,58 @@ TEST_F(PassUnit, CodeMotionKeepsEveryEntryOfAJumpTable)
     ASSERT_LT(at + 3, now.end());
     EXPECT_EQ(std::vector<ZelkInsn*>(at + 1, at + 4),
         (std::vector<ZelkInsn*> { entries[0], entries[1], entries[2] }));
+}
+
+// The marking between rounds must visit again what an earlier marking reached and a later
+// one did not: a symbol reached only in the first marking and again after many more still
+// leads to the label it stands for, while a label nobody refers to any more goes.
+TEST_F(PassUnit, UnreferencedLabelsGoAtEveryMarkingHoweverMany)
+{
+    auto* module = new ZelkModule;
+    module->sections[section->name()] = section;
+    ZelkMarker* kept = place(marker());
+    ZelkMarker* spare = place(marker());
+    auto symbolFor = [](const char* name, ZelkMarker* m) {
+        auto* symbol = new ZelkSymbol(internStdString(name, 1));
+        symbol->setValue(new ZelkMarkerExpr(m));
+        return new ZelkSymbolExpr(symbol);
+    };
+    ZelkExpr* soonAgain = symbolFor("A", kept);
+    ZelkExpr* muchLater = symbolFor("B", kept);
+    ZelkExpr* toKept = new ZelkMarkerExpr(kept);
+    ZelkExpr* toSpare = new ZelkMarkerExpr(spare);
+    ZelkMSP430Insn* first = add(jmp, soonAgain);
+    ZelkMSP430Insn* second = add(jmp, muchLater);
+    ZelkMSP430Insn* direct = add(jmp, toSpare);
+    add(ret);
+    auto placed
+        = [&](ZelkMarker* m) { return std::find(items.begin(), items.end(), m) != items.end(); };
+
+    EXPECT_FALSE(optimizer.removeUnreferencedMarkers(module));
+    for (int call = 2; call <= 300; ++call) {
+        // Mostly the label is reached directly and neither symbol at all; now and then only
+        // one of them leads to it, the first two markings after it did, the second hundreds.
+        const bool bySoon = call == 3;
+        const bool byLater = call == 255 || call == 256 || call == 299;
+        first->operands[0] = bySoon ? soonAgain : toSpare;
+        second->operands[0] = byLater ? muchLater : toSpare;
+        direct->operands[0] = bySoon || byLater ? toSpare : toKept;
+        EXPECT_FALSE(optimizer.removeUnreferencedMarkers(module)) << "marking " << call;
+        ASSERT_TRUE(placed(kept)) << "marking " << call;
+    }
+    // A label the last jump to it leaves behind goes at the next marking.
+    direct->operands[0] = toSpare;
+    EXPECT_TRUE(optimizer.removeUnreferencedMarkers(module));
+    EXPECT_FALSE(placed(kept));
+    EXPECT_TRUE(placed(spare));
+
+    // An instruction a pass adds between markings keeps the label it jumps to.
+    ZelkMarker* added = place(marker());
+    auto* jump = new ZelkMSP430Insn(jmp, new ZelkMarkerExpr(added), nullptr);
+    optimizer.adoptNewInsn(jump);
+    items.push_back(jump);
+    EXPECT_FALSE(optimizer.removeUnreferencedMarkers(module));
+    EXPECT_TRUE(placed(added));
 }
 
 // Links one module with and without optimizer words.
