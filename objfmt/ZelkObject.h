@@ -69,18 +69,20 @@ public:
     // Gives the object its alias number on first use and writes its definition.
     void writeAlias(ZelkWriter& writer);
 
-    bool aliasAssigned = false;
+    // Packed without holes: every node of a large program carries these fields, and the
+    // fewer lines a node spans, the fewer a walk over the nodes misses in the caches.
     uint32_t aliasNumber = 0;
-    bool written = false;
-    uint8_t markValue = 0;
-    ZelkKind objectKind = ZelkKind::other;
     // The writer that has written this object's definition (0: none); each writer has
     // its own number, so a definition from an earlier file does not count.
     uint32_t definedByWriter = 0;
+    uint32_t scopeKind = scopeKindBlock;
+    bool aliasAssigned = false;
+    bool written = false;
+    uint8_t markValue = 0;
+    ZelkKind objectKind = ZelkKind::other;
     ZelkType* objectType = nullptr;
     const InternedString* objectName = nullptr;
     ZelkScope* ownerScope = nullptr;
-    uint32_t scopeKind = scopeKindBlock;
     ZelkModule* module = nullptr;
 };
 
