@@ -110,9 +110,8 @@ void MSP430Optimizer::optimize(ZelkModule* module)
 }
 
 // The predicates below ask the opcode before the flags: the walks put them to every
-// instruction, most of them are none of these kinds, and the flags word lies apart from
-// the opcode in the item, so that asking it first would touch another cache line of
-// every instruction for nothing.
+// instruction, most of them are none of these kinds, and the opcode alone says so without
+// a call to isPinned.
 
 bool MSP430Optimizer::isBranch(ZelkProcessorInsn* insn)
 {
