@@ -343,6 +343,12 @@ private:
     // False only for an opcode that no unconditional direct jump has, so that a walk looking
     // for those jumps reads the opcode alone of every other instruction.
     virtual bool opcodeMayJumpUnconditionally(uint32_t) { return true; }
+
+    // flow-rounds
+    // What jumpTableEntries gives for the list: the entries the pass driver found when it
+    // handed over that list, without a copy, or else those found anew, kept in found.
+    const std::unordered_set<ZelkInsn*>& tableOf(
+        ItemList& items, std::unordered_set<ZelkInsn*>& found);
 };
 
 // The item's flags word: the call flag, the do-not-optimise bits and the classification.

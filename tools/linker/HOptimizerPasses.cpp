@@ -213,20 +213,38 @@ int32_t HOptimizer::relaxAlignConstraints(ItemList& items)
             seen = true;
             inForce = a;
             sizes = 0;
-        } else if (item->byteCount() != 0) {
-            if (!asInsn(item))
-                seen = false;
-            else
-                sizes = std::gcd(sizes, static_cast<uint32_t>(item->byteCount()));
+        } else if (ZelkProcessorInsn* insn = asInsn(item)) {
+            // An instruction's size is asked only where it can count: while an alignment
+            // is in force (the test above reads the sizes only then, and the next
+            // alignment starts them afresh) and the sizes since still share a divisor
+            // above 1 (which no further size can bring back).
+            if (inForce != 0 && sizes != 1) {
+                const int32_t size = insn->byteCount();
+                if (size != 0)
+                    sizes = std::gcd(sizes, static_cast<uint32_t>(size));
+            }
+        } else if (!asMarker(item) && item->byteCount() != 0) {
+            // A label has no bytes; anything else with bytes may leave the alignment.
+            seen = false;
         }
         ++it;
     }
     return count;
 }
 
+const std::unordered_set<ZelkInsn*>& HOptimizer::tableOf(
+    ItemList& items, std::unordered_set<ZelkInsn*>& found)
+{
+    if (tableItems == &items)
+        return tableEntries;
+    found = jumpTableEntries(items);
+    return found;
+}
+
 int32_t HOptimizer::jumpStraightening(ItemList& items)
 {
-    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+    std::unordered_set<ZelkInsn*> entries;
+    const std::unordered_set<ZelkInsn*>& table = tableOf(items, entries);
     int32_t count = 0;
     for (auto it = items.begin(); it != items.end();) {
         ZelkProcessorInsn* p = asInsn(*it);
@@ -242,10 +260,12 @@ int32_t HOptimizer::jumpStraightening(ItemList& items)
             return count;
         ZelkProcessorInsn* jump = asInsn(*q);
         ZelkMarker* label = asMarker(*r);
-        ZelkMarkerExpr* target = jumpTargetMarker(p->operands[0]);
+        // The target is looked up last, only for a jump over a jump: most jumps are not.
+        ZelkMarkerExpr* target = jump && label && isUnconditionalDirectJump(jump)
+            ? jumpTargetMarker(p->operands[0])
+            : nullptr;
         // Inside a table every entry keeps its size and place.
-        if (jump && label && isUnconditionalDirectJump(jump) && target && target->marker == label
-            && !table.count(p)) {
+        if (target && target->marker == label && !table.count(p)) {
             reverseJump(p);
             p->operands[0] = jump->operands[0];
             classifyInsn(p);
@@ -261,7 +281,8 @@ int32_t HOptimizer::jumpStraightening(ItemList& items)
 
 int32_t HOptimizer::deadCodeElimination(ItemList& items)
 {
-    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+    std::unordered_set<ZelkInsn*> entries;
+    const std::unordered_set<ZelkInsn*>& table = tableOf(items, entries);
     int32_t count = 0;
     for (auto it = items.begin(); it != items.end();) {
         ZelkProcessorInsn* p = asInsn(*it);
@@ -275,7 +296,9 @@ int32_t HOptimizer::deadCodeElimination(ItemList& items)
             next = items.erase(next);
             ++count;
         }
-        if (isUnconditionalDirectJump(p)) {
+        // Only a jump to a label right after it goes: no label there, no need to look up
+        // its target.
+        if (next != items.end() && asMarker(*next) && isUnconditionalDirectJump(p)) {
             if (ZelkMarkerExpr* target = jumpTargetMarker(p->operands[0])) {
                 bool toNext = false;
                 for (auto m = next; m != items.end() && asMarker(*m); ++m) {
@@ -323,9 +346,11 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
     // Per block (block 0 stands for none): what a jump to the block's labels executes
     // first, an instruction only when nothing with bytes comes before it.
     std::vector<ZelkProcessorInsn*> firstInsns(1, nullptr);
-    MarkerTable<size_t> blockOf;
-    std::vector<ZelkProcessorInsn*> jumps;
-    std::vector<ZelkProcessorInsn*> calls;
+    // The labels with their blocks and the instructions, in list order: what is asked of
+    // them waits until some block is found that a jump can be threaded through.
+    std::vector<std::pair<const ZelkMarker*, size_t>> labels;
+    std::vector<ZelkProcessorInsn*> insns;
+    insns.reserve(items.size());
     for (auto it = items.begin(); it != items.end();) {
         firstInsns.push_back(nullptr);
         const size_t k = firstInsns.size() - 1;
@@ -342,21 +367,40 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
             }
         };
         while (it != items.end() && asMarker(*it)) {
-            blockOf[asMarker(*it)] = k;
+            labels.emplace_back(asMarker(*it), k);
             ++it;
         }
         while (it != items.end() && !asMarker(*it)) {
-            if (ZelkProcessorInsn* insn = asInsn(*it)) {
-                if (isDirectJump(insn))
-                    jumps.push_back(insn);
-                else if (isDirectCall(insn))
-                    calls.push_back(insn);
-            }
+            if (ZelkProcessorInsn* insn = asInsn(*it))
+                insns.push_back(insn);
             see(*it);
             ++it;
             if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
                 break;
         }
+    }
+    // A jump or call changes only where the block it leads to begins with an unconditional
+    // branch (below, first is one in every branch that changes something), and nothing
+    // changes before one does: without such a block the pass has nothing to do.
+    bool anyBranchFirst = false;
+    for (size_t b = 1; b < firstInsns.size() && !anyBranchFirst; ++b) {
+        ZelkProcessorInsn* first = firstInsns[b];
+        anyBranchFirst
+            = first && (isUnconditionalDirectJump(first) || isUnconditionalBranch(first));
+    }
+    if (!anyBranchFirst)
+        return 0;
+    MarkerTable<size_t> blockOf;
+    blockOf.reserve(labels.size());
+    for (const auto& [marker, k] : labels)
+        blockOf[marker] = k;
+    std::vector<ZelkProcessorInsn*> jumps;
+    std::vector<ZelkProcessorInsn*> calls;
+    for (ZelkProcessorInsn* insn : insns) {
+        if (isDirectJump(insn))
+            jumps.push_back(insn);
+        else if (isDirectCall(insn))
+            calls.push_back(insn);
     }
     auto targetBlock = [&](ZelkProcessorInsn* insn) -> size_t {
         ZelkMarkerExpr* target = jumpTargetMarker(insn->operands[0]);
@@ -397,7 +441,8 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
             ringAhead[block] = ring ? 1 : 0;
         return ring;
     };
-    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+    std::unordered_set<ZelkInsn*> entries;
+    const std::unordered_set<ZelkInsn*>& table = tableOf(items, entries);
 
     int32_t count = 0;
     for (ZelkProcessorInsn* jump : jumps) {
@@ -1007,20 +1052,34 @@ int32_t HOptimizer::crossJumping2(ItemList& items)
 
 int32_t HOptimizer::codeMotion(ItemList& items)
 {
-    // Only what this pass asks of a block: the layout's bookkeeping stays out of it.
-    using MotionBlock = BlockItems;
+    // Only what this pass asks of a block, with the run of `all` (the items in list order)
+    // it holds. A block that has not moved holds its run as it is, and a move joins two
+    // blocks that have not: so the runs stand for every block's items, and the list is
+    // written anew from them only when something moved.
+    struct MotionBlock {
+        uint32_t first = 0;
+        uint32_t end = 0;
+        ZelkProcessorInsn* lastInsn = nullptr;
+        // The block that this one's run (less its last jump) is put in front of, or that
+        // is put after this one's run (less its last jump); 0 for none.
+        uint32_t before = 0;
+        uint32_t takes = 0;
+        bool endsUnconditional = false;
+        bool branchOnlyAtEnd = true;
+        bool fallsInto = false;
+        bool moved = false;
+        // Whether the run holds an item after which nothing would sit where it did.
+        bool fixed = false;
+    };
     std::vector<MotionBlock> blocks(1);
-    MarkerTable<size_t> blockOf;
-    // The items in list order and the run of them each block holds, until the blocks that
-    // are run into have joined the one before them: only then does each block get its own
-    // items, all at once.
+    MarkerTable<uint32_t> blockOf;
     std::vector<ZelkInsn*> all;
     all.reserve(items.size());
-    std::vector<std::pair<size_t, size_t>> runs(1, { 0, 0 });
+    bool carried = false;
     for (auto it = items.begin(); it != items.end();) {
-        blocks.emplace_back();
-        const size_t k = blocks.size() - 1;
-        const size_t first = all.size();
+        const auto k = static_cast<uint32_t>(blocks.size());
+        MotionBlock& block = blocks.emplace_back();
+        block.first = static_cast<uint32_t>(all.size());
         while (it != items.end() && (asMarker(*it) || zelkCast<ZelkAlignInsn>(*it))) {
             all.push_back(*it);
             if (ZelkMarker* marker = asMarker(*it))
@@ -1029,108 +1088,93 @@ int32_t HOptimizer::codeMotion(ItemList& items)
         }
         while (it != items.end() && !asMarker(*it)) {
             all.push_back(*it);
+            if (ZelkProcessorInsn* insn = asInsn(*it)) {
+                if (block.branchOnlyAtEnd && block.lastInsn && isBranch(block.lastInsn))
+                    block.branchOnlyAtEnd = false;
+                block.lastInsn = insn;
+            } else if (fixesPlace(*it)) {
+                block.fixed = true;
+            }
             ++it;
             if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
                 break;
         }
-        runs.emplace_back(first, all.size());
-    }
-    bool carried = false;
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        MotionBlock& block = blocks[b];
-        for (size_t n = runs[b].first; n < runs[b].second; ++n) {
-            ZelkProcessorInsn* insn = asInsn(all[n]);
-            if (!insn)
-                continue;
-            if (!block.firstInsn)
-                block.firstInsn = insn;
-            if (block.lastInsn && isBranch(block.lastInsn))
-                block.branchOnlyAtEnd = false;
-            block.lastInsn = insn;
-        }
+        block.end = static_cast<uint32_t>(all.size());
         block.endsUnconditional = block.lastInsn && isUnconditionalBranch(block.lastInsn);
         block.fallsInto = carried;
         if (block.lastInsn)
-            carried = !isUnconditionalBranch(block.lastInsn);
+            carried = !block.endsUnconditional;
     }
     for (size_t i = 1; i < blocks.size(); ++i) {
-        if (runs[i].first == runs[i].second)
+        if (blocks[i].first == blocks[i].end)
             continue;
         // The blocks that join one follow it, so its run reaches to the end of theirs.
         for (size_t j = i + 1;
              j < blocks.size() && blocks[j].fallsInto && blocks[j].branchOnlyAtEnd; ++j) {
             MotionBlock& into = blocks[i];
             MotionBlock& from = blocks[j];
-            runs[i].second = runs[j].second;
-            runs[j].second = runs[j].first;
+            into.end = from.end;
+            from.end = from.first;
+            into.fixed = into.fixed || from.fixed;
+            from.fixed = false;
             into.lastInsn = from.lastInsn;
             into.endsUnconditional = from.endsUnconditional;
             from.endsUnconditional = false;
         }
     }
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        const auto from = all.begin() + static_cast<std::ptrdiff_t>(runs[b].first);
-        blocks[b].items.assign(from, all.begin() + static_cast<std::ptrdiff_t>(runs[b].second));
-    }
-    auto fixed = [](const MotionBlock& block) {
-        return std::any_of(block.items.begin(), block.items.end(), fixesPlace);
+    auto run = [&all](const MotionBlock& block) {
+        return std::pair(all.begin() + block.first, all.begin() + block.end);
     };
     // Nothing with bytes may follow the branch that is deleted, or the code that comes
     // after it would run into that.
-    auto endsAtLastInsn = [](const MotionBlock& block) {
-        for (auto it = block.items.rbegin(); it != block.items.rend(); ++it) {
-            if (*it == block.lastInsn)
+    auto endsAtLastInsn = [&all](const MotionBlock& block) {
+        for (uint32_t n = block.end; n > block.first; --n) {
+            ZelkInsn* item = all[n - 1];
+            if (item == block.lastInsn)
                 return true;
-            if (!asMarker(*it) && (*it)->byteCount() != 0)
+            if (!asMarker(item) && item->byteCount() != 0)
                 return false;
         }
         return false;
     };
     // Code that runs into the label must meet no padding that a jump to it skips.
-    auto labelLeads = [](const MotionBlock& block, ZelkMarker* label) {
-        for (ZelkInsn* item : block.items) {
-            if (item == label)
+    auto labelLeads = [&all](const MotionBlock& block, ZelkMarker* label) {
+        for (uint32_t n = block.first; n < block.end; ++n) {
+            if (all[n] == label)
                 return true;
-            if (!asMarker(item))
+            if (!asMarker(all[n]))
                 return false;
         }
         return false;
     };
 
-    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+    std::unordered_set<ZelkInsn*> entries;
+    const std::unordered_set<ZelkInsn*>& table = tableOf(items, entries);
     int32_t count = 0;
     for (size_t i = 1; i < blocks.size(); ++i) {
         MotionBlock& block = blocks[i];
         if (block.moved || !block.endsUnconditional || !block.lastInsn || isPinned(block.lastInsn)
             || table.count(block.lastInsn))
             continue;
-        if (!isDirectBranch(block.lastInsn) || !endsAtLastInsn(block) || fixed(block))
+        if (!isDirectBranch(block.lastInsn) || !endsAtLastInsn(block) || block.fixed)
             continue;
         ZelkMarkerExpr* target = jumpTargetMarker(block.lastInsn->operands[0]);
         if (!target)
             continue;
-        const size_t* found = blockOf.find(target->marker);
-        const size_t k = found ? *found : 0;
+        const uint32_t* found = blockOf.find(target->marker);
+        const uint32_t k = found ? *found : 0;
         if (k == 0 || k == i)
             continue;
         MotionBlock& destination = blocks[k];
-        if (destination.moved || destination.fallsInto || fixed(destination)
+        if (destination.moved || destination.fallsInto || destination.fixed
             || !labelLeads(destination, target->marker))
             continue;
-        ZelkProcessorInsn* jump = block.lastInsn;
-        if (destination.branchOnlyAtEnd && destination.endsUnconditional) {
-            block.items.erase(std::find(block.items.begin(), block.items.end(), jump));
-            block.items.insert(
-                block.items.end(), destination.items.begin(), destination.items.end());
-            destination.items.clear();
-        } else if (block.branchOnlyAtEnd && !block.fallsInto) {
-            block.items.erase(std::find(block.items.begin(), block.items.end(), jump));
-            destination.items.insert(
-                destination.items.begin(), block.items.begin(), block.items.end());
-            block.items.clear();
-        } else {
+        if (destination.branchOnlyAtEnd && destination.endsUnconditional)
+            block.takes = k;
+        else if (block.branchOnlyAtEnd && !block.fallsInto)
+            destination.before = static_cast<uint32_t>(i);
+        else
             continue;
-        }
         block.moved = true;
         destination.moved = true;
         ++count;
@@ -1139,8 +1183,27 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     if (count == 0)
         return 0;
     items.clear();
-    for (const MotionBlock& block : blocks)
-        items.insert(items.end(), block.items.begin(), block.items.end());
+    // A moved block's run goes without the jump that ended it, the first item that is it.
+    auto put = [&](const MotionBlock& block, ZelkInsn* dropped) {
+        const auto [from, to] = run(block);
+        for (auto it = from; it != to; ++it) {
+            if (*it == dropped)
+                dropped = nullptr;
+            else
+                items.push_back(*it);
+        }
+    };
+    for (const MotionBlock& block : blocks) {
+        if (block.takes != 0) {
+            put(block, block.lastInsn);
+            put(blocks[block.takes], nullptr);
+        } else if (block.before != 0) {
+            put(blocks[block.before], blocks[block.before].lastInsn);
+            put(block, nullptr);
+        } else if (!block.moved) {
+            put(block, nullptr);
+        }
+    }
     return count;
 }
 

@@ -109,30 +109,31 @@ void MSP430Optimizer::optimize(ZelkModule* module)
             module, static_cast<Pass>(&MSP430Optimizer::forwardAvoidCpu6Bug), "Avoid CPU6 Bug", 1);
 }
 
+// The predicates below ask the opcode before the flags: the walks put them to every
+// instruction, most of them are none of these kinds, and the opcode alone says so without
+// a call to isPinned.
+
 bool MSP430Optimizer::isBranch(ZelkProcessorInsn* insn)
 {
-    if (isPinned(insn))
-        return false;
     const uint32_t v = insn->opcode;
-    return v == msp430::retWord || v == msp430::retiWord || isDirectJump(insn)
-        || msp430::writesPc(v);
+    if (v == msp430::retWord || v == msp430::retiWord || msp430::writesPc(v))
+        return !isPinned(insn);
+    return isDirectJump(insn) && !isPinned(insn);
 }
 
 bool MSP430Optimizer::isUnconditionalBranch(ZelkProcessorInsn* insn)
 {
-    if (isPinned(insn))
-        return false;
     const uint32_t v = insn->opcode;
-    return v == msp430::retWord || v == msp430::retiWord || isUnconditionalJumpWord(v)
-        || msp430::leavesForGood(v);
+    return (v == msp430::retWord || v == msp430::retiWord || isUnconditionalJumpWord(v)
+               || msp430::leavesForGood(v))
+        && !isPinned(insn);
 }
 
 bool MSP430Optimizer::isDirectBranch(ZelkProcessorInsn* insn)
 {
-    if (isPinned(insn))
-        return false;
-    return isUnconditionalDirectJump(insn)
-        || (insn->opcode == msp430::branchImmediateWord && insn->operands[0]);
+    if (insn->opcode == msp430::branchImmediateWord && insn->operands[0])
+        return !isPinned(insn);
+    return isUnconditionalDirectJump(insn) && !isPinned(insn);
 }
 
 bool MSP430Optimizer::isDirectCall(ZelkProcessorInsn* insn)
@@ -147,17 +148,17 @@ bool MSP430Optimizer::isReturn(ZelkProcessorInsn* insn)
 
 bool MSP430Optimizer::isReversibleDirectJump(ZelkProcessorInsn* insn)
 {
-    return isDirectJump(insn) && msp430::inverseCondition(msp430::jumpCondition(insn->opcode)) >= 0;
+    return msp430::inverseCondition(msp430::jumpCondition(insn->opcode)) >= 0 && isDirectJump(insn);
 }
 
 bool MSP430Optimizer::isDirectJump(ZelkProcessorInsn* insn)
 {
-    return !isPinned(insn) && msp430::isJumpWord(insn->opcode);
+    return msp430::isJumpWord(insn->opcode) && !isPinned(insn);
 }
 
 bool MSP430Optimizer::isUnconditionalDirectJump(ZelkProcessorInsn* insn)
 {
-    return !isPinned(insn) && isUnconditionalJumpWord(insn->opcode);
+    return isUnconditionalJumpWord(insn->opcode) && !isPinned(insn);
 }
 
 void MSP430Optimizer::adjustForCall(ZelkProcessorInsn* insn, uint32_t& flags)
@@ -416,13 +417,18 @@ int32_t MSP430Optimizer::peepholes(ItemList& items)
     int32_t count = 0;
     for (auto it = items.begin(); it != items.end(); ++it) {
         ZelkMSP430Insn* insn = asMsp430(*it);
-        if (!insn || isPinned(insn))
+        if (!insn)
             continue;
+        // The opcode first: the flags are asked only of the calls and POP SR.
         const uint32_t v = insn->opcode;
+        const bool maybeCall = v == msp430::callImmediateWord
+            || (msp430::isSingleOperandWord(v) && msp430::singleOperandForm(v) == msp430::formCall);
+        const bool popSr = v == msp430::popSrWord;
+        if ((!maybeCall && !popSr) || isPinned(insn))
+            continue;
         const bool directCall = v == msp430::callImmediateWord && (insn->callWord & insnCallFlag);
         const bool otherCall = !directCall && msp430::isSingleOperandWord(v)
             && msp430::singleOperandForm(v) == msp430::formCall && (insn->callWord & insnCallFlag);
-        const bool popSr = v == msp430::popSrWord;
         if (!directCall && !otherCall && !popSr)
             continue;
         auto next = std::next(it);

@@ -111,6 +111,39 @@ TEST_F(PassUnit, RelaxingAlignmentKeepsAStricterOne)
     EXPECT_EQ(optimizer.relaxAlignConstraints(items), 0);
 }
 
+TEST_F(PassUnit, RelaxingAlignmentCountsOnlyWhatFollowsTheAlignmentInForce)
+{
+    struct Case {
+        const char* name;
+        std::vector<char> program; // a: ALIGN 4, s: 2-byte code, l: 4-byte code, d: data, m: label
+        int32_t removed;
+    };
+    const std::vector<Case> cases {
+        { "code and data before the first", { 's', 'd', 's', 'a', 'm', 'l', 'a' }, 1 },
+        { "2-byte code after the first", { 'l', 'a', 'l', 's', 'm', 'a' }, 0 },
+        { "labels only", { 'a', 'm', 'm', 'a' }, 1 },
+        { "data between", { 'a', 'l', 'd', 'l', 'a' }, 0 },
+        { "2-byte code after a dropped one", { 'a', 'l', 'a', 's', 'a' }, 1 },
+    };
+    for (const Case& c : cases) {
+        items.clear();
+        for (char kind : c.program) {
+            if (kind == 'a')
+                items.push_back(new ZelkAlignInsn(4));
+            else if (kind == 's')
+                add(addR5R6);
+            else if (kind == 'l')
+                add(0x4035, constant(1));
+            else if (kind == 'd')
+                dataWord();
+            else
+                place(marker());
+        }
+        EXPECT_EQ(optimizer.relaxAlignConstraints(items), c.removed) << c.name;
+        EXPECT_EQ(items.size(), c.program.size() - static_cast<size_t>(c.removed)) << c.name;
+    }
+}
+
 TEST_F(PassUnit, StraighteningInvertsAConditionalJumpOverAJump)
 {
     ZelkMarker* l = marker();
@@ -216,6 +249,50 @@ TEST_F(PassUnit, ThreadingRetargetsCallsButNotPinnedOnes)
     EXPECT_EQ(optimizer.jumpThreading(items), 1);
     EXPECT_EQ(call->operands[0], fJump->operands[0]);
     EXPECT_EQ(optimizer.jumpTargetMarker(pinned->operands[0])->marker, f);
+}
+
+TEST_F(PassUnit, ThreadingFindsTheOneBlockThatBeginsWithABranch)
+{
+    // Each program has a single block that a jump can be threaded through; what begins it
+    // and what leads there decide what changes.
+    struct Case {
+        const char* name;
+        uint32_t from; // the jump or call to the block
+        uint32_t first; // what begins the block
+        int32_t changes;
+        uint32_t fromAfter;
+    };
+    const std::vector<Case> cases {
+        { "jump to a return", jmp, ret, 1, ret },
+        { "jump to a branch", jmp, 0x4030, 1, 0x4030 }, // BR #g
+        { "conditional jump to a return", jne, ret, 0, jne },
+        { "jump to a jump", jne, jmp, 1, jne },
+        { "call to a jump", 0x12B0, jmp, 1, 0x12B0 },
+        { "call to a return", 0x12B0, ret, 0, 0x12B0 },
+        { "jump to other code", jmp, addR5R6, 0, jmp },
+    };
+    for (const Case& c : cases) {
+        items.clear();
+        ZelkMarker* block = marker();
+        ZelkMarker* g = marker();
+        add(addR6R7);
+        ZelkMSP430Insn* from = jumpTo(c.from, block, c.from == 0x12B0 ? 1 : 0);
+        add(ret);
+        place(g);
+        add(xorR7R8);
+        add(ret);
+        place(block);
+        ZelkMSP430Insn* first
+            = c.first == ret || c.first == addR5R6 ? add(c.first) : jumpTo(c.first, g);
+        add(ret);
+        layout();
+        EXPECT_EQ(optimizer.jumpThreading(items), c.changes) << c.name;
+        EXPECT_EQ(from->opcode, c.fromAfter) << c.name;
+        if (c.changes != 0)
+            EXPECT_EQ(from->operands[0], first->operands[0]) << c.name;
+        else
+            EXPECT_EQ(optimizer.jumpTargetMarker(from->operands[0])->marker, block) << c.name;
+    }
 }
 
 TEST_F(PassUnit, ChainingSendsAFarJumpThroughANearOneOnlyForKnownTargets)
@@ -442,6 +519,52 @@ TEST_F(PassUnit, CodeMotionMovesTheTargetBehindTheJump)
     EXPECT_EQ(now[2], target);
 }
 
+TEST_F(PassUnit, CodeMotionPutsTheCodeBeforeATargetThatBranchesInside)
+{
+    // The target has a branch before its end, so it cannot follow the jump: the code that
+    // jumps (with the block that runs into it) goes in front of the target instead.
+    ZelkInsn* first = add(ret);
+    ZelkMarker* m = place(marker());
+    ZelkInsn* a = add(addR5R6);
+    ZelkMarker* p = place(marker());
+    ZelkInsn* b = add(addR6R7);
+    ZelkMarker* l = marker();
+    ZelkMarker* n = marker();
+    jumpTo(jmp, l);
+    place(n);
+    ZelkInsn* c = add(xorR7R8);
+    ZelkInsn* cRet = add(ret);
+    place(l);
+    ZelkInsn* d = jumpTo(jne, n);
+    ZelkInsn* e = add(addR5R6);
+    ZelkInsn* eRet = add(ret);
+    EXPECT_EQ(optimizer.codeMotion(items), 1);
+    EXPECT_EQ(list(), (std::vector<ZelkInsn*> { first, n, c, cRet, m, a, p, b, l, d, e, eRet }));
+    EXPECT_EQ(optimizer.codeMotion(items), 0);
+}
+
+TEST_F(PassUnit, CodeMotionJoinsATargetRightAfterTheJump)
+{
+    // Either way the target stays where it is and only the jump goes.
+    for (bool targetBranchesInside : { false, true }) {
+        items.clear();
+        ZelkInsn* first = add(ret);
+        ZelkMarker* m = place(marker());
+        ZelkInsn* a = add(addR5R6);
+        ZelkMarker* l = marker();
+        ZelkMarker* n = marker();
+        jumpTo(jmp, l);
+        place(l);
+        ZelkInsn* b = targetBranchesInside ? jumpTo(jne, n) : add(xorR7R8);
+        ZelkInsn* bRet = add(ret);
+        place(n);
+        ZelkInsn* nRet = add(ret);
+        EXPECT_EQ(optimizer.codeMotion(items), 1) << targetBranchesInside;
+        EXPECT_EQ(list(), (std::vector<ZelkInsn*> { first, m, a, l, b, bRet, n, nRet }))
+            << targetBranchesInside;
+    }
+}
+
 TEST_F(PassUnit, CodeMotionLeavesIndirectBranchesAndPinnedJumps)
 {
     const std::vector<std::pair<uint32_t, uint32_t>> branches {
@@ -462,6 +585,41 @@ TEST_F(PassUnit, CodeMotionLeavesIndirectBranchesAndPinnedJumps)
         const std::vector<ZelkInsn*> before = list();
         EXPECT_EQ(optimizer.codeMotion(items), 0) << std::hex << opcode;
         EXPECT_EQ(list(), before);
+    }
+}
+
+TEST_F(PassUnit, CodeMotionLeavesCodeWithAnOriginInPlace)
+{
+    // Where an origin stands: nowhere, in the block with the jump, in the block that runs
+    // into that one and so joins it, in the target.
+    for (int where = 0; where < 4; ++where) {
+        items.clear();
+        auto origin = [&](int here) {
+            if (where == here) {
+                auto* item = new ZelkOriginInsn(0x10);
+                item->fragment = fragment;
+                items.push_back(item);
+            }
+        };
+        ZelkMarker* l = marker();
+        add(addR5R6);
+        origin(1);
+        place(marker());
+        origin(2);
+        add(addR6R7);
+        jumpTo(jmp, l);
+        place(marker());
+        add(addR6R7);
+        add(ret);
+        place(l);
+        origin(3);
+        add(xorR7R8);
+        add(ret);
+        const std::vector<ZelkInsn*> before = list();
+        EXPECT_EQ(optimizer.codeMotion(items), where == 0 ? 1 : 0) << where;
+        if (where != 0) {
+            EXPECT_EQ(list(), before) << where;
+        }
     }
 }
 

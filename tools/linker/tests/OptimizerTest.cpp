@@ -5,6 +5,7 @@
 #include "core/HException.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkMSP430Insn.h"
+#include "objfmt/isa/MSP430Isa.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,51 @@ TEST_F(OptimizerUnit, Peepholes)
     EXPECT_EQ(indirect->opcode, 0x4500u);
     EXPECT_EQ(branch.size(), 3u);
     EXPECT_EQ(*std::next(branch.begin()), target);
+
+    // Pinned code before a return stays as it is.
+    for (uint32_t opcode : { 0x12B0u, 0x1285u, 0x4132u }) {
+        ItemList pinned;
+        ZelkMSP430Insn* kept = insn(opcode, nullptr, 1 | 0x4);
+        pinned.push_back(kept);
+        pinned.push_back(insn(0x4130));
+        pinned.push_back(insn(0x5506));
+        EXPECT_EQ(optimizer.peepholes(pinned), 0) << std::hex << opcode;
+        EXPECT_EQ(kept->opcode, opcode);
+        EXPECT_EQ(pinned.size(), 3u);
+    }
+}
+
+TEST_F(OptimizerUnit, BranchKindsNestAndNoneHoldsForPinnedCode)
+{
+    // Every word, with the high halves of a long jump and of an extension word.
+    ZelkMSP430Insn* item = insn(0, constant(2));
+    for (uint32_t high : { 0x0u, 0x10000u, 0x18000000u }) {
+        for (uint32_t word = 0; word <= 0xFFFF; ++word) {
+            for (uint32_t pinBits : { 0x0u, 0x4u, 0x8u, 0xCu }) {
+                item->opcode = high | word;
+                item->callWord = pinBits | 1;
+                const bool branch = optimizer.isBranch(item);
+                const bool unconditional = optimizer.isUnconditionalBranch(item);
+                const bool direct = optimizer.isDirectJump(item);
+                const bool unconditionalDirect = optimizer.isUnconditionalDirectJump(item);
+                const bool reversible = optimizer.isReversibleDirectJump(item);
+                const bool directBranch = optimizer.isDirectBranch(item);
+                const auto at = [&] { return ::testing::Message() << std::hex << item->opcode; };
+                if (pinBits != 0) {
+                    ASSERT_FALSE(branch || unconditional || direct || unconditionalDirect
+                        || reversible || directBranch)
+                        << at();
+                    continue;
+                }
+                ASSERT_EQ(direct, msp430::isJumpWord(word)) << at();
+                ASSERT_TRUE(!unconditionalDirect || (direct && unconditional)) << at();
+                ASSERT_TRUE(!reversible || (direct && !unconditionalDirect)) << at();
+                ASSERT_TRUE(!direct || branch) << at();
+                ASSERT_TRUE(!unconditional || branch) << at();
+                ASSERT_TRUE(!directBranch || unconditional) << at();
+            }
+        }
+    }
 }
 
 TEST_F(OptimizerUnit, FactoringClassesAgreeWithTheInstructionComparison)
