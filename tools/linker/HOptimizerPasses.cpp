@@ -167,8 +167,11 @@ std::unordered_set<ZelkInsn*> HOptimizer::jumpTableEntries(ItemList& items)
     if (tableItems == &items)
         return tableEntries;
     TableScan scan;
-    for (ZelkInsn* item : items)
+    PrefetchAhead prefetch(items);
+    for (ZelkInsn* item : items) {
+        prefetch.step();
         scanForTable(scan, item);
+    }
     return std::move(scan.entries);
 }
 
@@ -351,6 +354,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
     std::vector<std::pair<const ZelkMarker*, size_t>> labels;
     std::vector<ZelkProcessorInsn*> insns;
     insns.reserve(items.size());
+    PrefetchAhead prefetch(items);
     for (auto it = items.begin(); it != items.end();) {
         firstInsns.push_back(nullptr);
         const size_t k = firstInsns.size() - 1;
@@ -369,12 +373,14 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
         while (it != items.end() && asMarker(*it)) {
             labels.emplace_back(asMarker(*it), k);
             ++it;
+            prefetch.step();
         }
         while (it != items.end() && !asMarker(*it)) {
             if (ZelkProcessorInsn* insn = asInsn(*it))
                 insns.push_back(insn);
             see(*it);
             ++it;
+            prefetch.step();
             if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
                 break;
         }
@@ -1076,6 +1082,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
     std::vector<ZelkInsn*> all;
     all.reserve(items.size());
     bool carried = false;
+    PrefetchAhead prefetch(items);
     for (auto it = items.begin(); it != items.end();) {
         const auto k = static_cast<uint32_t>(blocks.size());
         MotionBlock& block = blocks.emplace_back();
@@ -1085,6 +1092,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
             if (ZelkMarker* marker = asMarker(*it))
                 blockOf[marker] = k;
             ++it;
+            prefetch.step();
         }
         while (it != items.end() && !asMarker(*it)) {
             all.push_back(*it);
@@ -1096,6 +1104,7 @@ int32_t HOptimizer::codeMotion(ItemList& items)
                 block.fixed = true;
             }
             ++it;
+            prefetch.step();
             if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
                 break;
         }

@@ -189,9 +189,12 @@ uint32_t HLinker::sectionEnd(const InternedString* name)
     int64_t end = static_cast<int32_t>(recordFor(name).start);
     if (ZelkSection* section = outputModule->findSection(name)) {
         for (ZelkFragment* fragment : section->fragments) {
-            for (ZelkInsn* item : fragment->items)
+            PrefetchAhead prefetch(fragment->items);
+            for (ZelkInsn* item : fragment->items) {
+                prefetch.step();
                 end = std::max<int64_t>(
                     end, static_cast<int64_t>(item->address) + item->byteCount());
+            }
         }
     }
     return static_cast<uint32_t>(end);
