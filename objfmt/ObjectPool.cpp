@@ -23,7 +23,7 @@ ObjectPool::~ObjectPool()
     releaseAll();
 }
 
-void* ObjectPool::allocate(uint32_t size)
+void* ObjectPool::Arena::allocate(uint32_t size)
 {
     if (size > UINT32_MAX - 7)
         throw std::bad_alloc();
@@ -44,6 +44,12 @@ void* ObjectPool::allocate(uint32_t size)
 }
 
 void ObjectPool::releaseAll()
+{
+    nodes.releaseAll();
+    containers.releaseAll();
+}
+
+void ObjectPool::Arena::releaseAll()
 {
     while (chunks) {
         Chunk* next = chunks->next;

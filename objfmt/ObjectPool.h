@@ -18,21 +18,31 @@ public:
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
 
-    void* allocate(uint32_t size);
+    void* allocate(uint32_t size) { return nodes.allocate(size); }
+    // The same for the memory of the model's containers, kept in chunks of its own: the
+    // entries of a fragment's item list then lie side by side rather than each between two
+    // nodes, and a walk over the list reads a few entries from each cache line.
+    void* allocateForContainers(uint32_t size) { return containers.allocate(size); }
     void releaseAll();
 
-    // For tests and diagnostics: how much of the newest chunk is in use.
-    uint32_t usedBytes() const { return used; }
-    uint32_t chunkCapacity() const { return capacity; }
+    // For tests and diagnostics: how much of the newest chunk of nodes is in use.
+    uint32_t usedBytes() const { return nodes.used; }
+    uint32_t chunkCapacity() const { return nodes.capacity; }
 
 private:
     struct Chunk {
         Chunk* next;
         unsigned char* data;
     };
-    Chunk* chunks = nullptr;
-    uint32_t used = 0;
-    uint32_t capacity = 0;
+    struct Arena {
+        void* allocate(uint32_t size);
+        void releaseAll();
+        Chunk* chunks = nullptr;
+        uint32_t used = 0;
+        uint32_t capacity = 0;
+    };
+    Arena nodes;
+    Arena containers;
 };
 
 // Allocates from the current pool of the calling thread; when none is current a default
@@ -89,7 +99,7 @@ public:
     {
         if (n > (UINT32_MAX - 8) / sizeof(T))
             throw std::bad_alloc();
-        return static_cast<T*>(pool->allocate(static_cast<uint32_t>(n * sizeof(T))));
+        return static_cast<T*>(pool->allocateForContainers(static_cast<uint32_t>(n * sizeof(T))));
     }
     void deallocate(T*, size_t) noexcept { }
     template <class U> bool operator==(const PoolAllocator<U>& other) const noexcept

@@ -57,6 +57,24 @@ TEST(ObjectPool, BlocksAreRoundedToEightBytesAndAligned)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 8, 0u);
 }
 
+TEST(ObjectPool, ContainersTakeChunksOfTheirOwn)
+{
+    ObjectPool pool;
+    auto* first = static_cast<char*>(pool.allocate(24));
+    PoolList<int*> list { PoolAllocator<int*>(&pool) };
+    for (int k = 0; k < 100; ++k)
+        list.push_back(nullptr);
+    auto* second = static_cast<char*>(pool.allocate(24));
+    // The list's entries went elsewhere, and lie side by side there.
+    EXPECT_EQ(second, first + 24);
+    auto entry = list.begin();
+    auto* node = reinterpret_cast<char*>(&*entry);
+    ++entry;
+    EXPECT_EQ(reinterpret_cast<char*>(&*entry) - node, 24);
+    pool.releaseAll();
+    EXPECT_EQ(pool.usedBytes(), 0u);
+}
+
 TEST(ObjectPool, ReleasedPoolCanBeUsedAgain)
 {
     ObjectPool pool;
