@@ -8,9 +8,17 @@
 #include <ostream>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 constexpr uint32_t chunkSize = 8192;
+// Regions are the size and alignment of a large page; an arena cuts its chunks from them
+// once it has this many, so that a small pool never holds a region.
+constexpr size_t regionSize = size_t { 1 } << 21;
+constexpr uint32_t chunksBeforeRegions = 128;
 
 // Each thread allocates from a pool of its own choosing, so links on two threads never
 // share one.
@@ -34,12 +42,45 @@ void* ObjectPool::Arena::allocate(uint32_t size)
         return result;
     }
     const uint32_t newCapacity = size <= chunkSize ? chunkSize : rounded;
-    // operator new aligns to at least 16 bytes, which keeps every block 8-byte aligned.
-    auto* data = static_cast<unsigned char*>(::operator new(newCapacity));
-    Chunk* chunk = new Chunk { chunks, data };
-    chunks = chunk;
+    bool inRegion = false;
+    unsigned char* data = newChunk(newCapacity, inRegion);
+    try {
+        chunks = new Chunk { chunks, data, inRegion };
+    } catch (...) {
+        if (!inRegion)
+            ::operator delete(data);
+        throw;
+    }
+    ++chunkCount;
     capacity = newCapacity;
     used = rounded;
+    return data;
+}
+
+unsigned char* ObjectPool::Arena::newChunk(uint32_t size, bool& inRegion)
+{
+    inRegion = size == chunkSize && chunkCount >= chunksBeforeRegions;
+    if (!inRegion) {
+        // operator new aligns to at least 16 bytes, which keeps every block 8-byte aligned.
+        return static_cast<unsigned char*>(::operator new(size));
+    }
+    if (!regions || regionUsed + chunkSize > regionSize) {
+        auto* data = static_cast<unsigned char*>(
+            ::operator new (regionSize, std::align_val_t { regionSize }));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        // Only advice: without large pages the region works as any other memory.
+        madvise(data, regionSize, MADV_HUGEPAGE);
+#endif
+        try {
+            regions = new Region { regions, data };
+        } catch (...) {
+            ::operator delete (data, std::align_val_t { regionSize });
+            throw;
+        }
+        regionUsed = 0;
+    }
+    unsigned char* data = regions->data + regionUsed;
+    regionUsed += chunkSize;
     return data;
 }
 
@@ -53,12 +94,21 @@ void ObjectPool::Arena::releaseAll()
 {
     while (chunks) {
         Chunk* next = chunks->next;
-        ::operator delete(chunks->data);
+        if (!chunks->inRegion)
+            ::operator delete(chunks->data);
         delete chunks;
         chunks = next;
     }
+    while (regions) {
+        Region* next = regions->next;
+        ::operator delete (regions->data, std::align_val_t { regionSize });
+        delete regions;
+        regions = next;
+    }
     used = 0;
     capacity = 0;
+    chunkCount = 0;
+    regionUsed = 0;
 }
 
 ObjectPool* currentObjectPool()

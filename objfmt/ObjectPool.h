@@ -33,13 +33,26 @@ private:
     struct Chunk {
         Chunk* next;
         unsigned char* data;
+        // Whether the chunk lies in a region (below) rather than in memory of its own.
+        bool inRegion;
+    };
+    // Once an arena holds many chunks, its chunks are cut from large regions that the
+    // system may back with large pages: a walk over a large model then needs far fewer
+    // address translations than over thousands of scattered small chunks.
+    struct Region {
+        Region* next;
+        unsigned char* data;
     };
     struct Arena {
         void* allocate(uint32_t size);
         void releaseAll();
+        unsigned char* newChunk(uint32_t size, bool& inRegion);
         Chunk* chunks = nullptr;
         uint32_t used = 0;
         uint32_t capacity = 0;
+        uint32_t chunkCount = 0;
+        Region* regions = nullptr;
+        uint32_t regionUsed = 0;
     };
     Arena nodes;
     Arena containers;

@@ -75,6 +75,28 @@ TEST(ObjectPool, ContainersTakeChunksOfTheirOwn)
     EXPECT_EQ(pool.usedBytes(), 0u);
 }
 
+TEST(ObjectPool, ALargePoolKeepsEveryBlockApartAndReleasesThem)
+{
+    // Far more chunks than a small pool has, so that later ones come from large regions,
+    // and more than one region of them; then all of it again after a release.
+    ObjectPool pool;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<unsigned char*> blocks;
+        for (int k = 0; k < 5000; ++k) {
+            auto* block = static_cast<unsigned char*>(pool.allocate(1000));
+            std::memset(block, k & 0xFF, 1000);
+            blocks.push_back(block);
+            EXPECT_EQ(pool.chunkCapacity(), 8192u);
+        }
+        for (int k = 0; k < 5000; k += 97) {
+            EXPECT_EQ(blocks[k][0], k & 0xFF) << k;
+            EXPECT_EQ(blocks[k][999], k & 0xFF) << k;
+        }
+        pool.releaseAll();
+        EXPECT_EQ(pool.usedBytes(), 0u);
+    }
+}
+
 TEST(ObjectPool, ReleasedPoolCanBeUsedAgain)
 {
     ObjectPool pool;
