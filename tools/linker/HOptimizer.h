@@ -300,7 +300,7 @@ private:
     {
         return false;
     }
-    // sched-wall
+
     // Whether the schedule may take the addresses and jump table of the last round for the
     // next one: set while it runs the passes that answer every change they make.
     bool reuseSettledRounds = false;
@@ -331,7 +331,6 @@ private:
     // The value the last marking gave what it reached (the linker's marking gives 1).
     uint8_t reachableMark = 1;
 
-    // bl-layout
     // Below this room a jump is asked on each move of one of its ends by its shift alone
     // rather than narrow what those ends may move.
     static constexpr int64_t tightRoom = 64;
@@ -339,14 +338,12 @@ private:
     // Whether every jump of the block's tightJumps keeps its size if the block moves by.
     bool tightJumpsHold(const BasicBlock* block, int32_t by) const;
 
-    // merge-rounds
     // False only for an opcode that no unconditional direct jump has, so that a walk looking
     // for those jumps reads the opcode alone of every other instruction.
     virtual bool opcodeMayJumpUnconditionally(uint32_t) { return true; }
 
-    // flow-rounds
-    // What jumpTableEntries gives for the list: the entries the pass driver found when it
-    // handed over that list, without a copy, or else those found anew, kept in found.
+    // What a pass asks for its list's jump table entries: those the pass driver found when
+    // it handed over that list, without a copy, or else those found anew, kept in found.
     const std::unordered_set<ZelkInsn*>& tableOf(
         ItemList& items, std::unordered_set<ZelkInsn*>& found);
 };

@@ -164,8 +164,6 @@ template <typename Value> using MarkerTable = OpenTable<const ZelkMarker*, Value
 
 std::unordered_set<ZelkInsn*> HOptimizer::jumpTableEntries(ItemList& items)
 {
-    if (tableItems == &items)
-        return tableEntries;
     TableScan scan;
     PrefetchAhead prefetch(items);
     for (ZelkInsn* item : items) {
@@ -759,8 +757,9 @@ static void replaceRun(HOptimizer& optimizer, ItemList& items, InsnVector& vecto
 int32_t HOptimizer::tailMergeReturns(ItemList& items)
 {
     std::vector<int64_t> returns;
+    std::unordered_set<ZelkInsn*> entries;
     InsnVector vector = buildVector(
-        items, false, jumpTableEntries(items),
+        items, false, tableOf(items, entries),
         [&](ZelkProcessorInsn* insn, int64_t index, bool entry) {
             if (!entry && insn->opcode == mergeOpcode && !isPinned(insn))
                 returns.push_back(index);
@@ -886,8 +885,9 @@ int32_t HOptimizer::crossJumping1(ItemList& items)
     // Each marker with the index of the instruction after it, where there is one.
     std::vector<ZelkMarker*> markers;
     std::vector<int64_t> markerNext;
+    std::unordered_set<ZelkInsn*> entries;
     InsnVector vector = buildVector(
-        items, true, jumpTableEntries(items),
+        items, true, tableOf(items, entries),
         [&](ZelkProcessorInsn* insn, int64_t index, bool) {
             if (markerNext.size() < markers.size())
                 markerNext.resize(markers.size(), index);
@@ -941,8 +941,9 @@ int32_t HOptimizer::crossJumping1(ItemList& items)
 int32_t HOptimizer::crossJumping2(ItemList& items)
 {
     std::map<int32_t, std::vector<int64_t>> groups;
+    std::unordered_set<ZelkInsn*> entries;
     InsnVector vector = buildVector(
-        items, false, jumpTableEntries(items),
+        items, false, tableOf(items, entries),
         [&](ZelkProcessorInsn* insn, int64_t index, bool entry) {
             int64_t target = 0;
             if (!entry && opcodeMayJumpUnconditionally(insn->opcode)
@@ -1846,7 +1847,8 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     // The addresses an earlier run left behind have been changed since.
     laidOutSettled = false;
     layoutPrepared = false;
-    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+    std::unordered_set<ZelkInsn*> entries;
+    const std::unordered_set<ZelkInsn*>& table = tableOf(items, entries);
     // Where each block begins and how many items it has first, so that the blocks and the
     // list of them are allocated once.
     std::vector<std::pair<ItemList::iterator, size_t>> extents;
@@ -2095,7 +2097,8 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
         if ((*it)->byteCount() != 0 && !asMarker(*it))
             break;
     }
-    const std::unordered_set<ZelkInsn*> table = jumpTableEntries(items);
+    std::unordered_set<ZelkInsn*> entries;
+    const std::unordered_set<ZelkInsn*>& table = tableOf(items, entries);
     InsnVector vector;
     for (auto it = items.begin(); it != items.end(); ++it) {
         if (ZelkProcessorInsn* insn = asInsn(*it); insn && !table.count(insn)) {

@@ -51,8 +51,6 @@ private:
     // pass bookkeeping
     bool mergingClasses(const std::vector<ZelkProcessorInsn*>& insns, std::vector<int32_t>& classes,
         std::vector<char>& mergeable) override;
-
-    // merge-rounds
     bool opcodeMayJumpUnconditionally(uint32_t opcode) override;
 };
 
