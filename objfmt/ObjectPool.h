@@ -154,6 +154,7 @@ private:
     typename List::iterator ahead;
     typename List::iterator end;
 };
+
 // For lookups only when keyed by pointers: a walk follows the keys' addresses, which differ
 // from run to run. What is walked to make output uses PoolOrderedMap (PoolOrderedMap.h).
 template <class K, class V>
