@@ -128,12 +128,18 @@ template <class T> using PoolList = std::list<T, PoolAllocator<T>>;
 // Runs a fixed distance ahead of a walk over a list of model nodes and asks the memory
 // system for each node it passes: a large model's nodes do not stay in the caches, and a
 // walk that waits for each node in turn spends most of its time waiting. The walk calls
-// step() once per element and may erase the element it stands on, none further on.
+// step() once per element it visits or passes over, and may erase the element it stands
+// on; it tells erasing() before it erases one further on.
+// A walk that calls into the nodes' classes reads their start as well (start); one that
+// reads only the fields asks for the stretch the walks read (stretch).
+enum class PrefetchReach { stretch, start };
+
 template <class List> class PrefetchAhead {
 public:
-    explicit PrefetchAhead(List& list)
+    explicit PrefetchAhead(List& list, PrefetchReach reach = PrefetchReach::stretch)
         : ahead(list.begin())
         , end(list.end())
+        , from(reach == PrefetchReach::start ? 0 : stretchBegins)
     {
         for (int k = 0; k < distance && ahead != end; ++k)
             step();
@@ -142,17 +148,31 @@ public:
     {
         if (ahead == end)
             return;
-        // The first two lines hold what the walks read of a node.
+        // Both ends of what the walks read of an item: a node's kind and mark, which end
+        // the fields every node has, up to an item's second operand, which lie on one or
+        // two lines wherever the item starts.
         const auto* node = reinterpret_cast<const char*>(*ahead);
-        __builtin_prefetch(node);
-        __builtin_prefetch(node + 64);
+        if (from == 0)
+            __builtin_prefetch(node);
+        __builtin_prefetch(node + stretchBegins);
+        __builtin_prefetch(node + stretchEnds - 1);
         ++ahead;
+    }
+    // The element goes: the walk's lead stays as it was, and the element is not held.
+    void erasing(typename List::iterator element)
+    {
+        if (element == ahead)
+            ++ahead;
+        step();
     }
 
 private:
     static constexpr int distance = 8;
+    static constexpr int stretchBegins = 48;
+    static constexpr int stretchEnds = 88;
     typename List::iterator ahead;
     typename List::iterator end;
+    int from;
 };
 
 // For lookups only when keyed by pointers: a walk follows the keys' addresses, which differ

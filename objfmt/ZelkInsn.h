@@ -276,7 +276,9 @@ public:
     }
     ZelkMarker() { objectKind = ZelkKind::marker; }
     std::string listingText() override;
-    int32_t byteCount() override { return 0; }
+    // Final, so that a walk that knows an item is a marker knows its size without asking.
+    int32_t byteCount() final { return 0; }
+    int32_t neededByteCount() final { return 0; }
     void computeBytes() override { }
     void encode(ZelkWriter& writer) override;
     // Gives the marker a number from the writer when it has none yet.

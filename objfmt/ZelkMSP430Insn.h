@@ -10,7 +10,7 @@
 // An MSP430 or MSP430X instruction. The opcode's low 16 bits are the instruction word; the
 // high 16 bits are 0, a long-jump marker (1 for a conditional jump, 2 for JN), or the
 // extension word that precedes the instruction word (0x1800 and above).
-class ZelkMSP430Insn : public ZelkProcessorInsn {
+class ZelkMSP430Insn final : public ZelkProcessorInsn {
 public:
     ZelkMSP430Insn(uint32_t opcode, ZelkExpr* source, ZelkExpr* destination);
     static bool hasKind(ZelkKind k) { return k == ZelkKind::msp430Insn; }
@@ -46,6 +46,36 @@ private:
     bool jumpInReach(int64_t& distance);
     void appendWord(uint32_t value);
 };
+
+// An item's byteCount and neededByteCount, told by its kind where that names a class whose
+// sizes are final: an address walk asks every item, and asking through the item's class
+// would read a line of the item the walk has no other use for.
+inline int32_t itemSize(ZelkInsn* item)
+{
+    switch (item->objectKind) {
+    case ZelkKind::msp430Insn:
+        return static_cast<ZelkMSP430Insn*>(item)->byteCount();
+    case ZelkKind::marker:
+    case ZelkKind::filename:
+    case ZelkKind::locus:
+        return 0;
+    default:
+        return item->byteCount();
+    }
+}
+inline int32_t neededItemSize(ZelkInsn* item)
+{
+    switch (item->objectKind) {
+    case ZelkKind::msp430Insn:
+        return static_cast<ZelkMSP430Insn*>(item)->neededByteCount();
+    case ZelkKind::marker:
+    case ZelkKind::filename:
+    case ZelkKind::locus:
+        return 0;
+    default:
+        return item->neededByteCount();
+    }
+}
 
 std::string msp430RegisterName(int32_t number);
 inline std::string msp430RegisterText(int32_t number)

@@ -213,7 +213,7 @@ void ZelkFragment::mark(uint8_t v)
         return;
     markValue = v;
     ZelkLinkContext& context = currentLinkContext();
-    PrefetchAhead prefetch(items);
+    PrefetchAhead prefetch(items, PrefetchReach::start);
     for (ZelkInsn* item : items) {
         prefetch.step();
         if (auto* itemLocus = zelkCast<ZelkLocus>(item)) {

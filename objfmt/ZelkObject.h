@@ -70,7 +70,14 @@ public:
     void writeAlias(ZelkWriter& writer);
 
     // Packed without holes: every node of a large program carries these fields, and the
-    // fewer lines a node spans, the fewer a walk over the nodes misses in the caches.
+    // fewer lines a node spans, the fewer a walk over the nodes misses in the caches. What
+    // the linker's walks read of every node (its kind, its mark) comes last, next to what
+    // a subclass puts first, so that a walk reads one stretch of the node and not its
+    // start as well.
+    ZelkType* objectType = nullptr;
+    const InternedString* objectName = nullptr;
+    ZelkScope* ownerScope = nullptr;
+    ZelkModule* module = nullptr;
     uint32_t aliasNumber = 0;
     // The writer that has written this object's definition (0: none); each writer has
     // its own number, so a definition from an earlier file does not count.
@@ -80,10 +87,6 @@ public:
     bool written = false;
     uint8_t markValue = 0;
     ZelkKind objectKind = ZelkKind::other;
-    ZelkType* objectType = nullptr;
-    const InternedString* objectName = nullptr;
-    ZelkScope* ownerScope = nullptr;
-    ZelkModule* module = nullptr;
 };
 
 // The object as a T when its kind is one of T's, else null: dynamic_cast<T*> for the

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,70 @@ TEST(ObjectPool, ALargePoolKeepsEveryBlockApartAndReleasesThem)
         pool.releaseAll();
         EXPECT_EQ(pool.usedBytes(), 0u);
     }
+}
+
+namespace {
+
+// Keeps what it frees, overwritten: a walk that went on through a freed list node would
+// follow garbage and fail rather than find the node as it was.
+template <class T> struct PoisoningAllocator {
+    using value_type = T;
+    PoisoningAllocator() = default;
+    template <class U> PoisoningAllocator(const PoisoningAllocator<U>&) { }
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+    void deallocate(T* p, size_t n)
+    {
+        std::memset(static_cast<void*>(p), 0xA5, n * sizeof(T));
+        kept().push_back(p);
+    }
+    template <class U> bool operator==(const PoisoningAllocator<U>&) const { return true; }
+    static std::vector<void*>& kept()
+    {
+        static std::vector<void*> blocks;
+        return blocks;
+    }
+};
+
+} // namespace
+
+TEST(PrefetchAhead, AWalkMayEraseFurtherOnOnceItSaysSo)
+{
+    // The walk erases the elements the prefetcher stands on, one at a time and in runs,
+    // and lastly everything up to the end; what it visits is what is left in order.
+    std::vector<int> values(40);
+    for (int k = 0; k < 40; ++k)
+        values[k] = k;
+    std::list<int*, PoisoningAllocator<int*>> list;
+    for (int& v : values)
+        list.push_back(&v);
+    std::vector<int> visited;
+    PrefetchAhead prefetch(list);
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        prefetch.step();
+        visited.push_back(**it);
+        if (**it == 3) {
+            // Eight on stands the prefetcher.
+            auto far = std::next(it, 9);
+            prefetch.erasing(far);
+            list.erase(far);
+            for (int k = 0; k < 5; ++k) {
+                auto next = std::next(it);
+                prefetch.erasing(next);
+                list.erase(next);
+            }
+        } else if (**it == 30) {
+            while (std::next(it) != list.end()) {
+                prefetch.erasing(std::next(it));
+                list.erase(std::next(it));
+            }
+        }
+    }
+    std::vector<int> expected { 0, 1, 2, 3 };
+    for (int k = 9; k <= 30; ++k) {
+        if (k != 12)
+            expected.push_back(k);
+    }
+    EXPECT_EQ(visited, expected);
 }
 
 TEST(ObjectPool, ReleasedPoolCanBeUsedAgain)

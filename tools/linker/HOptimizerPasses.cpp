@@ -200,7 +200,9 @@ int32_t HOptimizer::relaxAlignConstraints(ItemList& items)
     uint32_t inForce = 0;
     uint32_t sizes = 0; // the greatest common divisor of the sizes since, 0 for none
     int32_t count = 0;
+    PrefetchAhead prefetch(items);
     for (auto it = items.begin(); it != items.end();) {
+        prefetch.step();
         ZelkInsn* item = *it;
         if (auto* align = zelkCast<ZelkAlignInsn>(item)) {
             const uint32_t a = align->alignment;
@@ -247,7 +249,9 @@ int32_t HOptimizer::jumpStraightening(ItemList& items)
     std::unordered_set<ZelkInsn*> entries;
     const std::unordered_set<ZelkInsn*>& table = tableOf(items, entries);
     int32_t count = 0;
+    PrefetchAhead prefetch(items);
     for (auto it = items.begin(); it != items.end();) {
+        prefetch.step();
         ZelkProcessorInsn* p = asInsn(*it);
         if (!p || !isReversibleDirectJump(p)) {
             ++it;
@@ -270,8 +274,11 @@ int32_t HOptimizer::jumpStraightening(ItemList& items)
             reverseJump(p);
             p->operands[0] = jump->operands[0];
             classifyInsn(p);
+            prefetch.erasing(q);
             items.erase(q);
             ++count;
+            // The label is passed over.
+            prefetch.step();
             it = std::next(r);
         } else {
             ++it;
@@ -285,7 +292,9 @@ int32_t HOptimizer::deadCodeElimination(ItemList& items)
     std::unordered_set<ZelkInsn*> entries;
     const std::unordered_set<ZelkInsn*>& table = tableOf(items, entries);
     int32_t count = 0;
+    PrefetchAhead prefetch(items);
     for (auto it = items.begin(); it != items.end();) {
+        prefetch.step();
         ZelkProcessorInsn* p = asInsn(*it);
         // The entries of a jump table are reached through the computed branch in front.
         if (!p || !isUnconditionalBranch(p) || table.count(p)) {
@@ -294,6 +303,7 @@ int32_t HOptimizer::deadCodeElimination(ItemList& items)
         }
         auto next = std::next(it);
         while (next != items.end() && asInsn(*next)) {
+            prefetch.erasing(next);
             next = items.erase(next);
             ++count;
         }

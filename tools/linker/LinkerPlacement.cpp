@@ -1,5 +1,6 @@
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
+#include "objfmt/ZelkMSP430Insn.h"
 #include "tools/linker/HLinker.h"
 
 #include <algorithm>
@@ -168,7 +169,7 @@ bool HLinker::assignSectionAddresses(
                 moved = true;
                 item->address = at;
             }
-            const int32_t size = useNeededSize ? item->neededByteCount() : item->byteCount();
+            const int32_t size = useNeededSize ? neededItemSize(item) : itemSize(item);
             address = static_cast<int64_t>(item->address) + size;
         }
     }
@@ -192,8 +193,7 @@ uint32_t HLinker::sectionEnd(const InternedString* name)
             PrefetchAhead prefetch(fragment->items);
             for (ZelkInsn* item : fragment->items) {
                 prefetch.step();
-                end = std::max<int64_t>(
-                    end, static_cast<int64_t>(item->address) + item->byteCount());
+                end = std::max<int64_t>(end, static_cast<int64_t>(item->address) + itemSize(item));
             }
         }
     }

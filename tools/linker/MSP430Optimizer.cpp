@@ -415,7 +415,10 @@ bool MSP430Optimizer::sameForMerging(ZelkProcessorInsn* a, ZelkProcessorInsn* b)
 int32_t MSP430Optimizer::peepholes(ItemList& items)
 {
     int32_t count = 0;
+    // What it erases, it erases only as it returns.
+    PrefetchAhead prefetch(items);
     for (auto it = items.begin(); it != items.end(); ++it) {
+        prefetch.step();
         ZelkMSP430Insn* insn = asMsp430(*it);
         if (!insn)
             continue;
