@@ -141,6 +141,19 @@ void ZelkSymbolExpr::evaluate(ZelkValue& result)
     busy = 0;
 }
 
+ZelkMarker* ZelkSymbolExpr::namedMarker()
+{
+    // A label's expression keeps its marker for good, so only a new value of some symbol
+    // can change the answer.
+    const uint64_t changes = symbolValueChanges.load(std::memory_order_relaxed);
+    if (markerChecked != changes) {
+        auto* label = zelkCast<ZelkMarkerExpr>(symbol->value.get());
+        marker = label ? label->marker : nullptr;
+        markerChecked = changes;
+    }
+    return marker;
+}
+
 std::string ZelkSymbolExpr::text()
 {
     return nameText(symbol->name());

@@ -85,8 +85,16 @@ public:
     std::string text() override;
     void encode(ZelkWriter& writer) override;
 
+    // The marker the symbol's value is a label of; null when the value is something else.
+    ZelkMarker* namedMarker();
+
     ZelkSymbol* symbol;
     int32_t busy = 0;
+
+private:
+    // namedMarker's answer, as it stood when symbolValueChanges had the count beside it.
+    uint64_t markerChecked = 0;
+    ZelkMarker* marker = nullptr;
 };
 
 class ZelkMarkerExpr : public ZelkExpr {

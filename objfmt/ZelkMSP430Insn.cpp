@@ -93,17 +93,19 @@ namespace {
 // where evaluate would report a circular or too deep reference.
 bool quickTargetValue(ZelkExpr* expression, int64_t& value)
 {
-    auto* label = zelkCast<ZelkMarkerExpr>(expression);
-    if (!label) {
+    const ZelkMarker* marker = nullptr;
+    if (auto* label = zelkCast<ZelkMarkerExpr>(expression)) {
+        marker = label->marker;
+    } else {
         auto* reference = zelkCast<ZelkSymbolExpr>(expression);
         if (!reference || reference->busy
             || currentLinkContext().evaluationDepth >= maxEvaluationDepth)
             return false;
-        label = zelkCast<ZelkMarkerExpr>(reference->symbol->value);
-        if (!label)
+        marker = reference->namedMarker();
+        if (!marker)
             return false;
     }
-    const int32_t address = label->marker->address;
+    const int32_t address = marker->address;
     value = address != -1 ? address : 0;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "objfmt/ObjectPool.h"
 #include "objfmt/PoolOrderedMap.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -112,6 +113,36 @@ public:
     uint32_t length;
 };
 
+// How many times any symbol's value has been set in this process. What is kept from a
+// symbol's value (a reference's label, which every address walk reads for every jump)
+// holds while the count is unchanged, so the symbol, far from the code in memory, need not
+// be read again.
+inline std::atomic<uint64_t> symbolValueChanges { 1 };
+
+// A symbol's value, which counts every assignment in symbolValueChanges and otherwise
+// reads as the expression it holds.
+class ZelkSymbolValue {
+public:
+    ZelkSymbolValue() = default;
+    ZelkSymbolValue(const ZelkSymbolValue& other)
+        : held(other.held)
+    {
+    }
+    ZelkSymbolValue& operator=(ZelkExpr* expression)
+    {
+        held = expression;
+        symbolValueChanges.fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    ZelkSymbolValue& operator=(const ZelkSymbolValue& other) { return *this = other.held; }
+    operator ZelkExpr*() const { return held; }
+    ZelkExpr* operator->() const { return held; }
+    ZelkExpr* get() const { return held; }
+
+private:
+    ZelkExpr* held = nullptr;
+};
+
 class ZelkSymbol : public ZelkObject {
 public:
     explicit ZelkSymbol(const InternedString* name);
@@ -123,7 +154,7 @@ public:
     void evaluate(ZelkValue& result);
     void encode(ZelkWriter& writer);
 
-    ZelkExpr* value = nullptr;
+    ZelkSymbolValue value;
     ZelkLocus* locus = nullptr;
     int32_t codelet = -1;
     // Set while the writer writes what the symbol's value and type refer to.

@@ -266,6 +266,40 @@ TEST_F(MSP430Test, MachineCodeAgreesWithMspdebug)
     }
 }
 
+TEST_F(MSP430Test, AJumpThroughASymbolFollowsTheSymbolsNewValue)
+{
+    // The jump's size is asked once before each change of the symbol, so that a size kept
+    // from the label the symbol named before would show.
+    auto* nearLabel = new ZelkMarker;
+    nearLabel->setAddress(0x1100);
+    auto* farLabel = new ZelkMarker;
+    farLabel->setAddress(0x9000);
+    auto* otherFar = new ZelkMarker;
+    otherFar->setAddress(0xA000);
+    ZelkSymbol* target = symbol("target");
+    target->setValue(new ZelkMarkerExpr(nearLabel));
+    auto* jump = new ZelkMSP430Insn(0x2000, ref(target), nullptr);
+    jump->setAddress(0x1000);
+    EXPECT_EQ(jump->neededByteCount(), 2);
+    target->setValue(new ZelkMarkerExpr(farLabel));
+    EXPECT_EQ(jump->neededByteCount(), 6);
+    target->value = new ZelkMarkerExpr(nearLabel);
+    EXPECT_EQ(jump->neededByteCount(), 2);
+    // A value that is no label is evaluated as it stands.
+    target->value = constant(0x9000);
+    EXPECT_EQ(jump->neededByteCount(), 6);
+    target->value = constant(0x1100);
+    EXPECT_EQ(jump->neededByteCount(), 2);
+    // A symbol copied from another takes its value, and the jump follows that too.
+    ZelkSymbol* other = symbol("other");
+    other->setValue(new ZelkMarkerExpr(otherFar));
+    target->value = other->value;
+    EXPECT_EQ(jump->neededByteCount(), 6);
+    // The label moving is no change of the symbol: the jump reads the marker's address.
+    otherFar->setAddress(0x1080);
+    EXPECT_EQ(jump->neededByteCount(), 2);
+}
+
 TEST_F(MSP430Test, JumpReachAndRelaxation)
 {
     ZelkMSP430Insn* reach = insn(0x2000, 0x1400);

@@ -157,7 +157,7 @@ ZelkSymbol* Assembler::replaceSymbol(const InternedString* name, ZelkExpr* value
 void Assembler::setSymbolType(ZelkSymbol* symbol, ZelkType* type)
 {
     symbol->objectType = type;
-    if (auto* marker = dynamic_cast<ZelkMarkerExpr*>(symbol->value))
+    if (auto* marker = dynamic_cast<ZelkMarkerExpr*>(symbol->value.get()))
         marker->objectType = type;
 }
 

@@ -333,7 +333,7 @@ ZelkSymbol* HAsExpressionParser::symbolFor(const InternedString* name)
 ZelkExpr* HAsExpressionParser::referenceSymbol(const InternedString* name)
 {
     ZelkSymbol* symbol = symbolFor(name);
-    if (auto* registerValue = dynamic_cast<ZelkRegisterExpr*>(symbol->value)) {
+    if (auto* registerValue = dynamic_cast<ZelkRegisterExpr*>(symbol->value.get())) {
         error() << "register is illegal in an expression" << std::endl;
         return registerValue;
     }
@@ -648,7 +648,7 @@ int HAsExpressionParser::parseRegister()
 {
     if (reader.token() == TokenIdentifier) {
         ZelkSymbol* symbol = symbolFor(intern(reader.tokenText()));
-        if (auto* registerValue = dynamic_cast<ZelkRegisterExpr*>(symbol->value)) {
+        if (auto* registerValue = dynamic_cast<ZelkRegisterExpr*>(symbol->value.get())) {
             reader.nextToken(1);
             return registerValue->registerNumber;
         }
@@ -661,7 +661,7 @@ ZelkExpr* HAsExpressionParser::parseRegisterOrExpression()
 {
     if (reader.token() == TokenIdentifier) {
         ZelkSymbol* symbol = symbolFor(intern(reader.tokenText()));
-        if (auto* registerValue = dynamic_cast<ZelkRegisterExpr*>(symbol->value)) {
+        if (auto* registerValue = dynamic_cast<ZelkRegisterExpr*>(symbol->value.get())) {
             reader.nextToken(1);
             return registerValue;
         }

@@ -103,7 +103,7 @@ public:
         // procedure's first byte, where the form without a colon puts it.
         ZelkMarker* colonLabel = nullptr;
         if (as.labelSymbol) {
-            auto* value = dynamic_cast<ZelkMarkerExpr*>(as.labelSymbol->value);
+            auto* value = dynamic_cast<ZelkMarkerExpr*>(as.labelSymbol->value.get());
             ZelkFragment* before = as.currentSection->currentFragment;
             if (value && before && !before->items.empty()
                 && before->items.back() == value->marker) {
