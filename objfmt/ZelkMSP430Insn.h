@@ -52,29 +52,15 @@ private:
 // would read a line of the item the walk has no other use for.
 inline int32_t itemSize(ZelkInsn* item)
 {
-    switch (item->objectKind) {
-    case ZelkKind::msp430Insn:
+    if (item->objectKind == ZelkKind::msp430Insn)
         return static_cast<ZelkMSP430Insn*>(item)->byteCount();
-    case ZelkKind::marker:
-    case ZelkKind::filename:
-    case ZelkKind::locus:
-        return 0;
-    default:
-        return item->byteCount();
-    }
+    return zelkCast<ZelkMarker>(item) ? 0 : item->byteCount();
 }
 inline int32_t neededItemSize(ZelkInsn* item)
 {
-    switch (item->objectKind) {
-    case ZelkKind::msp430Insn:
+    if (item->objectKind == ZelkKind::msp430Insn)
         return static_cast<ZelkMSP430Insn*>(item)->neededByteCount();
-    case ZelkKind::marker:
-    case ZelkKind::filename:
-    case ZelkKind::locus:
-        return 0;
-    default:
-        return item->neededByteCount();
-    }
+    return zelkCast<ZelkMarker>(item) ? 0 : item->neededByteCount();
 }
 
 std::string msp430RegisterName(int32_t number);

@@ -300,6 +300,24 @@ TEST_F(MSP430Test, AJumpThroughASymbolFollowsTheSymbolsNewValue)
     EXPECT_EQ(jump->neededByteCount(), 2);
 }
 
+TEST_F(MSP430Test, SizesToldByKindAgreeWithTheItems)
+{
+    // A far jump, a two-word instruction, labels of each kind and items of other classes.
+    auto* far = insn(0x3C00, 0x9000);
+    far->setAddress(0x1000);
+    std::vector<ZelkInsn*> items { far, insn(0x4030, 0x1234), new ZelkMarker,
+        new ZelkFilename(name("main.s43")), new ZelkDefBytesInsn(constant(0xBEEF), 2),
+        new ZelkAlignInsn(4) };
+    items.back()->setAddress(0x1001);
+    for (ZelkInsn* item : items) {
+        SCOPED_TRACE(item->listingText());
+        EXPECT_EQ(itemSize(item), item->byteCount());
+        EXPECT_EQ(neededItemSize(item), item->neededByteCount());
+    }
+    EXPECT_EQ(neededItemSize(far), 4);
+    EXPECT_EQ(itemSize(items.back()), 3);
+}
+
 TEST_F(MSP430Test, JumpReachAndRelaxation)
 {
     ZelkMSP430Insn* reach = insn(0x2000, 0x1400);
