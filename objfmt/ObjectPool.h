@@ -125,15 +125,16 @@ public:
 
 template <class T> using PoolList = std::list<T, PoolAllocator<T>>;
 
+// What of each node a prefetching walk asks for: a walk that reads only the fields asks for
+// the stretch the walks read (stretch); one that calls into the nodes' classes, their start
+// as well (start).
+enum class PrefetchReach { stretch, start };
+
 // Runs a fixed distance ahead of a walk over a list of model nodes and asks the memory
 // system for each node it passes: a large model's nodes do not stay in the caches, and a
 // walk that waits for each node in turn spends most of its time waiting. The walk calls
 // step() once per element it visits or passes over, and may erase the element it stands
 // on; it tells erasing() before it erases one further on.
-// A walk that calls into the nodes' classes reads their start as well (start); one that
-// reads only the fields asks for the stretch the walks read (stretch).
-enum class PrefetchReach { stretch, start };
-
 template <class List> class PrefetchAhead {
 public:
     explicit PrefetchAhead(List& list, PrefetchReach reach = PrefetchReach::stretch)

@@ -124,10 +124,7 @@ inline std::atomic<uint64_t> symbolValueChanges { 1 };
 class ZelkSymbolValue {
 public:
     ZelkSymbolValue() = default;
-    ZelkSymbolValue(const ZelkSymbolValue& other)
-        : held(other.held)
-    {
-    }
+    ZelkSymbolValue(const ZelkSymbolValue&) = default;
     ZelkSymbolValue& operator=(ZelkExpr* expression)
     {
         held = expression;
