@@ -36,12 +36,32 @@ void* ObjectPool::Arena::allocate(uint32_t size)
     if (size > UINT32_MAX - 7)
         throw std::bad_alloc();
     const uint32_t rounded = (size + 7u) & ~7u;
-    if (chunks && rounded <= capacity - used) {
-        void* result = chunks->data + used;
-        used += rounded;
-        return result;
+    if (!chunks || rounded > capacity - used)
+        openChunk(size <= chunkSize ? chunkSize : rounded);
+    void* result = chunks->data + used;
+    used += rounded;
+    return result;
+}
+
+void* ObjectPool::Arena::allocateAt(uint32_t size, uint32_t lineOffset)
+{
+    if (size > UINT32_MAX - 7 - cacheLineSize)
+        throw std::bad_alloc();
+    const uint32_t rounded = (size + 7u) & ~7u;
+    auto padding = [&]() {
+        const auto at = reinterpret_cast<uintptr_t>(chunks->data + used);
+        return static_cast<uint32_t>((lineOffset - at) & (cacheLineSize - 1));
+    };
+    if (!chunks || padding() + rounded > capacity - used) {
+        const uint32_t room = rounded + cacheLineSize;
+        openChunk(room <= chunkSize ? chunkSize : room);
     }
-    const uint32_t newCapacity = size <= chunkSize ? chunkSize : rounded;
+    used += padding();
+    return allocate(size);
+}
+
+void ObjectPool::Arena::openChunk(uint32_t newCapacity)
+{
     bool inRegion = false;
     unsigned char* data = newChunk(newCapacity, inRegion);
     try {
@@ -53,8 +73,7 @@ void* ObjectPool::Arena::allocate(uint32_t size)
     }
     ++chunkCount;
     capacity = newCapacity;
-    used = rounded;
-    return data;
+    used = 0;
 }
 
 unsigned char* ObjectPool::Arena::newChunk(uint32_t size, bool& inRegion)
@@ -121,6 +140,11 @@ ObjectPool* currentObjectPool()
 void* poolAllocate(uint32_t size)
 {
     return currentObjectPool()->allocate(size);
+}
+
+void* poolAllocateAt(uint32_t size, uint32_t lineOffset)
+{
+    return currentObjectPool()->allocateAt(size, lineOffset);
 }
 
 ObjectPool* setCurrentPool(ObjectPool* pool)

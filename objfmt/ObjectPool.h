@@ -8,6 +8,13 @@
 #include <set>
 #include <string>
 
+constexpr uint32_t cacheLineSize = 64;
+// What the linker's walks read of every item, from the item's start: the kind and mark that
+// end the fields every node has, up to the item's fragment. It fits one cache line when
+// the item is placed for it (ZelkInsn's operator new).
+constexpr uint32_t walkedStretchBegins = 48;
+constexpr uint32_t walkedStretchEnds = 112;
+
 // Bump allocation for the nodes of the object model. A pool hands out 8-byte aligned
 // blocks from 8192-byte chunks (or one chunk of the rounded size for a larger block)
 // and frees everything at once; nothing is returned one by one.
@@ -23,6 +30,12 @@ public:
     // entries of a fragment's item list then lie side by side rather than each between two
     // nodes, and a walk over the list reads a few entries from each cache line.
     void* allocateForContainers(uint32_t size) { return containers.allocate(size); }
+    // A node's block that begins lineOffset bytes (a multiple of 8) past the start of a
+    // cache line.
+    void* allocateAt(uint32_t size, uint32_t lineOffset)
+    {
+        return nodes.allocateAt(size, lineOffset);
+    }
     void releaseAll();
 
     // For tests and diagnostics: how much of the newest chunk of nodes is in use.
@@ -45,6 +58,8 @@ private:
     };
     struct Arena {
         void* allocate(uint32_t size);
+        void* allocateAt(uint32_t size, uint32_t lineOffset);
+        void openChunk(uint32_t newCapacity);
         void releaseAll();
         unsigned char* newChunk(uint32_t size, bool& inRegion);
         Chunk* chunks = nullptr;
@@ -61,6 +76,7 @@ private:
 // Allocates from the current pool of the calling thread; when none is current a default
 // pool (never released) is made current first.
 void* poolAllocate(uint32_t size);
+void* poolAllocateAt(uint32_t size, uint32_t lineOffset);
 // Makes the pool current and returns the one that was current before (possibly null).
 ObjectPool* setCurrentPool(ObjectPool* pool);
 // The current pool, making the default pool current when there is none.
@@ -140,7 +156,7 @@ public:
     explicit PrefetchAhead(List& list, PrefetchReach reach = PrefetchReach::stretch)
         : ahead(list.begin())
         , end(list.end())
-        , from(reach == PrefetchReach::start ? 0 : stretchBegins)
+        , withStart(reach == PrefetchReach::start)
     {
         for (int k = 0; k < distance && ahead != end; ++k)
             step();
@@ -149,14 +165,11 @@ public:
     {
         if (ahead == end)
             return;
-        // Both ends of what the walks read of an item: a node's kind and mark, which end
-        // the fields every node has, up to an item's second operand, which lie on one or
-        // two lines wherever the item starts.
+        // What the walks read of an item lies on one line (walkedStretchBegins).
         const auto* node = reinterpret_cast<const char*>(*ahead);
-        if (from == 0)
+        if (withStart)
             __builtin_prefetch(node);
-        __builtin_prefetch(node + stretchBegins);
-        __builtin_prefetch(node + stretchEnds - 1);
+        __builtin_prefetch(node + walkedStretchBegins);
         ++ahead;
     }
     // The element goes: the walk's lead stays as it was, and the element is not held.
@@ -169,11 +182,9 @@ public:
 
 private:
     static constexpr int distance = 8;
-    static constexpr int stretchBegins = 48;
-    static constexpr int stretchEnds = 88;
     typename List::iterator ahead;
     typename List::iterator end;
-    int from;
+    bool withStart;
 };
 
 // For lookups only when keyed by pointers: a walk follows the keys' addresses, which differ

@@ -33,6 +33,16 @@ void encodeExpr(ZelkWriter& writer, ZelkExpr* expression, const char* what)
 
 } // namespace
 
+void* ZelkInsn::operator new(size_t size)
+{
+    if (size > UINT32_MAX - 8)
+        throw std::bad_alloc();
+    constexpr uint32_t lineOffset
+        = (cacheLineSize - walkedStretchBegins % cacheLineSize) % cacheLineSize;
+    static_assert(walkedStretchEnds - walkedStretchBegins <= cacheLineSize);
+    return poolAllocateAt(static_cast<uint32_t>(size), lineOffset);
+}
+
 ZelkInsn::ZelkInsn()
     : bytes(static_cast<unsigned char*>(poolAllocate(8)))
 {

@@ -16,6 +16,8 @@ enum : uint32_t {
 class ZelkInsn : public ZelkObject {
 public:
     ZelkInsn();
+    // Places the item so that what the walks read of it lies on one cache line.
+    static void* operator new(size_t size);
     void mark(uint8_t v) override;
 
     virtual std::string listingText() = 0;

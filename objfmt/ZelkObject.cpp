@@ -4,6 +4,7 @@
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkLinkContext.h"
+#include "objfmt/ZelkMSP430Insn.h"
 #include "objfmt/ZelkType.h"
 #include "objfmt/ZelkWriter.h"
 
@@ -14,9 +15,8 @@ namespace {
 
 constexpr int maxMarkDepth = 1000;
 
-} // namespace
-
-void markReachable(ZelkObject* object, uint8_t value)
+// Marks through the object's own class, which a caller that knows a final class gives.
+template <class T> void markThrough(T* object, uint8_t value)
 {
     ZelkLinkContext& context = currentLinkContext();
     auto& deferred = context.deferredMarks;
@@ -36,6 +36,13 @@ void markReachable(ZelkObject* object, uint8_t value)
         next->mark(nextValue);
         --context.markDepth;
     }
+}
+
+} // namespace
+
+void markReachable(ZelkObject* object, uint8_t value)
+{
+    markThrough(object, value);
 }
 
 const InternedString* ZelkObject::name()
@@ -213,7 +220,9 @@ void ZelkFragment::mark(uint8_t v)
         return;
     markValue = v;
     ZelkLinkContext& context = currentLinkContext();
-    PrefetchAhead prefetch(items, PrefetchReach::start);
+    // Most items are instructions, whose class is known from their kind: marking them
+    // without a virtual call reads only the line that the walks read of them.
+    PrefetchAhead prefetch(items);
     for (ZelkInsn* item : items) {
         prefetch.step();
         if (auto* itemLocus = zelkCast<ZelkLocus>(item)) {
@@ -223,7 +232,10 @@ void ZelkFragment::mark(uint8_t v)
         if (zelkCast<ZelkMarker>(item))
             continue;
         ZelkLocus* saved = context.currentMarkLocus;
-        markReachable(item, v);
+        if (auto* insn = zelkCast<ZelkMSP430Insn>(item))
+            markThrough(insn, v);
+        else
+            markReachable(item, v);
         context.currentMarkLocus = saved;
     }
 }

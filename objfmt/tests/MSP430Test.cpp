@@ -318,6 +318,35 @@ TEST_F(MSP430Test, SizesToldByKindAgreeWithTheItems)
     EXPECT_EQ(itemSize(items.back()), 3);
 }
 
+TEST_F(MSP430Test, WhatTheWalksReadOfAnItemLiesOnOneLine)
+{
+    // Items made between expressions and other nodes of assorted sizes.
+    std::vector<ZelkInsn*> items;
+    for (int n = 0; n < 12; ++n) {
+        items.push_back(insn(0x4030 + static_cast<uint32_t>(n), 0x1234));
+        for (int k = 0; k <= n % 3; ++k)
+            constant(n);
+        items.push_back(new ZelkMarker);
+        items.push_back(new ZelkDefBytesInsn(constant(n), 1));
+        new ZelkString("padding");
+    }
+    for (ZelkInsn* item : items) {
+        const auto start = reinterpret_cast<uintptr_t>(item);
+        EXPECT_EQ((start + walkedStretchBegins) % cacheLineSize, 0u);
+        auto within = [start](const void* field, size_t size) {
+            const auto at = reinterpret_cast<uintptr_t>(field);
+            return at >= start + walkedStretchBegins && at + size <= start + walkedStretchEnds;
+        };
+        EXPECT_TRUE(within(&item->objectKind, sizeof item->objectKind));
+        EXPECT_TRUE(within(&item->markValue, sizeof item->markValue));
+        EXPECT_TRUE(within(&item->callWord, sizeof item->callWord));
+        EXPECT_TRUE(within(&item->address, sizeof item->address));
+        EXPECT_TRUE(within(&item->opcode, sizeof item->opcode));
+        EXPECT_TRUE(within(item->operands, sizeof item->operands));
+        EXPECT_TRUE(within(&item->fragment, sizeof item->fragment));
+    }
+}
+
 TEST_F(MSP430Test, JumpReachAndRelaxation)
 {
     ZelkMSP430Insn* reach = insn(0x2000, 0x1400);

@@ -122,6 +122,40 @@ template <class T> struct PoisoningAllocator {
 
 } // namespace
 
+TEST(ObjectPool, PlacedBlocksStartWhereAskedAndKeepClearOfOthers)
+{
+    // Placed blocks of several sizes (one larger than a chunk) between plain ones of odd
+    // sizes, so that some placements find too little room for their padding at a chunk's
+    // end; every block is filled with a byte of its own and must keep it.
+    struct Block {
+        unsigned char* data;
+        uint32_t size;
+    };
+    ObjectPool pool;
+    std::vector<Block> blocks;
+    const uint32_t placedSizes[] = { 8, 152, 168, 9000 };
+    const uint32_t plainSizes[] = { 12, 40, 100, 4000 };
+    const uint32_t offsets[] = { 0, 16, 56 };
+    for (int round = 0; round < 60; ++round) {
+        const uint32_t size = placedSizes[round % 4];
+        const uint32_t offset = offsets[round % 3];
+        auto* placed = static_cast<unsigned char*>(pool.allocateAt(size, offset));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(placed) % cacheLineSize, offset)
+            << "size " << size << ", round " << round;
+        blocks.push_back({ placed, size });
+        const uint32_t plain = plainSizes[round % 4];
+        blocks.push_back({ static_cast<unsigned char*>(pool.allocate(plain)), plain });
+    }
+    for (size_t n = 0; n < blocks.size(); ++n)
+        std::memset(blocks[n].data, static_cast<int>(n % 251), blocks[n].size);
+    for (size_t n = 0; n < blocks.size(); ++n) {
+        const unsigned char* data = blocks[n].data;
+        EXPECT_TRUE(std::all_of(data, data + blocks[n].size,
+            [n](unsigned char c) { return c == static_cast<unsigned char>(n % 251); }))
+            << "block " << n;
+    }
+}
+
 TEST(PrefetchAhead, AWalkMayEraseFurtherOnOnceItSaysSo)
 {
     // The walk erases the elements the prefetcher stands on, one at a time and in runs,
