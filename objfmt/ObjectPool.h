@@ -141,11 +141,6 @@ public:
 
 template <class T> using PoolList = std::list<T, PoolAllocator<T>>;
 
-// What of each node a prefetching walk asks for: a walk that reads only the fields asks for
-// the stretch the walks read (stretch); one that calls into the nodes' classes, their start
-// as well (start).
-enum class PrefetchReach { stretch, start };
-
 // Runs a fixed distance ahead of a walk over a list of model nodes and asks the memory
 // system for each node it passes: a large model's nodes do not stay in the caches, and a
 // walk that waits for each node in turn spends most of its time waiting. The walk calls
@@ -153,10 +148,9 @@ enum class PrefetchReach { stretch, start };
 // on; it tells erasing() before it erases one further on.
 template <class List> class PrefetchAhead {
 public:
-    explicit PrefetchAhead(List& list, PrefetchReach reach = PrefetchReach::stretch)
+    explicit PrefetchAhead(List& list)
         : ahead(list.begin())
         , end(list.end())
-        , withStart(reach == PrefetchReach::start)
     {
         for (int k = 0; k < distance && ahead != end; ++k)
             step();
@@ -166,10 +160,7 @@ public:
         if (ahead == end)
             return;
         // What the walks read of an item lies on one line (walkedStretchBegins).
-        const auto* node = reinterpret_cast<const char*>(*ahead);
-        if (withStart)
-            __builtin_prefetch(node);
-        __builtin_prefetch(node + walkedStretchBegins);
+        __builtin_prefetch(reinterpret_cast<const char*>(*ahead) + walkedStretchBegins);
         ++ahead;
     }
     // The element goes: the walk's lead stays as it was, and the element is not held.
@@ -184,7 +175,6 @@ private:
     static constexpr int distance = 8;
     typename List::iterator ahead;
     typename List::iterator end;
-    bool withStart;
 };
 
 // For lookups only when keyed by pointers: a walk follows the keys' addresses, which differ
