@@ -220,8 +220,6 @@ void ZelkFragment::mark(uint8_t v)
         return;
     markValue = v;
     ZelkLinkContext& context = currentLinkContext();
-    // Most items are instructions, whose class is known from their kind: marking them
-    // without a virtual call reads only the line that the walks read of them.
     PrefetchAhead prefetch(items);
     for (ZelkInsn* item : items) {
         prefetch.step();
@@ -232,6 +230,8 @@ void ZelkFragment::mark(uint8_t v)
         if (zelkCast<ZelkMarker>(item))
             continue;
         ZelkLocus* saved = context.currentMarkLocus;
+        // Most items are instructions, whose class is known from their kind: marking them
+        // without a virtual call reads only the line that the walks read of them.
         if (auto* insn = zelkCast<ZelkMSP430Insn>(item))
             markThrough(insn, v);
         else

@@ -98,30 +98,6 @@ TEST(ObjectPool, ALargePoolKeepsEveryBlockApartAndReleasesThem)
     }
 }
 
-namespace {
-
-// Keeps what it frees, overwritten: a walk that went on through a freed list node would
-// follow garbage and fail rather than find the node as it was.
-template <class T> struct PoisoningAllocator {
-    using value_type = T;
-    PoisoningAllocator() = default;
-    template <class U> PoisoningAllocator(const PoisoningAllocator<U>&) { }
-    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
-    void deallocate(T* p, size_t n)
-    {
-        std::memset(static_cast<void*>(p), 0xA5, n * sizeof(T));
-        kept().push_back(p);
-    }
-    template <class U> bool operator==(const PoisoningAllocator<U>&) const { return true; }
-    static std::vector<void*>& kept()
-    {
-        static std::vector<void*> blocks;
-        return blocks;
-    }
-};
-
-} // namespace
-
 TEST(ObjectPool, PlacedBlocksStartWhereAskedAndKeepClearOfOthers)
 {
     // Placed blocks of several sizes (one larger than a chunk) between plain ones of odd
@@ -155,6 +131,30 @@ TEST(ObjectPool, PlacedBlocksStartWhereAskedAndKeepClearOfOthers)
             << "block " << n;
     }
 }
+
+namespace {
+
+// Keeps what it frees, overwritten: a walk that went on through a freed list node would
+// follow garbage and fail rather than find the node as it was.
+template <class T> struct PoisoningAllocator {
+    using value_type = T;
+    PoisoningAllocator() = default;
+    template <class U> PoisoningAllocator(const PoisoningAllocator<U>&) { }
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+    void deallocate(T* p, size_t n)
+    {
+        std::memset(static_cast<void*>(p), 0xA5, n * sizeof(T));
+        kept().push_back(p);
+    }
+    template <class U> bool operator==(const PoisoningAllocator<U>&) const { return true; }
+    static std::vector<void*>& kept()
+    {
+        static std::vector<void*> blocks;
+        return blocks;
+    }
+};
+
+} // namespace
 
 TEST(PrefetchAhead, AWalkMayEraseFurtherOnOnceItSaysSo)
 {
