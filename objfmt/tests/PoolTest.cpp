@@ -172,7 +172,7 @@ TEST(PrefetchAhead, AWalkMayEraseFurtherOnOnceItSaysSo)
         prefetch.step();
         visited.push_back(**it);
         if (**it == 3) {
-            // Eight on stands the prefetcher.
+            // The prefetcher has asked for the next eight and stands on the ninth.
             auto far = std::next(it, 9);
             prefetch.erasing(far);
             list.erase(far);
