@@ -298,7 +298,9 @@ void HOptimizer::runSchedule(ZelkModule* module)
 int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int32_t mostIterations)
 {
     int32_t total = 0;
-    for (;;) {
+    const uint64_t loop = ++passLoops;
+    threadingStates.clear();
+    for (int32_t run = 1;; ++run) {
         // Walking items that have not changed since a walk that moved none moves none.
         const bool settled = reuseSettledRounds && roundSettled;
         bool moved = false;
@@ -365,10 +367,17 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
             // The pass asks for the same entries before it changes anything.
             tableItems = &currentFragment->items;
             tableEntries = table;
+            passLoop = loop;
+            passLoopRun = run;
             struct Forget {
                 const ItemList*& items;
-                ~Forget() { items = nullptr; }
-            } forget { tableItems };
+                uint64_t& loop;
+                ~Forget()
+                {
+                    items = nullptr;
+                    loop = 0;
+                }
+            } forget { tableItems, passLoop };
             if (table.empty()) {
                 n = (this->*pass)(currentFragment->items);
                 if (n != 0)
@@ -384,6 +393,7 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
                     linker.assignSectionAddresses(section, false, true);
                     if (!before.tableKept(section)) {
                         before.restore(section);
+                        threadingStates.clear();
                         linker.assignSectionAddresses(section, false, true);
                         n = 0;
                     }

@@ -7,6 +7,7 @@
 #include "objfmt/ObjectPool.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -300,6 +301,18 @@ private:
     {
         return false;
     }
+
+    // What jump threading found of a list in one run of a pass loop (runPass), so that the
+    // loop's next run looks again only at the jumps and calls whose answer can have changed
+    // since: nothing but the pass changes the list between the runs of one loop. (Shared
+    // pointers, as the state is complete only where the pass is defined.)
+    struct ThreadingState;
+    std::vector<std::shared_ptr<ThreadingState>> threadingStates;
+    // The loop of runPass the current pass runs in (0 when a pass is called on its own) and
+    // which run of the loop it is.
+    uint64_t passLoop = 0;
+    int32_t passLoopRun = 0;
+    uint64_t passLoops = 0;
 
     // Whether the schedule may take the addresses and jump table of the last round for the
     // next one: set while it runs the passes that answer every change they make.

@@ -352,82 +352,139 @@ int32_t HOptimizer::subroutineFlattening(ItemList& items)
     return count;
 }
 
-int32_t HOptimizer::jumpThreading(ItemList& items)
-{
+// The pass asks every jump and call in the first run of a pass loop; each later run of the
+// loop asks only those that changed or compared two targets' values (which move with the
+// addresses) in the run before: no other answer can change. An answer rests on the first
+// instruction of the block the jump leads to. A jump or call that leads to an unconditional
+// jump changes, or compares the values, unless that jump goes round a ring or to its own
+// block, and such a jump never changes; no other first instruction becomes an unconditional
+// jump, or stops or starts being an unconditional branch. Nothing but the pass changes the
+// list between the runs of a loop, and it changes only jumps and calls.
+struct HOptimizer::ThreadingState {
+    const ItemList* items = nullptr;
+    uint64_t loop = 0;
+    int32_t run = 0;
     // Per block (block 0 stands for none): what a jump to the block's labels executes
     // first, an instruction only when nothing with bytes comes before it.
-    std::vector<ZelkProcessorInsn*> firstInsns(1, nullptr);
-    // The labels with their blocks and the instructions, in list order: what is asked of
-    // them waits until some block is found that a jump can be threaded through.
-    std::vector<std::pair<const ZelkMarker*, size_t>> labels;
-    std::vector<ZelkProcessorInsn*> insns;
-    insns.reserve(items.size());
-    PrefetchAhead prefetch(items);
-    for (auto it = items.begin(); it != items.end();) {
-        firstInsns.push_back(nullptr);
-        const size_t k = firstInsns.size() - 1;
-        bool looking = true;
-        auto see = [&](ZelkInsn* item) {
-            if (!looking || asMarker(item))
-                return;
-            if (ZelkProcessorInsn* insn = asInsn(item)) {
-                firstInsns[k] = insn;
-                looking = false;
-            } else if (item->byteCount() != 0 || fixesPlace(item)
-                || zelkCast<ZelkAlignInsn>(item)) {
-                looking = false;
-            }
-        };
-        while (it != items.end() && asMarker(*it)) {
-            labels.emplace_back(asMarker(*it), k);
-            ++it;
-            prefetch.step();
-        }
-        while (it != items.end() && !asMarker(*it)) {
-            if (ZelkProcessorInsn* insn = asInsn(*it))
-                insns.push_back(insn);
-            see(*it);
-            ++it;
-            prefetch.step();
-            if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
-                break;
-        }
-    }
-    // A jump or call changes only where the block it leads to begins with an unconditional
-    // branch (below, first is one in every branch that changes something), and nothing
-    // changes before one does: without such a block the pass has nothing to do.
-    bool anyBranchFirst = false;
-    for (size_t b = 1; b < firstInsns.size() && !anyBranchFirst; ++b) {
-        ZelkProcessorInsn* first = firstInsns[b];
-        anyBranchFirst
-            = first && (isUnconditionalDirectJump(first) || isUnconditionalBranch(first));
-    }
-    if (!anyBranchFirst)
-        return 0;
+    std::vector<ZelkProcessorInsn*> firstInsns;
     MarkerTable<size_t> blockOf;
-    blockOf.reserve(labels.size());
-    for (const auto& [marker, k] : labels)
-        blockOf[marker] = k;
-    std::vector<ZelkProcessorInsn*> jumps;
-    std::vector<ZelkProcessorInsn*> calls;
-    for (ZelkProcessorInsn* insn : insns) {
-        if (isDirectJump(insn))
-            jumps.push_back(insn);
-        else if (isDirectCall(insn))
-            calls.push_back(insn);
+    // The jumps and then the calls, each in list order: the order the pass asks them in.
+    std::vector<ZelkProcessorInsn*> asked;
+    size_t jumpCount = 0;
+    // The entries of `asked` the next run asks, in that order.
+    std::vector<uint32_t> again;
+    std::vector<int8_t> ringAhead;
+};
+
+int32_t HOptimizer::jumpThreading(ItemList& items)
+{
+    auto slot = std::find_if(threadingStates.begin(), threadingStates.end(),
+        [&items](const std::shared_ptr<ThreadingState>& kept) { return kept->items == &items; });
+    std::shared_ptr<ThreadingState> kept = slot == threadingStates.end() ? nullptr : *slot;
+    bool again = kept && passLoop != 0 && kept->loop == passLoop && kept->run + 1 == passLoopRun;
+    if (again) {
+        // An instruction that changed may have left its list (a jump that became a return)
+        // or, in the run after, belong in the other one: the run then starts over.
+        std::vector<uint32_t> stay;
+        for (uint32_t entry : kept->again) {
+            ZelkProcessorInsn* insn = kept->asked[entry];
+            const bool jump = isDirectJump(insn);
+            const bool call = !jump && isDirectCall(insn);
+            if (entry < kept->jumpCount ? jump : call)
+                stay.push_back(entry);
+            else if (jump || call)
+                again = false;
+        }
+        kept->again.swap(stay);
     }
-    auto targetBlock = [&](ZelkProcessorInsn* insn) -> size_t {
+    if (!again) {
+        if (slot != threadingStates.end())
+            threadingStates.erase(slot);
+        kept = std::make_shared<ThreadingState>();
+        kept->items = &items;
+    }
+    ThreadingState& state = *kept;
+    std::vector<ZelkProcessorInsn*>& firstInsns = state.firstInsns;
+    if (!again) {
+        firstInsns.assign(1, nullptr);
+        // The labels with their blocks and the instructions, in list order: what is asked
+        // of them waits until some block is found that a jump can be threaded through.
+        std::vector<std::pair<const ZelkMarker*, size_t>> labels;
+        std::vector<ZelkProcessorInsn*> insns;
+        insns.reserve(items.size());
+        PrefetchAhead prefetch(items);
+        for (auto it = items.begin(); it != items.end();) {
+            firstInsns.push_back(nullptr);
+            const size_t k = firstInsns.size() - 1;
+            bool looking = true;
+            auto see = [&](ZelkInsn* item) {
+                if (!looking || asMarker(item))
+                    return;
+                if (ZelkProcessorInsn* insn = asInsn(item)) {
+                    firstInsns[k] = insn;
+                    looking = false;
+                } else if (item->byteCount() != 0 || fixesPlace(item)
+                    || zelkCast<ZelkAlignInsn>(item)) {
+                    looking = false;
+                }
+            };
+            while (it != items.end() && asMarker(*it)) {
+                labels.emplace_back(asMarker(*it), k);
+                ++it;
+                prefetch.step();
+            }
+            while (it != items.end() && !asMarker(*it)) {
+                if (ZelkProcessorInsn* insn = asInsn(*it))
+                    insns.push_back(insn);
+                see(*it);
+                ++it;
+                prefetch.step();
+                if (it != items.end() && zelkCast<ZelkAlignInsn>(*it))
+                    break;
+            }
+        }
+        // A jump or call changes only where the block it leads to begins with an
+        // unconditional branch (below, first is one in every branch that changes
+        // something), and nothing changes before one does: without such a block the pass
+        // has nothing to do.
+        bool anyBranchFirst = false;
+        for (size_t b = 1; b < firstInsns.size() && !anyBranchFirst; ++b) {
+            ZelkProcessorInsn* first = firstInsns[b];
+            anyBranchFirst
+                = first && (isUnconditionalDirectJump(first) || isUnconditionalBranch(first));
+        }
+        if (!anyBranchFirst)
+            return 0;
+        state.blockOf.reserve(labels.size());
+        for (const auto& [marker, k] : labels)
+            state.blockOf[marker] = k;
+        std::vector<ZelkProcessorInsn*> calls;
+        for (ZelkProcessorInsn* insn : insns) {
+            if (isDirectJump(insn))
+                state.asked.push_back(insn);
+            else if (isDirectCall(insn))
+                calls.push_back(insn);
+        }
+        state.jumpCount = state.asked.size();
+        state.asked.insert(state.asked.end(), calls.begin(), calls.end());
+        if (passLoop != 0)
+            threadingStates.push_back(kept);
+    }
+    state.loop = passLoop;
+    state.run = passLoopRun;
+    auto targetBlock = [&state](ZelkProcessorInsn* insn) -> size_t {
         ZelkMarkerExpr* target = jumpTargetMarker(insn->operands[0]);
         if (!target)
             return 0;
-        const size_t* found = blockOf.find(target->marker);
+        const size_t* found = state.blockOf.find(target->marker);
         return found ? *found : 0;
     };
     // Following a ring of jumps would go round for ever; a block that jumps to itself
     // ends a chain instead. What a chain leads to is kept per block: a jump is retargeted
     // only along a chain that ends, one step on, so no chain that ended starts to go round
     // and none that went round ends.
-    std::vector<int8_t> ringAhead(firstInsns.size(), -1);
+    std::vector<int8_t>& ringAhead = state.ringAhead;
+    ringAhead.assign(firstInsns.size(), -1);
     std::vector<size_t> path;
     auto leadsIntoRing = [&](size_t start) {
         bool ring = false;
@@ -458,44 +515,45 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
     std::unordered_set<ZelkInsn*> entries;
     const std::unordered_set<ZelkInsn*>& table = tableOf(items, entries);
 
+    std::vector<uint32_t> askNext;
     int32_t count = 0;
-    for (ZelkProcessorInsn* jump : jumps) {
-        const size_t b = targetBlock(jump);
+    auto ask = [&](uint32_t entry) {
+        ZelkProcessorInsn* insn = state.asked[entry];
+        const bool isJump = entry < state.jumpCount;
+        if (!isJump && isPinned(insn))
+            return;
+        const size_t b = targetBlock(insn);
         if (b == 0)
-            continue;
+            return;
         ZelkProcessorInsn* first = firstInsns[b];
         if (!first)
-            continue;
+            return;
         if (isUnconditionalDirectJump(first)) {
-            if (jump->operands[0] == first->operands[0] || leadsIntoRing(b)
-                || sameValue(jump->operands[0], first->operands[0]))
-                continue;
-            jump->operands[0] = first->operands[0];
+            if (insn->operands[0] == first->operands[0] || leadsIntoRing(b))
+                return;
+            askNext.push_back(entry);
+            if (sameValue(insn->operands[0], first->operands[0]))
+                return;
+            insn->operands[0] = first->operands[0];
             ++count;
-        } else if (isUnconditionalDirectJump(jump) && isUnconditionalBranch(first)
-            && !table.count(jump)) {
-            jump->opcode = first->opcode;
-            jump->operands[0] = first->operands[0];
-            jump->operands[1] = first->operands[1];
-            classifyInsn(jump);
+        } else if (isJump && isUnconditionalDirectJump(insn) && isUnconditionalBranch(first)
+            && !table.count(insn)) {
+            insn->opcode = first->opcode;
+            insn->operands[0] = first->operands[0];
+            insn->operands[1] = first->operands[1];
+            classifyInsn(insn);
+            askNext.push_back(entry);
             ++count;
         }
+    };
+    if (again) {
+        for (uint32_t entry : state.again)
+            ask(entry);
+    } else {
+        for (uint32_t entry = 0; entry < state.asked.size(); ++entry)
+            ask(entry);
     }
-    for (ZelkProcessorInsn* call : calls) {
-        if (isPinned(call))
-            continue;
-        const size_t b = targetBlock(call);
-        if (b == 0)
-            continue;
-        ZelkProcessorInsn* first = firstInsns[b];
-        if (!first || !isUnconditionalDirectJump(first))
-            continue;
-        if (call->operands[0] == first->operands[0] || leadsIntoRing(b)
-            || sameValue(call->operands[0], first->operands[0]))
-            continue;
-        call->operands[0] = first->operands[0];
-        ++count;
-    }
+    state.again.swap(askNext);
     return count;
 }
 

@@ -158,8 +158,10 @@ struct Program : OptimizedSection {
     }
 
     // Blocks that are mostly a single jump to another block, some to themselves, some a
-    // return or a conditional jump, with calls and longer code between them.
-    void generate(unsigned seed)
+    // return or a conditional jump, with calls and longer code between them. With `more`,
+    // some blocks have two labels, which the jumps go to either of, and some are a branch
+    // to a label (BR #label), which a jump to them becomes.
+    void generate(unsigned seed, bool more = false)
     {
         std::mt19937 random(seed);
         auto pick = [&random](int low, int high) {
@@ -169,10 +171,23 @@ struct Program : OptimizedSection {
         std::vector<ZelkMarker*> labels;
         for (int n = 0; n < count; ++n)
             labels.push_back(new ZelkMarker);
-        auto to = [&](int n) { return new ZelkMarkerExpr(labels[static_cast<size_t>(n)]); };
+        std::vector<ZelkMarker*> seconds(static_cast<size_t>(count), nullptr);
+        if (more) {
+            for (int n = 0; n < count; ++n) {
+                if (pick(0, 2) == 0)
+                    seconds[static_cast<size_t>(n)] = new ZelkMarker;
+            }
+        }
+        auto to = [&](int n) {
+            ZelkMarker* second = seconds[static_cast<size_t>(n)];
+            return new ZelkMarkerExpr(
+                second && pick(0, 1) == 0 ? second : labels[static_cast<size_t>(n)]);
+        };
         for (int n = 0; n < count; ++n) {
             add(labels[static_cast<size_t>(n)]);
-            switch (pick(0, 9)) {
+            if (ZelkMarker* second = seconds[static_cast<size_t>(n)])
+                add(second);
+            switch (pick(0, more ? 10 : 9)) {
             case 0:
                 add(new ZelkMSP430Insn(0x4130, nullptr, nullptr)); // RET
                 break;
@@ -189,6 +204,9 @@ struct Program : OptimizedSection {
                 add(new ZelkMSP430Insn(0x2000, to(pick(0, count - 1)), nullptr)); // JNE
                 add(new ZelkMSP430Insn(0x3C00, to(pick(0, count - 1)), nullptr));
                 break;
+            case 10:
+                add(new ZelkMSP430Insn(0x4030, to(pick(0, count - 1)), nullptr)); // BR
+                break;
             default:
                 add(new ZelkMSP430Insn(0x3C00, to(pick(0, count - 1)), nullptr));
                 break;
@@ -200,6 +218,47 @@ struct Program : OptimizedSection {
     {
         return runUntilSettled(
             40, counts, [this](auto& items) { return linker.optimizer->jumpThreading(items); });
+    }
+
+    // A jump to B, whose block begins with a jump to M, a label that stands at B's address
+    // only while the alignment between them pads nothing. The first run retargets a jump
+    // at the start far away, which makes it longer, and the padding with it.
+    // Answers the jump to B and the jump to M.
+    std::pair<ZelkMSP430Insn*, ZelkMSP430Insn*> padShiftingTargets()
+    {
+        auto* x = new ZelkMarker;
+        auto* a = new ZelkMarker;
+        auto* m = new ZelkMarker;
+        auto* b = new ZelkMarker;
+        auto* y = new ZelkMarker;
+        auto* far = new ZelkMarker;
+        add(x);
+        add(new ZelkMSP430Insn(0x3C00, new ZelkMarkerExpr(y), nullptr));
+        add(a);
+        auto* toB = new ZelkMSP430Insn(0x3C00, new ZelkMarkerExpr(b), nullptr);
+        add(toB);
+        add(m);
+        add(new ZelkAlignInsn(4));
+        add(b);
+        auto* toM = new ZelkMSP430Insn(0x3C00, new ZelkMarkerExpr(m), nullptr);
+        add(toM);
+        add(y);
+        add(new ZelkMSP430Insn(0x3C00, new ZelkMarkerExpr(far), nullptr));
+        add(new ZelkDefBytesInsn(new ZelkConstExpr(0), 1200));
+        add(far);
+        add(new ZelkMSP430Insn(0x4130, nullptr, nullptr)); // RET
+        return { toB, toM };
+    }
+
+    // The same through the pass driver's loop, which tells each run's count.
+    std::vector<int64_t> threadInLoop(std::string& runs)
+    {
+        ZelkModule module;
+        module.sections[section->name()] = section;
+        linker.verbose = true;
+        linker.optimizer->runPass(&module, &HOptimizer::jumpThreading, "jump threading", 40);
+        runs = out.str();
+        return code();
     }
 };
 
@@ -221,6 +280,53 @@ TEST(ThreadingOrder, KeptRingsThreadAsFollowingEveryChainWould)
             ++threaded;
     }
     EXPECT_GT(threaded, 10);
+}
+
+// The driver's loop runs the pass until it changes nothing; each run after the first asks
+// only the jumps and calls whose answer can have changed, and must still change what a run
+// that asks all of them would.
+TEST(ThreadingOrder, LoopRunsThreadAsRunsThatAskEveryJump)
+{
+    int longLoops = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        Program kept(false);
+        Program reference(true);
+        kept.generate(seed, seed % 2 == 0);
+        reference.generate(seed, seed % 2 == 0);
+        std::string keptRuns;
+        std::string referenceRuns;
+        const std::vector<int64_t> keptCode = kept.threadInLoop(keptRuns);
+        const std::vector<int64_t> referenceCode = reference.threadInLoop(referenceRuns);
+        EXPECT_EQ(keptRuns, referenceRuns) << "seed " << seed;
+        EXPECT_EQ(keptCode, referenceCode) << "seed " << seed;
+        size_t runs = 0;
+        for (size_t at = 0; (at = keptRuns.find("Performing", at)) != std::string::npos; ++at)
+            ++runs;
+        if (runs > 3)
+            ++longLoops;
+    }
+    EXPECT_GT(longLoops, 20);
+}
+
+// A jump whose target and its block's first jump's target had one value is asked again
+// in the next run, where the addresses have moved apart.
+TEST(ThreadingOrder, LoopRunsAskAgainJumpsWhoseTargetsHadOneValue)
+{
+    Program kept(false);
+    Program reference(true);
+    const auto [toB, toM] = kept.padShiftingTargets();
+    reference.padShiftingTargets();
+    std::string keptRuns;
+    std::string referenceRuns;
+    const std::vector<int64_t> keptCode = kept.threadInLoop(keptRuns);
+    const std::vector<int64_t> referenceCode = reference.threadInLoop(referenceRuns);
+    EXPECT_EQ(keptRuns, referenceRuns);
+    EXPECT_EQ(keptCode, referenceCode);
+    // Retargeted in the second run, to M.
+    EXPECT_EQ(toB->operands[0], toM->operands[0]);
+    EXPECT_NE(keptRuns.find("jump threading - 2 changes\nPerforming jump threading - 2 changes"),
+        std::string::npos)
+        << keptRuns;
 }
 
 } // namespace
