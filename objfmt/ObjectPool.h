@@ -148,6 +148,10 @@ template <class T> using PoolList = std::list<T, PoolAllocator<T>>;
 // on; it tells erasing() before it erases one further on.
 template <class List> class PrefetchAhead {
 public:
+    // How many elements ahead of the walk it runs. Where a large model's items come from
+    // the shared cache or from memory, the wait for one spans the work on some dozens.
+    static constexpr int distance = 32;
+
     explicit PrefetchAhead(List& list)
         : ahead(list.begin())
         , end(list.end())
@@ -172,7 +176,6 @@ public:
     }
 
 private:
-    static constexpr int distance = 8;
     typename List::iterator ahead;
     typename List::iterator end;
 };

@@ -160,10 +160,13 @@ TEST(PrefetchAhead, AWalkMayEraseFurtherOnOnceItSaysSo)
 {
     // The walk erases the elements the prefetcher stands on, one at a time and in runs,
     // and lastly everything up to the end; what it visits is what is left in order.
-    std::vector<int> values(40);
-    for (int k = 0; k < 40; ++k)
+    using List = std::list<int*, PoisoningAllocator<int*>>;
+    constexpr int lead = PrefetchAhead<List>::distance;
+    constexpr int count = lead + 32;
+    std::vector<int> values(count);
+    for (int k = 0; k < count; ++k)
         values[k] = k;
-    std::list<int*, PoisoningAllocator<int*>> list;
+    List list;
     for (int& v : values)
         list.push_back(&v);
     std::vector<int> visited;
@@ -172,8 +175,8 @@ TEST(PrefetchAhead, AWalkMayEraseFurtherOnOnceItSaysSo)
         prefetch.step();
         visited.push_back(**it);
         if (**it == 3) {
-            // The prefetcher has asked for the next eight and stands on the ninth.
-            auto far = std::next(it, 9);
+            // The prefetcher has asked for the next `lead` and stands on the one after.
+            auto far = std::next(it, lead + 1);
             prefetch.erasing(far);
             list.erase(far);
             for (int k = 0; k < 5; ++k) {
@@ -181,7 +184,7 @@ TEST(PrefetchAhead, AWalkMayEraseFurtherOnOnceItSaysSo)
                 prefetch.erasing(next);
                 list.erase(next);
             }
-        } else if (**it == 30) {
+        } else if (**it == count - 10) {
             while (std::next(it) != list.end()) {
                 prefetch.erasing(std::next(it));
                 list.erase(std::next(it));
@@ -189,8 +192,8 @@ TEST(PrefetchAhead, AWalkMayEraseFurtherOnOnceItSaysSo)
         }
     }
     std::vector<int> expected { 0, 1, 2, 3 };
-    for (int k = 9; k <= 30; ++k) {
-        if (k != 12)
+    for (int k = 9; k <= count - 10; ++k) {
+        if (k != 3 + lead + 1)
             expected.push_back(k);
     }
     EXPECT_EQ(visited, expected);
