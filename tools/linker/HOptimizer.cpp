@@ -298,7 +298,6 @@ void HOptimizer::runSchedule(ZelkModule* module)
 int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int32_t mostIterations)
 {
     int32_t total = 0;
-    const uint64_t loop = ++passLoops;
     threadingStates.clear();
     for (int32_t run = 1;; ++run) {
         // Walking items that have not changed since a walk that moved none moves none.
@@ -367,17 +366,16 @@ int32_t HOptimizer::runPass(ZelkModule* module, Pass pass, const char* name, int
             // The pass asks for the same entries before it changes anything.
             tableItems = &currentFragment->items;
             tableEntries = table;
-            passLoop = loop;
             passLoopRun = run;
             struct Forget {
                 const ItemList*& items;
-                uint64_t& loop;
+                int32_t& run;
                 ~Forget()
                 {
                     items = nullptr;
-                    loop = 0;
+                    run = 0;
                 }
-            } forget { tableItems, passLoop };
+            } forget { tableItems, passLoopRun };
             if (table.empty()) {
                 n = (this->*pass)(currentFragment->items);
                 if (n != 0)

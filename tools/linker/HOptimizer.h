@@ -308,11 +308,9 @@ private:
     // pointers, as the state is complete only where the pass is defined.)
     struct ThreadingState;
     std::vector<std::shared_ptr<ThreadingState>> threadingStates;
-    // The loop of runPass the current pass runs in (0 when a pass is called on its own) and
-    // which run of the loop it is.
-    uint64_t passLoop = 0;
+    // Which run of its runPass loop the current pass is (0 when a pass is called on its own);
+    // each loop begins with no kept state.
     int32_t passLoopRun = 0;
-    uint64_t passLoops = 0;
 
     // Whether the schedule may take the addresses and jump table of the last round for the
     // next one: set while it runs the passes that answer every change they make.

@@ -362,7 +362,6 @@ int32_t HOptimizer::subroutineFlattening(ItemList& items)
 // list between the runs of a loop, and it changes only jumps and calls.
 struct HOptimizer::ThreadingState {
     const ItemList* items = nullptr;
-    uint64_t loop = 0;
     int32_t run = 0;
     // Per block (block 0 stands for none): what a jump to the block's labels executes
     // first, an instruction only when nothing with bytes comes before it.
@@ -381,7 +380,7 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
     auto slot = std::find_if(threadingStates.begin(), threadingStates.end(),
         [&items](const std::shared_ptr<ThreadingState>& kept) { return kept->items == &items; });
     std::shared_ptr<ThreadingState> kept = slot == threadingStates.end() ? nullptr : *slot;
-    bool again = kept && passLoop != 0 && kept->loop == passLoop && kept->run + 1 == passLoopRun;
+    bool again = kept && passLoopRun != 0 && kept->run + 1 == passLoopRun;
     if (again) {
         // An instruction that changed may have left its list (a jump that became a return)
         // or, in the run after, belong in the other one: the run then starts over.
@@ -467,10 +466,9 @@ int32_t HOptimizer::jumpThreading(ItemList& items)
         }
         state.jumpCount = state.asked.size();
         state.asked.insert(state.asked.end(), calls.begin(), calls.end());
-        if (passLoop != 0)
+        if (passLoopRun != 0)
             threadingStates.push_back(kept);
     }
-    state.loop = passLoop;
     state.run = passLoopRun;
     auto targetBlock = [&state](ZelkProcessorInsn* insn) -> size_t {
         ZelkMarkerExpr* target = jumpTargetMarker(insn->operands[0]);
