@@ -35,6 +35,29 @@ struct BlockItems {
     ZelkProcessorInsn* lastInsn = nullptr;
 };
 
+// What a walk reads of a block it passes over, kept apart from the block and side by side in
+// the order the blocks were made: a walk over blocks that move by their shift alone then
+// reads a few bytes per block rather than lines of each block's own.
+struct BlockWalk {
+    // What is added to every entry of the block's addresses: a block that moves whole with
+    // no size in it changing moves by this alone.
+    int32_t shift = 0;
+    int32_t askCount = 0;
+    // The item count, the first item's address and the end of the last as addresses and
+    // laidSizes hold them.
+    uint32_t laidCount = 0;
+    int32_t laidFront = 0;
+    int32_t laidEnd = 0;
+    // How far the shift may move from where it stands with no size in the block's jumps or
+    // in the jumps to its markers changed: by more than steadyLow and less than steadyHigh
+    // (nowhere while unknown). Each jump found with some room lets each of its ends move by
+    // less than half of it from where it was found.
+    int32_t steadyLow = INT32_MAX;
+    int32_t steadyHigh = INT32_MIN;
+    // Whether the block's tightJumps hold any.
+    bool tight = false;
+};
+
 // A block with the layout's bookkeeping; each pass fills the fields it needs.
 struct BasicBlock : BlockItems {
     std::vector<ZelkMarker*> headMarkers;
@@ -69,27 +92,13 @@ struct BasicBlock : BlockItems {
     // block localization
     // Per item whose size follows a target: the distances to it over which the item keeps
     // the size the last walk gave it (none before the first walk).
-    std::vector<int64_t> sameSizeLow;
-    std::vector<int64_t> sameSizeHigh;
-    // What a walk that passes the block over reads, side by side up to tightJumps.
-    // What is added to every entry of addresses: a block that moves whole with no size in
-    // it changing moves by this alone.
-    int32_t shift = 0;
-    int32_t askCount = 0;
-    // The item count, the first item's address and the end of the last as addresses and
-    // laidSizes hold them.
-    uint32_t laidCount = 0;
-    int32_t laidFront = 0;
-    int32_t laidEnd = 0;
-    // How far the block has moved by its shift alone since the layout began, and the
-    // range, open at both ends, in which that may lie with no size in its jumps or in the
-    // jumps to its markers changed: each jump found with some room lets each of its ends
-    // move by less than half of it from where it was found (empty while unknown).
-    int64_t steadyShift = 0;
-    int64_t steadyFrom = INT64_MAX;
-    int64_t steadyUntil = INT64_MIN;
+    struct SameSize {
+        int64_t low;
+        int64_t high;
+    };
+    std::vector<SameSize> sameSize;
     // The jumps it holds and the jumps to its markers whose room was too small to narrow
-    // the range above with: a move by its shift alone asks each of them whether its
+    // its walk's steady range with: a move by its shift alone asks each of them whether its
     // distance keeps its size. Per item, whether the jump is in its own block's list (1)
     // and in its target's (2).
     struct TightJump {
@@ -98,13 +107,6 @@ struct BasicBlock : BlockItems {
     };
     std::vector<TightJump> tightJumps;
     std::vector<uint8_t> tightIn;
-    void noteLaidEnds()
-    {
-        if (laidCount != 0) {
-            laidFront = addresses.front();
-            laidEnd = addresses.back() + laidSizes.back();
-        }
-    }
 };
 
 class HOptimizer {
@@ -237,7 +239,31 @@ private:
         BasicBlock* block;
         int32_t index;
     };
-    std::vector<LayoutRef> layoutDependents;
+    // A dependent also holds where its ask mark, address, same-size distances and block's
+    // walk record lie, so that asking the jumps to a marker again reads no block.
+    struct DependentRef : LayoutRef {
+        uint8_t* ask;
+        int32_t* address;
+        BasicBlock::SameSize* sameSize;
+        BlockWalk* walk;
+    };
+    std::vector<DependentRef> layoutDependents;
+    // While a block localization lays its blocks out, each one's walk record, by the block's
+    // place among the blocks it made (the first at layoutBase).
+    const BasicBlock* layoutBase = nullptr;
+    std::vector<BlockWalk> layoutWalks;
+    BlockWalk& walk(const BasicBlock* block)
+    {
+        return layoutWalks[static_cast<size_t>(block - layoutBase)];
+    }
+    const BlockWalk& walk(const BasicBlock* block) const
+    {
+        return layoutWalks[static_cast<size_t>(block - layoutBase)];
+    }
+    // The walk records in the order of the blocks being laid out, beside them.
+    std::vector<BlockWalk*> walkOrder;
+    // Notes where the block's items begin and end as its addresses and laidSizes hold them.
+    void noteLaidEnds(const BasicBlock* block);
     // The jump table entries the pass driver found in the list it hands to a pass, until
     // the pass returns.
     const ItemList* tableItems = nullptr;
@@ -282,7 +308,6 @@ private:
     // How many items are asked again (askAgain 1) across the blocks.
     int64_t pendingAsks = 0;
     static constexpr int64_t steadyRoomCap = INT32_MAX;
-    static constexpr int64_t unknownRoom = INT64_MIN;
     // The room a jump has at the distance, the distance it can move either way keeping its
     // size; lowers what its block and its target's block note of it.
     int64_t noteRoom(BasicBlock* block, size_t index, int64_t distance);

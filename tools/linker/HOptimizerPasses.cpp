@@ -1301,8 +1301,7 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->laidSizes.assign(count, 0);
         block->askAgain.assign(count, 0);
         block->targets.assign(count, nullptr);
-        block->sameSizeLow.assign(count, 1);
-        block->sameSizeHigh.assign(count, 0);
+        block->sameSize.assign(count, { 1, 0 });
         block->addresses.clear();
         for (ZelkInsn* item : block->items)
             block->addresses.push_back(item->address);
@@ -1310,12 +1309,10 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         block->targetBlocks.assign(count, nullptr);
         block->targetIndexes.assign(count, -1);
         block->mirrored.assign(count, 0);
-        block->askCount = 0;
-        block->steadyFrom = INT64_MAX;
-        block->steadyUntil = unknownRoom;
-        block->steadyShift = 0;
-        block->laidCount = static_cast<uint32_t>(count);
-        block->noteLaidEnds();
+        BlockWalk& record = walk(block);
+        record = BlockWalk {};
+        record.laidCount = static_cast<uint32_t>(count);
+        noteLaidEnds(block);
         block->tightJumps.clear();
         block->tightIn.assign(count, 0);
         block->ownSection
@@ -1339,7 +1336,7 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
             if (!target || zelkCast<ZelkOriginInsn>(item)) {
                 // Nothing tells what its size depends on: it is asked on every walk.
                 block->askAgain[n] = 2;
-                ++block->askCount;
+                ++walk(block).askCount;
                 continue;
             }
             block->targets[n] = target->marker;
@@ -1361,9 +1358,12 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
         const LayoutRef place = markerPlace[marker];
         place.block->dependents[static_cast<size_t>(place.index)]
             = static_cast<int32_t>(layoutDependents.size());
-        const std::vector<LayoutRef>& refs = byTarget[marker];
-        layoutDependents.insert(layoutDependents.end(), refs.begin(), refs.end());
-        layoutDependents.push_back({ nullptr, -1 });
+        for (const LayoutRef& ref : byTarget[marker]) {
+            const auto n = static_cast<size_t>(ref.index);
+            layoutDependents.push_back({ ref, &ref.block->askAgain[n], &ref.block->addresses[n],
+                &ref.block->sameSize[n], &walk(ref.block) });
+        }
+        layoutDependents.push_back({ { nullptr, -1 }, nullptr, nullptr, nullptr, nullptr });
     }
     // An item asked on every walk may read any address, and an item of another section
     // is placed through its own setAddress: then every address follows at once. Otherwise
@@ -1371,11 +1371,10 @@ void HOptimizer::prepareLayout(std::vector<BasicBlock*>& blocks)
     // asked its size.
     mirrorAll = false;
     for (BasicBlock* block : blocks)
-        mirrorAll = mirrorAll || !block->ownSection || block->askCount > 0;
+        mirrorAll = mirrorAll || !block->ownSection || walk(block).askCount > 0;
     for (BasicBlock* block : blocks) {
         const size_t count = block->items.size();
         block->mirrored.assign(count, mirrorAll ? 1 : 0);
-        block->shift = 0;
         block->notable.clear();
         for (size_t n = 0; n < count; ++n) {
             if (block->mirrored[n] || block->sizes[n] < 0 || block->dependents[n] >= 0)
@@ -1396,11 +1395,11 @@ int64_t roomBetween(int64_t low, int64_t high)
 
 // Each end of a jump with the room may move by less than half of it on its own before the
 // two are looked at again, so that neither needs to know how far the other moved.
-void narrowSteady(BasicBlock* end, int64_t room)
+void narrowSteady(BlockWalk& end, int64_t room)
 {
-    const int64_t half = room / 2;
-    end->steadyFrom = std::max(end->steadyFrom, end->steadyShift - half);
-    end->steadyUntil = std::min(end->steadyUntil, end->steadyShift + half);
+    const auto half = static_cast<int32_t>(room / 2);
+    end.steadyLow = std::max(end.steadyLow, -half);
+    end.steadyHigh = std::min(end.steadyHigh, half);
 }
 
 } // namespace
@@ -1414,19 +1413,19 @@ int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t 
     // What targetValue gives for the marker at its new address.
     const int64_t value = address != -1 ? address : 0;
     for (; layoutDependents[static_cast<size_t>(k)].block; ++k) {
-        const LayoutRef& ref = layoutDependents[static_cast<size_t>(k)];
+        const DependentRef& ref = layoutDependents[static_cast<size_t>(k)];
         const auto n = static_cast<size_t>(ref.index);
-        uint8_t& ask = ref.block->askAgain[n];
+        uint8_t& ask = *ref.ask;
         if (ask != 0)
             continue;
         // A jump that keeps its size at the distance from where it stands now need not be
         // asked: if it moves before the walks end, it is asked where it moves to.
-        int32_t at = ref.block->addresses[n] + ref.block->shift;
+        int32_t at = *ref.address + ref.walk->shift;
         if (ref.block == movingBlock && n < movingIndex)
             at += movingBy;
         const int64_t distance = value - at;
-        const int64_t low = ref.block->sameSizeLow[n];
-        const int64_t high = ref.block->sameSizeHigh[n];
+        const int64_t low = ref.sameSize->low;
+        const int64_t high = ref.sameSize->high;
         if (distance >= low && distance <= high) {
             // What noteRoom does, with the marker's block narrowed once for all of them.
             if (ref.block == block && n > index)
@@ -1436,16 +1435,16 @@ int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t 
                 noteTight(ref.block, n);
                 continue;
             }
-            narrowSteady(ref.block, room);
+            narrowSteady(*ref.walk, room);
             least = std::min(least, room);
             continue;
         }
         ask = 1;
-        ++ref.block->askCount;
+        ++ref.walk->askCount;
         ++pendingAsks;
     }
     if (least < steadyRoomCap)
-        narrowSteady(block, least);
+        narrowSteady(walk(block), least);
     return least;
 }
 
@@ -1457,16 +1456,16 @@ int64_t HOptimizer::noteRoom(BasicBlock* block, size_t index, int64_t distance)
         && static_cast<size_t>(block->targetIndexes[index]) < index)
         return steadyRoomCap;
     // How far the distance may move either way with the size kept, as far as it matters.
-    const int64_t room = std::min(roomBetween(block->sameSizeLow[index], distance),
-        roomBetween(distance, block->sameSizeHigh[index]));
+    const int64_t room = std::min(roomBetween(block->sameSize[index].low, distance),
+        roomBetween(distance, block->sameSize[index].high));
     BasicBlock* home = block->targetBlocks[index];
     if (room < tightRoom && home != block) {
         noteTight(block, index);
         return steadyRoomCap;
     }
-    narrowSteady(block, room);
+    narrowSteady(walk(block), room);
     if (home)
-        narrowSteady(home, room);
+        narrowSteady(walk(home), room);
     return room;
 }
 
@@ -1475,11 +1474,13 @@ void HOptimizer::noteTight(BasicBlock* block, size_t index)
     uint8_t& in = block->tightIn[index];
     if (!(in & 1)) {
         block->tightJumps.push_back({ block, static_cast<int32_t>(index) });
+        walk(block).tight = true;
         in |= 1;
     }
     BasicBlock* home = block->targetBlocks[index];
     if (home && !(in & 2)) {
         home->tightJumps.push_back({ block, static_cast<int32_t>(index) });
+        walk(home).tight = true;
         in |= 2;
     }
 }
@@ -1492,15 +1493,15 @@ bool HOptimizer::tightJumpsHold(const BasicBlock* block, int32_t by) const
         // Asked where it stands when its own block is walked.
         if (from->askAgain[n] != 0)
             continue;
-        const int32_t at = from->addresses[n] + from->shift + (from == block ? by : 0);
+        const int32_t at = from->addresses[n] + walk(from).shift + (from == block ? by : 0);
         const BasicBlock* home = from->targetBlocks[n];
         int32_t target = from->targets[n]->address;
         if (home) {
             const auto m = static_cast<size_t>(from->targetIndexes[n]);
-            target = home->addresses[m] + home->shift + (home == block ? by : 0);
+            target = home->addresses[m] + walk(home).shift + (home == block ? by : 0);
         }
         const int64_t distance = int64_t { target != -1 ? target : 0 } - at;
-        if (distance < from->sameSizeLow[n] || distance > from->sameSizeHigh[n])
+        if (distance < from->sameSize[n].low || distance > from->sameSize[n].high)
             return false;
     }
     return true;
@@ -1524,6 +1525,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     const bool walkAll = !layoutPrepared;
     if (walkAll)
         prepareLayout(blocks);
+    // Each block's walk record, at the block's position.
+    BlockWalk* const* walks = walkOrder.data();
     // How many of the first (or last) of count blocks two orders have in common, compared
     // a stretch at a time.
     constexpr size_t stretch = 16;
@@ -1568,9 +1571,9 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     }
     auto endOfBlocks = [&]() {
         for (size_t n = blocks.size(); n > 0; --n) {
-            const BasicBlock* last = blocks[n - 1];
-            if (last->laidCount != 0)
-                return static_cast<uint32_t>(last->laidEnd + last->shift);
+            const BlockWalk& last = *walks[n - 1];
+            if (last.laidCount != 0)
+                return static_cast<uint32_t>(last.laidEnd + last.shift);
         }
         return start;
     };
@@ -1580,17 +1583,20 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             if (!blocks[n - 1]->items.empty()) {
                 BasicBlock* last = blocks[n - 1];
                 const int32_t size = last->sizes.back();
-                return static_cast<uint32_t>(last->addresses.back() + last->shift)
+                return static_cast<uint32_t>(last->addresses.back() + walk(last).shift)
                     + (size >= 0 ? size : sizeNow(last, last->items.size() - 1));
             }
         }
         return start;
     };
     // The first block from the position on with an item to ask.
-    auto nextToAsk = [&blocks](size_t from) {
-        while (
-            from < blocks.size() && (blocks[from]->laidCount == 0 || blocks[from]->askCount == 0))
+    auto nextToAsk = [&blocks, walks](size_t from) {
+        while (from < blocks.size()) {
+            const BlockWalk& record = *walks[from];
+            if (record.laidCount != 0 && record.askCount != 0)
+                break;
             ++from;
+        }
         return from;
     };
     uint32_t address = start;
@@ -1604,7 +1610,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             // block in place up to the first with an item to ask.
             first = nextToAsk(first);
             address = first < blocks.size()
-                ? static_cast<uint32_t>(blocks[first]->laidFront + blocks[first]->shift)
+                ? static_cast<uint32_t>(walks[first]->laidFront + walks[first]->shift)
                 : endOfBlocks();
         }
         bool changed = false;
@@ -1613,33 +1619,37 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             if (steadyWalk) {
                 // What the checks below do with a block that has nothing to ask and stands
                 // in place before the unchanged tail of a first walk or moves by its shift
-                // alone, in a loop of its own.
+                // alone, in a loop of its own. The address is copied, so that it stays in a
+                // register over the calls.
                 bool steadyMoves = false;
-                while (b < blocks.size()) {
-                    BasicBlock* block = blocks[b];
-                    if (block->laidCount == 0) {
+                const size_t blockCount = blocks.size();
+                uint32_t steadyAddress = address;
+                while (b < blockCount) {
+                    BlockWalk& record = *walks[b];
+                    if (record.laidCount == 0) {
                         ++b;
                         continue;
                     }
-                    if (block->askCount != 0)
+                    if (record.askCount != 0)
                         break;
                     const int32_t by
-                        = static_cast<int32_t>(address) - (block->laidFront + block->shift);
+                        = static_cast<int32_t>(steadyAddress) - (record.laidFront + record.shift);
                     if (by == 0) {
                         if (pass > 0 || b >= tailFrom)
                             break;
                     } else {
-                        const int64_t to = block->steadyShift + by;
-                        if (to <= block->steadyFrom || to >= block->steadyUntil
-                            || (!block->tightJumps.empty() && !tightJumpsHold(block, by)))
+                        if (by <= record.steadyLow || by >= record.steadyHigh
+                            || (record.tight && !tightJumpsHold(blocks[b], by)))
                             break;
-                        block->steadyShift = to;
-                        block->shift += by;
+                        record.steadyLow -= by;
+                        record.steadyHigh -= by;
+                        record.shift += by;
                         steadyMoves = true;
                     }
-                    address = static_cast<uint32_t>(block->laidEnd + block->shift);
+                    steadyAddress = static_cast<uint32_t>(record.laidEnd + record.shift);
                     ++b;
                 }
+                address = steadyAddress;
                 if (steadyMoves) {
                     movedOwnItems = true;
                     changed = true;
@@ -1648,11 +1658,12 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     break;
             }
             BasicBlock* block = blocks[b];
-            const size_t count = block->laidCount;
+            BlockWalk& record = *walks[b];
+            const size_t count = record.laidCount;
             if (count == 0)
                 continue;
-            const int32_t front = block->laidFront + block->shift;
-            if (!askAll && block->askCount == 0 && front == static_cast<int32_t>(address)) {
+            const int32_t front = record.laidFront + record.shift;
+            if (!askAll && record.askCount == 0 && front == static_cast<int32_t>(address)) {
                 // The blocks behind stand where the last walk left them (after a first walk
                 // every block, in a first walk the unchanged tail): the walk goes on at the
                 // next one with an item to ask.
@@ -1662,11 +1673,12 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                         address = endOfBlocks();
                         break;
                     }
-                    address = static_cast<uint32_t>(blocks[next]->laidFront + blocks[next]->shift);
+                    const BlockWalk& ahead = *walks[next];
+                    address = static_cast<uint32_t>(ahead.laidFront + ahead.shift);
                     b = next - 1;
                     continue;
                 }
-                address = static_cast<uint32_t>(block->laidEnd + block->shift);
+                address = static_cast<uint32_t>(record.laidEnd + record.shift);
                 continue;
             }
             size_t n = 0;
@@ -1676,10 +1688,10 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 n = moveBlockWhole(block, address, changed);
                 if (n == count)
                     continue;
-            } else if (block->shift != 0) {
+            } else if (record.shift != 0) {
                 for (int32_t& at : block->addresses)
-                    at += block->shift;
-                block->shift = 0;
+                    at += record.shift;
+                record.shift = 0;
             }
             const uint8_t* askAgain = block->askAgain.data();
             while (n < count) {
@@ -1714,7 +1726,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 }
                 if (ask == 1) {
                     ask = 0;
-                    --block->askCount;
+                    --record.askCount;
                     --pendingAsks;
                 }
                 const int32_t before = block->addresses[n];
@@ -1730,8 +1742,8 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 if (block->targets[n]) {
                     const int64_t value = targetValue(block, n);
                     const int64_t distance = value - now;
-                    if (askAll || distance < block->sameSizeLow[n]
-                        || distance > block->sameSizeHigh[n])
+                    if (askAll || distance < block->sameSize[n].low
+                        || distance > block->sameSize[n].high)
                         block->laidSizes[n] = askSizeAt(block, n, now, value);
                     noteRoom(block, n, distance);
                 } else {
@@ -1740,7 +1752,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 address = static_cast<uint32_t>(now) + static_cast<uint32_t>(block->laidSizes[n]);
                 ++n;
             }
-            block->noteLaidEnds();
+            noteLaidEnds(block);
         }
         // With nothing asked, a further walk would find every block where it begins.
         if (!changed || (!askAll && pendingAsks == 0 && !mirrorAll)) {
@@ -1775,6 +1787,15 @@ void HOptimizer::moveItem(BasicBlock* block, size_t index, int32_t address)
     }
 }
 
+void HOptimizer::noteLaidEnds(const BasicBlock* block)
+{
+    BlockWalk& record = walk(block);
+    if (record.laidCount != 0) {
+        record.laidFront = block->addresses.front();
+        record.laidEnd = block->addresses.back() + block->laidSizes.back();
+    }
+}
+
 int64_t HOptimizer::targetValue(const BasicBlock* block, size_t index) const
 {
     // What the target's expression evaluates to, as a forward reference gives 0.
@@ -1782,7 +1803,7 @@ int64_t HOptimizer::targetValue(const BasicBlock* block, size_t index) const
     int32_t at = block->targets[index]->address;
     if (home) {
         const auto m = static_cast<size_t>(block->targetIndexes[index]);
-        at = home->addresses[m] + home->shift;
+        at = home->addresses[m] + walk(home).shift;
         // Within a block that moves whole, the items before the walk have moved already.
         if (home == movingBlock && m < movingIndex)
             at += movingBy;
@@ -1792,7 +1813,8 @@ int64_t HOptimizer::targetValue(const BasicBlock* block, size_t index) const
 
 size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& changed)
 {
-    const int32_t delta = static_cast<int32_t>(address) - (block->addresses.front() + block->shift);
+    BlockWalk& record = walk(block);
+    const int32_t delta = static_cast<int32_t>(address) - (block->addresses.front() + record.shift);
     const size_t count = block->items.size();
     movingBlock = block;
     movingBy = delta;
@@ -1802,12 +1824,13 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
     for (const BasicBlock::TightJump& jump : block->tightJumps)
         jump.block->tightIn[static_cast<size_t>(jump.index)] &= jump.block == block ? 2 : 1;
     block->tightJumps.clear();
+    record.tight = false;
     // The least room of its jumps and of the jumps to its markers, found afresh.
     int64_t least = steadyRoomCap;
     for (const int32_t k : block->notable) {
         const auto n = static_cast<size_t>(k);
         movingIndex = n;
-        const int32_t now = block->addresses[n] + block->shift + delta;
+        const int32_t now = block->addresses[n] + record.shift + delta;
         if (block->dependents[n] >= 0)
             least = std::min(least, askAgainDependents(block, n, now));
         if (block->sizes[n] >= 0)
@@ -1815,12 +1838,12 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         uint8_t& ask = block->askAgain[n];
         if (ask == 1) {
             ask = 0;
-            --block->askCount;
+            --record.askCount;
             --pendingAsks;
         }
         const int64_t value = targetValue(block, n);
         const int64_t distance = value - now;
-        if (distance >= block->sameSizeLow[n] && distance <= block->sameSizeHigh[n]) {
+        if (distance >= block->sameSize[n].low && distance <= block->sameSize[n].high) {
             least = std::min(least, noteRoom(block, n, distance));
             continue;
         }
@@ -1834,20 +1857,20 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         noteRoom(block, n, distance);
         block->laidSizes[n] = size;
         for (size_t m = 0; m < count; ++m)
-            block->addresses[m] += block->shift + (m <= n ? delta : 0);
-        block->shift = 0;
-        block->noteLaidEnds();
+            block->addresses[m] += record.shift + (m <= n ? delta : 0);
+        record.shift = 0;
+        noteLaidEnds(block);
         movingBlock = nullptr;
-        block->steadyFrom = INT64_MAX;
-        block->steadyUntil = unknownRoom;
+        record.steadyLow = BlockWalk {}.steadyLow;
+        record.steadyHigh = BlockWalk {}.steadyHigh;
         address = static_cast<uint32_t>(now) + static_cast<uint32_t>(size);
         return n + 1;
     }
-    block->shift += delta;
-    block->steadyFrom = block->steadyShift - least / 2;
-    block->steadyUntil = block->steadyShift + least / 2;
+    record.shift += delta;
+    record.steadyLow = static_cast<int32_t>(-(least / 2));
+    record.steadyHigh = static_cast<int32_t>(least / 2);
     movingBlock = nullptr;
-    address = static_cast<uint32_t>(block->laidEnd + block->shift);
+    address = static_cast<uint32_t>(record.laidEnd + record.shift);
     return count;
 }
 
@@ -1856,7 +1879,8 @@ int32_t HOptimizer::askSizeAt(BasicBlock* block, size_t index, int32_t address, 
     ZelkInsn* item = block->items[index];
     item->address = address;
     const int32_t size = sizeForTarget(item, value);
-    sameSizeDistances(item, value - address, block->sameSizeLow[index], block->sameSizeHigh[index]);
+    sameSizeDistances(
+        item, value - address, block->sameSize[index].low, block->sameSize[index].high);
     return size;
 }
 
@@ -1864,7 +1888,7 @@ int32_t HOptimizer::sizeNow(BasicBlock* block, size_t index)
 {
     // The target's own address may wait for the layout's end.
     if (block->targets[index]) {
-        block->items[index]->address = block->addresses[index] + block->shift;
+        block->items[index]->address = block->addresses[index] + walk(block).shift;
         return sizeForTarget(block->items[index], targetValue(block, index));
     }
     return block->items[index]->neededByteCount();
@@ -1876,7 +1900,7 @@ void HOptimizer::writeLaidAddresses(std::vector<BasicBlock*>& blocks)
         if (!block->ownSection || block->addresses.size() != block->items.size())
             continue;
         for (size_t n = 0; n < block->items.size(); ++n)
-            block->items[n]->address = block->addresses[n] + block->shift;
+            block->items[n]->address = block->addresses[n] + walk(block).shift;
     }
 }
 
@@ -1885,7 +1909,7 @@ int32_t HOptimizer::laidAddress(const BasicBlock* block, size_t index) const
     // Another layout places the items themselves.
     if (!layoutPrepared)
         return block->items[index]->address;
-    return block->addresses[index] + block->shift;
+    return block->addresses[index] + walk(block).shift;
 }
 
 bool HOptimizer::addressesRise(const std::vector<BasicBlock*>& blocks, size_t displaced) const
@@ -1976,6 +2000,11 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     std::vector<BasicBlock*> blocks;
     for (BasicBlock& block : storage)
         blocks.push_back(&block);
+    layoutBase = storage.data();
+    layoutWalks.assign(storage.size(), BlockWalk {});
+    walkOrder.clear();
+    for (BlockWalk& record : layoutWalks)
+        walkOrder.push_back(&record);
     // Only code that nothing runs into and that runs into nothing can be moved, and only
     // behind code that never runs on. The entries of a jump table, which the blocks cut
     // apart, stay together.
@@ -1990,16 +2019,22 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     };
     auto closed = [&storageIndex, &closedBlock](
                       const BasicBlock* block) { return closedBlock[storageIndex(block)] != 0; };
-    // Moves the block at one position to another, shifting only the blocks between.
-    auto moveBlock = [&blocks](size_t from, size_t to) {
-        const auto at = blocks.begin();
-        if (from < to)
-            std::rotate(at + static_cast<std::ptrdiff_t>(from),
-                at + static_cast<std::ptrdiff_t>(from + 1),
-                at + static_cast<std::ptrdiff_t>(to + 1));
-        else
-            std::rotate(at + static_cast<std::ptrdiff_t>(to),
-                at + static_cast<std::ptrdiff_t>(from), at + static_cast<std::ptrdiff_t>(from + 1));
+    // Moves the block at one position to another, shifting only the blocks between, and
+    // its walk record with it.
+    auto moveBlock = [&blocks, this](size_t from, size_t to) {
+        auto moveIn = [from, to](auto& order) {
+            const auto at = order.begin();
+            if (from < to)
+                std::rotate(at + static_cast<std::ptrdiff_t>(from),
+                    at + static_cast<std::ptrdiff_t>(from + 1),
+                    at + static_cast<std::ptrdiff_t>(to + 1));
+            else
+                std::rotate(at + static_cast<std::ptrdiff_t>(to),
+                    at + static_cast<std::ptrdiff_t>(from),
+                    at + static_cast<std::ptrdiff_t>(from + 1));
+        };
+        moveIn(blocks);
+        moveIn(walkOrder);
     };
     std::vector<int32_t> referrerAt;
     // The referrers' addresses, partly sorted for their median, and the blocks a candidate
@@ -2144,6 +2179,9 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     laidOutOrder.clear();
     layoutPrepared = false;
     layoutDependents.clear();
+    walkOrder.clear();
+    layoutWalks.clear();
+    layoutBase = nullptr;
     items.clear();
     for (BasicBlock* block : blocks)
         items.insert(items.end(), block->items.begin(), block->items.end());
