@@ -39,8 +39,8 @@ struct BlockItems {
 // the order the blocks were made: a walk over blocks that move by their shift alone then
 // reads a few bytes per block rather than lines of each block's own.
 struct BlockWalk {
-    // What is added to every entry of the block's addresses: a block that moves whole with
-    // no size in it changing moves by this alone.
+    // What is added to every entry of the block's addresses, with its stretch's moved (see
+    // WalkStretch): a block that moves whole with no size in it changing moves by this alone.
     int32_t shift = 0;
     int32_t askCount = 0;
     // The item count, the first item's address and the end of the last as addresses and
@@ -49,13 +49,38 @@ struct BlockWalk {
     int32_t laidFront = 0;
     int32_t laidEnd = 0;
     // How far the shift may move from where it stands with no size in the block's jumps or
-    // in the jumps to its markers changed: by more than steadyLow and less than steadyHigh
-    // (nowhere while unknown). Each jump found with some room lets each of its ends move by
-    // less than half of it from where it was found.
+    // in the jumps to its markers changed: by more than steadyLow and less than steadyHigh,
+    // less its stretch's moved (nowhere while unknown). Each jump found with some room lets
+    // each of its ends move by less than half of it from where it was found.
     int32_t steadyLow = INT32_MAX;
     int32_t steadyHigh = INT32_MIN;
+    // The stretch of the block order the block stands in.
+    uint32_t stretch = 0;
     // Whether the block's tightJumps hold any.
     bool tight = false;
+};
+
+// A run of blocks standing one behind the other in the order being laid out. A walk that
+// finds a stretch's blocks moving by one distance with nothing to ask, no tight jump and
+// every steady range wide enough moves them all at once by adding the distance to moved,
+// from which each block's shift and steady range count: a trial move of one block then
+// costs the walk a step per stretch between its two places rather than a step per block.
+struct WalkStretch {
+    int32_t moved = 0;
+    // Always exact: the asks, the blocks with tight jumps and the blocks with no items.
+    int32_t asks = 0;
+    int32_t tights = 0;
+    int32_t empties = 0;
+    // Unless stale: the greatest steadyLow and the least steadyHigh (perhaps narrower than
+    // the blocks' own once a block has left), how many blocks do not begin where the one
+    // before ends, where the first begins (counted as the shifts are) and how far behind
+    // that the last one ends.
+    int32_t lowMost = INT32_MIN;
+    int32_t highLeast = INT32_MAX;
+    int32_t gaps = 0;
+    int32_t front = 0;
+    int32_t span = 0;
+    bool stale = true;
 };
 
 // A block with the layout's bookkeeping; each pass fills the fields it needs.
@@ -262,6 +287,38 @@ private:
     }
     // The walk records in the order of the blocks being laid out, beside them.
     std::vector<BlockWalk*> walkOrder;
+    // The stretches of that order, each of stretchSize blocks but perhaps the last.
+    static constexpr size_t stretchSize = 16;
+    std::vector<WalkStretch> walkStretches;
+    int32_t shiftOf(const BlockWalk& record) const
+    {
+        return record.shift + walkStretches[record.stretch].moved;
+    }
+    // Gives each block of the order its stretch and finds what each stretch holds.
+    void resetStretches();
+    // Finds what the stretch holds, with its moved given to its blocks.
+    void surveyStretch(size_t stretch);
+    // Mends the stretches after the block at one end of the positions from lo to hi moved to
+    // the other (forward when it moved to hi).
+    void restretch(size_t lo, size_t hi, bool forward);
+    // Each end of a jump with the room may move by less than half of it on its own before
+    // the two are looked at again, so that neither needs to know how far the other moved.
+    // (Half a room is at most 2^30, so the ends stay clear of an unknown range's marks.)
+    void narrowSteady(BlockWalk& end, int64_t room)
+    {
+        WalkStretch& stretch = walkStretches[end.stretch];
+        const auto half = static_cast<int32_t>(room / 2);
+        end.steadyLow = std::max(end.steadyLow, stretch.moved - half);
+        end.steadyHigh = std::min(end.steadyHigh, stretch.moved + half);
+        stretch.lowMost = std::max(stretch.lowMost, end.steadyLow);
+        stretch.highLeast = std::min(stretch.highLeast, end.steadyHigh);
+    }
+    void setTight(BlockWalk& record, bool tight);
+    void addAsks(BlockWalk& record, int32_t count)
+    {
+        record.askCount += count;
+        walkStretches[record.stretch].asks += count;
+    }
     // Notes where the block's items begin and end as its addresses and laidSizes hold them.
     void noteLaidEnds(const BasicBlock* block);
     // The jump table entries the pass driver found in the list it hands to a pass, until

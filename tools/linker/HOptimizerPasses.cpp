@@ -1393,16 +1393,133 @@ int64_t roomBetween(int64_t low, int64_t high)
     return room > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int64_t>(room);
 }
 
-// Each end of a jump with the room may move by less than half of it on its own before the
-// two are looked at again, so that neither needs to know how far the other moved.
-void narrowSteady(BlockWalk& end, int64_t room)
+// A steady range's end counted from another stretch's moved; an unknown range stays unknown.
+int32_t rebased(int32_t end, int32_t by)
 {
-    const auto half = static_cast<int32_t>(room / 2);
-    end.steadyLow = std::max(end.steadyLow, -half);
-    end.steadyHigh = std::min(end.steadyHigh, half);
+    return end == INT32_MAX || end == INT32_MIN ? end : end + by;
+}
+
+// Counts the block's shift and steady range from a stretch's moved that lies by below the
+// one they were counted from.
+void rebase(BlockWalk& record, int32_t by)
+{
+    record.shift += by;
+    record.steadyLow = rebased(record.steadyLow, -by);
+    record.steadyHigh = rebased(record.steadyHigh, -by);
 }
 
 } // namespace
+
+void HOptimizer::setTight(BlockWalk& record, bool tight)
+{
+    if (record.tight != tight)
+        walkStretches[record.stretch].tights += tight ? 1 : -1;
+    record.tight = tight;
+}
+
+void HOptimizer::surveyStretch(size_t stretch)
+{
+    WalkStretch& survey = walkStretches[stretch];
+    const int32_t moved = survey.moved;
+    survey = WalkStretch {};
+    survey.stale = false;
+    const size_t first = stretch * stretchSize;
+    const size_t end = std::min(first + stretchSize, walkOrder.size());
+    bool filled = false;
+    int32_t lastEnd = 0;
+    for (size_t p = first; p < end; ++p) {
+        BlockWalk& record = *walkOrder[p];
+        if (moved != 0)
+            rebase(record, moved);
+        survey.asks += record.askCount;
+        survey.tights += record.tight ? 1 : 0;
+        if (record.laidCount == 0) {
+            ++survey.empties;
+            continue;
+        }
+        survey.lowMost = std::max(survey.lowMost, record.steadyLow);
+        survey.highLeast = std::min(survey.highLeast, record.steadyHigh);
+        if (!filled)
+            survey.front = record.laidFront + record.shift;
+        else if (record.laidFront + record.shift != lastEnd)
+            ++survey.gaps;
+        filled = true;
+        lastEnd = record.laidEnd + record.shift;
+    }
+    survey.span = lastEnd - survey.front;
+}
+
+void HOptimizer::resetStretches()
+{
+    walkStretches.assign((walkOrder.size() + stretchSize - 1) / stretchSize, WalkStretch {});
+    for (size_t p = 0; p < walkOrder.size(); ++p)
+        walkOrder[p]->stretch = static_cast<uint32_t>(p / stretchSize);
+    for (size_t stretch = 0; stretch < walkStretches.size(); ++stretch)
+        surveyStretch(stretch);
+}
+
+void HOptimizer::restretch(size_t lo, size_t hi, bool forward)
+{
+    // Only the blocks that crossed from one stretch into the next change stretch: the moved
+    // one and, at each border between its two places, one more.
+    auto settle = [this](size_t p) {
+        BlockWalk& record = *walkOrder[p];
+        const auto now = static_cast<uint32_t>(p / stretchSize);
+        if (record.stretch == now)
+            return;
+        WalkStretch& from = walkStretches[record.stretch];
+        WalkStretch& to = walkStretches[now];
+        rebase(record, from.moved - to.moved);
+        from.asks -= record.askCount;
+        to.asks += record.askCount;
+        const int32_t tight = record.tight ? 1 : 0;
+        from.tights -= tight;
+        to.tights += tight;
+        if (record.laidCount == 0) {
+            --from.empties;
+            ++to.empties;
+        } else {
+            to.lowMost = std::max(to.lowMost, record.steadyLow);
+            to.highLeast = std::min(to.highLeast, record.steadyHigh);
+        }
+        record.stretch = now;
+    };
+    settle(lo);
+    settle(hi);
+    for (size_t border = (lo / stretchSize + 1) * stretchSize; border <= hi;
+         border += stretchSize) {
+        settle(border - 1);
+        settle(border);
+    }
+    // Whether the block at the position does not begin where the one before ends.
+    auto gapAt = [this](size_t p) {
+        const BlockWalk& before = *walkOrder[p - 1];
+        const BlockWalk& at = *walkOrder[p];
+        return at.laidFront + shiftOf(at) != before.laidEnd + shiftOf(before);
+    };
+    auto filled = [this](size_t p) { return walkOrder[p]->laidCount != 0; };
+    // A stretch wholly between the two places keeps its blocks one behind the other but for
+    // the pair it lost at one end and the pair it gained at the other: when both of those
+    // stand one behind the other too, only its ends need be found again.
+    for (size_t stretch = lo / stretchSize; stretch * stretchSize <= hi; ++stretch) {
+        WalkStretch& mend = walkStretches[stretch];
+        const size_t first = stretch * stretchSize;
+        const size_t last = std::min(first + stretchSize, walkOrder.size()) - 1;
+        if (mend.stale)
+            continue;
+        const size_t gained = forward ? last : first + 1;
+        const size_t lost = forward ? first : last + 1;
+        if (first <= lo || last >= hi || mend.empties != 0 || !filled(lost - 1) || !filled(lost)
+            || gapAt(gained) || gapAt(lost)) {
+            mend.stale = true;
+            continue;
+        }
+        const BlockWalk& front = *walkOrder[first];
+        const BlockWalk& back = *walkOrder[last];
+        mend.front = front.laidFront + front.shift;
+        mend.span = back.laidEnd + back.shift - mend.front;
+    }
+}
 
 int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t address)
 {
@@ -1420,7 +1537,7 @@ int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t 
             continue;
         // A jump that keeps its size at the distance from where it stands now need not be
         // asked: if it moves before the walks end, it is asked where it moves to.
-        int32_t at = *ref.address + ref.walk->shift;
+        int32_t at = *ref.address + shiftOf(*ref.walk);
         if (ref.block == movingBlock && n < movingIndex)
             at += movingBy;
         const int64_t distance = value - at;
@@ -1440,7 +1557,7 @@ int64_t HOptimizer::askAgainDependents(BasicBlock* block, size_t index, int32_t 
             continue;
         }
         ask = 1;
-        ++ref.walk->askCount;
+        addAsks(*ref.walk, 1);
         ++pendingAsks;
     }
     if (least < steadyRoomCap)
@@ -1474,13 +1591,13 @@ void HOptimizer::noteTight(BasicBlock* block, size_t index)
     uint8_t& in = block->tightIn[index];
     if (!(in & 1)) {
         block->tightJumps.push_back({ block, static_cast<int32_t>(index) });
-        walk(block).tight = true;
+        setTight(walk(block), true);
         in |= 1;
     }
     BasicBlock* home = block->targetBlocks[index];
     if (home && !(in & 2)) {
         home->tightJumps.push_back({ block, static_cast<int32_t>(index) });
-        walk(home).tight = true;
+        setTight(walk(home), true);
         in |= 2;
     }
 }
@@ -1493,12 +1610,12 @@ bool HOptimizer::tightJumpsHold(const BasicBlock* block, int32_t by) const
         // Asked where it stands when its own block is walked.
         if (from->askAgain[n] != 0)
             continue;
-        const int32_t at = from->addresses[n] + walk(from).shift + (from == block ? by : 0);
+        const int32_t at = from->addresses[n] + shiftOf(walk(from)) + (from == block ? by : 0);
         const BasicBlock* home = from->targetBlocks[n];
         int32_t target = from->targets[n]->address;
         if (home) {
             const auto m = static_cast<size_t>(from->targetIndexes[n]);
-            target = home->addresses[m] + walk(home).shift + (home == block ? by : 0);
+            target = home->addresses[m] + shiftOf(walk(home)) + (home == block ? by : 0);
         }
         const int64_t distance = int64_t { target != -1 ? target : 0 } - at;
         if (distance < from->sameSize[n].low || distance > from->sameSize[n].high)
@@ -1523,8 +1640,10 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
     // address agrees with the walk and whose size cannot have changed adds the size it
     // had, and a block of such items is passed over whole.
     const bool walkAll = !layoutPrepared;
-    if (walkAll)
+    if (walkAll) {
         prepareLayout(blocks);
+        resetStretches();
+    }
     // Each block's walk record, at the block's position.
     BlockWalk* const* walks = walkOrder.data();
     // How many of the first (or last) of count blocks two orders have in common, compared
@@ -1573,7 +1692,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
         for (size_t n = blocks.size(); n > 0; --n) {
             const BlockWalk& last = *walks[n - 1];
             if (last.laidCount != 0)
-                return static_cast<uint32_t>(last.laidEnd + last.shift);
+                return static_cast<uint32_t>(last.laidEnd + shiftOf(last));
         }
         return start;
     };
@@ -1583,21 +1702,25 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             if (!blocks[n - 1]->items.empty()) {
                 BasicBlock* last = blocks[n - 1];
                 const int32_t size = last->sizes.back();
-                return static_cast<uint32_t>(last->addresses.back() + walk(last).shift)
+                return static_cast<uint32_t>(last->addresses.back() + shiftOf(walk(last)))
                     + (size >= 0 ? size : sizeNow(last, last->items.size() - 1));
             }
         }
         return start;
     };
     // The first block from the position on with an item to ask.
-    auto nextToAsk = [&blocks, walks](size_t from) {
+    auto nextToAsk = [&blocks, walks, this](size_t from) {
         while (from < blocks.size()) {
+            if (from % stretchSize == 0 && walkStretches[from / stretchSize].asks == 0) {
+                from += stretchSize;
+                continue;
+            }
             const BlockWalk& record = *walks[from];
             if (record.laidCount != 0 && record.askCount != 0)
                 break;
             ++from;
         }
-        return from;
+        return std::min(from, blocks.size());
     };
     uint32_t address = start;
     bool settled = false;
@@ -1610,7 +1733,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             // block in place up to the first with an item to ask.
             first = nextToAsk(first);
             address = first < blocks.size()
-                ? static_cast<uint32_t>(walks[first]->laidFront + walks[first]->shift)
+                ? static_cast<uint32_t>(walks[first]->laidFront + shiftOf(*walks[first]))
                 : endOfBlocks();
         }
         bool changed = false;
@@ -1625,6 +1748,31 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 const size_t blockCount = blocks.size();
                 uint32_t steadyAddress = address;
                 while (b < blockCount) {
+                    if (b % stretchSize == 0) {
+                        // A whole stretch moves at once when each block of it would. What it
+                        // holds is surveyed again only when nothing it always knows rules
+                        // that out.
+                        WalkStretch& stretch = walkStretches[b / stretchSize];
+                        const bool may
+                            = stretch.asks == 0 && stretch.tights == 0 && stretch.empties == 0;
+                        if (may && stretch.stale)
+                            surveyStretch(b / stretchSize);
+                        const size_t end = std::min(b + stretchSize, blockCount);
+                        if (may && stretch.gaps == 0) {
+                            const int32_t by = static_cast<int32_t>(steadyAddress)
+                                - (stretch.front + stretch.moved);
+                            const int64_t from = int64_t { by } + stretch.moved;
+                            if (by == 0 ? pass == 0 && end <= tailFrom
+                                        : from > stretch.lowMost && from < stretch.highLeast) {
+                                stretch.moved += by;
+                                steadyMoves = steadyMoves || by != 0;
+                                steadyAddress = static_cast<uint32_t>(
+                                    stretch.front + stretch.moved + stretch.span);
+                                b = end;
+                                continue;
+                            }
+                        }
+                    }
                     BlockWalk& record = *walks[b];
                     if (record.laidCount == 0) {
                         ++b;
@@ -1632,21 +1780,24 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                     }
                     if (record.askCount != 0)
                         break;
-                    const int32_t by
-                        = static_cast<int32_t>(steadyAddress) - (record.laidFront + record.shift);
+                    const int32_t moved = walkStretches[record.stretch].moved;
+                    const int32_t by = static_cast<int32_t>(steadyAddress)
+                        - (record.laidFront + record.shift + moved);
                     if (by == 0) {
                         if (pass > 0 || b >= tailFrom)
                             break;
                     } else {
-                        if (by <= record.steadyLow || by >= record.steadyHigh
+                        const int64_t from = int64_t { by } + moved;
+                        if (from <= record.steadyLow || from >= record.steadyHigh
                             || (record.tight && !tightJumpsHold(blocks[b], by)))
                             break;
                         record.steadyLow -= by;
                         record.steadyHigh -= by;
                         record.shift += by;
+                        walkStretches[record.stretch].stale = true;
                         steadyMoves = true;
                     }
-                    steadyAddress = static_cast<uint32_t>(record.laidEnd + record.shift);
+                    steadyAddress = static_cast<uint32_t>(record.laidEnd + record.shift + moved);
                     ++b;
                 }
                 address = steadyAddress;
@@ -1662,7 +1813,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
             const size_t count = record.laidCount;
             if (count == 0)
                 continue;
-            const int32_t front = record.laidFront + record.shift;
+            const int32_t front = record.laidFront + shiftOf(record);
             if (!askAll && record.askCount == 0 && front == static_cast<int32_t>(address)) {
                 // The blocks behind stand where the last walk left them (after a first walk
                 // every block, in a first walk the unchanged tail): the walk goes on at the
@@ -1674,11 +1825,11 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                         break;
                     }
                     const BlockWalk& ahead = *walks[next];
-                    address = static_cast<uint32_t>(ahead.laidFront + ahead.shift);
+                    address = static_cast<uint32_t>(ahead.laidFront + shiftOf(ahead));
                     b = next - 1;
                     continue;
                 }
-                address = static_cast<uint32_t>(record.laidEnd + record.shift);
+                address = static_cast<uint32_t>(record.laidEnd + shiftOf(record));
                 continue;
             }
             size_t n = 0;
@@ -1688,10 +1839,10 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 n = moveBlockWhole(block, address, changed);
                 if (n == count)
                     continue;
-            } else if (record.shift != 0) {
+            } else if (const int32_t shift = shiftOf(record); shift != 0) {
                 for (int32_t& at : block->addresses)
-                    at += record.shift;
-                record.shift = 0;
+                    at += shift;
+                record.shift -= shift;
             }
             const uint8_t* askAgain = block->askAgain.data();
             while (n < count) {
@@ -1726,7 +1877,7 @@ uint32_t HOptimizer::layoutBlocks(std::vector<BasicBlock*>& blocks)
                 }
                 if (ask == 1) {
                     ask = 0;
-                    --record.askCount;
+                    addAsks(record, -1);
                     --pendingAsks;
                 }
                 const int32_t before = block->addresses[n];
@@ -1794,6 +1945,8 @@ void HOptimizer::noteLaidEnds(const BasicBlock* block)
         record.laidFront = block->addresses.front();
         record.laidEnd = block->addresses.back() + block->laidSizes.back();
     }
+    if (!walkStretches.empty())
+        walkStretches[record.stretch].stale = true;
 }
 
 int64_t HOptimizer::targetValue(const BasicBlock* block, size_t index) const
@@ -1803,7 +1956,7 @@ int64_t HOptimizer::targetValue(const BasicBlock* block, size_t index) const
     int32_t at = block->targets[index]->address;
     if (home) {
         const auto m = static_cast<size_t>(block->targetIndexes[index]);
-        at = home->addresses[m] + walk(home).shift;
+        at = home->addresses[m] + shiftOf(walk(home));
         // Within a block that moves whole, the items before the walk have moved already.
         if (home == movingBlock && m < movingIndex)
             at += movingBy;
@@ -1814,7 +1967,10 @@ int64_t HOptimizer::targetValue(const BasicBlock* block, size_t index) const
 size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& changed)
 {
     BlockWalk& record = walk(block);
-    const int32_t delta = static_cast<int32_t>(address) - (block->addresses.front() + record.shift);
+    walkStretches[record.stretch].stale = true;
+    const int32_t moved = walkStretches[record.stretch].moved;
+    const int32_t delta
+        = static_cast<int32_t>(address) - (block->addresses.front() + record.shift + moved);
     const size_t count = block->items.size();
     movingBlock = block;
     movingBy = delta;
@@ -1824,13 +1980,13 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
     for (const BasicBlock::TightJump& jump : block->tightJumps)
         jump.block->tightIn[static_cast<size_t>(jump.index)] &= jump.block == block ? 2 : 1;
     block->tightJumps.clear();
-    record.tight = false;
+    setTight(record, false);
     // The least room of its jumps and of the jumps to its markers, found afresh.
     int64_t least = steadyRoomCap;
     for (const int32_t k : block->notable) {
         const auto n = static_cast<size_t>(k);
         movingIndex = n;
-        const int32_t now = block->addresses[n] + record.shift + delta;
+        const int32_t now = block->addresses[n] + record.shift + moved + delta;
         if (block->dependents[n] >= 0)
             least = std::min(least, askAgainDependents(block, n, now));
         if (block->sizes[n] >= 0)
@@ -1838,7 +1994,7 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         uint8_t& ask = block->askAgain[n];
         if (ask == 1) {
             ask = 0;
-            --record.askCount;
+            addAsks(record, -1);
             --pendingAsks;
         }
         const int64_t value = targetValue(block, n);
@@ -1857,8 +2013,8 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         noteRoom(block, n, distance);
         block->laidSizes[n] = size;
         for (size_t m = 0; m < count; ++m)
-            block->addresses[m] += record.shift + (m <= n ? delta : 0);
-        record.shift = 0;
+            block->addresses[m] += record.shift + moved + (m <= n ? delta : 0);
+        record.shift = -moved;
         noteLaidEnds(block);
         movingBlock = nullptr;
         record.steadyLow = BlockWalk {}.steadyLow;
@@ -1867,10 +2023,10 @@ size_t HOptimizer::moveBlockWhole(BasicBlock* block, uint32_t& address, bool& ch
         return n + 1;
     }
     record.shift += delta;
-    record.steadyLow = static_cast<int32_t>(-(least / 2));
-    record.steadyHigh = static_cast<int32_t>(least / 2);
+    record.steadyLow = moved - static_cast<int32_t>(least / 2);
+    record.steadyHigh = moved + static_cast<int32_t>(least / 2);
     movingBlock = nullptr;
-    address = static_cast<uint32_t>(record.laidEnd + record.shift);
+    address = static_cast<uint32_t>(record.laidEnd + record.shift + moved);
     return count;
 }
 
@@ -1888,7 +2044,7 @@ int32_t HOptimizer::sizeNow(BasicBlock* block, size_t index)
 {
     // The target's own address may wait for the layout's end.
     if (block->targets[index]) {
-        block->items[index]->address = block->addresses[index] + walk(block).shift;
+        block->items[index]->address = block->addresses[index] + shiftOf(walk(block));
         return sizeForTarget(block->items[index], targetValue(block, index));
     }
     return block->items[index]->neededByteCount();
@@ -1900,7 +2056,7 @@ void HOptimizer::writeLaidAddresses(std::vector<BasicBlock*>& blocks)
         if (!block->ownSection || block->addresses.size() != block->items.size())
             continue;
         for (size_t n = 0; n < block->items.size(); ++n)
-            block->items[n]->address = block->addresses[n] + walk(block).shift;
+            block->items[n]->address = block->addresses[n] + shiftOf(walk(block));
     }
 }
 
@@ -1909,7 +2065,7 @@ int32_t HOptimizer::laidAddress(const BasicBlock* block, size_t index) const
     // Another layout places the items themselves.
     if (!layoutPrepared)
         return block->items[index]->address;
-    return block->addresses[index] + walk(block).shift;
+    return block->addresses[index] + shiftOf(walk(block));
 }
 
 bool HOptimizer::addressesRise(const std::vector<BasicBlock*>& blocks, size_t displaced) const
@@ -2005,6 +2161,9 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     walkOrder.clear();
     for (BlockWalk& record : layoutWalks)
         walkOrder.push_back(&record);
+    // Moves of blocks mend the stretches whichever layout runs; the first of this layout's
+    // walks finds them again once it has prepared the blocks.
+    resetStretches();
     // Only code that nothing runs into and that runs into nothing can be moved, and only
     // behind code that never runs on. The entries of a jump table, which the blocks cut
     // apart, stay together.
@@ -2035,6 +2194,7 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
         };
         moveIn(blocks);
         moveIn(walkOrder);
+        restretch(std::min(from, to), std::max(from, to), from < to);
     };
     std::vector<int32_t> referrerAt;
     // The referrers' addresses, partly sorted for their median, and the blocks a candidate
@@ -2180,6 +2340,7 @@ int32_t HOptimizer::blockLocalization(ItemList& items)
     layoutPrepared = false;
     layoutDependents.clear();
     walkOrder.clear();
+    walkStretches.clear();
     layoutWalks.clear();
     layoutBase = nullptr;
     items.clear();

@@ -206,17 +206,24 @@ TEST(BlockLayout, TrialLayoutsDecideAsAFullLayoutWould)
 {
     // The first programs, and some where blocks that move without being visited pass jumps
     // that end up a few bytes from the short form's reach; then programs with labels within
-    // blocks.
-    std::vector<std::pair<unsigned, bool>> seeds;
+    // blocks; then a few large enough that a trial move carries many runs of blocks at once.
+    struct Program {
+        unsigned seed;
+        bool innerLabels;
+        int functions;
+    };
+    std::vector<Program> programs;
+    auto functionsFor = [](unsigned seed) { return 8 + static_cast<int>(seed % 5) * 6; };
     for (unsigned seed = 1; seed <= 24; ++seed)
-        seeds.emplace_back(seed, false);
+        programs.push_back({ seed, false, functionsFor(seed) });
     for (const unsigned seed : { 717, 1904, 2259 })
-        seeds.emplace_back(seed, false);
+        programs.push_back({ seed, false, functionsFor(seed) });
     for (unsigned seed = 101; seed <= 116; ++seed)
-        seeds.emplace_back(seed, true);
+        programs.push_back({ seed, true, functionsFor(seed) });
+    programs.push_back({ 201, false, 100 });
+    programs.push_back({ 301, true, 80 });
     int movedPrograms = 0;
-    for (const auto& [seed, innerLabels] : seeds) {
-        const int functions = 8 + static_cast<int>(seed % 5) * 6;
+    for (const auto& [seed, innerLabels, functions] : programs) {
         Layout kept(false);
         Layout plain(true);
         kept.generate(seed, functions, innerLabels);
