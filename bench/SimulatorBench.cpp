@@ -1,16 +1,21 @@
 // Simulated MSP430 instructions per second, run through the simulator's own run loop.
 
 #include "core/GlobalMacros.h"
+#include "target/interfaces/BreakpointDescription.h"
 #include "target/interfaces/MSP430Registers.h"
 #include "target/simulator/MSP430Memory.h"
 #include "target/simulator/MSP430Monitor.h"
+#include "target/simulator/tests/MspdebugSim.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -60,12 +65,12 @@ void run(benchmark::State& state, const std::vector<uint16_t>& code, uint64_t in
         = benchmark::Counter(double(total), benchmark::Counter::kIsRate);
 }
 
-// DEC R5; JNE back, 65535 times over, sixteen times.
-void TightLoop(benchmark::State& state)
+// DEC R5; JNE back, 65535 times over, once in each of the outer rounds; then the stop word.
+std::vector<uint16_t> countedLoop(uint16_t rounds)
 {
-    const std::vector<uint16_t> code = {
+    return {
         fmt1(MOV, 0, 3, 0, 0, 6),
-        16, // MOV #16,R6
+        rounds, // MOV #rounds,R6
         fmt1(MOV, 3, 3, 0, 0, 5), // outer: MOV #-1,R5
         fmt1(SUB, 3, 1, 0, 0, 5),
         jump(0, -2), // inner: DEC R5; JNE inner
@@ -73,9 +78,115 @@ void TightLoop(benchmark::State& state)
         jump(0, -5), // DEC R6; JNE outer
         stopWord,
     };
-    run(state, code, 1 + 16ull * (1 + 2 * 65535 + 2) + 1);
+}
+constexpr uint32_t countedLoopEnd = 0xC00E;
+uint64_t countedLoopInstructions(uint64_t rounds)
+{
+    return 1 + rounds * (1 + 2 * 65535 + 2);
+}
+
+// Sixteen rounds, run until the stop word stops the simulator.
+void TightLoop(benchmark::State& state)
+{
+    run(state, countedLoop(16), countedLoopInstructions(16) + 1);
 }
 BENCHMARK(TightLoop)->Unit(benchmark::kMillisecond);
+
+// The loop with the outer rounds of the argument, the way a user debugs it: an execution
+// breakpoint on the stop word ends the run, a range breakpoint lies over code that never
+// runs, and every instruction is counted, as always.
+void LoopToABreakpoint(benchmark::State& state)
+{
+    const auto rounds = static_cast<uint16_t>(state.range(0));
+    auto sim = makeSimulator(countedLoop(rounds));
+    BreakpointDescription atEnd;
+    atEnd.address = countedLoopEnd;
+    BreakpointDescription unused;
+    unused.address = 0xE000;
+    unused.size = 0x100;
+    sim->addBreakpoint(&unused);
+    sim->addBreakpoint(&atEnd);
+    uint64_t total = 0;
+    for (auto _ : state) {
+        sim->registers()->writeRegister(0, 0xC000);
+        sim->registers()->writeRegister(1, 0x9F0);
+        sim->go();
+        if (sim->hitBreakpoint() != &atEnd) {
+            state.SkipWithError("the run did not end at the breakpoint");
+            return;
+        }
+        total += countedLoopInstructions(rounds);
+    }
+    state.counters["instructions/s"]
+        = benchmark::Counter(double(total), benchmark::Counter::kIsRate);
+}
+BENCHMARK(LoopToABreakpoint)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// The same loop in mspdebug's simulator, run to the same breakpoint. Each iteration times
+// the run less a start of mspdebug that loads the program and runs nothing, so that what is
+// compared is the simulation alone.
+void MspdebugLoopToABreakpoint(benchmark::State& state)
+{
+    if (!mspdebugInstalled()) {
+        state.SkipWithError("mspdebug is not installed");
+        return;
+    }
+    const auto rounds = static_cast<uint16_t>(state.range(0));
+    std::vector<uint8_t> bytes;
+    for (uint16_t w : countedLoop(rounds)) {
+        bytes.push_back(uint8_t(w));
+        bytes.push_back(uint8_t(w >> 8));
+    }
+    std::string image;
+    appendIntelHex(image, 0xC000, bytes.data(), bytes.size());
+    image += intelHexEnd();
+    QTemporaryDir dir;
+    const QString hexPath = dir.filePath(QStringLiteral("loop.hex"));
+    std::string error;
+    if (!writeHexFile(hexPath, image, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const QStringList setUp = { QStringLiteral("set 0 0xc000"), QStringLiteral("set 1 0x9f0") };
+    const QStringList toTheEnd = setUp
+        + QStringList { QStringLiteral("setbreak 0x%1").arg(countedLoopEnd, 0, 16),
+              QStringLiteral("run") };
+    uint64_t total = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        QString output;
+        QElapsedTimer clock;
+        clock.start();
+        if (!runMspdebugSim(hexPath, setUp, output, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const qint64 startUp = clock.nsecsElapsed();
+        clock.restart();
+        if (!runMspdebugSim(hexPath, toTheEnd, output, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const qint64 run = clock.nsecsElapsed();
+        if (mspdebugRegisterBlocks(output).empty()
+            || mspdebugRegisterBlocks(output).back()[0] != countedLoopEnd) {
+            state.SkipWithError("mspdebug did not stop at the breakpoint");
+            return;
+        }
+        const double simulated = double(std::max<qint64>(run - startUp, 1)) / 1e9;
+        state.SetIterationTime(simulated);
+        seconds += simulated;
+        total += countedLoopInstructions(rounds);
+    }
+    if (seconds > 0)
+        state.counters["instructions/s"] = double(total) / seconds;
+}
+BENCHMARK(MspdebugLoopToABreakpoint)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // Memory reads and writes, immediates, the stack, a call and a return, byte and word
 // arithmetic: fifteen instructions an iteration.
