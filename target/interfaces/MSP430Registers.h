@@ -36,7 +36,7 @@ public:
     int sizeOf(int index) const override { return registerSize(index); }
     uint32_t value(int index) const override { return readRegister(index); }
     void setValue(int index, uint32_t value) override { writeRegister(index, value); }
-    uint32_t pc() override { return values[0]; }
+    uint32_t pc() final { return values[0]; }
     uint32_t sp() override { return values[1]; }
     void setPC(uint32_t address) override { writeRegister(0, address); }
 

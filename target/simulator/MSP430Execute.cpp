@@ -170,6 +170,11 @@ void MSP430Monitor::unsupported(uint32_t opcode)
     recordFault(UnsupportedOpcode, opcode);
 }
 
+void MSP430Monitor::runLoop(TargetRegisterInterface&)
+{
+    runInstructions(*this, *registers_);
+}
+
 void MSP430Monitor::executeInstruction()
 {
     watching = watchesAccesses();

@@ -110,6 +110,11 @@ MSP430Memory::MSP430Memory(MSP430Monitor& owner, uint32_t ramStart, uint32_t ram
             break;
         fastRanges[rangeCount++] = r;
     }
+    for (uint32_t page = 0; page < pageCount; ++page)
+        for (uint32_t i = 0; i < rangeCount; ++i)
+            if (fastRanges[i].low <= page * pageSize
+                && page * pageSize + pageSize - 1 <= fastRanges[i].high)
+                wholePages[page] = true;
 }
 
 MSP430Memory::~MSP430Memory() = default;

@@ -126,6 +126,10 @@ private:
     // order of the range list.
     [[gnu::always_inline]] bool isValid(uint32_t address, uint32_t size) const
     {
+        // Nearly every access lies in a page wholly inside one range.
+        const uint32_t page = address / pageSize;
+        if (page < pageCount && wholePages[page] && address % pageSize + size <= pageSize)
+            return true;
         const uint64_t last = uint64_t(address) + size - 1;
         for (uint32_t i = 0; i < rangeCount; ++i)
             if (fastRanges[i].low <= address && last <= fastRanges[i].high)
@@ -142,4 +146,8 @@ private:
     // A copy of the range list in its order, for the interpreter's checks.
     TargetRange fastRanges[4] = {};
     uint32_t rangeCount = 0;
+    // Which pages of the image lie wholly inside one of those ranges.
+    static constexpr uint32_t pageSize = 0x100;
+    static constexpr uint32_t pageCount = imageSize / pageSize;
+    bool wholePages[pageCount] = {};
 };

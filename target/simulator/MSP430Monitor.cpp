@@ -249,11 +249,8 @@ int MSP430Monitor::pollInterrupts()
     return -1;
 }
 
-void MSP430Monitor::serviceInterrupts()
+void MSP430Monitor::serviceDueInterrupts()
 {
-    // Between polls there is nothing to do; this runs before every instruction.
-    if (!resetPending && cycles - lastPollCycle < pollInterval)
-        return;
     if (!registers_ || !memory_)
         return;
     watching = watchesAccesses();

@@ -45,8 +45,13 @@ public:
 
     // ---- SimulatedHMonitor
     void resetCore() override;
-    void serviceInterrupts() override;
-    void executeInstruction() override;
+    // Between polls there is nothing to do; this runs before every instruction.
+    void serviceInterrupts() final
+    {
+        if (resetPending || cycles - lastPollCycle >= pollInterval)
+            serviceDueInterrupts();
+    }
+    void executeInstruction() final;
 
     // ---- MSP430MonitorInterface
     uint32_t ramStart() override { return ramStart_; }
@@ -78,16 +83,14 @@ public:
     uint32_t stopReasonValue() const { return stopReasonDatum; }
     void clearStopReason() { setStopReason(NoStopReason, 0); }
 
-    // Used by the memory: a fault of the current access, and whether accesses are watched
-    // by data breakpoints at all (so unwatched accesses skip the report). An instruction
-    // keeps its first fault: later ones are mostly its consequences, and an enabled
-    // built-in breakpoint must not be hidden by a disabled one that follows.
+    // Used by the memory: a fault of the current access. An instruction keeps its first
+    // fault: later ones are mostly its consequences, and an enabled built-in breakpoint
+    // must not be hidden by a disabled one that follows.
     void recordFault(uint32_t kind, uint32_t address)
     {
         if (stopReasonKind == NoStopReason)
             setStopReason(kind, address);
     }
-    bool watchesAccesses() const { return SimulatedHMonitor::breakpointCount() != 0; }
 
     // Returns a level from 0 to 15, or -1 for none.
     int pollInterrupts();
@@ -97,9 +100,12 @@ public slots:
 
 protected:
     std::unique_ptr<SimulatedPeripherals> createPeripherals(const QString& scriptText) override;
+    void runLoop(TargetRegisterInterface& registers) override;
 
 private:
     void selectProjectDevice();
+    // A reset or a poll of the peripherals, and the interrupt it starts.
+    void serviceDueInterrupts();
 
     // ---- Interpreter (MSP430Execute.cpp)
     [[gnu::always_inline]] uint32_t readReg(uint32_t n)

@@ -185,35 +185,7 @@ void SimulatedHMonitor::go()
 
 void SimulatedHMonitor::runLoop(TargetRegisterInterface& registers)
 {
-    do {
-        serviceInterrupts();
-        if (stopFlag)
-            break;
-        if (hit) {
-            // Resuming from the breakpoint that stopped the last run.
-            hit = nullptr;
-            hitBuiltinText = QString();
-        } else {
-            checkExecution(registers.pc());
-        }
-        if (evaluateHit()) {
-            stopFlag = true;
-            break;
-        }
-        currentPC = registers.pc();
-        if (traceOn && (traceKind & TraceInstructions))
-            record(currentPC, 0);
-        if (inRange(countBase, uint32_t(counts.size()), currentPC))
-            ++counts[currentPC - countBase];
-        executeInstruction();
-        if (!stopFlag && evaluateHit())
-            stopFlag = true;
-        if (enabledBuiltins.count(stopReasonKind)) {
-            hitBuiltinText = stopReasonText();
-            hitBuiltinDatum = stopReasonDatum;
-            stopFlag = true;
-        }
-    } while (!stopFlag);
+    runInstructions(*this, registers);
 }
 
 void SimulatedHMonitor::start(uint32_t address, bool)
@@ -240,6 +212,7 @@ bool SimulatedHMonitor::waitForStop(int, int, int)
 void SimulatedHMonitor::clearProgram()
 {
     breakpoints.clear();
+    indexBreakpoints();
     hit = nullptr;
     trace.clear();
     resetExecutionCounts();
@@ -301,17 +274,51 @@ bool SimulatedHMonitor::addBreakpoint(BreakpointDescription* breakpoint)
         setTraceEnabled(true);
     }
     breakpoints.push_back(breakpoint);
+    indexBreakpoints();
     return true;
 }
 
 bool SimulatedHMonitor::removeBreakpoint(const BreakpointDescription* handle)
 {
     auto found = std::find(breakpoints.begin(), breakpoints.end(), handle);
-    if (found != breakpoints.end())
+    if (found != breakpoints.end()) {
         breakpoints.erase(found);
+        indexBreakpoints();
+    }
     if (hit && hit == handle)
         hit = removedBreakpointHandle();
     return true;
+}
+
+void SimulatedHMonitor::indexBreakpoints()
+{
+    executeBreakpoints = 0;
+    executeAnywhere = false;
+    accessBreakpoints = 0;
+    std::fill(executeMarks.begin(), executeMarks.end(), 0);
+    for (const BreakpointDescription* b : breakpoints) {
+        if (b->kind != BreakpointDescription::Execute) {
+            ++accessBreakpoints;
+            continue;
+        }
+        ++executeBreakpoints;
+        const uint64_t end = uint64_t(b->address) + b->size;
+        if (b->outside || end > markedAddresses) {
+            executeAnywhere = true;
+            continue;
+        }
+        if (executeMarks.empty())
+            executeMarks.assign(markedAddresses / 64, 0);
+        for (uint64_t a = b->address; a < end;) {
+            if (a % 64 == 0 && end - a >= 64) {
+                executeMarks[a / 64] = ~uint64_t(0);
+                a += 64;
+            } else {
+                executeMarks[a / 64] |= uint64_t(1) << (a % 64);
+                ++a;
+            }
+        }
+    }
 }
 
 void SimulatedHMonitor::checkExecution(uint32_t pc)

@@ -114,6 +114,8 @@ public:
     // Data breakpoint checks, called for every memory and register access of an instruction.
     void checkMemoryAccess(uint32_t address, uint32_t size, uint64_t value, bool isRead);
     void checkRegisterAccess(uint32_t registerNumber, uint32_t size, uint64_t value, bool isRead);
+    // Whether a data or register breakpoint is held, so that accesses need checking at all.
+    bool watchesAccesses() const { return accessBreakpoints != 0; }
     // Records a jump of the current instruction in the trace.
     void recordJump();
     // The stop reason's name; for MiscError the reason's own text.
@@ -124,6 +126,15 @@ public:
     static const BreakpointDescription* removedBreakpointHandle();
 
 protected:
+    // Services interrupts, checks execution breakpoints, counts and executes instructions
+    // until the processor stops.
+    virtual void runLoop(TargetRegisterInterface& registers);
+    // The run loop for a processor of the class given with its registers: where those
+    // classes leave the functions the loop calls for every instruction final, the calls are
+    // direct.
+    template <class Processor, class Registers>
+    void runInstructions(Processor& processor, Registers& registers);
+
     // Makes the peripherals from the peripheral script's text; none here.
     virtual std::unique_ptr<SimulatedPeripherals> createPeripherals(const QString& scriptText);
     SimulatedPeripherals* peripherals() const { return peripheralSimulator.get(); }
@@ -150,8 +161,10 @@ private:
         uint32_t cycle;
     };
 
-    void runLoop(TargetRegisterInterface& registers);
     void checkExecution(uint32_t pc);
+    // Counts the held breakpoints by kind and marks the addresses execution breakpoints
+    // cover, after the list changed.
+    void indexBreakpoints();
     void match(BreakpointDescription* breakpoint, uint32_t address, uint64_t value);
     // Acts on the hit breakpoint's action; true when the run must stop.
     bool evaluateHit();
@@ -162,6 +175,15 @@ private:
     bool stopFlag = true;
     const BreakpointDescription* hit = nullptr;
     std::vector<BreakpointDescription*> breakpoints;
+    // What indexBreakpoints finds: the execution breakpoints, whether one matches outside
+    // its range or beyond the marked addresses (then every address is checked), the
+    // addresses the others cover (held ones, enabled or not: a chain enables its successors
+    // as the program runs), and the data and register breakpoints.
+    size_t executeBreakpoints = 0;
+    bool executeAnywhere = false;
+    static constexpr uint32_t markedAddresses = 0x100000;
+    std::vector<uint64_t> executeMarks;
+    size_t accessBreakpoints = 0;
     uint32_t lastAccessAddress = 0;
     uint32_t lastAccessValue = 0;
     std::deque<TraceEntry> trace;
@@ -183,3 +205,40 @@ private:
     bool peripheralEnabled = false;
     QString peripheralPath;
 };
+
+template <class Processor, class Registers>
+void SimulatedHMonitor::runInstructions(Processor& processor, Registers& registers)
+{
+    do {
+        processor.serviceInterrupts();
+        if (stopFlag)
+            break;
+        const uint32_t pc = registers.pc();
+        if (hit) {
+            // Resuming from the breakpoint that stopped the last run.
+            hit = nullptr;
+            hitBuiltinText = QString();
+        } else if (executeBreakpoints != 0) {
+            // Most instructions lie where no breakpoint does.
+            if (executeAnywhere || (pc < markedAddresses && executeMarks[pc / 64] >> (pc % 64) & 1))
+                checkExecution(pc);
+        }
+        if (hit && evaluateHit()) {
+            stopFlag = true;
+            break;
+        }
+        currentPC = pc;
+        if (traceOn && (traceKind & TraceInstructions))
+            record(pc, 0);
+        if (pc >= countBase && pc - countBase < counts.size())
+            ++counts[pc - countBase];
+        processor.executeInstruction();
+        if (!stopFlag && hit && evaluateHit())
+            stopFlag = true;
+        if (stopReasonKind != NoStopReason && enabledBuiltins.count(stopReasonKind)) {
+            hitBuiltinText = stopReasonText();
+            hitBuiltinDatum = stopReasonDatum;
+            stopFlag = true;
+        }
+    } while (!stopFlag);
+}

@@ -62,6 +62,52 @@ TEST(MSP430Memory, GuardedAccessesRecordFaultsAndCarryOn)
     EXPECT_EQ(s.sim().stopReason(), uint32_t(SimulatedHMonitor::NoStopReason));
 }
 
+TEST(MSP430Memory, RangesThatEndInsideAPageEndThere)
+{
+    // A small device: RAM 0x200-0x27F, main 0xF800-0xFFFF, information memory 0x1000-0x10FF,
+    // with gaps that begin and end inside pages of the image.
+    struct Access {
+        uint32_t address;
+        uint32_t size;
+        bool inside;
+    };
+    const Access accesses[] = {
+        { 0x27E, 2, true },
+        { 0x27F, 1, true },
+        { 0x27F, 2, false },
+        { 0x280, 1, false },
+        { 0x2FF, 1, false },
+        { 0x1FF, 2, false }, // from the peripheral page into RAM: two ranges, not one
+        { 0x10FE, 2, true },
+        { 0x10FF, 2, false },
+        { 0x1100, 1, false },
+        { 0xF7FF, 1, false },
+        { 0xF7FF, 2, false },
+        { 0xF800, 2, true },
+        { 0xFFFE, 2, true },
+        { 0xFFFF, 2, false },
+        { 0x10000, 1, false },
+    };
+    Simulator s;
+    s.sim().setMemoryRanges(0x200, 0x27F, 0xF800, 0xFFFF, 0x1000, 0x10FF);
+    s.connect();
+    MSP430Memory& m = s.memory();
+    for (const Access& a : accesses) {
+        s.sim().clearStopReason();
+        m.readValue(a.address, a.size);
+        EXPECT_EQ(s.sim().stopReason(),
+            a.inside ? uint32_t(SimulatedHMonitor::NoStopReason)
+                     : uint32_t(SimulatedHMonitor::ReadOutsideMemory))
+            << std::hex << "read of " << a.size << " at 0x" << a.address;
+        s.sim().clearStopReason();
+        m.writeValue(a.address, a.size, 0);
+        EXPECT_EQ(s.sim().stopReason(),
+            a.inside ? uint32_t(SimulatedHMonitor::NoStopReason)
+                     : uint32_t(SimulatedHMonitor::WriteOutsideMemory))
+            << std::hex << "write of " << a.size << " at 0x" << a.address;
+    }
+}
+
 TEST(MSP430Memory, PeripheralPageWithoutScriptOrMultiplier)
 {
     Simulator s;

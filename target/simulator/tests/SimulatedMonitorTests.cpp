@@ -253,6 +253,49 @@ TEST(SimulatedMonitor, SkipCountsAndOutsideRanges)
     }
 }
 
+TEST(SimulatedMonitor, ExecuteBreakpointsStopWhereTheyCoverAndNowhereElse)
+{
+    // Each program counter runs once; a case lists the ones it stops at.
+    const std::vector<uint32_t> pcs = { 0x1100, 0x113F, 0x1140, 0x117F, 0x1180, 0x11C0, 0x11C1,
+        0xFFFFE, 0x100000, 0x100001, 0x2000 };
+    struct Case {
+        const char* what;
+        std::vector<BreakpointDescription> breakpoints;
+        // Breakpoints removed again before the run, by index.
+        std::vector<size_t> removed;
+        std::vector<uint32_t> stops;
+    };
+    const Case cases[] = {
+        { "a range across whole and partial words", { executeAt(0x113F, 0x82) }, {},
+            { 0x113F, 0x1140, 0x117F, 0x1180, 0x11C0 } },
+        { "a range that reaches beyond the marked addresses", { executeAt(0xFFFFE, 3) }, {},
+            { 0xFFFFE, 0x100000 } },
+        { "one beyond them", { executeAt(0x100001) }, {}, { 0x100001 } },
+        { "two at one address, one removed", { executeAt(0x1140), executeAt(0x1140) }, { 0 },
+            { 0x1140 } },
+        { "the only one removed", { executeAt(0x1140) }, { 0 }, {} },
+        { "removed where another covers", { executeAt(0x1100, 0x41), executeAt(0x1140) }, { 0 },
+            { 0x1140 } },
+    };
+    for (const Case& c : cases) {
+        ScriptedSimulator sim;
+        sim.connect();
+        sim.load(pcs);
+        std::vector<BreakpointDescription> breakpoints = c.breakpoints;
+        for (BreakpointDescription& b : breakpoints)
+            sim.addBreakpoint(&b);
+        for (size_t index : c.removed)
+            sim.removeBreakpoint(&breakpoints[index]);
+        std::vector<uint32_t> stops;
+        for (size_t run = 0; run <= pcs.size() && sim.next < sim.pcs.size(); ++run) {
+            sim.go();
+            if (sim.hitBreakpoint())
+                stops.push_back(sim.registers.pc());
+        }
+        EXPECT_EQ(stops, c.stops) << c.what;
+    }
+}
+
 TEST(SimulatedMonitor, ChainedBreakpointArmsItsSuccessor)
 {
     ScriptedSimulator sim;
