@@ -36,29 +36,40 @@ constexpr uint32_t MOV = 4, ADD = 5, SUB = 8, BIS = 13, XOR = 14, AND = 15;
 constexpr uint32_t RRA = 4, SWPB = 2, PUSH = 8, CALL = 10;
 constexpr uint16_t stopWord = 0x13C0;
 
-std::unique_ptr<MSP430Monitor> makeSimulator(const std::vector<uint16_t>& code)
+std::vector<uint8_t> bytesOf(const std::vector<uint16_t>& code)
 {
-    globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BENCH_BUILD_DIR));
-    auto sim = std::make_unique<MSP430Monitor>();
-    sim->connect();
     std::vector<uint8_t> bytes;
     for (uint16_t w : code) {
         bytes.push_back(uint8_t(w));
         bytes.push_back(uint8_t(w >> 8));
     }
+    return bytes;
+}
+
+std::unique_ptr<MSP430Monitor> makeSimulator(const std::vector<uint16_t>& code)
+{
+    globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BENCH_BUILD_DIR));
+    auto sim = std::make_unique<MSP430Monitor>();
+    sim->connect();
+    const std::vector<uint8_t> bytes = bytesOf(code);
     sim->memory()->writeBytes(0xC000, uint32_t(bytes.size()), bytes.data());
     sim->setBuiltinBreakpointEnabled("Unsupported opcode", true);
     return sim;
 }
 
-void run(benchmark::State& state, const std::vector<uint16_t>& code, uint64_t instructionsPerRun)
+// Runs the program from its start again and again; each run must end at endsAt when given.
+void run(benchmark::State& state, MSP430Monitor& sim, uint64_t instructionsPerRun,
+    const BreakpointDescription* endsAt = nullptr)
 {
-    auto sim = makeSimulator(code);
     uint64_t total = 0;
     for (auto _ : state) {
-        sim->registers()->writeRegister(0, 0xC000);
-        sim->registers()->writeRegister(1, 0x9F0);
-        sim->go();
+        sim.registers()->writeRegister(0, 0xC000);
+        sim.registers()->writeRegister(1, 0x9F0);
+        sim.go();
+        if (endsAt && sim.hitBreakpoint() != endsAt) {
+            state.SkipWithError("the run did not end at the breakpoint");
+            return;
+        }
         total += instructionsPerRun;
     }
     state.counters["instructions/s"]
@@ -88,7 +99,7 @@ uint64_t countedLoopInstructions(uint64_t rounds)
 // Sixteen rounds, run until the stop word stops the simulator.
 void TightLoop(benchmark::State& state)
 {
-    run(state, countedLoop(16), countedLoopInstructions(16) + 1);
+    run(state, *makeSimulator(countedLoop(16)), countedLoopInstructions(16) + 1);
 }
 BENCHMARK(TightLoop)->Unit(benchmark::kMillisecond);
 
@@ -106,19 +117,7 @@ void LoopToABreakpoint(benchmark::State& state)
     unused.size = 0x100;
     sim->addBreakpoint(&unused);
     sim->addBreakpoint(&atEnd);
-    uint64_t total = 0;
-    for (auto _ : state) {
-        sim->registers()->writeRegister(0, 0xC000);
-        sim->registers()->writeRegister(1, 0x9F0);
-        sim->go();
-        if (sim->hitBreakpoint() != &atEnd) {
-            state.SkipWithError("the run did not end at the breakpoint");
-            return;
-        }
-        total += countedLoopInstructions(rounds);
-    }
-    state.counters["instructions/s"]
-        = benchmark::Counter(double(total), benchmark::Counter::kIsRate);
+    run(state, *sim, countedLoopInstructions(rounds), &atEnd);
 }
 BENCHMARK(LoopToABreakpoint)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
@@ -132,11 +131,7 @@ void MspdebugLoopToABreakpoint(benchmark::State& state)
         return;
     }
     const auto rounds = static_cast<uint16_t>(state.range(0));
-    std::vector<uint8_t> bytes;
-    for (uint16_t w : countedLoop(rounds)) {
-        bytes.push_back(uint8_t(w));
-        bytes.push_back(uint8_t(w >> 8));
-    }
+    const std::vector<uint8_t> bytes = bytesOf(countedLoop(rounds));
     std::string image;
     appendIntelHex(image, 0xC000, bytes.data(), bytes.size());
     image += intelHexEnd();
@@ -168,8 +163,8 @@ void MspdebugLoopToABreakpoint(benchmark::State& state)
             return;
         }
         const qint64 run = clock.nsecsElapsed();
-        if (mspdebugRegisterBlocks(output).empty()
-            || mspdebugRegisterBlocks(output).back()[0] != countedLoopEnd) {
+        const std::vector<std::vector<uint32_t>> stops = mspdebugRegisterBlocks(output);
+        if (stops.empty() || stops.back()[0] != countedLoopEnd) {
             state.SkipWithError("mspdebug did not stop at the breakpoint");
             return;
         }
@@ -213,7 +208,7 @@ void MixedProgram(benchmark::State& state)
         fmt1(ADD, 2, 1, 1, 0, 10), 0x0200, // ADD.B &0x200,R10
         fmt1(MOV, 1, 3, 0, 0, 0), // RET
     };
-    run(state, code, 2 + 65535ull * 15 + 1);
+    run(state, *makeSimulator(code), 2 + 65535ull * 15 + 1);
 }
 BENCHMARK(MixedProgram)->Unit(benchmark::kMillisecond);
 

@@ -35,11 +35,6 @@ uint32_t builtinIndex(const char* name)
     return SimulatedHMonitor::MiscError;
 }
 
-bool inRange(uint32_t base, uint32_t size, uint32_t address)
-{
-    return base <= address && uint64_t(address) < uint64_t(base) + size;
-}
-
 // Compares the access's value with the breakpoint's, both cut to the access size with
 // the breakpoint's mask bits ignored.
 bool maskedCompare(const BreakpointDescription& b, uint32_t size, uint64_t value)

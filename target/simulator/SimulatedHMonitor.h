@@ -161,6 +161,10 @@ private:
         uint32_t cycle;
     };
 
+    static bool inRange(uint32_t base, uint32_t size, uint32_t address)
+    {
+        return base <= address && uint64_t(address) < uint64_t(base) + size;
+    }
     void checkExecution(uint32_t pc);
     // Counts the held breakpoints by kind and marks the addresses execution breakpoints
     // cover, after the list changed.
@@ -230,7 +234,7 @@ void SimulatedHMonitor::runInstructions(Processor& processor, Registers& registe
         currentPC = pc;
         if (traceOn && (traceKind & TraceInstructions))
             record(pc, 0);
-        if (pc >= countBase && pc - countBase < counts.size())
+        if (inRange(countBase, uint32_t(counts.size()), pc))
             ++counts[pc - countBase];
         processor.executeInstruction();
         if (!stopFlag && hit && evaluateHit())
