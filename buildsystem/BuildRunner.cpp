@@ -79,6 +79,13 @@ bool StandardBuildSystem::runBuild(
     }
 }
 
+// A file element need not carry a Name; the file it names is what the user wrote.
+static QString sourceLabel(const ProjectElement* file)
+{
+    const QString fileName = file->fileName();
+    return fileName.isEmpty() ? file->name() : fileName;
+}
+
 bool StandardBuildSystem::outputsCollide(
     ProjectElement* project, const QString& configuration, Builder* builder)
 {
@@ -89,7 +96,7 @@ bool StandardBuildSystem::outputsCollide(
             if (kind >= CFile && kind <= AssemblyFile) {
                 const QString output = outputFilePath(x, configuration, true);
                 if (ProjectElement* other = sources.value(output)) {
-                    builder->error(other->name() + QStringLiteral(" and ") + x->name()
+                    builder->error(sourceLabel(other) + QStringLiteral(" and ") + sourceLabel(x)
                         + QStringLiteral(" have the same output file ") + output);
                     return true;
                 }

@@ -44,6 +44,13 @@ function(orv_tests name)
     ORV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${A_LABEL}
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # ctest runs every test in a process of its own, which hides what one test leaves behind for
+  # the next: the program is also run whole, in a shuffled but repeatable order, so that an
+  # order dependence or a hang fails the run as it would for a developer running the program.
+  # Its cost puts it first in ctest's queue, beside the many short tests.
+  add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle --gtest_random_seed=1)
+  set_tests_properties(${name}.whole PROPERTIES LABELS "${A_LABEL};whole" TIMEOUT 900 COST 10000
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 function(orv_fuzz name)

@@ -246,23 +246,31 @@ TEST(Brunmar, AFailedPostBuildCommandIsNotUpToDateNextTime)
 
 TEST(Brunmar, TwoSourcesWithOneObjectFileStopTheBuild)
 {
-    QTemporaryDir dir;
-    copyExample(dir.path());
-    ASSERT_TRUE(QFile::copy(dir.path() + "/sum.s", dir.path() + "/sum.v1.s"));
-    ASSERT_TRUE(QFile::copy(dir.path() + "/sum.s", dir.path() + "/sum.v2.s"));
-    writeText(dir.path() + "/Sum.hzp",
-        "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Sum\" version=\"1\">\n"
-        "  <configuration Name=\"Debug\"/>\n  <project Name=\"Sum\">\n"
-        "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Executable\"/>\n"
+    // A file element need not carry a Name: the message names the files either way.
+    const char* const fileElements[] = {
         "    <file Name=\"sum.v1.s\" file_name=\"sum.v1.s\"/>\n"
-        "    <file Name=\"sum.v2.s\" file_name=\"sum.v2.s\"/>\n  </project>\n</solution>\n");
-    const ProgramRun build
-        = runProgram("brunmar", { "-config", "Debug", "Sum.hzp" }, dir.path(), dir.path());
-    EXPECT_EQ(build.status, 1);
-    EXPECT_TRUE(build.out.contains(
-        "sum.v1.s and sum.v2.s have the same output file " + dir.path() + "/Debug/sum.hzo\n"))
-        << build.out.toStdString();
-    EXPECT_FALSE(QFile::exists(dir.path() + "/Debug/sum.hzo"));
+        "    <file Name=\"sum.v2.s\" file_name=\"sum.v2.s\"/>\n",
+        "    <file file_name=\"sum.v1.s\"/>\n    <file file_name=\"sum.v2.s\"/>\n",
+    };
+    for (const char* files : fileElements) {
+        QTemporaryDir dir;
+        copyExample(dir.path());
+        ASSERT_TRUE(QFile::copy(dir.path() + "/sum.s", dir.path() + "/sum.v1.s"));
+        ASSERT_TRUE(QFile::copy(dir.path() + "/sum.s", dir.path() + "/sum.v2.s"));
+        writeText(dir.path() + "/Sum.hzp",
+            QByteArray("<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Sum\" version=\"1\">\n"
+                       "  <configuration Name=\"Debug\"/>\n  <project Name=\"Sum\">\n"
+                       "    <configuration Name=\"Common\" project_directory=\"\" "
+                       "project_type=\"Executable\"/>\n")
+                + files + "  </project>\n</solution>\n");
+        const ProgramRun build
+            = runProgram("brunmar", { "-config", "Debug", "Sum.hzp" }, dir.path(), dir.path());
+        EXPECT_EQ(build.status, 1) << files;
+        EXPECT_TRUE(build.out.contains(
+            "sum.v1.s and sum.v2.s have the same output file " + dir.path() + "/Debug/sum.hzo\n"))
+            << files << build.out.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.path() + "/Debug/sum.hzo")) << files;
+    }
 }
 
 TEST(Brunmar, AnUndefinedMacroWarnsOnceAndMakesNoFolder)

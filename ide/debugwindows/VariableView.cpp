@@ -71,7 +71,8 @@ VariableView::VariableView(QWidget* parent, int defaultRadix)
         if (settings->debuggerDefaultDisplayMode)
             connect(settings->debuggerDefaultDisplayMode, &EnvironmentPropertyValue::changed, this,
                 &VariableView::displayModeChanged);
-    connect(this, &QTreeWidget::itemSelectionChanged, this, &VariableView::selectionChanged);
+    connect(this, &QTreeWidget::itemSelectionChanged, this,
+        qOverload<>(&VariableView::selectionChanged));
     connect(this, &QTreeWidget::itemExpanded, this, &VariableView::rowExpanded);
 }
 

@@ -180,6 +180,8 @@ private:
 
     // Formats, display modes and the context menu (VariableViewMenu.cpp).
     void createActions();
+    // The view's own selection handler stays reachable beside the menu's helper.
+    using VindleListView::selectionChanged;
     void selectionChanged();
     void checkRadixAction(VariableViewItem* row);
     void setSelectedRadix(int radix);

@@ -45,7 +45,23 @@
 
 namespace {
 
-void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) { }
+// Qt's warnings say why the program cannot do what it was asked (a platform plugin that will
+// not load, a display it cannot reach); its debug and info chatter says nothing to a user.
+void passMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    std::cerr << "orvane: " << message.toLocal8Bit().constData() << std::endl;
+}
+
+// Without a display and without a platform chosen, Qt can only abort; the user is better told.
+bool displayNamed(const QStringList& arguments)
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        || arguments.contains(QStringLiteral("-platform"));
+}
 
 // The source-control provider enters and leaves the session table of whichever main window
 // is alive.
@@ -381,10 +397,14 @@ void registerProgramToolWindows()
 
 int orvaneMain(int argc, char** argv)
 {
-    qInstallMessageHandler(quietMessages);
+    qInstallMessageHandler(passMessages);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (!displayNamed(arguments)) {
+        std::cerr << "orvane: no display to show the IDE on: DISPLAY is not set\n";
+        return 1;
+    }
     VindleApplication application(argc, argv);
     StartUp startUp(arguments, installDirectory());
     EnvironmentSettings* settings = startUp.createSettings();

@@ -210,7 +210,7 @@ void ProjectOptionsDialog::currentChanged()
             grid = new PropertyListView;
             grid->setWindowTitle(title);
             tabGroup->addPage(grid);
-            connect(grid, &PropertyListView::selectionChanged, this,
+            connect(grid, qOverload<QTreeWidgetItem*>(&PropertyListView::selectionChanged), this,
                 &ProjectOptionsDialog::updateDescription);
         }
         grid->setGroupedProperties(byGroup.value(group), operations.get());

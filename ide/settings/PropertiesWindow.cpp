@@ -87,7 +87,8 @@ PropertiesWindow::PropertiesWindow(QWidget* parent)
     description->setFrameStyle(QFrame::Box | QFrame::Plain);
     description->setFocusProxy(grid);
     layout->addWidget(description);
-    connect(grid, &PropertyListView::selectionChanged, this, &PropertiesWindow::propertySelected);
+    connect(grid, qOverload<QTreeWidgetItem*>(&PropertyListView::selectionChanged), this,
+        &PropertiesWindow::propertySelected);
 
     setFocusProxy(grid);
     toolBar->setFocusProxy(grid);

@@ -153,6 +153,8 @@ signals:
     void selectionChanged(QTreeWidgetItem* item);
 
 protected:
+    // The view's own selection handler stays reachable beside the signal of the same name.
+    using VindleListView::selectionChanged;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

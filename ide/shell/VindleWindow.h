@@ -228,6 +228,11 @@ public:
     // or a PDF file is not a document).
     Edit* openFile(const Path& path, bool addToRecent, Edit::ModState mode);
     QWidget* openFile(const Path& path) override;
+    // The widget kit's path editors open their file as File Open would.
+    void openFile(const Path& path, bool addToRecent) override
+    {
+        openFile(path, addToRecent, Edit::Modifiable);
+    }
     static bool isPlainTextFile(const Path& path);
     void addRecentFile(const Path& path) override;
     void addRecentProject(const Path& path);

@@ -114,6 +114,26 @@ kill $first $second; wait
     EXPECT_TRUE(output.contains(QStringLiteral("windows=2"))) << output.toStdString();
 }
 
+TEST(RealProgramAlone, WithoutADisplayItSaysSoInOneLineAndExitsWithOne)
+{
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ORV_BIN_DIR "/orvane"), QStringList {});
+    ASSERT_TRUE(process.waitForFinished(15000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("no display"))) << error.toStdString();
+}
+
 } // namespace
 
 namespace {
@@ -133,7 +153,17 @@ protected:
         process.setWorkingDirectory(home.path());
     }
 
-    void TearDown() override { static_cast<VindleApplication*>(qApp)->setMessageReceiver({}); }
+    void TearDown() override
+    {
+        // A hand-over that the test did not take may still be on its way: it is taken here,
+        // so that the next test hears only its own.
+        auto* application = static_cast<VindleApplication*>(qApp);
+        application->setMessageReceiver([](const QString&) {});
+        QDeadlineTimer deadline(500);
+        while (!deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        application->setMessageReceiver({});
+    }
 
     QTemporaryDir home;
     QProcess process;

@@ -72,6 +72,8 @@ protected:
             return question.buttons.first();
         });
         ShellServices::setSplashFactory([this] { return new RecordingSplash(progress, icons); });
+        // Another test of the program may have registered the program's whole set.
+        ShellServices::clearToolWindowFactories();
     }
 
     void TearDown() override

@@ -2,6 +2,7 @@
 // folder of their own, so that no test meets the user's settings or a running IDE.
 
 #include "ide/main/VindleApplication.h"
+#include "testsupport/FreshSettings.h"
 
 #include <QTemporaryDir>
 
@@ -20,5 +21,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     VindleApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::emptyFolderBeforeEachTest(settingsHome.path().toStdString());
     return RUN_ALL_TESTS();
 }

@@ -131,7 +131,8 @@ TEST(PropertyListView, APressNearTheLeftEdgeTogglesACategory)
     showActive(grid.window);
     grid.view->setGroupedProperties(&list, nullptr);
     QTreeWidgetItem* alpha = findRow(*grid.view, "Alpha");
-    QSignalSpy selected(grid.view, &PropertyListView::selectionChanged);
+    QSignalSpy selected(
+        grid.view, qOverload<QTreeWidgetItem*>(&PropertyListView::selectionChanged));
     const QRect rect = grid.view->visualItemRect(alpha);
     QTest::mouseClick(grid.view->viewport(), Qt::LeftButton, {}, QPoint(8, rect.center().y()));
     EXPECT_FALSE(alpha->isExpanded());

@@ -63,6 +63,11 @@ void registerToolWindowFactory(const QString& guiName, WindowFactory factory)
         toolWindows().remove(guiName);
 }
 
+void clearToolWindowFactories()
+{
+    toolWindows().clear();
+}
+
 WindowFactory toolWindowFactory(const QString& guiName)
 {
     return toolWindows().value(guiName);

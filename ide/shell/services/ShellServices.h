@@ -119,6 +119,8 @@ using WindowFactory = std::function<QWidget*(QWidget* mainWindow)>;
 // Tool windows by their GUI name ("ProjectWindow", "PropertiesWindow", ...): start-up
 // makes those that are registered, in its fixed order. An empty factory unregisters.
 void registerToolWindowFactory(const QString& guiName, WindowFactory factory);
+// Forgets every tool window factory: a program registers its windows once, at start-up.
+void clearToolWindowFactories();
 WindowFactory toolWindowFactory(const QString& guiName);
 
 // Document windows the main window makes on a command, by kind.

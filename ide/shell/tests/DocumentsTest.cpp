@@ -20,6 +20,7 @@
 #include "ide/widgets/PageSetupDialog.h"
 #include "ide/widgets/PrintInterface.h"
 #include "ide/widgets/PrintPreviewDialog.h"
+#include "ide/widgets/PropertyAcceptors.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleStatusBar.h"
@@ -200,6 +201,18 @@ TEST_F(Documents, OpeningFollowsTheKind)
         dynamic_cast<QWidget*>(window->openFile(Path(source), true, Edit::Modifiable)));
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->parser(), VindleCodeEdit::parserForLanguage(QStringLiteral("&C/C++")));
+}
+
+TEST_F(Documents, APathPropertysOpenButtonOpensTheFileInAnEditor)
+{
+    const QString path = file(QStringLiteral("notes.s"), "; notes\n");
+    ASSERT_EQ(vindleHost(), static_cast<VindleHost*>(window.get()));
+    PathEditPropertyAcceptor editor(false, true, QString(), QString(), window.get(), nullptr);
+    editor.lineEdit()->setText(path);
+    ASSERT_NE(editor.openButton(), nullptr);
+    QTest::mouseClick(editor.openButton(), Qt::LeftButton);
+    EXPECT_EQ(documentCount(), 1);
+    EXPECT_NE(window->findEditor(Path(path)), nullptr);
 }
 
 TEST_F(Documents, APdfFileIsViewedOnceAndIsNoDocumentToReturn)

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -240,7 +241,11 @@ TEST(WindowDialogs, TheKeyboardMapReportOpensAsANewHtmlDocument)
     const QList<QWidget*> documents = window->documents();
     ASSERT_EQ(documents.size(), 1);
     QWidget* document = documents.first();
-    EXPECT_EQ(document->windowIconText(), QStringLiteral("File1.htm"));
+    // The untitled counter is one per process: earlier tests of the program may have raised it.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^File[1-9][0-9]*\\.htm$"))
+                    .match(document->windowIconText())
+                    .hasMatch())
+        << document->windowIconText().toStdString();
     auto* edit = qobject_cast<CodeEdit*>(document);
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->text().contains(QStringLiteral("<tr bgcolor=\"#e8e8e8\">")));

@@ -174,5 +174,9 @@ TEST(OutputLog, AppendsAsTheBuildWritesIt)
     EXPECT_EQ(
         linesOf(log), QStringList({ "compiling main.c ... done", esc + "[31merror", QString() }));
     EXPECT_EQ(log.lineAttribute(2), 0x39);
-    EXPECT_TRUE(QFontInfo(log.font()).fixedPitch());
+    // Columns line up: whichever face the machine resolves, its glyphs are all one width
+    // (fontconfig does not flag every monospace face as fixed pitch).
+    const QFontMetrics metrics(log.font());
+    EXPECT_EQ(
+        metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('M')));
 }

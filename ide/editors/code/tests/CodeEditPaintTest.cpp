@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 QColor pixel(const QImage& image, QPoint point)
@@ -24,14 +26,21 @@ TEST(CodeEditPaint, MarginWidthFollowsTheGutterAndNumbering)
     EXPECT_EQ(editor.marginWidth(), 0);
 }
 
-// Whether some pixel of the text cell has exactly the colour: glyph stems are solid.
+// Whether some pixel of the text cell has the colour. The font is whichever fixed-pitch font
+// the machine resolves, and a thin or italic one draws no solid stem: a pixel counts when
+// each channel lies within a small distance of the colour's.
 bool cellHasColour(const QImage& image, const CodeEdit& editor, int line, int column, QColor colour)
 {
+    const auto near = [&colour](QColor pixel) {
+        return std::abs(pixel.red() - colour.red()) <= 40
+            && std::abs(pixel.green() - colour.green()) <= 40
+            && std::abs(pixel.blue() - colour.blue()) <= 40;
+    };
     const int left = editor.marginWidth() + column * editor.charWidth();
     const int top = line * editor.lineHeight();
     for (int y = top; y < top + editor.lineHeight(); ++y)
         for (int x = left; x < left + editor.charWidth(); ++x)
-            if (image.pixel(x, y) == colour.rgb())
+            if (near(image.pixelColor(x, y)))
                 return true;
     return false;
 }

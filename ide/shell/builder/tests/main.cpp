@@ -1,5 +1,7 @@
 // The builder's tests run in one application and keep their settings in a folder of their
-// own.
+// own, which each test finds empty.
+
+#include "testsupport/FreshSettings.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -14,5 +16,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::emptyFolderBeforeEachTest(settingsHome.path().toStdString());
     return RUN_ALL_TESTS();
 }
