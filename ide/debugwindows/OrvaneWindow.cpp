@@ -848,6 +848,13 @@ bool OrvaneWindow::canExit(const QString& reason)
     return true;
 }
 
+void OrvaneWindow::clearDebugViews()
+{
+    VindleWindow::clearDebugViews();
+    if (BreakpointWindow* breakpoints = BreakpointWindow::instance())
+        breakpoints->clearSourceBreakpoints();
+}
+
 void OrvaneWindow::makeConnections()
 {
     VindleWindow::makeConnections();
