@@ -36,9 +36,15 @@ protected:
         for (const char* name : { "bin/vindle.xml", "bin/templates.xml" })
             QFile::copy(QStringLiteral(ORV_BUILD_DIR "/") + QLatin1String(name),
                 install.filePath(QLatin1String(name)));
-        for (const char* tool : { "bin/has", "bin/ostrel", "bin/hex", "lib", "include", "targets" })
+        for (const char* tool : { "bin/has", "bin/ostrel", "bin/hex", "lib", "include" })
             QFile::link(QStringLiteral(ORV_BUILD_DIR "/") + QLatin1String(tool),
                 install.filePath(QLatin1String(tool)));
+        // The device files are the installation's own, as a user's installation has them.
+        installation.mkpath(QStringLiteral("targets"));
+        const QDir targets(QStringLiteral(ORV_BUILD_DIR "/targets"));
+        for (const QString& name : targets.entryList(QDir::Files))
+            QFile::copy(
+                targets.filePath(name), install.filePath(QStringLiteral("targets/") + name));
         for (const char* name : { "Sum.hzp", "sum.s" })
             QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
                 work.filePath(QLatin1String(name)));

@@ -7,6 +7,7 @@
 #include "ide/editors/binary/BinaryEdit.h"
 #include "ide/editors/memorymap/MemoryMapEdit.h"
 
+#include <QFileInfo>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -77,6 +78,33 @@ TEST_F(Saving, CtrlSSavesTheActiveDocumentOfEachKindAndClearsItsMark)
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(memory->isModified());
     EXPECT_FALSE(readFile(map).contains("name=\"INFO\""));
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+TEST_F(Saving, SaveAllWritesTheSolutionThenTheDocumentsThenTheSession)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    const QString source = work.filePath(QStringLiteral("sum.s"));
+    const QString session = work.filePath(QStringLiteral("Sum.hzs"));
+    window->editFile(Path(source));
+    auto* code = qobject_cast<VindleCodeEdit*>(window->findEditor(Path(source)));
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    code->goToPosition(0, 0);
+    typeText(QStringLiteral("; more"));
+    ProjectElement* project
+        = ProjectSystem::findProject(theProjectSystem->root(), QStringLiteral("Sum"));
+    ASSERT_NE(project, nullptr);
+    project->setProperty(QStringLiteral("c_preprocessor_definitions"), QStringLiteral("SAVED"));
+    ASSERT_TRUE(theProjectSystem->isSolutionModified());
+    QFile::remove(session);
+
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(readFile(solution()).contains("SAVED")) << readFile(solution()).data();
+    EXPECT_FALSE(theProjectSystem->isSolutionModified());
+    EXPECT_FALSE(code->isModified());
+    EXPECT_TRUE(readFile(source).startsWith("; more"));
+    EXPECT_TRUE(QFileInfo::exists(session));
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
 
