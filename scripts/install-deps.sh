@@ -14,6 +14,7 @@ packages=(
   xvfb desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl fonts-dejavu-core
   pngcheck
   x11-utils imagemagick
+  openbox xdotool
   xxd
   libx11-dev
   universal-ctags

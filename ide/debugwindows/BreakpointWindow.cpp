@@ -345,6 +345,20 @@ void BreakpointWindow::setAllStates(int state)
     repaintStep();
 }
 
+void BreakpointWindow::clearSourceBreakpoints()
+{
+    QList<BreakpointGroupItem*> groups;
+    for (int g = 0; g < list->topLevelItemCount(); ++g)
+        if (auto* group = dynamic_cast<BreakpointGroupItem*>(list->topLevelItem(g));
+            group && !group->builtin)
+            groups.append(group);
+    for (BreakpointGroupItem* group : groups) {
+        setStateOfRows(group->child(0), NoBreakpoint);
+        delete group;
+    }
+    repaintStep();
+}
+
 int BreakpointWindow::refreshStates()
 {
     for (int g = 0; g < list->topLevelItemCount(); ++g)

@@ -53,6 +53,9 @@ public:
     void setItemState(BreakpointListItem* row, int state);
     void setStateOfRows(QTreeWidgetItem* first, int state);
     void setAllStates(int state);
+    // Empties every group but the target's built-in ones: the solution they belonged to
+    // was closed.
+    void clearSourceBreakpoints();
     void deleteGroupByName(const QString& name);
     void enableGroupByName(const QString& name);
     void disableGroupByName(const QString& name);

@@ -17,6 +17,12 @@ class ProjectSystem;
 // module's windows and the JTAG clock control.
 class MSP430OrvaneWindow : public ZelkOrvaneWindow {
     Q_OBJECT
+    // The JTAG clock control, kept by the session.
+    Q_PROPERTY(uint generalClockControl MEMBER generalClockControl)
+    Q_PROPERTY(uint moduleClockControl MEMBER moduleClockControl)
+    Q_PROPERTY(bool holdBasicTimer MEMBER basicTimerClockControl)
+    Q_PROPERTY(bool haltTimerA MEMBER timerAClockControl)
+    Q_PROPERTY(bool haltTimerB MEMBER timerBClockControl)
 
 public:
     MSP430OrvaneWindow();

@@ -106,7 +106,11 @@ OrvaneWindow::OrvaneWindow()
     theOrvaneWindow = this;
     DebuggerMainWindow::setInstance(this);
 
-    const QString install = installDirectory();
+    // Start-up names the installation it runs from; a window made without it uses the
+    // program's own.
+    QString install = globalMacroTable.macroMapCopy().value(QStringLiteral("VindleDir"));
+    if (install.isEmpty())
+        install = installDirectory();
     globalMacroTable.setMacro(QStringLiteral("VindleDir"), install);
     globalMacroTable.setMacro(QStringLiteral("TargetsDir"), install + QStringLiteral("/targets"));
     globalMacroTable.setMacro(QStringLiteral("SamplesDir"), install + QStringLiteral("/samples"));
@@ -846,6 +850,13 @@ bool OrvaneWindow::canExit(const QString& reason)
         if (QObject* watch = findGuiObject(QStringLiteral("Watch%1Window").arg(i)))
             QMetaObject::invokeMethod(watch, "clearAllWatches");
     return true;
+}
+
+void OrvaneWindow::clearDebugViews()
+{
+    VindleWindow::clearDebugViews();
+    if (BreakpointWindow* breakpoints = BreakpointWindow::instance())
+        breakpoints->clearSourceBreakpoints();
 }
 
 void OrvaneWindow::makeConnections()

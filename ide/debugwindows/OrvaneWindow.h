@@ -104,6 +104,7 @@ public:
     void showIdeState(int state) override;
     void makeConnections() override;
     bool canExit(const QString& reason) override;
+    void clearDebugViews() override;
 
     // ---- Loading programs
     virtual void loadExecutable(ProjectElement* project, bool reset, bool download);

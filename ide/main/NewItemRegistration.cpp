@@ -104,10 +104,10 @@ public:
     }
     void refreshIdeState() override
     {
-        if (VindleWindow* window = VindleWindow::instance()) {
-            window->updateGUI();
-            window->updateDebugActions();
-        }
+        // The same refresh an opened solution gets, so that a made one enables the same
+        // commands (the build commands among them).
+        if (VindleWindow* window = VindleWindow::instance())
+            window->showIdeState(window->ideState());
     }
 
     ProjectElement* currentElement() const override

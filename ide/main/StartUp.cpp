@@ -6,6 +6,7 @@
 #include "core/FileUtils.h"
 #include "core/GlobalMacros.h"
 #include "core/HException.h"
+#include "core/PropertyClass.h"
 #include "ide/editors/ide/BookmarksWindow.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/editors/memory/SectionLines.h"
@@ -36,6 +37,7 @@
 #include "ide/widgets/FindDialog.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleIconFactory.h"
+#include "platform/WritableFolder.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -220,6 +222,11 @@ EnvironmentSettings* StartUp::createSettings()
     const ShellServices::SettingsFactory factory = ShellServices::settingsFactory();
     settings = factory ? factory() : std::make_unique<EnvironmentSettings>();
     settings->defineProperties(installDir);
+    // New projects go to the installation's folder, or to the home where a system
+    // installation cannot be written.
+    if (PropertyClass* projects = settings->solutionDirectory->propertyClass())
+        projects->setDefaultValue(QString::fromLocal8Bit(QByteArray::fromStdString(
+            platform::writableFolder(installDir.toLocal8Bit().toStdString(), "Projects"))));
     globalMacroTable.setMacro(QStringLiteral("VindleDir"), installDir);
     setVindleDir(installDir);
     return settings.get();

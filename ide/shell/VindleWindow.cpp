@@ -1418,6 +1418,8 @@ bool VindleWindow::canExit(const QString& reason)
         if (!closeDocument(document))
             return refuse(reason, QString());
     closeOpenSolution(theProjectSystem);
+    // The next solution's session is read into empty debug views.
+    clearDebugViews();
     ShellServices::solutionClosed();
     buildConfigurationCombo->clear();
     activeProjectCombo->clear();

@@ -81,6 +81,10 @@ class VindleWindow : public QMainWindow,
     Q_OBJECT
     Q_PROPERTY(QString buildConfiguration READ buildConfiguration WRITE setBuildConfigurationValue)
     Q_PROPERTY(QString activeProject READ activeProject WRITE setActiveProjectValue)
+    Q_PROPERTY(QString fileDialogInitialDirectory READ fileDialogInitialDirectory WRITE
+            setFileDialogInitialDirectory)
+    Q_PROPERTY(QString fileDialogDefaultFilter READ fileDialogDefaultFilter WRITE
+            setFileDialogDefaultFilter)
     Q_PROPERTY(QStringList debugSearchPath READ debugSearchPath WRITE setDebugSearchPath)
     Q_PROPERTY(QStringList debugSearchFileMap READ debugSearchFileMap WRITE setDebugSearchFileMap)
 
@@ -144,6 +148,9 @@ public:
 
     // The exit check; the reason is the caption of a refusal.
     virtual bool canExit(const QString& reason);
+    // After a solution closed: what its session restored must not pass to the next one
+    // (the breakpoints, the call frames).
+    virtual void clearDebugViews();
     bool querySaveSolution();
     // The session file of a solution: beside it, its complete base name, ".hzs".
     static QString sessionFileName(const QString& solutionPath);
@@ -223,6 +230,11 @@ public:
         addFileKind(extension, std::move(kind));
     }
     FileDialog* openFileDialog() const { return fileDialog; }
+    // The shared file dialog's start folder and filter, kept by the session.
+    QString fileDialogInitialDirectory() const;
+    void setFileDialogInitialDirectory(const QString& folder);
+    QString fileDialogDefaultFilter() const;
+    void setFileDialogDefaultFilter(const QString& patterns);
     // The document of the file, opened by its kind, as text or, when it is not plain
     // text and the user says so, as binary data. Null when none came of it (a solution
     // or a PDF file is not a document).

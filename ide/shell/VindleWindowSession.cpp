@@ -9,6 +9,7 @@
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/services/SessionHost.h"
 #include "ide/shell/services/SessionManager.h"
+#include "ide/widgets/FileDialog.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -55,6 +56,7 @@ public:
         EditorSession::restore(editor, record);
     }
     void focusEdit(QWidget* editor) override { window->focusEdit(editor); }
+    void clearDebugViews() override { window->clearDebugViews(); }
 
 private:
     VindleWindow* window;
@@ -80,6 +82,33 @@ bool VindleWindow::readSessionFile(const QString& path)
     for (auto it = session.cbegin(); it != session.cend(); ++it)
         manager.registerObject(it.key(), it.value());
     return manager.load(path);
+}
+
+QString VindleWindow::fileDialogInitialDirectory() const
+{
+    return fileDialog ? fileDialog->startDirectory() : QString();
+}
+
+void VindleWindow::setFileDialogInitialDirectory(const QString& folder)
+{
+    if (fileDialog)
+        fileDialog->setStartPath(Path(folder));
+}
+
+QString VindleWindow::fileDialogDefaultFilter() const
+{
+    return fileDialog ? fileDialog->selectedFilter() : QString();
+}
+
+void VindleWindow::setFileDialogDefaultFilter(const QString& patterns)
+{
+    if (fileDialog && !patterns.isEmpty())
+        fileDialog->selectFilterForExtension(patterns);
+}
+
+void VindleWindow::clearDebugViews()
+{
+    clearCallStack();
 }
 
 bool VindleWindow::saveSession()

@@ -92,7 +92,6 @@ public:
     bool isReadOnly() const override;
     bool canModify() const override { return true; }
     QString positionText() const override;
-    bool save() override;
     bool close(bool alsoDelete) override;
     void setCaption(const QString& text) override;
     bool isCommandEnabled(int id) const override;
@@ -104,6 +103,8 @@ signals:
     void editorFocused();
 
 public slots:
+    // Also File > Save, which the main window finds by this slot's name.
+    bool save() override;
     void del();
     void undo();
     void redo();

@@ -127,7 +127,6 @@ public:
     bool isReadOnly() const override { return modState_ != Modifiable; }
     bool canModify() const override;
     QString positionText() const override;
-    bool save() override;
     void setCaption(const QString& text) override;
     bool isCommandEnabled(int id) const override;
 
@@ -377,6 +376,8 @@ public:
     static const EditorKeyMap& defaultKeyMap();
 
 public slots:
+    // Also File > Save, which the main window finds by this slot's name.
+    bool save() override;
     virtual void setText(const QString& text);
     virtual bool saveAs();
     virtual void increaseTextSize();

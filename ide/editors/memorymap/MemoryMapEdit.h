@@ -89,7 +89,6 @@ public:
     bool isModified() const override { return modified; }
     bool isReadOnly() const override { return MemoryMap::isReadOnly(); }
     QString positionText() const override;
-    bool save() override;
     bool close(bool alsoDelete) override;
     void setCaption(const QString& text) override { setWindowTitle(text); }
     bool isCommandEnabled(int id) const override;
@@ -104,6 +103,8 @@ signals:
 
 public slots:
     bool saveAndClose();
+    // Also File > Save, which the main window finds by this slot's name.
+    bool save() override;
     bool close() { return close(true); }
     void undo();
     void redo();

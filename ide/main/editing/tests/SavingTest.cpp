@@ -1,0 +1,111 @@
+// Saving as a user does it: File > Save by its key in each kind of editor, Save All from
+// its menu entry, the tab's menu.
+
+#include "EditingSupport.h"
+
+#include "core/ProjectElement.h"
+#include "ide/editors/binary/BinaryEdit.h"
+#include "ide/editors/memorymap/MemoryMapEdit.h"
+
+#include <QFileInfo>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+using Saving = EditingJourney;
+
+TEST_F(Saving, CtrlSSavesTheActiveDocumentOfEachKindAndClearsItsMark)
+{
+    QFile bytes(work.filePath(QStringLiteral("data.bin")));
+    ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
+    bytes.write(QByteArray("\x01\x02\x03\x04", 4));
+    bytes.close();
+    QFile::copy(QStringLiteral(ORV_BUILD_DIR "/targets/MSP430F449.xml"),
+        work.filePath(QStringLiteral("board.xml")));
+    QFile::setPermissions(work.filePath(QStringLiteral("board.xml")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_NE(startOnExample(), nullptr);
+    const QString source = work.filePath(QStringLiteral("sum.s"));
+
+    // The code editor: typed text reaches the file, the title loses its mark.
+    window->editFile(Path(source));
+    auto* code = qobject_cast<VindleCodeEdit*>(window->findEditor(Path(source)));
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    code->goToPosition(0, 0);
+    typeText(QStringLiteral("; typed"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(code->isModified());
+    window->updateGUI(window);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("sum.s *")))
+        << window->windowTitle().toStdString();
+    ASSERT_TRUE(enabled("FileSave"));
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(code->isModified());
+    EXPECT_TRUE(readFile(source).startsWith("; typed\n")) << readFile(source).left(40).data();
+    window->updateGUI(window);
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("*")))
+        << window->windowTitle().toStdString();
+
+    // The binary editor: a typed byte.
+    window->editFile(Path(work.filePath(QStringLiteral("data.bin"))));
+    auto* binary = qobject_cast<BinaryEdit*>(
+        window->findEditor(Path(work.filePath(QStringLiteral("data.bin")))));
+    ASSERT_NE(binary, nullptr);
+    binary->setFocus();
+    typeText(QStringLiteral("ff"));
+    ASSERT_TRUE(binary->isModified());
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(binary->isModified());
+    EXPECT_EQ(readFile(work.filePath(QStringLiteral("data.bin"))).left(1), QByteArray("\xff", 1));
+
+    // The memory-map editor: a deleted segment.
+    const QString map = work.filePath(QStringLiteral("board.xml"));
+    window->editFile(Path(map));
+    auto* memory = qobject_cast<MemoryMapEdit*>(window->findEditor(Path(map)));
+    ASSERT_NE(memory, nullptr);
+    const QByteArray before = readFile(map);
+    ASSERT_TRUE(before.contains("name=\"INFO\"")) << before.left(400).data();
+    QTreeWidgetItem* info = nullptr;
+    for (QTreeWidgetItemIterator it(memory); *it; ++it)
+        if ((*it)->text(0) == QLatin1String("INFO"))
+            info = *it;
+    ASSERT_NE(info, nullptr);
+    memory->setFocus();
+    memory->setCurrentItem(info);
+    ASSERT_TRUE(fire("EditDelete"));
+    ASSERT_TRUE(memory->isModified());
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(memory->isModified());
+    EXPECT_FALSE(readFile(map).contains("name=\"INFO\""));
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+TEST_F(Saving, SaveAllWritesTheSolutionThenTheDocumentsThenTheSession)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    const QString source = work.filePath(QStringLiteral("sum.s"));
+    const QString session = work.filePath(QStringLiteral("Sum.hzs"));
+    window->editFile(Path(source));
+    auto* code = qobject_cast<VindleCodeEdit*>(window->findEditor(Path(source)));
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    code->goToPosition(0, 0);
+    typeText(QStringLiteral("; more"));
+    ProjectElement* project
+        = ProjectSystem::findProject(theProjectSystem->root(), QStringLiteral("Sum"));
+    ASSERT_NE(project, nullptr);
+    project->setProperty(QStringLiteral("c_preprocessor_definitions"), QStringLiteral("SAVED"));
+    ASSERT_TRUE(theProjectSystem->isSolutionModified());
+    QFile::remove(session);
+
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(readFile(solution()).contains("SAVED")) << readFile(solution()).data();
+    EXPECT_FALSE(theProjectSystem->isSolutionModified());
+    EXPECT_FALSE(code->isModified());
+    EXPECT_TRUE(readFile(source).startsWith("; more"));
+    EXPECT_TRUE(QFileInfo::exists(session));
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+} // namespace
