@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstdio>
 
@@ -236,7 +237,11 @@ void InstallApplication::setMode(InstallApplication::Mode mode)
 void InstallApplication::quit()
 {
     installShutdownFlag() = true;
-    QCoreApplication::exit(0);
+    // Without a running event loop (quit before run() reaches it) the flag is all it
+    // takes; the toolkit's exit would instead make every later event loop of the process,
+    // a message box's too, end before it starts.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void InstallApplication::onHelpClicked(InstallWizardDialog*) { }
@@ -579,7 +584,8 @@ void InstallStandardInstallerApplication::onNextClicked(InstallWizardDialog* dia
         busy = false;
         if (records)
             writeConfiguration();
-        QCoreApplication::exit(0);
+        if (QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(0);
     }
 }
 
