@@ -32,9 +32,11 @@ void InstallFilesConfigurationItem::installItem()
         const QString folder = QFileInfo(destination).absolutePath();
         if (!makePath(QDir(folder)))
             throw InstallException(QStringLiteral("Cannot create folder ") + folder);
-        if (!copyFile(source, destination))
+        const QString why = installCopyFile(source, destination);
+        if (!why.isEmpty())
             throw InstallException(QStringLiteral("Cannot copy file ") + source
-                + QStringLiteral(" to ") + destination);
+                + QStringLiteral(" to ") + destination + QStringLiteral(" (") + why
+                + QLatin1Char(')'));
     }
 }
 
