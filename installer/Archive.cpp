@@ -35,7 +35,7 @@ void Archive::copyInto(const QString& sourceFile, const QString& targetFile)
     if (!shouldCopyFile(info.lastModified().toSecsSinceEpoch(), info.size(), targetFile))
         return;
     const QString folder = QFileInfo(targetFile).absolutePath();
-    if (!makePath(QDir(folder)))
+    if (!makeInstallFolder(folder))
         throw InstallException(QStringLiteral("Cannot create folder ") + folder);
     const QString why = installCopyFile(sourceFile, targetFile);
     if (!why.isEmpty())

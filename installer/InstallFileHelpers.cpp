@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -167,6 +168,38 @@ bool confirmReadOnly(const QString& destination)
             return false;
         }
     }
+}
+
+namespace {
+
+QStringList& foldersMade()
+{
+    static QStringList folders;
+    return folders;
+}
+
+} // namespace
+
+bool makeInstallFolder(const QString& folder)
+{
+    QStringList missing;
+    for (QDir dir(folder); !dir.exists() && !dir.isRoot(); dir = parentDirectory(dir))
+        missing << dir.absolutePath();
+    if (!makePath(QDir(folder)))
+        return false;
+    foldersMade() << missing;
+    return true;
+}
+
+void removeFoldersMadeByThisRun()
+{
+    QStringList folders = foldersMade();
+    foldersMade().clear();
+    std::sort(folders.begin(), folders.end(),
+        [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : folders)
+        if (QDir(folder).exists() && isEmptyFolder(QDir(folder)))
+            removeDirectory(folder);
 }
 
 void forgetRememberedAnswers()

@@ -25,6 +25,12 @@ bool confirmReadOnly(const QString& destination);
 // test's) starts without them.
 void forgetRememberedAnswers();
 
+// Makes the folder with its missing parents, remembering which this run made, so that a
+// roll-back can take them away again. False when it cannot be made.
+bool makeInstallFolder(const QString& folder);
+// Removes the folders this run made that are empty now, deepest first, and forgets them.
+void removeFoldersMadeByThisRun();
+
 // Copies the source file to the target: into a temporary file beside the target, synced,
 // then renamed over it, so that the target's name always holds a whole file. The copy
 // keeps the source's modification time and its permission bits less the umask, but never
