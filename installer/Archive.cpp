@@ -35,11 +35,12 @@ void Archive::copyInto(const QString& sourceFile, const QString& targetFile)
     if (!shouldCopyFile(info.lastModified().toSecsSinceEpoch(), info.size(), targetFile))
         return;
     const QString folder = QFileInfo(targetFile).absolutePath();
-    if (!makePath(QDir(folder)))
+    if (!makeInstallFolder(folder))
         throw InstallException(QStringLiteral("Cannot create folder ") + folder);
-    if (!copyFile(sourceFile, folder))
-        throw InstallException(
-            QStringLiteral("Cannot copy file ") + sourceFile + QStringLiteral(" to ") + folder);
+    const QString why = installCopyFile(sourceFile, targetFile);
+    if (!why.isEmpty())
+        throw InstallException(QStringLiteral("Cannot copy file ") + sourceFile
+            + QStringLiteral(" to ") + folder + QStringLiteral(" (") + why + QLatin1Char(')'));
 }
 
 FileSystemArchive::FileSystemArchive(const QString& path)
@@ -49,7 +50,17 @@ FileSystemArchive::FileSystemArchive(const QString& path)
 
 namespace {
 
-void walk(const QString& folder, const QString& prefix, QSet<QString>& visited, QStringList& files)
+bool inside(const QString& root, const QString& canonical)
+{
+    return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
+}
+
+// The names go into the installation record one a line, so a name with a line feed would
+// come back as two names, and the removal would delete files of those names instead.
+// A link may lead anywhere: one that leaves the source tree would bring outside files
+// into the installation.
+void walk(const QString& root, const QString& folder, const QString& prefix, QSet<QString>& visited,
+    QStringList& files)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     if (visited.contains(canonical))
@@ -60,8 +71,18 @@ void walk(const QString& folder, const QString& prefix, QSet<QString>& visited, 
         const QString name = entry.fileName();
         if (name == QLatin1String(".") || name == QLatin1String(".."))
             continue;
+        if (name.contains(QLatin1Char('\n')))
+            throw InstallException(
+                QStringLiteral("Cannot install a file whose name holds a line feed: ")
+                + QString(prefix + name)
+                      .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+                      .toHtmlEscaped());
+        if (entry.isSymLink() && entry.exists() && !inside(root, entry.canonicalFilePath()))
+            throw InstallException(QStringLiteral("Cannot install ")
+                + entry.absoluteFilePath().toHtmlEscaped()
+                + QStringLiteral(": it is a link to a place outside ") + root.toHtmlEscaped());
         if (entry.isDir())
-            walk(entry.absoluteFilePath(), prefix + name + QLatin1Char('/'), visited, files);
+            walk(root, entry.absoluteFilePath(), prefix + name + QLatin1Char('/'), visited, files);
         else if (entry.isFile())
             files << prefix + name;
     }
@@ -73,7 +94,7 @@ QStringList FileSystemArchive::fileList()
 {
     QStringList files;
     QSet<QString> visited;
-    walk(source, QString(), visited, files);
+    walk(QFileInfo(source).canonicalFilePath(), source, QString(), visited, files);
     return files;
 }
 

@@ -1,4 +1,5 @@
 #include "installer/InstallExceptions.h"
+#include "installer/InstallFileHelpers.h"
 #include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
 
@@ -110,7 +111,7 @@ void installFileType(
 {
     const QString package = fileTypePackage(allUsers, typeName);
     const QString failure = QStringLiteral("Cannot create file type ") + typeName;
-    if (!QDir().mkpath(QFileInfo(package).absolutePath()))
+    if (!makeInstallFolder(QFileInfo(package).absolutePath()))
         throw InstallException(failure + QStringLiteral(" in ") + mimeFolder(allUsers));
     QByteArray text;
     QXmlStreamWriter xml(&text);
@@ -158,7 +159,7 @@ void writeFileTypeEntry(const QString& entryFile, const QString& name, const QSt
         entry += QStringLiteral("Icon=") + desktopEntryValue(icon) + QLatin1Char('\n');
     entry += QStringLiteral("MimeType=") + typeName + QStringLiteral(";\nNoDisplay=true\n");
     const QString failure = QStringLiteral("Cannot save application entry ") + entryFile;
-    if (!QDir().mkpath(QFileInfo(entryFile).absolutePath()))
+    if (!makeInstallFolder(QFileInfo(entryFile).absolutePath()))
         throw InstallException(failure);
     QSaveFile file(entryFile);
     const QByteArray bytes = entry.toUtf8();

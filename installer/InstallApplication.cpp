@@ -6,6 +6,7 @@
 #include "installer/InstallCustomSetupDialog.h"
 #include "installer/InstallDialogs.h"
 #include "installer/InstallExceptions.h"
+#include "installer/InstallFileHelpers.h"
 #include "installer/InstallItemKinds.h"
 #include "installer/InstallMacros.h"
 #include "installer/InstallPages.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstdio>
 
@@ -132,9 +134,29 @@ QString allUsersNotice()
                           "can install them for all users.");
 }
 
-bool InstallApplication::writeConfiguration()
+bool InstallApplication::writeConfiguration(QString* error)
 {
-    return root && writeInstallRecord(root, QStringLiteral("$(InstallerDir)/IConf.xml"));
+    return root && writeInstallRecord(root, QStringLiteral("$(InstallerDir)/IConf.xml"), error);
+}
+
+void InstallApplication::rollBack()
+{
+    if (!root)
+        return;
+    const Mode before = currentMode;
+    undoing = true;
+    setMode(ModeRemove);
+    showProgress(1);
+    // What cannot be taken away stays; the failure page already says the installation
+    // failed.
+    try {
+        root->uninstall();
+    } catch (const InstallException&) {
+    } catch (const InstallUserCancelException&) {
+    }
+    removeFoldersMadeByThisRun();
+    undoing = false;
+    setMode(before);
 }
 
 bool InstallApplication::isExpectedUninstaller(const QString& path)
@@ -227,8 +249,9 @@ int InstallApplication::pageKind()
 
 void InstallApplication::setMode(InstallApplication::Mode mode)
 {
-    if (mode == currentMode)
+    if (modeAnnounced && mode == currentMode)
         return;
+    modeAnnounced = true;
     currentMode = mode;
     emit modeChanged(mode);
 }
@@ -236,7 +259,11 @@ void InstallApplication::setMode(InstallApplication::Mode mode)
 void InstallApplication::quit()
 {
     installShutdownFlag() = true;
-    QCoreApplication::exit(0);
+    // Without a running event loop (quit before run() reaches it) the flag is all it
+    // takes; the toolkit's exit would instead make every later event loop of the process,
+    // a message box's too, end before it starts.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void InstallApplication::onHelpClicked(InstallWizardDialog*) { }
@@ -385,11 +412,15 @@ bool InstallApplication::installAll()
     // component is.
     if (auto* list = dynamic_cast<InstallStandardInstallerConfigurationList*>(root)) {
         InstallSettingKeyConfigurationItem* settings = list->installerSettings();
+        // Recorded as installed before they are written, so that a roll-back takes away
+        // whatever of them was written.
+        settings->setInstalled(InstallConfigurationItem::fullyInstalled);
         settings->setValue(QStringLiteral("DestDir"), QStringLiteral("$(DestDir)"));
         settings->setValue(QStringLiteral("SrcDir"), QStringLiteral("$(SrcDir)"));
         settings->setValue(
             QStringLiteral("ProgramFolderDir"), QStringLiteral("$(ProgramFolderDir)"));
         InstallSettingKeyConfigurationItem* uninstall = list->uninstallSettings();
+        uninstall->setInstalled(InstallConfigurationItem::fullyInstalled);
         uninstall->setValue(
             QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)"));
         uninstall->setValue(QStringLiteral("UninstallString"),
@@ -427,6 +458,14 @@ bool agreementAccepted(InstallWizardDialog* page)
 {
     auto* license = qobject_cast<InstallLicenseAgreementDialog*>(page);
     return license && license->accepted();
+}
+
+QString recordFailure(const QString& error)
+{
+    return QStringLiteral("The installation record ")
+        + nativePath(InstallApplication::expandMacros(QStringLiteral("$(InstallerDir)/IConf.xml")))
+              .toHtmlEscaped()
+        + QStringLiteral(" could not be written (") + error.toHtmlEscaped() + QStringLiteral(").");
 }
 
 QString cancelledText(InstallApplication::Mode mode)
@@ -540,10 +579,24 @@ void InstallStandardInstallerApplication::onNextClicked(InstallWizardDialog* dia
     const bool records = operation == Operation::Install || operation == Operation::Modify
         || operation == Operation::Repair;
     busy = true;
+    // An installation that does not complete is taken back, record and settings included;
+    // a modification or repair keeps what it did, and its record says what that is.
+    const auto failed = [&](const QString& message) {
+        busy = false;
+        if (operation == Operation::Install) {
+            rollBack();
+            showFailed(message);
+        } else {
+            showFailed(message);
+            if (records)
+                writeConfiguration();
+        }
+    };
     try {
+        bool done = true;
         switch (operation) {
         case Operation::Install:
-            installAll();
+            done = installAll();
             break;
         case Operation::Modify:
             modify();
@@ -562,24 +615,26 @@ void InstallStandardInstallerApplication::onNextClicked(InstallWizardDialog* dia
             break;
         }
         busy = false;
-        if (records)
-            writeConfiguration();
+        QString error;
+        if (operation == Operation::Install && !done)
+            failed(QStringLiteral("$(Product) $(Version) has not been installed."));
+        else if (records && !writeConfiguration(&error))
+            failed((operation == Operation::Install
+                           ? QStringLiteral("$(Product) $(Version) has not been installed.<p>")
+                           : QString())
+                + recordFailure(error));
     } catch (const InstallException& e) {
-        busy = false;
-        showFailed(e.message());
-        if (records)
-            writeConfiguration();
+        failed(e.message());
     } catch (const InstallUserCancelException&) {
-        busy = false;
-        showFailed(cancelledText(mode()));
-        if (records)
-            writeConfiguration();
+        failed(cancelledText(mode()));
     } catch (const InstallShutdownException&) {
-        // The installer is ending; the event loop ends as soon as this handler returns.
+        // The installer is ending at the user's word; what was done is recorded, so that a
+        // later removal finds it. The event loop ends as soon as this handler returns.
         busy = false;
         if (records)
             writeConfiguration();
-        QCoreApplication::exit(0);
+        if (QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(0);
     }
 }
 

@@ -92,8 +92,14 @@ public:
     void addNotice(const QString& text);
     const QStringList& notices() const { return remarks; }
 
-    // Writes the whole tree to "$(InstallerDir)/IConf.xml".
-    bool writeConfiguration();
+    // Writes the whole tree to "$(InstallerDir)/IConf.xml"; false with the reason in error
+    // when it cannot.
+    bool writeConfiguration(QString* error = nullptr);
+    // Takes away what an installation that did not complete put in place, its record and
+    // settings included, so that a failed installation leaves nothing behind.
+    void rollBack();
+    // A roll-back runs: the installer's own files go as well, as no uninstaller follows.
+    bool rollingBack() const { return undoing; }
 
     // Copies the installed uninstaller into a new private folder, checks the copy and
     // replaces this process by it, with the installer's own files as arguments. Returns
@@ -140,8 +146,10 @@ private:
     InstallWizard* frame;
     InstallConfigurationList* root;
     QList<InstallWizardDialog*> shown;
-    // Not a mode until the constructor sets the first one, which is then announced.
-    Mode currentMode = Mode(-1);
+    // The constructor sets the first mode, which is announced even though it is this one.
+    Mode currentMode = ModeTypical;
+    bool modeAnnounced = false;
+    bool undoing = false;
     int progressMode = 0;
     QStringList remarks;
 };

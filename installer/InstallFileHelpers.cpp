@@ -16,6 +16,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 enum class Remembered { Unset, YesToAll, NoToAll };
@@ -160,6 +170,38 @@ bool confirmReadOnly(const QString& destination)
     }
 }
 
+namespace {
+
+QStringList& foldersMade()
+{
+    static QStringList folders;
+    return folders;
+}
+
+} // namespace
+
+bool makeInstallFolder(const QString& folder)
+{
+    QStringList missing;
+    for (QDir dir(folder); !dir.exists() && !dir.isRoot(); dir = parentDirectory(dir))
+        missing << dir.absolutePath();
+    if (!makePath(QDir(folder)))
+        return false;
+    foldersMade() << missing;
+    return true;
+}
+
+void removeFoldersMadeByThisRun()
+{
+    QStringList folders = foldersMade();
+    foldersMade().clear();
+    std::sort(folders.begin(), folders.end(),
+        [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : folders)
+        if (QDir(folder).exists() && isEmptyFolder(QDir(folder)))
+            removeDirectory(folder);
+}
+
 void forgetRememberedAnswers()
 {
     overwriteAnswer = Remembered::Unset;
@@ -212,4 +254,95 @@ void removeFileList(
             dir = parentDirectory(dir);
         }
     }
+}
+
+namespace {
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool writeWhole(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+mode_t processUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+QString installCopyFile(const QString& source, const QString& target)
+{
+    const QByteArray from = QFile::encodeName(nativePath(source));
+    const QByteArray to = QFile::encodeName(nativePath(target));
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errorText(errno);
+    struct stat status { };
+    if (::fstat(in, &status) != 0) {
+        const int error = errno;
+        ::close(in);
+        return errorText(error);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(in);
+        return QStringLiteral("not a regular file");
+    }
+    if (::access(to.constData(), F_OK) == 0 && ::access(to.constData(), W_OK) != 0) {
+        const int error = errno;
+        ::close(in);
+        return errorText(error);
+    }
+    std::string temporary = to.toStdString() + ".XXXXXX";
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return errorText(error);
+    }
+    int error = 0;
+    std::vector<char> buffer(131072);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !writeWhole(out, buffer.data(), std::size_t(n)))) {
+            error = errno ? errno : EIO;
+            break;
+        }
+        if (n == 0)
+            break;
+    }
+    ::close(in);
+    const timespec times[2] = { status.st_atim, status.st_mtim };
+    if (!error && ::fchmod(out, status.st_mode & 0777 & ~processUmask()) != 0)
+        error = errno;
+    if (!error && ::futimens(out, times) != 0)
+        error = errno;
+    if (!error && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(temporary.c_str(), to.constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(temporary.c_str());
+        return errorText(error);
+    }
+    return QString();
 }

@@ -25,6 +25,20 @@ bool confirmReadOnly(const QString& destination);
 // test's) starts without them.
 void forgetRememberedAnswers();
 
+// Makes the folder with its missing parents, remembering which this run made, so that a
+// roll-back can take them away again. False when it cannot be made.
+bool makeInstallFolder(const QString& folder);
+// Removes the folders this run made that are empty now, deepest first, and forgets them.
+void removeFoldersMadeByThisRun();
+
+// Copies the source file to the target: into a temporary file beside the target, synced,
+// then renamed over it, so that the target's name always holds a whole file. The copy
+// keeps the source's modification time and its permission bits less the umask, but never
+// the set-user-ID, set-group-ID or sticky bits: a file installed by root is not made a
+// privileged program by whoever owns the source. An existing target must be writable.
+// Returns an empty text when the copy is in place, else the reason it is not.
+QString installCopyFile(const QString& source, const QString& target);
+
 // Removes the files, asking to retry, ignore or cancel for a file that will not go, and
 // then the folders this left empty, deepest first and upwards while they are empty. A
 // link is removed as a link; what it points to is never touched. handled is told the

@@ -30,11 +30,13 @@ void InstallFilesConfigurationItem::installItem()
         if (!shouldCopyFile(info.lastModified().toSecsSinceEpoch(), info.size(), destination))
             continue;
         const QString folder = QFileInfo(destination).absolutePath();
-        if (!makePath(QDir(folder)))
+        if (!makeInstallFolder(folder))
             throw InstallException(QStringLiteral("Cannot create folder ") + folder);
-        if (!copyFile(source, destination))
+        const QString why = installCopyFile(source, destination);
+        if (!why.isEmpty())
             throw InstallException(QStringLiteral("Cannot copy file ") + source
-                + QStringLiteral(" to ") + destination);
+                + QStringLiteral(" to ") + destination + QStringLiteral(" (") + why
+                + QLatin1Char(')'));
     }
 }
 
@@ -44,7 +46,10 @@ void InstallFilesConfigurationItem::removeItem()
     QStringList paths;
     for (std::size_t i = 0; i < table.size(); ++i) {
         emit progress(int(i));
-        if (!(table[i].flags & InstallFilesEntry::KeepOnRemove))
+        // Kept for the uninstaller that a removal hands over to; a roll-back has none.
+        const InstallApplication* application = InstallApplication::instance();
+        if (!(table[i].flags & InstallFilesEntry::KeepOnRemove)
+            || (application && application->rollingBack()))
             paths << InstallApplication::expandMacros(table[i].destination);
     }
     removeFileList(paths);

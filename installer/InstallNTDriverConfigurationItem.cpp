@@ -1,6 +1,7 @@
 #include "installer/InstallApplication.h"
 #include "installer/InstallCheckMessageBox.h"
 #include "installer/InstallExceptions.h"
+#include "installer/InstallFileHelpers.h"
 #include "installer/InstallItemKinds.h"
 #include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
@@ -45,7 +46,7 @@ void InstallNTDriverConfigurationItem::installItem()
 
     // The rule as this installation has it, whether or not it can be installed.
     const QByteArray rule = kernelServiceRule(source, service, serviceDisplayName);
-    QDir().mkpath(QFileInfo(source).absolutePath());
+    makeInstallFolder(QFileInfo(source).absolutePath());
     QSaveFile copy(source);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(rule) != rule.size()
         || !commitSaveFile(copy))

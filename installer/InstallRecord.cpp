@@ -126,13 +126,15 @@ QByteArray installRecordText(InstallConfigurationItem* root)
     return text;
 }
 
-bool writeInstallRecord(InstallConfigurationItem* root, const QString& fileTemplate)
+bool writeInstallRecord(InstallConfigurationItem* root, const QString& fileTemplate, QString* error)
 {
     const QByteArray text = installRecordText(root);
     QSaveFile file(InstallApplication::expandMacros(fileTemplate));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(text) == text.size() && commitSaveFile(file);
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && commitSaveFile(file))
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 bool readInstallRecordText(InstallConfigurationItem* root, const QByteArray& text, QString* error)

@@ -12,8 +12,9 @@ class InstallConfigurationItem;
 // The record's text: "<!DOCTYPE Install>", the element "configuration" and the tree.
 QByteArray installRecordText(InstallConfigurationItem* root);
 // Writes the record to the expansion of the template, replacing the file only by a
-// complete one. False when it cannot be written.
-bool writeInstallRecord(InstallConfigurationItem* root, const QString& fileTemplate);
+// complete one. False when it cannot be written, with the reason in error.
+bool writeInstallRecord(
+    InstallConfigurationItem* root, const QString& fileTemplate, QString* error = nullptr);
 
 // Applies a record to the tree, each item's properties before its children. True when the
 // whole tree matched; reading stops at the first element that names another class or is

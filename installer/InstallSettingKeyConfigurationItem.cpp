@@ -1,5 +1,6 @@
 #include "installer/InstallApplication.h"
 #include "installer/InstallExceptions.h"
+#include "installer/InstallFileHelpers.h"
 #include "installer/InstallItemKinds.h"
 #include "installer/RegistryKey.h"
 
@@ -54,7 +55,7 @@ void InstallSettingKeyConfigurationItem::setValue(const QString& name, const QSt
     const QString value = InstallApplication::expandMacros(valueTemplate);
     if (!recordFileTemplate.isEmpty()) {
         const QString file = InstallApplication::expandMacros(recordFileTemplate);
-        QDir().mkpath(QFileInfo(file).absolutePath());
+        makeInstallFolder(QFileInfo(file).absolutePath());
         QSettings record(file, QSettings::IniFormat);
         record.setValue(name, value);
         record.sync();

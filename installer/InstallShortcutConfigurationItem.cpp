@@ -1,5 +1,6 @@
 #include "installer/InstallApplication.h"
 #include "installer/InstallExceptions.h"
+#include "installer/InstallFileHelpers.h"
 #include "installer/InstallItemKinds.h"
 #include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
@@ -40,7 +41,7 @@ QString InstallShortcutConfigurationItem::linkPath() const
 void InstallShortcutConfigurationItem::installItem()
 {
     const QString link = linkPath();
-    QDir().mkpath(QFileInfo(link).absolutePath());
+    makeInstallFolder(QFileInfo(link).absolutePath());
     if (!createShellLink(InstallApplication::expandMacros(targetTemplate),
             InstallApplication::expandMacros(workingFolderTemplate),
             InstallApplication::expandMacros(argumentsTemplate), link, displayName()))

@@ -1,5 +1,6 @@
 #include "core/FileUtils.h"
 #include "installer/InstallExceptions.h"
+#include "installer/InstallFileHelpers.h"
 #include "installer/InstallMacros.h"
 #include "installer/InstallServices.h"
 
@@ -83,7 +84,7 @@ void installKernelService(
 {
     const QString fileName = kernelServiceRuleFile(serviceName);
     const QString failure = QStringLiteral("Cannot create ") + serviceName + QStringLiteral(" : ");
-    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
+    if (!makeInstallFolder(QFileInfo(fileName).absolutePath()))
         throw InstallException(failure + lastErrorText());
     QSaveFile file(fileName);
     const QByteArray bytes = kernelServiceRule(driverFile, serviceName, displayName);

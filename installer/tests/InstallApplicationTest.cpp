@@ -139,18 +139,45 @@ TEST(InstallOperations, CancelDuringAnOperationEndsItAtTheNextEventPoint)
     EXPECT_EQ(application.status(), 1);
 }
 
-TEST(InstallOperations, AFailureOrACancelledQuestionEndsOnTheFailurePage)
+TEST(InstallOperations, AFailureOrACancelledQuestionEndsOnTheFailurePageAndTakesBackWhatWasDone)
 {
     Installation install(InstallApplication::ModeTypical);
-    install.a->during = [] { throw InstallException(QStringLiteral("Disk full")); };
+    // The walk installs A, then B fails on a full disk and the user ends the installation.
+    install.b->during = [] { throw InstallException(QStringLiteral("No space left on device")); };
     Questions yes({ QStringLiteral("&Yes") });
     install.application().wizard()->showDialog(PageStartInstallation);
     install.application().onNextClicked(install.application().wizard()->visibleDialog());
     EXPECT_EQ(visibleId(install.application()), PageFailed);
+    EXPECT_EQ(install.application().wizard()->visibleDialog()->title(),
+        QStringLiteral("Installation Failed"));
     EXPECT_EQ(visibleText(install.application()),
         QStringLiteral("Installation has been cancelled by user.<p>Click Finish to terminate the "
                        "installer."));
-    EXPECT_TRUE(QFileInfo::exists(install.record()));
+    // A went in before B failed, and went again; no record says otherwise.
+    EXPECT_EQ(install.a->installs, 1);
+    EXPECT_EQ(install.a->removals, 1);
+    EXPECT_EQ(install.a->installed(), Item::notInstalled);
+    EXPECT_FALSE(QFileInfo::exists(install.record()));
+    EXPECT_EQ(install.application().mode(), InstallApplication::ModeTypical);
+    install.application().onNextClicked(install.application().wizard()->visibleDialog());
+    EXPECT_EQ(install.application().status(), 0);
+}
+
+TEST(InstallOperations, ARecordThatCannotBeWrittenFailsTheInstallationAndTakesItBack)
+{
+    Installation install(InstallApplication::ModeTypical);
+    // Not even root writes a file where a folder is.
+    QDir().mkpath(install.record());
+    install.application().wizard()->showDialog(PageStartInstallation);
+    install.application().onNextClicked(install.application().wizard()->visibleDialog());
+    EXPECT_EQ(visibleId(install.application()), PageFailed);
+    const QString text = visibleText(install.application());
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("Halvex for MSP430 1.4 has not been installed.<p>The installation record ")
+        + install.record() + QStringLiteral(" could not be written (")))
+        << text.toStdString();
+    EXPECT_EQ(install.a->removals, 1);
+    EXPECT_EQ(install.b->removals, 1);
     install.application().onNextClicked(install.application().wizard()->visibleDialog());
     EXPECT_EQ(install.application().status(), 0);
 }

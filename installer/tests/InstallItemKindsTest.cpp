@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using Item = InstallConfigurationItem;
@@ -287,6 +290,85 @@ TEST_F(DriverRule, WithoutRightsTheCompletionSaysHowToInstallTheRule)
         << notice.toStdString();
     item->checkItem();
     EXPECT_EQ(item->installed(), Item::partiallyInstalled);
+}
+
+} // namespace
+
+namespace {
+
+// A file named with a line feed would go into the record as two names, and a removal
+// would then delete the user's files of those names.
+TEST_F(Kinds, AFileNamedWithALineFeedIsRefusedByNameAndNoUserFileGoes)
+{
+    writeFile(source + QStringLiteral("/samples/keep\nmine.txt"), "installed");
+    writeFile(source + QStringLiteral("/samples/a.s"), "a");
+    auto* samples = archive(QStringLiteral("samples"));
+    writeFile(destination + QStringLiteral("/samples/mine.txt"), "the user's");
+    writeFile(destination + QStringLiteral("/samples/keep"), "the user's too");
+    {
+        Questions no({ QStringLiteral("&No") });
+        EXPECT_TRUE(root.install());
+        ASSERT_EQ(no.texts.size(), 1u);
+        EXPECT_TRUE(no.texts[0].contains(
+            QStringLiteral("Cannot install a file whose name holds a line feed: keep\\nmine.txt")))
+            << no.texts[0].toStdString();
+    }
+    EXPECT_FALSE(samples->files().contains(QStringLiteral("mine.txt")));
+    application().setMode(InstallApplication::ModeRemove);
+    samples->setInstalled(Item::fullyInstalled);
+    EXPECT_TRUE(root.uninstall());
+    EXPECT_EQ(readFile(destination + QStringLiteral("/samples/mine.txt")), "the user's");
+    EXPECT_EQ(readFile(destination + QStringLiteral("/samples/keep")), "the user's too");
+}
+
+TEST_F(Kinds, CopiesKeepNoSetUserIdSetGroupIdOrStickyBit)
+{
+    const QString program = source + QStringLiteral("/bin/tool");
+    writeFile(program, "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 07755), 0);
+    // As root, a program of another user's, as a source tree unpacked by someone else has.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(program).constData(), 65534, 65534), 0);
+    }
+    archive(QStringLiteral("bin"));
+    ASSERT_TRUE(root.install());
+    struct stat status { };
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(destination + QStringLiteral("/bin/tool")).constData(), &status),
+        0);
+    EXPECT_EQ(status.st_mode & 07000, 0u);
+    EXPECT_EQ(status.st_mode & 0100, 0100u);
+    // The file the copy went through is gone.
+    EXPECT_EQ(QDir(destination + QStringLiteral("/bin")).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("tool") });
+}
+
+TEST_F(Kinds, ALinkOutOfTheSourceTreeIsRefusedAndALinkInsideIsFollowed)
+{
+    const QString outside = makeTestFolder(QStringLiteral("outside"));
+    writeFile(outside + QStringLiteral("/secret"), "not the product's");
+    writeFile(source + QStringLiteral("/include/a.h"), "a");
+    QFile::link(QStringLiteral("a.h"), source + QStringLiteral("/include/b.h"));
+    auto* headers = archive(QStringLiteral("include"));
+    ASSERT_TRUE(root.install());
+    EXPECT_EQ(readFile(destination + QStringLiteral("/include/b.h")), "a");
+
+    for (const QString& link :
+        { QStringLiteral("/include/secret.h"), QStringLiteral("/include/up") }) {
+        QFile::link(
+            link.endsWith(QStringLiteral("up")) ? outside : outside + QStringLiteral("/secret"),
+            source + link);
+        headers->setInstalled(Item::notInstalled);
+        Questions no({ QStringLiteral("&No") });
+        EXPECT_TRUE(root.install());
+        ASSERT_EQ(no.texts.size(), 1u);
+        EXPECT_TRUE(no.texts[0].contains(QStringLiteral("Cannot install ") + source + link
+            + QStringLiteral(": it is a link to a place outside ")))
+            << no.texts[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral("/include/secret.h")));
+        EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral("/include/up/secret")));
+        QFile::remove(source + link);
+    }
 }
 
 } // namespace

@@ -191,8 +191,8 @@ TEST_F(KernelService, NamesStayInsideTheRulesFolder)
 
 TEST(ShellFolders, SystemFoldersLieBelowTheStagingRoot)
 {
-    const QString data = testRoot() + QStringLiteral("/data");
-    const QString stage = testRoot() + QStringLiteral("/stage");
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString stage = qEnvironmentVariable("DESTDIR");
     EXPECT_EQ(programsFolder(false), data + QStringLiteral("/applications"));
     EXPECT_EQ(startMenuFolder(false), data + QStringLiteral("/applications"));
     // As root the all-users folders and /opt are the system's, staged; otherwise the user's.

@@ -5,6 +5,7 @@
 #include "installer/InstallWizard.h"
 
 #include "installer/InstallExceptions.h"
+#include "installer/InstallFileHelpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <utime.h>
 
@@ -40,8 +43,27 @@ TestFolders& folders()
     return instance;
 }
 
+// Every test starts from folders of its own and without remembered answers, so that what
+// one test leaves behind (a default application, a settings value, a staged file) cannot
+// decide another, in whatever order they run.
+class FreshFoldersPerTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        static int count = 0;
+        const QString base
+            = folders().root.path() + QStringLiteral("/test") + QString::number(++count);
+        for (const char* name : { "config", "data", "stage" })
+            QDir().mkpath(base + QLatin1Char('/') + QLatin1String(name));
+        qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toLocal8Bit());
+        qputenv("DESTDIR", (base + QStringLiteral("/stage")).toLocal8Bit());
+        forgetRememberedAnswers();
+    }
+};
+
 // Before any test, so nothing reads the real folders first.
-[[maybe_unused]] const bool foldersReady = (folders(), true);
+[[maybe_unused]] const bool foldersReady = (folders(),
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshFoldersPerTest), true);
 
 } // namespace
 

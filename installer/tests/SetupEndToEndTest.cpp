@@ -357,6 +357,39 @@ protected:
     QString prefix;
 };
 
+TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a disk of its own needs root";
+    ORV_REQUIRE_PROGRAM("unshare");
+    // The prefix is a small disk of its own, in a mount namespace that ends with the run:
+    // the installer's own program does not fit. What is left is listed before the disk goes.
+    QDir().mkpath(prefix);
+    const QString listing = sandbox.path(QStringLiteral("left.txt"));
+    const QString script = QStringLiteral("answer &Yes\n1 next\n18 accept\n18 next\n2 dest ")
+        + prefix + QStringLiteral("\n2 next\n3 next\n4 next\n10 next\n16 next\n");
+    const SetupRun run = sandbox.run(script,
+        { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$1\" || exit 9; \"$2\"; s=$?; "
+                           "find \"$1\" -mindepth 1 > \"$3\"; exit $s"),
+            QStringLiteral("sh"), prefix, QStringLiteral(ORV_SETUP_DRIVER), listing },
+        source, QStringLiteral("unshare"));
+    ASSERT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString()
+                               << run.errors.toStdString();
+    const QStringList dialogs = run.starting(QStringLiteral("dialog"));
+    ASSERT_EQ(dialogs.size(), 1) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs[0].startsWith(QStringLiteral("dialog Installer Installation Failed|")));
+    EXPECT_TRUE(dialogs[0].contains(QStringLiteral("No space left on device")))
+        << dialogs[0].toStdString();
+    EXPECT_EQ(run.lastPage(),
+        QStringLiteral("Installation Failed|Installation has been cancelled by user.<p>Click "
+                       "Finish to terminate the installer."));
+    EXPECT_EQ(readFile(listing), QByteArray()) << readFile(listing).toStdString();
+    EXPECT_FALSE(
+        readFile(sandbox.configHome() + QStringLiteral("/Software.ini")).contains("DestDir"));
+    EXPECT_EQ(run.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 0") });
+}
+
 TEST_F(SmallTree, ANewerSourceAsksBeforeItReplacesTheInstalledFile)
 {
     ASSERT_EQ(install().exitCode, 0);
