@@ -1,6 +1,9 @@
 #include "core/FileUtils.h"
 
+#include "core/AtomicFile.h"
+
 #include "core/Path.h"
+#include "core/XmlNesting.h"
 #include "platform/ProgramPath.h"
 
 #include <QDomDocument>
@@ -299,23 +302,20 @@ bool commitSaveFile(QSaveFile& file)
 bool writeFileWithTime(
     const QString& path, std::size_t size, const char* data, bool readOnly, std::uint32_t time)
 {
-    QSaveFile file(path);
+    // Replacing rather than rewriting: a read-only file of an earlier installation needs
+    // no deleting first, and the name never holds half a file.
+    AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (size > 0 && file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
-        file.cancelWriting();
-        file.commit();
+    if (size > 0 && file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
         return false;
-    }
-    if (!commitSaveFile(file))
+    if (!file.commit())
         return false;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = QFile::encodeName(file.target());
     const timeval times[2] = { { static_cast<time_t>(time), 0 }, { static_cast<time_t>(time), 0 } };
     if (::utimes(name.constData(), times) != 0)
         return false;
-    if (readOnly)
-        return setFileWritable(path, false);
-    return true;
+    return setFileWritable(file.target(), !readOnly);
 }
 
 QString applicationFilePath()
@@ -364,8 +364,9 @@ QString xmlDocumentType(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
+    const QByteArray bytes = file.readAll();
     QDomDocument document;
-    if (!document.setContent(&file))
+    if (!xmlNestingWithin(bytes) || !document.setContent(bytes))
         return QString();
     const QDomDocumentType type = document.doctype();
     return type.isNull() ? QString() : type.name();

@@ -141,8 +141,10 @@ public:
 
     QDomElement exportElement(QDomDocument& document, const ProjectElement* node) const;
     // Writes the solution's tree to its file, replacing it only once the whole new
-    // content is written; false when it could not be written.
+    // content is on disk; false when it could not be written, with the cause in
+    // lastSaveError() when the file could be made but not filled (a full disk, say).
     bool saveSolution(ProjectElement* solution);
+    QString lastSaveError() const { return lastSaveError_; }
     // Gives the solution the location path and saves it; throws SolutionSaveError.
     void saveSolutionAs(ProjectElement* solution, const QString& path);
     // Saves every solution of the solution map with unsaved changes; throws
@@ -250,6 +252,7 @@ private:
     void indexProjects(
         QMap<QString, ProjectElement*>& index, const QString& prefix, ProjectElement* solution);
 
+    QString lastSaveError_;
     std::unique_ptr<PropertyClass> dateCreated_;
     std::unique_ptr<PropertyClass> dateModified_;
     std::unique_ptr<PropertyClass> fullPath_;

@@ -1,10 +1,10 @@
 #include "core/SmallXml.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cctype>
 #include <cstdio>
@@ -575,12 +575,14 @@ bool XMLDocument::save(const char* path, unsigned newIndent)
     indent = newIndent;
     writeNode(text, root, 0);
 
-    QSaveFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), static_cast<qint64>(text.size()))
-            != static_cast<qint64>(text.size())
-        || !commitSaveFile(file)) {
-        setError("couldn't write %s", path);
+    QString cause;
+    writeCause.clear();
+    if (!replaceFileContents(QFile::decodeName(path),
+            QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), &cause,
+            &writeFailure)) {
+        writeCause = cause.toLocal8Bit().toStdString();
+        const std::string detail = std::string(path) + ": " + writeCause;
+        setError("couldn't write %s", detail.c_str());
         return false;
     }
     return true;

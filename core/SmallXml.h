@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AtomicFile.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -108,7 +110,8 @@ public:
     // caller that took it out or swaps documents) keeps it.
     bool parse(const char* text);
     // Writes the doctype line and the tree; the file is replaced only when the whole
-    // document was written.
+    // document was written. On failure errorText names the file and writeCause holds the
+    // system's words for why ("No space left on device").
     bool save(const char* path, unsigned indent);
     void writeNode(std::string& stream, const XMLNode* node, unsigned depth) const;
 
@@ -118,6 +121,8 @@ public:
     XMLNode* root = nullptr;
     char errorText[1024] = {};
     int errorLine = 0;
+    std::string writeCause;
+    AtomicFile::Failure writeFailure = AtomicFile::Failure::None;
 
 private:
     void setError(const char* format, const char* detail = nullptr);

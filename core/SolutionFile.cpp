@@ -2,6 +2,7 @@
 // as attributes, linked solutions as "import" elements naming their own files.
 #include "core/SolutionFile.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 
 #include "core/GlobalMacros.h"
@@ -16,7 +17,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -484,16 +484,16 @@ bool ProjectSystem::saveSolution(ProjectElement* solution)
         return false;
 
     // The new content goes to a file beside the old one, which it replaces only once it
-    // is complete; the old file's mode is kept, and one that cannot be written is refused.
-    QSaveFile out(solution->fileInfo().absoluteFilePath());
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
+    // is complete on disk; the old file's mode is kept.
+    lastSaveError_.clear();
+    QString cause;
+    AtomicFile::Failure failure = AtomicFile::Failure::None;
+    if (!replaceFileContents(solution->fileInfo().absoluteFilePath(), bytes, &cause, &failure)) {
+        // A file that could not even be made keeps the plain "can't open" report.
+        if (failure == AtomicFile::Failure::Write)
+            lastSaveError_ = cause;
         return false;
     }
-    if (!commitSaveFile(out))
-        return false;
 
     solution->setModified(false);
     for (ProjectElement* c = solution->firstChild(); c; c = c->nextSibling()) {
@@ -509,7 +509,7 @@ void ProjectSystem::saveSolutionAs(ProjectElement* solution, const QString& path
 {
     solution->setAbsoluteFilePath(path);
     if (!saveSolution(solution))
-        throw SolutionSaveError(solution);
+        throw SolutionSaveError(solution, lastSaveError_);
 }
 
 void ProjectSystem::saveAll()
@@ -540,6 +540,6 @@ void ProjectSystem::saveAll()
                 s->setModified(false);
         }
         if (!saved)
-            throw SolutionSaveError(s);
+            throw SolutionSaveError(s, lastSaveError_);
     }
 }

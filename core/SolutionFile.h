@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class ProjectElement;
 
 // A solution file that could not be read. Callers show the file name followed by the
@@ -36,12 +38,16 @@ public:
 // A solution file that could not be written; names the solution node.
 class SolutionSaveError {
 public:
-    explicit SolutionSaveError(ProjectElement* solution)
+    explicit SolutionSaveError(ProjectElement* solution, QString cause = QString())
         : solution(solution)
+        , cause(std::move(cause))
     {
     }
 
     ProjectElement* solution;
+    // The system's words for why the file could not be filled ("No space left on
+    // device"); empty when it could not be made at all.
+    QString cause;
 };
 
 // The document type name of solution files: the product's short name and "_Project_File".

@@ -3,6 +3,7 @@
 #include "core/EscapedList.h"
 #include "core/MacroTable.h"
 #include "core/ProductIdentity.h"
+#include "core/XmlNesting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,15 +73,39 @@ XmlPP::XmlPP()
 
 XmlPP::~XmlPP() = default;
 
+namespace {
+
+// A document nested deeper than any of the system's files is refused before the DOM parser
+// builds it, as the parser refuses a syntax error.
+bool refuseDeepNesting(
+    const XmlNestingError& error, QString* errorMessage, int* errorLine, int* errorColumn)
+{
+    if (errorMessage)
+        *errorMessage = error.message;
+    if (errorLine)
+        *errorLine = error.line;
+    if (errorColumn)
+        *errorColumn = error.column;
+    return false;
+}
+
+} // namespace
+
 bool XmlPP::setContent(
     QDomDocument& doc, const QString& text, QString* errorMessage, int* errorLine, int* errorColumn)
 {
+    XmlNestingError nesting;
+    if (!xmlNestingWithin(text, &nesting))
+        return refuseDeepNesting(nesting, errorMessage, errorLine, errorColumn);
     return doc.setContent(text, errorMessage, errorLine, errorColumn);
 }
 
 bool XmlPP::setSourceContent(QDomDocument& doc, const QByteArray& source, QString* errorMessage,
     int* errorLine, int* errorColumn)
 {
+    XmlNestingError nesting;
+    if (!xmlNestingWithin(source, &nesting))
+        return refuseDeepNesting(nesting, errorMessage, errorLine, errorColumn);
     return doc.setContent(source, errorMessage, errorLine, errorColumn);
 }
 

@@ -214,7 +214,8 @@ TEST_F(SmallXmlFileTest, FileErrors)
     ASSERT_TRUE(doc.parse("<r/>"));
     const std::string unwritable = path("no/such/dir/out.xml");
     EXPECT_FALSE(doc.save(unwritable.c_str(), 2));
-    EXPECT_EQ(std::string(doc.errorText), "couldn't write " + unwritable);
+    EXPECT_EQ(
+        std::string(doc.errorText), "couldn't write " + unwritable + ": No such file or directory");
 
     // A long path is cut to fit the message buffer.
     const std::string longPath = "/nonexistent/" + std::string(3000, 'x');

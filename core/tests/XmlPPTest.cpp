@@ -336,18 +336,58 @@ TEST_F(XmlPPTest, Utf16WithByteOrderMark)
 
 TEST_F(XmlPPTest, DeepNestingEndsWithAWarning)
 {
-    QByteArray text;
-    for (int i = 0; i < 1000; ++i)
-        text += "<if platform=\"MSP430\">";
-    text += "<deep/>";
-    for (int i = 0; i < 1000; ++i)
-        text += "</if>";
+    // Each file is within the readers' depth; the includes put them inside one another,
+    // so their content is deeper than the walk takes.
+    const auto nested = [](int levels, const QByteArray& inner) {
+        QByteArray text;
+        for (int i = 0; i < levels; ++i)
+            text += "<if platform=\"MSP430\">";
+        text += inner;
+        for (int i = 0; i < levels; ++i)
+            text += "</if>";
+        return "<r>" + text + "</r>";
+    };
+    write(QStringLiteral("c.xml"), nested(200, "<deep/>"));
+    write(QStringLiteral("b.xml"), nested(200, "<include filename=\"c.xml\"/>"));
     XmlPP pp;
     ASSERT_TRUE(
-        pp.load(write(QStringLiteral("deep.xml"), "<r>" + text + "</r>"), QString(), false));
+        pp.load(write(QStringLiteral("deep.xml"), nested(200, "<include filename=\"b.xml\"/>")),
+            QString(), false));
     ASSERT_FALSE(warnings.isEmpty());
     EXPECT_TRUE(warnings[0].startsWith(
         QStringLiteral("XmlPP::processConditionals(): elements nested too deeply in ")));
+}
+
+TEST_F(XmlPPTest, AFileNestedDeeperThanAnySystemFileIsRefusedWithItsPosition)
+{
+    // 50,000 levels kept the IDE busy for minutes before it started; now the file is refused
+    // as one that does not parse, with where the first level too many begins.
+    for (const int levels : { 257, 50000 }) {
+        QByteArray text = "<r>\n";
+        for (int i = 1; i < levels; ++i)
+            text += "<a>";
+        for (int i = 1; i < levels; ++i)
+            text += "</a>";
+        text += "</r>";
+        XmlPP pp;
+        QString message;
+        int line = 0;
+        int column = 0;
+        EXPECT_FALSE(pp.load(
+            write(QStringLiteral("deep.xml"), text), QString(), false, &message, &line, &column))
+            << levels;
+        EXPECT_EQ(message, QStringLiteral("elements nested too deeply")) << levels;
+        EXPECT_EQ(line, 2);
+        EXPECT_EQ(column, 1 + 3 * 255);
+        EXPECT_FALSE(pp.parseSource(text, dir.filePath(QStringLiteral("deep.xml")), &message));
+    }
+    QByteArray within = "<r>";
+    for (int i = 1; i < 256; ++i)
+        within += "<a>";
+    for (int i = 1; i < 256; ++i)
+        within += "</a>";
+    XmlPP pp;
+    EXPECT_TRUE(pp.load(write(QStringLiteral("within.xml"), within + "</r>"), QString(), false));
 }
 
 TEST_F(XmlPPTest, DocumentOutlivesThePreprocessor)

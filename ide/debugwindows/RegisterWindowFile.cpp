@@ -1,5 +1,7 @@
 #include "ide/debugwindows/RegisterWindowFile.h"
 
+#include "core/XmlNesting.h"
+
 #include <QDomDocument>
 
 #include <algorithm>
@@ -8,7 +10,7 @@
 bool readRegisterFile(const QByteArray& text, RegisterFileGroups& result)
 {
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!xmlNestingWithin(text) || !document.setContent(text))
         return false;
     // Walked with a stack of its own in document order, so that deep nesting costs no
     // call depth.

@@ -4,6 +4,7 @@
 #include "core/FileUtils.h"
 #include "core/GlobalMacros.h"
 #include "core/ProjectElement.h"
+#include "core/XmlNesting.h"
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
 #include "ide/project/TemplateServices.h"
@@ -37,7 +38,8 @@ QString templateText(const QString& reference)
                        globalMacroTable.macroMapCopy(), QStringLiteral("$(VindleDir)"))
             + QStringLiteral("/bin/templates.xml"));
         if (file.open(QIODevice::ReadOnly)) {
-            if (!document.setContent(&file))
+            const QByteArray bytes = file.readAll();
+            if (!xmlNestingWithin(bytes) || !document.setContent(bytes))
                 document = QDomDocument();
         }
     }

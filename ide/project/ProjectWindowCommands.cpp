@@ -552,9 +552,11 @@ void ProjectWindow::saveProjectFileAs()
     }
     try {
         projects.saveSolutionAs(solution, chosen);
-    } catch (const SolutionSaveError&) {
-        emit message(
-            QStringLiteral("Can't open %1 for writing").arg(solution->filePath().toString()));
+    } catch (const SolutionSaveError& error) {
+        const QString path = solution->filePath().toString();
+        emit message(error.cause.isEmpty()
+                ? QStringLiteral("Can't open %1 for writing").arg(path)
+                : QStringLiteral("Can't save %1: %2").arg(path, error.cause));
     }
     if (ProjectItem* row = findItem(solution))
         row->updateText();

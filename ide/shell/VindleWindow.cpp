@@ -1357,7 +1357,18 @@ bool VindleWindow::saveSolution()
     try {
         projects->saveAll();
     } catch (const SolutionSaveError& error) {
-        emit message(QStringLiteral("Can't open %1 for writing").arg(projects->solutionFilePath()));
+        const QString path = error.solution ? error.solution->fileInfo().absoluteFilePath()
+                                            : projects->solutionFilePath();
+        const QString text = error.cause.isEmpty()
+            ? QStringLiteral("Can't open %1 for writing").arg(path)
+            : QStringLiteral("Can't save %1: %2").arg(path, error.cause);
+        emit message(text);
+        // Unsaved work must not be lost unnoticed: the status bar alone is easily missed.
+        ShellQuestion notice;
+        notice.parent = this;
+        notice.caption = QStringLiteral("Save Solution");
+        notice.text = text;
+        askUser(notice);
         return false;
     }
     emit message(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AtomicFile.h"
 #include "core/Path.h"
 #include "core/gui/FileType.h"
 #include "debugger/SymbolicDebuggerInterface.h"
@@ -422,7 +423,8 @@ public slots:
     void loadSession(const QString& solutionPath);
     // The registered windows, the documents and the window's own properties, into or out of
     // the file; false when it cannot be written or read.
-    bool writeSessionFile(const QString& path);
+    bool writeSessionFile(
+        const QString& path, QString* error = nullptr, AtomicFile::Failure* failure = nullptr);
     bool readSessionFile(const QString& path);
     void fileOpenSolutionClicked();
     void exit() { close(); }
@@ -619,6 +621,9 @@ public slots:
     void cancelBuild();
     void clearAndShowBuildLog();
     void showBuildLog();
+    // A warning line in the Output window's build log about a file the IDE passed over
+    // (a session's document that is gone, a broken target file), kept with what is there.
+    void noteInOutput(const QString& text);
     void setBuildErrorCounts(int errors, int warnings, int notes);
     void displayProgress(int position, int total, const char* action, const char* unit);
 

@@ -333,6 +333,13 @@ void VindleWindow::clearAndShowBuildLog()
         showBuildLog();
 }
 
+void VindleWindow::noteInOutput(const QString& text)
+{
+    emit message(text);
+    if (BuildLog* log = ideBuildLog())
+        log->addWarning(text, BuildLog::Uncounted);
+}
+
 void VindleWindow::showBuildLog()
 {
     if (OutputWindow* output = outputWindow()) {

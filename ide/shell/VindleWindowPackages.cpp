@@ -5,12 +5,14 @@
 #include "ide/shell/InstalledPackages.h"
 #include "ide/shell/VindleWindow.h"
 
+#include "core/AtomicFile.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "core/GlobalMacros.h"
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
+#include "core/XmlNesting.h"
 #include "core/XmlPP.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/widgets/FileDialog.h"
@@ -19,7 +21,6 @@
 
 #include <QDomDocument>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -216,7 +217,7 @@ bool updateIncludeList(QWidget* parent, bool add, const QString& directory, cons
         text = file.readAll();
     }
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!xmlNestingWithin(text) || !document.setContent(text))
         return askToGoOn(parent, QStringLiteral("Failed to load xml file ") + path);
     QDomElement root = document.documentElement();
     if (root.tagName() != rootTag)
@@ -241,9 +242,7 @@ bool updateIncludeList(QWidget* parent, bool add, const QString& directory, cons
         root.appendChild(include);
     }
     makePath(QDir(folder));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.toByteArray(2)) < 0
-        || !commitSaveFile(file))
+    if (!replaceFileContents(path, document.toByteArray(2)))
         return askToGoOn(parent, QStringLiteral("Cannot write ") + path);
     return true;
 }
@@ -312,8 +311,8 @@ void VindleWindow::installPackage()
             if (write) {
                 makePath(existing.dir());
                 QByteArray bytes;
+                // The installed file is replaced only by a whole new one.
                 const bool written = package.read(member, bytes)
-                    && (!existing.exists() || removeFile(destination))
                     && writeFileWithTime(destination, std::size_t(bytes.size()), bytes.constData(),
                         member.attributeFlag != 0, member.modificationTime);
                 if (!written && !cannotWrite())

@@ -57,6 +57,7 @@ public:
     }
     void focusEdit(QWidget* editor) override { window->focusEdit(editor); }
     void clearDebugViews() override { window->clearDebugViews(); }
+    void note(const QString& text) override { window->noteInOutput(text); }
 
 private:
     VindleWindow* window;
@@ -64,14 +65,20 @@ private:
 
 } // namespace
 
-bool VindleWindow::writeSessionFile(const QString& path)
+bool VindleWindow::writeSessionFile(
+    const QString& path, QString* error, AtomicFile::Failure* failure)
 {
     MainWindowSession host(this);
     SessionManager manager;
     manager.setHost(&host);
     for (auto it = session.cbegin(); it != session.cend(); ++it)
         manager.registerObject(it.key(), it.value());
-    return manager.save(path);
+    const bool saved = manager.save(path);
+    if (error)
+        *error = manager.lastError();
+    if (failure)
+        *failure = manager.lastFailure();
+    return saved;
 }
 
 bool VindleWindow::readSessionFile(const QString& path)
@@ -118,13 +125,17 @@ bool VindleWindow::saveSession()
         return true;
     const QString path = sessionFileName(projects->solutionFilePath());
     for (;;) {
-        if (writeSessionFile(path))
+        QString cause;
+        AtomicFile::Failure failure = AtomicFile::Failure::None;
+        if (writeSessionFile(path, &cause, &failure))
             return true;
         emit message(QStringLiteral("Cannot save session file"));
         ShellQuestion question;
         question.parent = this;
         question.caption = QStringLiteral("Cannot save session file");
-        question.text = QStringLiteral("Cannot open ") + path + QStringLiteral(" for writing");
+        question.text = failure == AtomicFile::Failure::Write && !cause.isEmpty()
+            ? QStringLiteral("Cannot save ") + path + QStringLiteral(": ") + cause
+            : QStringLiteral("Cannot open ") + path + QStringLiteral(" for writing");
         question.buttons = { QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::Cancel };
         switch (askUser(question)) {
         case QMessageBox::Retry:

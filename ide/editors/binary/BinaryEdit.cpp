@@ -884,6 +884,18 @@ bool BinaryEdit::load(const Path& path)
     return !empty;
 }
 
+// The system's cause of a failed write, on a line of its own before the advice.
+static QString withCause(const BinaryEditInterface* data, const QString& text)
+{
+    const auto* file = dynamic_cast<const FileBinaryEdit*>(data);
+    if (!file || file->writeError().isEmpty())
+        return text;
+    const qsizetype advice = text.indexOf(u'\n');
+    if (advice < 0)
+        return text + u'\n' + file->writeError();
+    return text.left(advice) + u'\n' + file->writeError() + text.mid(advice);
+}
+
 static void saveWarning(QWidget* parent, const QString& text)
 {
     VindleMessageBox box(QApplication::applicationDisplayName(), text, VindleMessageBox::Warning,
@@ -895,7 +907,8 @@ static void saveWarning(QWidget* parent, const QString& text)
 bool BinaryEdit::save()
 {
     if (data_->path().isEmpty() || !data_->save()) {
-        saveWarning(this, QStringLiteral("Can not save file!\nTry Save As."));
+        saveWarning(
+            this, withCause(data_.get(), QStringLiteral("Can not save file!\nTry Save As.")));
         return false;
     }
     lastModified = QFileInfo(data_->path().toString()).lastModified();
@@ -907,7 +920,7 @@ bool BinaryEdit::save()
 bool BinaryEdit::saveAs(const Path& path)
 {
     if (!data_->saveAs(path)) {
-        saveWarning(this, QStringLiteral("Can not save file!"));
+        saveWarning(this, withCause(data_.get(), QStringLiteral("Can not save file!")));
         return false;
     }
     updateCaption();

@@ -125,8 +125,9 @@ bool FileBinaryEdit::write(const Path& path)
 {
     // The bytes reach the file through a temporary beside it, and the old file becomes
     // the first backup only once they are complete: a failed save loses nothing.
-    if (!writeDocumentFile(path.toString(), *bytes)) {
-        qWarning().noquote() << QStringLiteral("Can't open %1 for writing").arg(path.toString());
+    AtomicFile::Failure failure = AtomicFile::Failure::None;
+    if (!writeDocumentFile(path.toString(), *bytes, &writeError_, &failure)) {
+        qWarning().noquote() << documentWriteWarning(path.toString(), writeError_, failure);
         return false;
     }
     modified = false;
@@ -135,6 +136,7 @@ bool FileBinaryEdit::write(const Path& path)
 
 bool FileBinaryEdit::save()
 {
+    writeError_.clear();
     if (readOnly || !isWritable(filePath))
         return false;
     return write(filePath);
@@ -142,6 +144,7 @@ bool FileBinaryEdit::save()
 
 bool FileBinaryEdit::saveAs(const Path& path)
 {
+    writeError_.clear();
     if (!confirmOverwrite(path.toString(), QIODevice::WriteOnly))
         return false;
     if (!write(path))

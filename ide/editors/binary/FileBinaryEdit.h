@@ -45,6 +45,9 @@ public:
     bool isModified() const override { return modified; }
 
     const QByteArray& byteArray() const { return *bytes; }
+    // Why the last save or save under a name failed, as the system words it ("No space
+    // left on device"); empty after a success or when the file was not tried.
+    QString writeError() const { return writeError_; }
 
 private:
     bool write(const Path& path);
@@ -54,4 +57,5 @@ private:
     bool readOnly = false;
     bool fixedSize = false;
     bool modified = false;
+    QString writeError_;
 };

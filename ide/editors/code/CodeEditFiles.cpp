@@ -79,8 +79,10 @@ bool CodeEdit::writeDocument(const QString& name)
                     .arg(name, QString::number(badLine + 1)));
         return false;
     }
-    if (!writeDocumentFile(name, bytes)) {
-        warning(QStringLiteral("Can't open %1 for writing").arg(name));
+    QString cause;
+    AtomicFile::Failure failure = AtomicFile::Failure::None;
+    if (!writeDocumentFile(name, bytes, &cause, &failure)) {
+        warning(documentWriteWarning(name, cause, failure));
         return false;
     }
     savedFileSize_ = int(qMin<qsizetype>(bytes.size(), std::numeric_limits<int>::max()));

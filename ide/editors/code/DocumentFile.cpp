@@ -5,10 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -119,9 +119,10 @@ void setBackupDepth(int depth)
     depthSetting = qMax(depth, 0);
 }
 
-BackupRotation::BackupRotation(const QString& path, int depth)
+BackupRotation::BackupRotation(const QString& path, int depth, Mode mode)
     : path_(path)
     , depth_(depth)
+    , mode_(mode)
 {
 }
 
@@ -133,18 +134,23 @@ BackupRotation::~BackupRotation()
         rollBack();
 }
 
-bool BackupRotation::rotate()
+bool BackupRotation::rotate(QString* error)
 {
     if (depth_ <= 0)
         return true;
+    const auto failed = [&](const QString& cause) {
+        if (error)
+            *error = cause;
+        return false;
+    };
     // Every name of the chain must be a file that can be renamed; a directory is left
     // alone rather than moved along with the backups.
     for (int n = 1; n <= depth_; ++n) {
         if (QFileInfo(backupName(n, path_)).isDir())
-            return false;
+            return failed(backupName(n, path_) + QStringLiteral(" is a directory"));
     }
     if (QFileInfo(path_).isDir())
-        return false;
+        return failed(systemErrorText(EISDIR));
 
     const QString oldest = backupName(depth_, path_);
     if (nameTaken(oldest)) {
@@ -152,12 +158,13 @@ bool BackupRotation::rotate()
         QTemporaryFile scratch(oldest + QStringLiteral(".XXXXXX"));
         scratch.setAutoRemove(false);
         if (!scratch.open())
-            return false;
+            return failed(scratch.errorString());
         const QString scratchName = scratch.fileName();
         scratch.close();
         if (!renameReplacing(oldest, scratchName)) {
+            const int code = errno;
             QFile::remove(scratchName);
-            return false;
+            return failed(systemErrorText(code));
         }
         moves_.push_back({ oldest, scratchName });
         dropped_ = scratchName;
@@ -168,26 +175,41 @@ bool BackupRotation::rotate()
             continue;
         const QString to = backupName(n + 1, path_);
         if (!renameReplacing(from, to)) {
+            const int code = errno;
             rollBack();
-            return false;
+            return failed(systemErrorText(code));
         }
         moves_.push_back({ from, to });
     }
     if (nameTaken(path_)) {
         const QString first = backupName(1, path_);
-        if (!renameReplacing(path_, first)) {
-            rollBack();
-            return false;
+        if (mode_ == KeepFile) {
+            QString cause;
+            if (!keepBackupOf(path_, first, &cause)) {
+                rollBack();
+                return failed(cause);
+            }
+            moves_.push_back({ path_, first, true });
+        } else {
+            if (!renameReplacing(path_, first)) {
+                const int code = errno;
+                rollBack();
+                return failed(systemErrorText(code));
+            }
+            moves_.push_back({ path_, first });
         }
-        moves_.push_back({ path_, first });
     }
     return true;
 }
 
 void BackupRotation::rollBack()
 {
-    for (auto move = moves_.rbegin(); move != moves_.rend(); ++move)
-        renameReplacing(move->to, move->from);
+    for (auto move = moves_.rbegin(); move != moves_.rend(); ++move) {
+        if (move->made)
+            QFile::remove(move->to);
+        else
+            renameReplacing(move->to, move->from);
+    }
     moves_.clear();
     dropped_.clear();
 }
@@ -211,55 +233,71 @@ bool makeBackup(const QString& path)
 
 namespace {
 
-bool writeInPlace(const QString& path, const QByteArray& bytes)
+bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.flush() && file.error() == QFileDevice::NoError;
-}
-
-} // namespace
-
-bool writeDocumentFile(const QString& path, const QByteArray& bytes)
-{
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        target = info.canonicalFilePath();
-        if (target.isEmpty())
-            target = info.symLinkTarget();
-    }
-    const QFileInfo targetInfo(target);
-    if (targetInfo.isDir())
-        return false;
-
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (targetInfo.exists() && targetInfo.isWritable()
-            && !QFileInfo(targetInfo.absolutePath()).isWritable())
-            return writeInPlace(target, bytes);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = file.errorString();
         return false;
     }
     if (file.write(bytes) != bytes.size() || !file.flush()
         || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        file.commit();
+        *error = file.errorString();
         return false;
     }
-    BackupRotation rotation(target);
-    if (!rotation.rotate()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
+    return true;
+}
+
+} // namespace
+
+bool writeDocumentFile(
+    const QString& path, const QByteArray& bytes, QString* error, AtomicFile::Failure* failure)
+{
+    QString cause;
+    AtomicFile::Failure step = AtomicFile::Failure::None;
+    const auto report = [&](bool written) {
+        if (error)
+            *error = written ? QString() : cause;
+        if (failure)
+            *failure = written ? AtomicFile::Failure::None : step;
+        return written;
+    };
+
+    AtomicFile file(path);
+    const QString target = file.target();
+    const QFileInfo targetInfo(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        cause = file.errorString();
+        step = AtomicFile::Failure::Open;
+        if (targetInfo.isFile() && targetInfo.isWritable()
+            && !QFileInfo(targetInfo.absolutePath()).isWritable()) {
+            // Nothing can be made beside the file: it is rewritten where it stands.
+            step = AtomicFile::Failure::Write;
+            return report(writeInPlace(target, bytes, &cause));
+        }
+        return report(false);
     }
-    if (!commitSaveFile(file)) {
+    if (file.write(bytes) != bytes.size()) {
+        cause = file.errorString();
+        step = AtomicFile::Failure::Write;
+        return report(false);
+    }
+    BackupRotation rotation(target, backupDepth(), BackupRotation::KeepFile);
+    const bool committed
+        = file.commit([&rotation](const QString&, QString* why) { return rotation.rotate(why); });
+    if (!committed) {
         rotation.rollBack();
-        return false;
+        cause = file.errorString();
+        step = file.failure();
+        return report(false);
     }
     rotation.finish();
-    return true;
+    return report(true);
+}
+
+QString documentWriteWarning(const QString& path, const QString& error, AtomicFile::Failure failure)
+{
+    if (failure == AtomicFile::Failure::Write && !error.isEmpty())
+        return QStringLiteral("Can't save %1: %2").arg(path, error);
+    return QStringLiteral("Can't open %1 for writing").arg(path);
 }

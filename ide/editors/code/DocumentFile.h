@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AtomicFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -38,17 +40,20 @@ void setBackupDepth(int depth);
 
 // Moving a file's backups one place on and the file itself to backup 1, so that it can be
 // undone as long as the new text has not been put in place. The oldest backup is only
-// deleted by finish().
+// deleted by finish(). With KeepFile the file stays under its name as well (backup 1 is a
+// second name of it, or a copy), so that the name holds a whole file until the new one is
+// renamed over it.
 class BackupRotation {
 public:
-    explicit BackupRotation(const QString& path, int depth = backupDepth());
+    enum Mode { MoveFile, KeepFile };
+    explicit BackupRotation(const QString& path, int depth = backupDepth(), Mode mode = MoveFile);
     ~BackupRotation();
     BackupRotation(const BackupRotation&) = delete;
     BackupRotation& operator=(const BackupRotation&) = delete;
 
     // False when a name could not be moved (a directory stands in the way, say); nothing
-    // is then moved.
-    bool rotate();
+    // is then moved, and error (when given) says why.
+    bool rotate(QString* error = nullptr);
     // Moves every file back where it was.
     void rollBack();
     // Deletes the backup that fell off the end.
@@ -58,9 +63,12 @@ private:
     struct Move {
         QString from;
         QString to;
+        // A backup made beside the file, undone by removing it.
+        bool made = false;
     };
     QString path_;
     int depth_;
+    Mode mode_;
     std::vector<Move> moves_;
     QString dropped_;
 };
@@ -70,9 +78,17 @@ private:
 bool makeBackup(const QString& path);
 
 // Writes the bytes as the file's new content without ever losing the old one: the bytes
-// go to a temporary file beside it first; only once that is complete are the backups
-// rotated and the temporary put in place, with the old file's permissions. A symbolic
-// link is followed, so the file it names is saved. False on any failure, with the file
-// and its backups left as they were. A folder that takes no temporary file has the file
-// rewritten in place, without backups.
-bool writeDocumentFile(const QString& path, const QByteArray& bytes);
+// go to a temporary file beside it and are synced to disk first; only then are the backups
+// rotated (the file itself stays under its name, backup 1 being a second name of it) and
+// the temporary renamed over the file, with the old file's permissions. So at every
+// instant the name holds the old or the new whole content. A symbolic link is followed,
+// so the file it names is saved. False on any failure, with the file and its backups left
+// as they were, the cause in error and the failed step in failure. A folder that takes no
+// temporary file has the file rewritten in place, without backups.
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+    AtomicFile::Failure* failure = nullptr);
+
+// The warning for a failed write: "Can't open %1 for writing" when nothing could be
+// written, otherwise the cause the system gave ("No space left on device").
+QString documentWriteWarning(
+    const QString& path, const QString& error, AtomicFile::Failure failure);

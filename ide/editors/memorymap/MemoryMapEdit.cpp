@@ -3,6 +3,7 @@
 #include "buildsystem/MemoryMapProperties.h"
 #include "ide/commands/Actions.h"
 #include "ide/editors/code/CodeEditPrompts.h"
+#include "ide/editors/code/DocumentFile.h"
 #include "ide/editors/memorymap/MemoryMapEditHost.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/widgets/DialogHooks.h"
@@ -952,8 +953,8 @@ bool MemoryMapEdit::saveTo(const QString& name)
         warning.parent = this;
         warning.icon = CodeEditMessage::Warning;
         warning.caption = QStringLiteral("Save");
-        warning.text
-            = QStringLiteral("Can't open %1 for writing").arg(QDir::toNativeSeparators(name));
+        warning.text = documentWriteWarning(
+            QDir::toNativeSeparators(name), QString::fromStdString(writeCause), writeFailure);
         askCodeEditMessage(warning);
         return false;
     }

@@ -37,6 +37,8 @@ public:
 
     // Empties the breakpoints list and the call stack after a solution closed.
     virtual void clearDebugViews() { }
+    // A line for the Output window about what loading the session left out.
+    virtual void note(const QString&) { }
 
 protected:
     ~SessionHost() = default;

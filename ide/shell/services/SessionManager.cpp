@@ -1,7 +1,9 @@
 #include "ide/shell/services/SessionManager.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/ObjectXml.h"
+#include "core/XmlNesting.h"
 #include "ide/shell/services/SessionHost.h"
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/SessionOpenFile.h"
@@ -12,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaProperty>
-#include <QSaveFile>
 #include <QWidget>
 #include <QXmlStreamWriter>
 
@@ -144,25 +145,27 @@ bool SessionManager::save(const QString& path)
     // UTF-8, the encoding a parser assumes without a declaration, so that paths with any
     // characters come back. The old file is replaced only once the new one is whole.
     const QByteArray bytes = documentBytes(document);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return commitSaveFile(file);
+    lastError_.clear();
+    lastFailure_ = AtomicFile::Failure::None;
+    return replaceFileContents(path, bytes, &lastError_, &lastFailure_);
 }
 
 bool SessionManager::load(const QString& path)
 {
+    // Only a regular file is read: a device or a pipe under the session's name would never
+    // end or never answer.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QDomDocument document;
-    if (!document.setContent(&file))
-        return false;
+    const QByteArray bytes = file.readAll();
     file.close();
+    if (!xmlNestingWithin(bytes))
+        return false;
+    QDomDocument document;
+    if (!document.setContent(bytes))
+        return false;
 
     const QDomElement session = document.firstChildElement(QStringLiteral("session"));
     for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
@@ -188,8 +191,22 @@ bool SessionManager::load(const QString& path)
         if (!element.isNull() && element.tagName() == QStringLiteral("SessionOpenFile"))
             readObjectProperties(element, &record);
         const QString filePath = QDir::fromNativeSeparators(record.path());
-        if (filePath.isEmpty() || !QFileInfo::exists(filePath))
+        if (filePath.isEmpty())
             continue;
+        // A document that is gone, or a name that now holds a device, a pipe or a folder,
+        // is left closed: opening a pipe would wait for a writer for ever, and a device
+        // would be read without end.
+        const QFileInfo info(filePath);
+        if (!info.exists()) {
+            sessionHost->note(QStringLiteral("%1 was not reopened: it no longer exists")
+                                  .arg(QDir::toNativeSeparators(filePath)));
+            continue;
+        }
+        if (!info.isFile()) {
+            sessionHost->note(QStringLiteral("%1 was not reopened: it is not a regular file")
+                                  .arg(QDir::toNativeSeparators(filePath)));
+            continue;
+        }
         QWidget* editor = nullptr;
         bool positioned = false;
         if (record.useBinaryEdit()) {

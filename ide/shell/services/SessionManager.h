@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AtomicFile.h"
+
 #include <QMap>
 #include <QString>
 
@@ -24,10 +26,14 @@ public:
     SessionHost* host() const { return sessionHost; }
 
     // Writes the session file. False when it cannot be written; the file that was there
-    // then stays as it was.
+    // then stays as it was, and lastError() says why.
     bool save(const QString& path);
-    // Reads the session file and restores what it holds. False when the file cannot be read
-    // or is not well-formed XML; nothing is restored then.
+    QString lastError() const { return lastError_; }
+    AtomicFile::Failure lastFailure() const { return lastFailure_; }
+    // Reads the session file and restores what it holds. False when the file is not a
+    // regular file, cannot be read, is nested deeper than any session file or is not
+    // well-formed XML; nothing is restored then. A recorded document that is gone or is not
+    // a regular file is not opened, and the host is told with a line for the Output window.
     bool load(const QString& path);
     // Empties the debug views that show the closed solution's state.
     void clearDebugViews();
@@ -38,4 +44,6 @@ public:
 private:
     QMap<QString, SessionObject*> registry;
     SessionHost* sessionHost = nullptr;
+    QString lastError_;
+    AtomicFile::Failure lastFailure_ = AtomicFile::Failure::None;
 };

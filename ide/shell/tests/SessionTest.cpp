@@ -7,6 +7,10 @@
 #include "ide/editors/code/Edit.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/services/SessionObject.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/toolwindows/OutputWindow.h"
+#include "ide/widgets/VindleHost.h"
+#include "testsupport/SmallDisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +19,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -112,4 +118,127 @@ TEST(Session, ASessionThatCannotBeWrittenOffersRetryIgnoreAndCancel)
     EXPECT_TRUE(theProjectSystem->hasSolution());
     QDir(sessionFile).removeRecursively();
     EXPECT_TRUE(window->closeSolution());
+}
+
+TEST(Session, RowsNamingAPipeADeviceOrAGoneFileAreSkippedWithALineInTheOutputWindow)
+{
+    ShellFixture fixture;
+    OutputWindow output;
+    auto* log = new BuildLog;
+    output.addPane(QStringLiteral("&Build Log"), log);
+    registerGuiObject(&output, QStringLiteral("OutputWindow"));
+    registerGuiObject(log, QStringLiteral("BuildLog"));
+    auto window = fixture.makeWindow();
+    const QString solution = fixture.exampleCopy(QStringLiteral("Sum.hzp"));
+    const QDir folder = QFileInfo(solution).dir();
+    // A pipe kept the IDE at its splash screen for ever; the device filled its memory.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.s"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString gone = folder.filePath(QStringLiteral("gone.s"));
+    const QString source = folder.filePath(QStringLiteral("sum.s"));
+    QByteArray rows;
+    for (const QString& path : { pipe, QStringLiteral("/dev/zero"), gone, source })
+        rows += "<SessionOpenFile useTextEdit=\"1\" path=\"" + path.toUtf8() + "\"/>";
+    QFile session(folder.filePath(QStringLiteral("Sum.hzs")));
+    ASSERT_TRUE(session.open(QIODevice::WriteOnly));
+    session.write("<session><Files>" + rows + "</Files></session>");
+    session.close();
+
+    window->openSolution(solution);
+    QStringList opened;
+    for (QWidget* editor : window->collectEditors())
+        if (auto* code = qobject_cast<CodeEdit*>(editor))
+            opened << code->path().toString();
+    EXPECT_EQ(opened, QStringList { source });
+    QStringList lines;
+    for (BuildLogItem* item : log->items())
+        lines << item->messageText();
+    EXPECT_EQ(lines,
+        (QStringList { pipe + QStringLiteral(" was not reopened: it is not a regular file"),
+            QStringLiteral("/dev/zero was not reopened: it is not a regular file"),
+            gone + QStringLiteral(" was not reopened: it no longer exists") }));
+    window->closeSolution();
+}
+
+TEST(Session, ASessionFileThatIsAPipeOrNestedTooDeeplyRestoresNothingAndReturns)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    Participant participant;
+    window->registerSessionObject(QStringLiteral("Notes"), &participant);
+    const QString solution = fixture.exampleCopy(QStringLiteral("Sum.hzp"));
+    const QString sessionFile = QFileInfo(solution).dir().filePath(QStringLiteral("Sum.hzs"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sessionFile).constData(), 0600), 0);
+    window->openSolution(solution);
+    EXPECT_EQ(participant.loads, 0);
+    window->closeSolution();
+
+    QFile::remove(sessionFile);
+    QByteArray deep = "<session><Notes note=\"deep\"/>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    QFile file(sessionFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(deep);
+    file.close();
+    // Saving on the way out would replace the file; it is read first.
+    window->openSolution(solution);
+    EXPECT_EQ(participant.loads, 0);
+    window->unregisterSessionObject(QStringLiteral("Notes"));
+    window->closeSolution();
+}
+
+TEST(Session, ASessionSaveOnAFullDiskNamesTheCauseAndKeepsTheOldFile)
+{
+    testsupport::SmallDisk disk(96 * 1024);
+    ORV_REQUIRE_SMALL_DISK(disk);
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    Participant participant;
+    participant.note = QString(200 * 1024, u'n');
+    window->registerSessionObject(QStringLiteral("Notes"), &participant);
+    const QString solution = QString::fromStdString(disk.path()) + QStringLiteral("/Sum.hzp");
+    ASSERT_TRUE(QFile::copy(fixture.exampleCopy(QStringLiteral("Sum.hzp")), solution));
+    const QString sessionFile = QString::fromStdString(disk.path()) + QStringLiteral("/Sum.hzs");
+    QFile old(sessionFile);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("<session/>");
+    old.close();
+    window->openSolution(solution);
+    fixture.questions.clear();
+    fixture.answers = { QMessageBox::Ignore };
+    EXPECT_FALSE(window->saveSession());
+    EXPECT_EQ(fixture.questions,
+        QStringList { QStringLiteral("Cannot save session file: Cannot save ") + sessionFile
+            + QStringLiteral(": No space left on device") });
+    EXPECT_EQ(readFile(sessionFile), "<session/>");
+    window->unregisterSessionObject(QStringLiteral("Notes"));
+    participant.note.clear();
+    fixture.answers = { QMessageBox::Ignore };
+    window->closeSolution();
+}
+
+TEST(Session, ASolutionSaveOnAFullDiskIsToldInAMessageBoxNamingTheCause)
+{
+    testsupport::SmallDisk disk(96 * 1024);
+    ORV_REQUIRE_SMALL_DISK(disk);
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    const QString solution = QString::fromStdString(disk.path()) + QStringLiteral("/Sum.hzp");
+    ASSERT_TRUE(QFile::copy(fixture.exampleCopy(QStringLiteral("Sum.hzp")), solution));
+    const QByteArray old = readFile(solution);
+    window->openSolution(solution);
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    theProjectSystem->root()->setProperty(QStringLiteral("notes"), QString(200 * 1024, u'n'));
+    theProjectSystem->root()->setModified(true);
+    fixture.questions.clear();
+    EXPECT_FALSE(window->saveSolution());
+    EXPECT_EQ(fixture.questions,
+        QStringList { QStringLiteral("Save Solution: Can't save ") + solution
+            + QStringLiteral(": No space left on device") });
+    EXPECT_EQ(readFile(solution), old);
+    theProjectSystem->root()->removeProperty(QStringLiteral("notes"));
+    theProjectSystem->root()->setModified(false);
+    fixture.answers = { QMessageBox::Ignore, QMessageBox::No };
+    window->closeSolution();
 }
