@@ -6,8 +6,11 @@
 // The tools run as the programs of the build tree, each in a process of its own, as a
 // user runs them: nothing one run leaves in memory helps the next.
 
+#include "PeakRun.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -310,26 +313,33 @@ void WriteLoadFile(benchmark::State& state)
               scratch.path("peer." + format), srecords ? "-motorola" : "-intel" };
     double ours = 0;
     double theirs = 0;
+    long ourPeakKb = 0;
+    long theirPeakKb = 0;
     bool peerRan = true;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        if (runProgram(hex) != 0) {
+        const ProcessRun run = runMeasured(hex);
+        if (!run.ok) {
             state.SkipWithError("hex failed");
             break;
         }
-        const double seconds = secondsSince(start);
-        ours += seconds;
-        state.SetIterationTime(seconds);
-        const auto peerStart = Clock::now();
-        peerRan = peerRan && runProgram(peer) == 0;
-        theirs += secondsSince(peerStart);
+        ours += run.seconds;
+        ourPeakKb = std::max(ourPeakKb, run.peakKb);
+        state.SetIterationTime(run.seconds);
+        const ProcessRun peerRun = runMeasured(peer);
+        peerRan = peerRan && peerRun.ok;
+        theirs += peerRun.seconds;
+        theirPeakKb = std::max(theirPeakKb, peerRun.peakKb);
     }
     const double n = static_cast<double>(state.iterations());
     if (n > 0) {
         state.counters["hex_s"] = ours / n;
+        state.counters["hex_peak_MB"] = static_cast<double>(ourPeakKb) / 1024;
         if (peerRan) {
             state.counters["srec_cat_s"] = theirs / n;
             state.counters["per_srec_cat"] = ours / theirs;
+            state.counters["srec_cat_peak_MB"] = static_cast<double>(theirPeakKb) / 1024;
+            state.counters["peak_per_srec_cat"]
+                = static_cast<double>(ourPeakKb) / static_cast<double>(theirPeakKb);
         }
     }
     state.SetBytesProcessed(state.iterations() * bytes);
@@ -348,6 +358,48 @@ BENCHMARK(WriteLoadFile)
     ->Args({ 256 << 10, 1, 1 })
     ->Args({ 512 << 10, 1, 1 })
     ->Args({ 1 << 20, 1, 1 })
+    ->Args({ 8 << 20, 0, 1 })
+    ->Args({ 8 << 20, 1, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// Data lines of sixteen bytes assembled and linked into an executable, each tool a fresh
+// process: the payload per second of the two tools' CPU time, and the larger of their two
+// peaks per payload byte.
+void DataLinesToExecutable(benchmark::State& state)
+{
+    const int64_t bytes = state.range(0);
+    Scratch scratch;
+    const std::string source = scratch.path("data.s");
+    const std::string object = scratch.path("data.hzo");
+    writeText(source, dataSource(bytes));
+    double cpu = 0;
+    long peakKb = 0;
+    for (auto _ : state) {
+        const ProcessRun assembly = runMeasured({ tool("has"), source, "-o", object });
+        const ProcessRun linking = runMeasured(
+            { tool("ostrel"), "-TCODE=10000", "-Fhzx", "-o", scratch.path("data.hzx"), object });
+        if (!assembly.ok || !linking.ok) {
+            state.SkipWithError("has or ostrel failed");
+            break;
+        }
+        state.SetIterationTime(assembly.seconds + linking.seconds);
+        cpu += assembly.cpuSeconds + linking.cpuSeconds;
+        peakKb = std::max({ peakKb, assembly.peakKb, linking.peakKb });
+    }
+    if (cpu > 0) {
+        const double mebibytes = static_cast<double>(bytes) / (1 << 20);
+        state.counters["MiB_per_cpu_s"] = mebibytes * static_cast<double>(state.iterations()) / cpu;
+        state.counters["peak_bytes_per_byte"]
+            = static_cast<double>(peakKb) * 1024 / static_cast<double>(bytes);
+    }
+}
+BENCHMARK(DataLinesToExecutable)
+    ->Arg(1 << 20)
+    ->Arg(2 << 20)
+    ->Arg(4 << 20)
+    ->Arg(8 << 20)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

@@ -1,17 +1,13 @@
 // Standard script workloads: loops, property access, calls and string building; and the
 // workloads whose data grows (sorting, object allocation, closures, string appends) at
-// three sizes, each measured against duktape in the same run.
+// three sizes, each measured against duktape and mujs in the same run. Every engine runs the
+// script as a fresh process, so each peak is the engine's own.
+#include "PeakRun.h"
 #include "script/BuiltinScript.h"
 #include "script/ESContext.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,36 +83,6 @@ void BM_Compile(benchmark::State& state)
 }
 BENCHMARK(BM_Compile);
 
-// One run of a program on a script file as a child process: its wall time and its peak
-// resident memory.
-struct ChildRun {
-    bool ok = false;
-    double seconds = 0;
-    long peakKb = 0;
-};
-
-ChildRun runChild(const char* program, const std::string& script)
-{
-    ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid < 0)
-        return run;
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        execlp(program, program, script.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKb = usage.ru_maxrss;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
 std::string writeScript(const std::string& name, const std::string& text)
 {
     const std::string path
@@ -126,11 +92,11 @@ std::string writeScript(const std::string& name, const std::string& text)
     return path;
 }
 
-// The same script through esrun and through duk, once per script: the times and peaks of
-// both, and of both on an empty script, whose start-up and libraries the ratios of the
+// The same script through esrun, duk and mujs, once per script: the times and peaks of
+// each, and of each on an empty script, whose start-up and libraries the ratios of the
 // growth leave out.
 struct PeerRuns {
-    ChildRun ours, duk;
+    ProcessRun ours, duk, mujs;
 };
 
 const PeerRuns& peerRuns(const std::string& name, const std::string& text)
@@ -140,8 +106,31 @@ const PeerRuns& peerRuns(const std::string& name, const std::string& text)
     if (it != runs.end())
         return it->second;
     const std::string path = writeScript(name, text);
-    PeerRuns r { runChild(ORV_ESRUN, path), runChild("duk", path) };
+    PeerRuns r { runMeasured({ ORV_ESRUN, path }), runMeasured({ "/usr/bin/duk", path }),
+        runMeasured({ "/usr/bin/mujs", path }) };
     return runs.emplace(name, r).first->second;
+}
+
+// The peer's figures and ours against them, under the peer's name.
+void reportPeer(benchmark::State& state, const std::string& peer, const ProcessRun& ours,
+    const ProcessRun& theirs, const ProcessRun& ourEmpty, const ProcessRun& theirEmpty)
+{
+    if (!theirs.ok || !theirEmpty.ok)
+        return; // not installed: our figures only
+    state.counters[peer + "_s"] = theirs.seconds;
+    state.counters[peer + "_peak_MB"] = double(theirs.peakKb) / 1024;
+    state.counters["time_vs_" + peer] = ours.seconds / theirs.seconds;
+    state.counters["peak_vs_" + peer] = double(ours.peakKb) / double(theirs.peakKb);
+    // Above each program's own empty-script run: the time and memory of the workload
+    // itself, without start-up and libraries.
+    const double ourTime = ours.seconds - ourEmpty.seconds;
+    const double theirTime = theirs.seconds - theirEmpty.seconds;
+    if (ourTime > 0 && theirTime > 0)
+        state.counters["net_time_vs_" + peer] = ourTime / theirTime;
+    const double ourGrowth = double(ours.peakKb - ourEmpty.peakKb);
+    const double theirGrowth = double(theirs.peakKb - theirEmpty.peakKb);
+    if (theirGrowth > 0)
+        state.counters["growth_vs_" + peer] = ourGrowth / theirGrowth;
 }
 
 void reportPeers(benchmark::State& state, const std::string& name, const std::string& text)
@@ -154,22 +143,8 @@ void reportPeers(benchmark::State& state, const std::string& name, const std::st
     }
     state.counters["esrun_s"] = r.ours.seconds;
     state.counters["esrun_peak_MB"] = double(r.ours.peakKb) / 1024;
-    if (!r.duk.ok || !empty.duk.ok)
-        return; // duk is not installed: our figures only
-    state.counters["duk_s"] = r.duk.seconds;
-    state.counters["duk_peak_MB"] = double(r.duk.peakKb) / 1024;
-    state.counters["time_vs_duk"] = r.ours.seconds / r.duk.seconds;
-    state.counters["peak_vs_duk"] = double(r.ours.peakKb) / double(r.duk.peakKb);
-    // Above each program's own empty-script run: the time and memory of the workload
-    // itself, without start-up and libraries.
-    const double ourTime = r.ours.seconds - empty.ours.seconds;
-    const double dukTime = r.duk.seconds - empty.duk.seconds;
-    if (ourTime > 0 && dukTime > 0)
-        state.counters["net_time_vs_duk"] = ourTime / dukTime;
-    const double ourGrowth = double(r.ours.peakKb - empty.ours.peakKb);
-    const double dukGrowth = double(r.duk.peakKb - empty.duk.peakKb);
-    if (dukGrowth > 0)
-        state.counters["growth_vs_duk"] = ourGrowth / dukGrowth;
+    reportPeer(state, "duk", r.ours, r.duk, empty.ours, empty.duk);
+    reportPeer(state, "mujs", r.ours, r.mujs, empty.ours, empty.mujs);
 }
 
 void runGrowing(benchmark::State& state, const char* name, const char* body)

@@ -121,9 +121,9 @@ void LoopToABreakpoint(benchmark::State& state)
 }
 BENCHMARK(LoopToABreakpoint)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// The same loop in mspdebug's simulator, run to the same breakpoint. Each iteration times
-// the run less a start of mspdebug that loads the program and runs nothing, so that what is
-// compared is the simulation alone.
+// The same loop in mspdebug's simulator, run to the same breakpoint, as a user runs it: each
+// iteration times the whole mspdebug process, from its start through loading the program
+// and the run to its end.
 void MspdebugLoopToABreakpoint(benchmark::State& state)
 {
     if (!mspdebugInstalled()) {
@@ -142,35 +142,26 @@ void MspdebugLoopToABreakpoint(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    const QStringList setUp = { QStringLiteral("set 0 0xc000"), QStringLiteral("set 1 0x9f0") };
-    const QStringList toTheEnd = setUp
-        + QStringList { QStringLiteral("setbreak 0x%1").arg(countedLoopEnd, 0, 16),
-              QStringLiteral("run") };
+    const QStringList toTheEnd = { QStringLiteral("set 0 0xc000"), QStringLiteral("set 1 0x9f0"),
+        QStringLiteral("setbreak 0x%1").arg(countedLoopEnd, 0, 16), QStringLiteral("run") };
     uint64_t total = 0;
     double seconds = 0;
     for (auto _ : state) {
         QString output;
         QElapsedTimer clock;
         clock.start();
-        if (!runMspdebugSim(hexPath, setUp, output, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        const qint64 startUp = clock.nsecsElapsed();
-        clock.restart();
         if (!runMspdebugSim(hexPath, toTheEnd, output, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
-        const qint64 run = clock.nsecsElapsed();
+        const double whole = double(std::max<qint64>(clock.nsecsElapsed(), 1)) / 1e9;
         const std::vector<std::vector<uint32_t>> stops = mspdebugRegisterBlocks(output);
         if (stops.empty() || stops.back()[0] != countedLoopEnd) {
             state.SkipWithError("mspdebug did not stop at the breakpoint");
             return;
         }
-        const double simulated = double(std::max<qint64>(run - startUp, 1)) / 1e9;
-        state.SetIterationTime(simulated);
-        seconds += simulated;
+        state.SetIterationTime(whole);
+        seconds += whole;
         total += countedLoopInstructions(rounds);
     }
     if (seconds > 0)

@@ -1,8 +1,14 @@
 // The start of the command-line loader: the program started with -help, which loads its
-// libraries, builds its settings and prints its usage, then ends. The same start of
-// mspdebug, where it is installed, is measured beside it.
+// libraries, builds its settings and prints its usage, then ends; and a whole run of a
+// simulated program, from the start through loading, verifying and running it to the end of
+// the process. The same runs of mspdebug, where it is installed, are measured beside them.
+
+#include "PeakRun.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <fstream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -64,6 +70,67 @@ void MspdebugHelp(benchmark::State& state)
     start(state, { "/usr/bin/mspdebug", "--help" });
 }
 BENCHMARK(MspdebugHelp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A program of 8 words at 0xC000 with its reset vector: a loop of 65,535 turns (MOV #1,R6;
+// outer: MOV #-1,R5; inner: DEC R5; JNE inner; DEC R6; JNE outer), then a word no one runs.
+const std::string& loopHexFile()
+{
+    static const std::string path = [] {
+        const std::string file
+            = (std::filesystem::temp_directory_path() / "orvane-startup-bench-loop.hex").string();
+        std::ofstream(file) << ":10C000003640010035431583FE231683FB23C013FE\n"
+                               ":02FFFE0000C041\n"
+                               ":00000001FF\n";
+        return file;
+    }();
+    return path;
+}
+constexpr const char* loopEnd = "0xc00e";
+
+// Whole runs as fresh processes, with each run's page faults and peak memory.
+void measuredRuns(benchmark::State& state, const std::vector<std::string>& words)
+{
+    if (access(words[0].c_str(), X_OK) != 0) {
+        state.SkipWithError((words[0] + " is not installed").c_str());
+        return;
+    }
+    long faults = 0, peakKb = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        const ProcessRun run = runMeasured(words);
+        if (!run.ok) {
+            state.SkipWithError((words[0] + " failed").c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        faults += run.minorFaults;
+        cpu += run.cpuSeconds;
+        peakKb = std::max(peakKb, run.peakKb);
+    }
+    const double n = double(state.iterations());
+    state.counters["minor_faults"] = double(faults) / n;
+    state.counters["cpu_ms"] = cpu * 1000 / n;
+    state.counters["peak_MB"] = double(peakKb) / 1024;
+}
+
+// The loader on the simulator as a user starts a program: connect, download, verify, start,
+// disconnect. A simulated program runs until the loader's time limit stops it, here 1 ms.
+void TamselSimulatedRun(benchmark::State& state)
+{
+    measuredRuns(state,
+        { ORV_BENCH_TAMSEL, "-target", "sim", "-quiet", "-setprop", "Simulation Time Limit=1",
+            loopHexFile() });
+}
+BENCHMARK(TamselSimulatedRun)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// mspdebug's simulator on the same file: load it and run the loop to its end.
+void MspdebugSimulatedRun(benchmark::State& state)
+{
+    measuredRuns(state,
+        { "/usr/bin/mspdebug", "-q", "sim", "prog " + loopHexFile(),
+            std::string("setbreak ") + loopEnd, "run" });
+}
+BENCHMARK(MspdebugSimulatedRun)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -460,8 +460,14 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
         return type;
     };
 
+    constexpr ptrdiff_t passedStep = 256 << 10;
+    const unsigned char* nextPassed = passedHook ? cursor + passedStep : end;
     try {
         while (cursor < end) {
+            if (cursor >= nextPassed) {
+                passedHook(cursor);
+                nextPassed = end - cursor > passedStep ? cursor + passedStep : end;
+            }
             const unsigned tag = *cursor++;
             // Without a trace, an unknown tag is refused by the switch's default.
             if (trace) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ public:
     // the module can be neither linked nor written. For tools that only take a linked
     // program's bytes.
     void setImageOnly(bool value) { imageOnly = value; }
+    // Called with the read position now and then as the read goes on (every few hundred
+    // KiB of input): the bytes before it are passed, so a caller that maps a file can give
+    // them back.
+    void setPassedHook(std::function<void(const unsigned char*)> hook)
+    {
+        passedHook = std::move(hook);
+    }
 
     ZelkModule* read(bool trace = false);
     ZelkModule* readInfo(bool trace = false);
@@ -113,6 +121,7 @@ protected:
     const unsigned char* cursor;
     bool keepLocus;
     bool imageOnly = false;
+    std::function<void(const unsigned char*)> passedHook;
 };
 
 class ZelkMSP430Reader : public ZelkReader {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 // ---- Hardware multiplier
 
@@ -91,11 +92,9 @@ MSP430Memory::MSP430Memory(MSP430Monitor& owner, uint32_t ramStart, uint32_t ram
     uint32_t mainStart, uint32_t mainEnd, uint32_t infoStart, uint32_t infoEnd, bool hasMultiplier)
     : TargetMemoryInterface(false, 2, true)
     , monitor(owner)
-    , image(new uint8_t[imageSize])
-    , written(new uint8_t[imageSize])
+    , image(zeroedBytes(imageSize))
+    , written(zeroedBytes(imageSize))
 {
-    std::memset(image.get(), 0xCD, imageSize);
-    std::memset(written.get(), 0, imageSize);
     if (hasMultiplier)
         multiplier_ = std::make_unique<HardwareMultiplier>();
     if (mainEnd > 0xFFFF)
@@ -119,10 +118,19 @@ MSP430Memory::MSP430Memory(MSP430Monitor& owner, uint32_t ramStart, uint32_t ram
 
 MSP430Memory::~MSP430Memory() = default;
 
+MSP430Memory::ZeroedBytes MSP430Memory::zeroedBytes(size_t count)
+{
+    auto* bytes = static_cast<uint8_t*>(std::calloc(count, 1));
+    if (!bytes)
+        throw std::bad_alloc();
+    return ZeroedBytes(bytes);
+}
+
 uint32_t MSP430Memory::readLong(uint32_t address) const
 {
     const uint8_t* p = image.get() + address;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    return (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24)
+        ^ (unwritten * 0x01010101u);
 }
 
 uint32_t MSP430Memory::readBeyond(uint32_t address, uint32_t size) const
@@ -130,7 +138,7 @@ uint32_t MSP430Memory::readBeyond(uint32_t address, uint32_t size) const
     uint32_t value = 0;
     for (uint32_t i = 0; i < size; ++i)
         if (uint64_t(address) + i < imageSize)
-            value |= uint32_t(image[address + i]) << (8 * i);
+            value |= uint32_t(image[address + i] ^ unwritten) << (8 * i);
     return value;
 }
 
@@ -141,8 +149,8 @@ uint32_t MSP430Memory::peripheralRead(uint32_t address)
     if (PeripheralSimulator* script = monitor.peripheralScript())
         return uint32_t(script->loadPeripheral(address)) & 0xFFFF;
     if (address < 0x100)
-        return image[address];
-    return uint32_t(image[address]) | uint32_t(image[address + 1]) << 8;
+        return image[address] ^ unwritten;
+    return (uint32_t(image[address]) | uint32_t(image[address + 1]) << 8) ^ (unwritten * 0x101u);
 }
 
 void MSP430Memory::peripheralWrite(uint32_t address, uint32_t value, uint32_t size)
@@ -157,17 +165,17 @@ void MSP430Memory::peripheralWrite(uint32_t address, uint32_t value, uint32_t si
         return;
     }
     if (address < 0x100) {
-        image[address] = uint8_t(value);
+        image[address] = uint8_t(value) ^ unwritten;
         return;
     }
     // Word peripherals see a byte write as a word with a zero high byte; a byte at an odd
     // address is the high half of such a word and must leave the low half alone.
     if (size == 1 && (address & 1)) {
-        image[address] = uint8_t(value);
+        image[address] = uint8_t(value) ^ unwritten;
         return;
     }
-    image[address] = uint8_t(value);
-    image[address + 1] = size == 1 ? 0 : uint8_t(value >> 8);
+    image[address] = uint8_t(value) ^ unwritten;
+    image[address + 1] = uint8_t(size == 1 ? 0 : value >> 8) ^ unwritten;
 }
 
 void MSP430Memory::readBytes(uint32_t address, uint32_t count, uint8_t* out)
@@ -189,7 +197,9 @@ void MSP430Memory::readBytes(uint32_t address, uint32_t count, uint8_t* out)
     if (!count || address >= imageSize)
         return;
     const uint32_t n = std::min(count, imageSize - address);
-    std::memcpy(out, image.get() + address, n);
+    const uint8_t* from = image.get() + address;
+    for (uint32_t i = 0; i < n; ++i)
+        out[i] = from[i] ^ unwritten;
 }
 
 void MSP430Memory::writeBytes(uint32_t address, uint32_t count, const uint8_t* data)
@@ -212,6 +222,8 @@ void MSP430Memory::writeBytes(uint32_t address, uint32_t count, const uint8_t* d
     if (!count || address >= imageSize)
         return;
     const uint32_t n = std::min(count, imageSize - address);
-    std::memcpy(image.get() + address, data, n);
+    uint8_t* to = image.get() + address;
+    for (uint32_t i = 0; i < n; ++i)
+        to[i] = data[i] ^ unwritten;
     std::memset(written.get() + address, 1, n);
 }

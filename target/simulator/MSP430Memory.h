@@ -4,6 +4,7 @@
 #include "target/simulator/MSP430Monitor.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 // The MSP430's 16 x 16 hardware multiplier at 0x130 to 0x13F.
@@ -49,7 +50,9 @@ public:
             return peripheralRead(address);
         if (address + size <= imageSize) {
             const uint8_t* p = image.get() + address;
-            return size == 1 ? p[0] : size == 2 ? uint32_t(p[0] | p[1] << 8) : readLong(address);
+            return size == 1 ? uint32_t(p[0] ^ unwritten)
+                : size == 2  ? uint32_t(p[0] | p[1] << 8) ^ (unwritten * 0x101u)
+                             : readLong(address);
         }
         return readBeyond(address, size);
     }
@@ -64,7 +67,7 @@ public:
         for (uint32_t i = 0; i < size; ++i, value >>= 8) {
             if (uint64_t(address) + i >= imageSize)
                 return;
-            image[address + i] = uint8_t(value);
+            image[address + i] = uint8_t(value) ^ unwritten;
             written[address + i] = 1;
         }
     }
@@ -139,9 +142,19 @@ private:
     uint32_t readLong(uint32_t address) const;
     uint32_t readBeyond(uint32_t address, uint32_t size) const;
 
+    // Memory that nothing wrote reads as unwritten. The image holds every byte exclusive-ored
+    // with it, so both arrays start as zeros: the system hands them out without touching a
+    // page, and a run pays only for the pages its program uses.
+    static constexpr uint8_t unwritten = 0xCD;
+    struct FreeDeleter {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    using ZeroedBytes = std::unique_ptr<uint8_t[], FreeDeleter>;
+    static ZeroedBytes zeroedBytes(size_t count);
+
     MSP430Monitor& monitor;
-    std::unique_ptr<uint8_t[]> image;
-    std::unique_ptr<uint8_t[]> written;
+    ZeroedBytes image;
+    ZeroedBytes written;
     std::unique_ptr<HardwareMultiplier> multiplier_;
     // A copy of the range list in its order, for the interpreter's checks.
     TargetRange fastRanges[4] = {};

@@ -129,9 +129,10 @@ void SimulatedHMonitor::disconnect()
 {
     peripheralSimulator.reset();
     clearProgram();
-    counts.clear();
-    counts.shrink_to_fit();
+    countPages.clear();
+    countPages.shrink_to_fit();
     countBase = 0;
+    countSize = 0;
     connected = false;
     emitState(Disconnected);
 }
@@ -445,25 +446,37 @@ bool SimulatedHMonitor::nextTraceEntry(uint32_t* address, uint32_t* data, uint32
 void SimulatedHMonitor::setExecutionCountRange(uint32_t base, uint32_t size)
 {
     countBase = base;
-    counts.assign(size, 0);
-    resetExecutionCounts();
+    countSize = size;
+    countPages.clear();
+    countPages.resize((uint64_t(size) + countPageSize - 1) >> countPageBits);
 }
 
 void SimulatedHMonitor::resetExecutionCounts()
 {
-    std::fill(counts.begin(), counts.end(), 0);
+    for (std::unique_ptr<uint32_t[]>& page : countPages)
+        page.reset();
 }
 
 bool SimulatedHMonitor::nextExecutionCount(uint32_t* address, uint32_t* count, uint32_t* extra)
 {
-    while (countCursor < counts.size() && counts[countCursor] == 0)
+    uint32_t value = 0;
+    while (countCursor < countSize) {
+        const std::unique_ptr<uint32_t[]>& page = countPages[countCursor >> countPageBits];
+        if (!page) {
+            countCursor = (countCursor | (countPageSize - 1)) + 1;
+            continue;
+        }
+        value = page[countCursor & (countPageSize - 1)];
+        if (value != 0)
+            break;
         ++countCursor;
-    if (countCursor >= counts.size())
+    }
+    if (countCursor >= countSize)
         return false;
     if (address)
         *address = countBase + uint32_t(countCursor);
     if (count)
-        *count = counts[countCursor];
+        *count = value;
     if (extra)
         *extra = 0;
     ++countCursor;

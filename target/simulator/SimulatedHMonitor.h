@@ -197,8 +197,24 @@ private:
     int traceLimit = 8;
     int timeLimitMs = 500;
     bool traceWraps = false;
+    // The execution counters, a page of addresses at a time: a page is made when the first
+    // instruction in it runs, so a program pays for the few pages it runs in, not for the
+    // whole range, and clearing the counts frees the pages.
+    static constexpr uint32_t countPageBits = 10;
+    static constexpr uint32_t countPageSize = 1u << countPageBits;
+    void countExecution(uint32_t pc)
+    {
+        if (!inRange(countBase, countSize, pc))
+            return;
+        const uint32_t index = pc - countBase;
+        std::unique_ptr<uint32_t[]>& page = countPages[index >> countPageBits];
+        if (!page)
+            page = std::make_unique<uint32_t[]>(countPageSize);
+        ++page[index & (countPageSize - 1)];
+    }
     uint32_t countBase = 0;
-    std::vector<uint32_t> counts;
+    uint32_t countSize = 0;
+    std::vector<std::unique_ptr<uint32_t[]>> countPages;
     size_t countCursor = 0;
     std::set<uint32_t> enabledBuiltins;
     QString hitBuiltinText;
@@ -234,8 +250,7 @@ void SimulatedHMonitor::runInstructions(Processor& processor, Registers& registe
         currentPC = pc;
         if (traceOn && (traceKind & TraceInstructions))
             record(pc, 0);
-        if (inRange(countBase, uint32_t(counts.size()), pc))
-            ++counts[pc - countBase];
+        countExecution(pc);
         processor.executeInstruction();
         if (!stopFlag && hit && evaluateHit())
             stopFlag = true;

@@ -213,8 +213,18 @@ void HOptimizer::runSchedule(ZelkModule* module)
             optimizer.settledItems = nullptr;
         }
     } settledRounds(*this);
+    // Removing the unreferenced markers walks the whole program. After a removal, and as
+    // long as no pass has changed anything, another one would find nothing to remove; so
+    // a link without optimizations walks it once.
     removeUnreferencedMarkers(module);
-    runPass(module, &HOptimizer::relaxAlignConstraints, "relax align constraints", untilStable);
+    bool changedSinceRemoval = false;
+    auto run = [&](Pass pass, const char* name, int32_t iterations) {
+        const int32_t changes = runPass(module, pass, name, iterations);
+        if (changes != 0)
+            changedSinceRemoval = true;
+        return changes;
+    };
+    run(&HOptimizer::relaxAlignConstraints, "relax align constraints", untilStable);
     for (const auto& [name, section] : module->sections) {
         if (!isCodeSection(name))
             continue;
@@ -228,34 +238,35 @@ void HOptimizer::runSchedule(ZelkModule* module)
     // A processor may tell branches by the classification.
     forgetSettledRound();
     if (copyPropagationOn)
-        runPass(module, &HOptimizer::copyPropagation, "copy propagation", untilStable);
+        run(&HOptimizer::copyPropagation, "copy propagation", untilStable);
     if (jumpThreadingOn)
-        runPass(module, &HOptimizer::jumpStraightening, "jump straightening", 1);
+        run(&HOptimizer::jumpStraightening, "jump straightening", 1);
     if (deadCode)
-        runPass(module, &HOptimizer::deadCodeElimination, "dead code elimination", untilStable);
+        run(&HOptimizer::deadCodeElimination, "dead code elimination", untilStable);
     if (jumpThreadingOn)
-        runPass(module, &HOptimizer::jumpThreading, "jump threading", untilStable);
+        run(&HOptimizer::jumpThreading, "jump threading", untilStable);
     if (crossJumping) {
-        runPass(module, &HOptimizer::crossJumping1, "cross jumping #1", untilStable);
-        runPass(module, &HOptimizer::crossJumping2, "cross jumping #2", untilStable);
+        run(&HOptimizer::crossJumping1, "cross jumping #1", untilStable);
+        run(&HOptimizer::crossJumping2, "cross jumping #2", untilStable);
     }
     if (tailMerging) {
         mergeOpcode = returnOpcode;
-        runPass(module, &HOptimizer::tailMergeReturns, "tail merging returns", untilStable);
+        run(&HOptimizer::tailMergeReturns, "tail merging returns", untilStable);
         if (interruptReturnOpcode != 0) {
             mergeOpcode = interruptReturnOpcode;
-            runPass(module, &HOptimizer::tailMergeReturns, "tail merging returns", untilStable);
+            run(&HOptimizer::tailMergeReturns, "tail merging returns", untilStable);
         }
     }
     if (codeMotionOn)
-        runPass(module, &HOptimizer::codeMotion, "code motion", untilStable);
+        run(&HOptimizer::codeMotion, "code motion", untilStable);
     if (codeFactoringOn)
-        runPass(module, &HOptimizer::codeFactoring, "code factoring", maxFactorIterations);
+        run(&HOptimizer::codeFactoring, "code factoring", maxFactorIterations);
 
     for (;;) {
-        bool changed = removeUnreferencedMarkers(module);
+        bool changed = changedSinceRemoval && removeUnreferencedMarkers(module);
+        changedSinceRemoval = false;
         auto step = [&](Pass pass, const char* name, int32_t iterations) {
-            if (runPass(module, pass, name, iterations) != 0)
+            if (run(pass, name, iterations) != 0)
                 changed = true;
         };
         step(&HOptimizer::relaxAlignConstraints, "relax align constraints", untilStable);
@@ -281,8 +292,7 @@ void HOptimizer::runSchedule(ZelkModule* module)
             step(&HOptimizer::deadCodeElimination, "dead code elimination", untilStable);
         if (canFlattenSubroutines() && flattening)
             step(&HOptimizer::subroutineFlattening, "subroutine flattening", untilStable);
-        if (jumpThreadingOn
-            && runPass(module, &HOptimizer::jumpThreading, "jump threading", untilStable) != 0)
+        if (jumpThreadingOn && run(&HOptimizer::jumpThreading, "jump threading", untilStable) != 0)
             continue;
         if (!changed)
             break;

@@ -1,5 +1,7 @@
 #include "tools/objutils/CodeExtractor.h"
 
+#include "platform/MappedFile.h"
+
 #include "core/HException.h"
 #include "objfmt/CodeBuffer.h"
 #include "objfmt/HByteStream.h"
@@ -96,9 +98,19 @@ void writeSection(ZelkSection* section, unsigned blank, int busWidth, Lanes& lan
 
 void extract(const HexArgParse& options, const std::string& prefix, int busWidth)
 {
-    HFileInputByteStream stream(*options.input);
-    ZelkMSP430Reader reader(stream, false);
+    // A large executable is mapped and given back as the reader passes it, so that only
+    // the image stays in memory; what cannot be mapped is read whole, with that read's
+    // errors.
+    platform::MappedFile mapped;
+    std::unique_ptr<HFileInputByteStream> stream;
+    if (!mapped.open(*options.input))
+        stream = std::make_unique<HFileInputByteStream>(*options.input);
+    ZelkMSP430Reader reader(
+        stream ? stream->begin() : mapped.begin(), stream ? stream->end() : mapped.end(), false);
     reader.setImageOnly(true);
+    if (!stream)
+        reader.setPassedHook(
+            [&mapped](const unsigned char* position) { mapped.releaseBefore(position); });
     std::unique_ptr<ZelkModule, ModuleRelease> module(reader.read(false));
     if (!module)
         throw HException("bad object file: no module in " + *options.input);

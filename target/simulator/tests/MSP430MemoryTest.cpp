@@ -29,6 +29,36 @@ TEST(MSP430Memory, FreshImageAndRanges)
     EXPECT_FALSE(s.memory().isWritten(0x202));
 }
 
+// Bytes written by the download, by the interpreter and by the debugger read back as
+// written, through every path; the bytes around them still read as unwritten memory.
+TEST(MSP430Memory, WrittenAndUnwrittenBytesReadBackThroughEveryPath)
+{
+    Simulator s(true);
+    MSP430Memory& m = s.memory();
+    const uint8_t data[] = { 0x00, 0xCD, 0xFF, 0x32 };
+    m.writeBytes(0xC000, 4, data);
+    m.writeValue(0x300, 1, 0xCD);
+    m.writeValue(0x302, 2, 0x00CD);
+    m.writeValue(0xFFFFF, 1, 0);
+    uint8_t back[6] = {};
+    m.readBytes(0xBFFF, 6, back);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 6),
+        (std::vector<uint8_t> { 0xCD, 0x00, 0xCD, 0xFF, 0x32, 0xCD }));
+    EXPECT_EQ(m.readValue(0xC000, 2), 0xCD00u);
+    EXPECT_EQ(m.readValue(0xC000, 4), 0x32FFCD00u);
+    EXPECT_EQ(m.readValue(0xBFFE, 1), 0xCDu);
+    EXPECT_EQ(m.readValue(0x300, 2), 0xCDCDu);
+    EXPECT_EQ(m.readValue(0x302, 2), 0x00CDu);
+    EXPECT_EQ(m.readValue(0xFFFFF, 2), 0u);
+    EXPECT_TRUE(m.isWritten(0xC001));
+    EXPECT_FALSE(m.isWritten(0x301));
+    // The plain peripheral page keeps its bytes the same way.
+    m.writeBytes(0x20, 2, data + 1);
+    m.readBytes(0x1F, 4, back);
+    EXPECT_EQ(
+        std::vector<uint8_t>(back, back + 4), (std::vector<uint8_t> { 0xCD, 0xCD, 0xFF, 0xCD }));
+}
+
 TEST(MSP430Memory, GuardedAccessesRecordFaultsAndCarryOn)
 {
     struct FaultCase {

@@ -146,6 +146,45 @@ TEST(SimulatedMonitor, BuiltinBreakpointTable)
     EXPECT_FALSE(extended.isBuiltinBreakpointEnabled("anything else"));
 }
 
+// Counts far apart, at the edges of the range and just outside it, come back in address
+// order; a range whose size is not a round number counts its last address and no further.
+TEST(SimulatedMonitor, ExecutionCountsAcrossTheRange)
+{
+    struct Case {
+        uint32_t base, size;
+        std::vector<uint32_t> pcs;
+        std::map<uint32_t, uint32_t> counts;
+    };
+    const std::vector<Case> cases = {
+        { 0, 0x100000, { 0xFFFFE, 0x0, 0x400, 0x3FE, 0xFFFFE, 0x44000 },
+            { { 0x0, 1 }, { 0x3FE, 1 }, { 0x400, 1 }, { 0x44000, 1 }, { 0xFFFFE, 2 } } },
+        { 0x1100, 0x401, { 0x10FF, 0x1100, 0x1500, 0x1501, 0x1100 },
+            { { 0x1100, 2 }, { 0x1500, 1 } } },
+        { 0x2000, 0, { 0x2000 }, {} },
+    };
+    for (const Case& c : cases) {
+        ScriptedSimulator sim;
+        sim.connect();
+        sim.setExecutionCountRange(c.base, c.size);
+        EXPECT_TRUE(countsOf(sim).empty());
+        sim.load(c.pcs);
+        sim.go();
+        EXPECT_EQ(countsOf(sim), c.counts) << "range at " << c.base;
+        // A second run adds to the counts; clearing the program clears them.
+        sim.load(c.pcs);
+        sim.go();
+        std::map<uint32_t, uint32_t> twice = c.counts;
+        for (auto& entry : twice)
+            entry.second *= 2;
+        EXPECT_EQ(countsOf(sim), twice);
+        sim.clearProgram();
+        EXPECT_TRUE(countsOf(sim).empty());
+        sim.load(c.pcs);
+        sim.go();
+        EXPECT_EQ(countsOf(sim), c.counts);
+    }
+}
+
 TEST(SimulatedMonitor, RunKeepsTraceAndExecutionCounts)
 {
     ScriptedSimulator sim;
