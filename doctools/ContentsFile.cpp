@@ -1,17 +1,6 @@
-#include "core/FileUtils.h"
 #include "doctools/DocumentationRun.h"
 #include "doctools/HtmlText.h"
 #include "doctools/OutputFile.h"
-
-namespace {
-
-void appendIfAbsent(QStringList& list, const QString& text)
-{
-    if (!list.contains(text))
-        list.append(text);
-}
-
-} // namespace
 
 void DocumentationRun::processContentsEntries(QDomNode node)
 {
@@ -23,16 +12,19 @@ void DocumentationRun::processContentsEntries(QDomNode node)
         if (!entry.isNull() && entry.hasAttribute(QStringLiteral("url"))) {
             const QString path = QLatin1Char('/') + entry.attribute(QStringLiteral("url"));
             if (entry.attribute(QStringLiteral("copy")).toLower() == QLatin1String("no")) {
-                appendIfAbsent(contentsFiles, path);
+                appendIfAbsent(contentsFiles, seenContentsFiles, path);
             } else if (entry.attribute(QStringLiteral("pagrell_analyze"))
                 == QLatin1String("false")) {
                 copyIfNewer(path);
-                appendIfAbsent(contentsFiles, path);
+                appendIfAbsent(contentsFiles, seenContentsFiles, path);
             } else {
-                appendIfAbsent(contentsFiles, path);
+                appendIfAbsent(contentsFiles, seenContentsFiles, path);
                 const bool doxygen
                     = entry.attribute(QStringLiteral("pagrell_filter")) == QLatin1String("doxygen");
-                appendIfAbsent(doxygen ? doxygenPages : htmlPages, path);
+                if (doxygen)
+                    appendIfAbsent(doxygenPages, seenDoxygenPages, path);
+                else
+                    appendIfAbsent(htmlPages, seenHtmlPages, path);
             }
         }
         QDomNode next = current.firstChild();
@@ -45,6 +37,5 @@ void DocumentationRun::processContentsEntries(QDomNode node)
 
 bool writeXmlFile(const QString& path, const QDomDocument& document)
 {
-    removeFile(path);
     return writeOutputFile(path, asciiBytes(document.toString(1))) == WriteResult::Written;
 }

@@ -62,7 +62,7 @@ QString DocumentationRun::entryTitle(const QDomElement& entry, const QString& ur
     }
     report(QStringLiteral("Getting title of ") + url);
     PageTemplate page;
-    page.loadPage(inputDirectory + QLatin1Char('/') + url);
+    page.loadPage(inputFile(url));
     title = page.title();
     return title.isEmpty() ? url : title;
 }
@@ -112,10 +112,10 @@ void DocumentationRun::reportOrphanedFiles()
     report(QStringLiteral("\n\nORPHANED FILES REPORT\n\n"));
     for (qsizetype i = 0; i < linkedPages.size(); ++i) {
         const QString entry = linkedPages.at(i);
-        if (contentsFiles.contains(entry))
+        if (listed(contentsFiles, seenContentsFiles, entry))
             continue;
         // A link to a folder names nothing to copy.
-        if (QFileInfo(inputDirectory + QLatin1Char('/') + entry).isFile()) {
+        if (QFileInfo(inputFile(entry)).isFile()) {
             report(QStringLiteral("%1 referenced by html files but not in contents.xml (copying "
                                   "file anyway)")
                        .arg(entry));

@@ -3,6 +3,7 @@
 #include "doctools/PageTemplate.h"
 
 #include <QDomDocument>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -57,11 +58,31 @@ public:
     QStringList linkedPages;
     PageTemplate pageTemplate;
 
+    // The file below folder that path names, with ".." and symlinks resolved; a path that
+    // leads outside the folder is refused with a fatal error, so that no entry, page or
+    // link can read or replace a file elsewhere.
+    QString inputFile(const QString& path) const;
+    QString outputFile(const QString& path) const;
+
 private:
+    // Appends text to list unless the list holds it, in constant time: the set learns the
+    // entries appended to the list by others (the lists only grow) before it is asked.
+    struct Seen {
+        QSet<QString> texts;
+        qsizetype known = 0;
+    };
+    void appendIfAbsent(QStringList& list, Seen& seen, const QString& text);
+    bool listed(const QStringList& list, Seen& seen, const QString& text);
     bool mustRebuild(const QString& source, const QString& output) const;
     QString entryTitle(const QDomElement& entry, const QString& url);
 
     std::ostream& log;
+    Seen seenContentsFiles;
+    Seen seenHtmlPages;
+    Seen seenDoxygenPages;
+    Seen seenImageFiles;
+    Seen seenExtraFiles;
+    Seen seenLinkedPages;
 };
 
 // Removes "." segments, folds ".." segments into the segment before them where there is
@@ -71,7 +92,13 @@ QString normalizePath(const QString& path);
 QString relativeRootPrefix(const QString& path);
 // Removes the navigation bars of Doxygen output and puts bare body text into paragraphs.
 void doxygenFilter(QDomNode node);
-// Makes the output's directory and removes an existing output file.
+// Makes the output's directory. An existing output stays until its new content is renamed
+// over it, so a failed write (a full disk) leaves the old file.
 void prepareOutputFile(const QString& output);
+// The path with ".." and symlinks resolved as far as it exists, the rest cleaned: what a
+// write to the path would replace or create.
+QString resolvedPath(const QString& path);
+// Whether path lies in folder (or is it), both taken through resolvedPath.
+bool liesWithin(const QString& path, const QString& folder);
 // Writes the document with one-space indentation as ASCII; false when it cannot.
 bool writeXmlFile(const QString& path, const QDomDocument& document);

@@ -33,6 +33,8 @@ QString escapeHtmlEntities(const QString& text)
     result.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
     result.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
     result.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
-    result.replace(QChar(0x00B7), QStringLiteral("&middot;"));
+    // A character reference, which every XML reader takes, where HTML's named entity
+    // would make the file unreadable as XML (the -hct template pass reads it back).
+    result.replace(QChar(0x00B7), QStringLiteral("&#183;"));
     return result;
 }

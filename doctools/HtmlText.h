@@ -9,6 +9,6 @@
 QString withCharacterReferences(const QString& text);
 QByteArray asciiBytes(const QString& text);
 
-// & > < " ' and the middle dot as HTML entities; '&' goes first, so no entity is escaped
-// twice.
+// & > < " ' as HTML entities and the middle dot as "&#183;"; '&' goes first, so no entity
+// is escaped twice.
 QString escapeHtmlEntities(const QString& text);

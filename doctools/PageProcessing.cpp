@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -16,12 +17,6 @@ namespace {
 [[noreturn]] void fail(const QString& message)
 {
     throw HException(message.toStdString());
-}
-
-void appendIfAbsent(QStringList& list, const QString& text)
-{
-    if (!list.contains(text))
-        list.append(text);
 }
 
 // The next node in document order after node, staying among the descendants of node's
@@ -37,6 +32,25 @@ QDomNode nextInWalk(const QDomNode& node, const QDomNode& stop)
             return sibling;
     }
     return QDomNode();
+}
+
+// Copies the image with its times and permission bits beside the output, then renames it
+// over the output, so that the old image stays until the new one is whole. Nothing is
+// created on the way: a missing folder fails the copy.
+bool copyImage(const QString& source, const QString& output)
+{
+    if (!QFileInfo(QFileInfo(output).path()).isDir())
+        return false;
+    const QString partial = output + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!copyFile(source, partial))
+        return false;
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(output).constData())
+        != 0) {
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -84,7 +98,34 @@ QString relativeRootPrefix(const QString& path)
 void prepareOutputFile(const QString& output)
 {
     makePath(QDir(QFileInfo(output).path()));
-    removeFile(output);
+}
+
+QString resolvedPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    // Climb to the deepest part that exists; a name that is a dangling symlink counts as
+    // existing, so that it is resolved (and refused) rather than written through.
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return QDir::cleanPath(existing + rest);
+        rest = existing.mid(slash) + rest;
+        existing = existing.left(slash);
+    }
+    QFileInfo info(existing);
+    QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty()) // a dangling symlink: where it points
+        canonical = QDir::cleanPath(QFileInfo(info.symLinkTarget()).absoluteFilePath());
+    return QDir::cleanPath(canonical + rest);
+}
+
+bool liesWithin(const QString& path, const QString& folder)
+{
+    const QString resolved = resolvedPath(path);
+    const QString base = resolvedPath(folder);
+    return resolved == base
+        || resolved.startsWith(base == QLatin1String("/") ? base : base + QLatin1Char('/'));
 }
 
 void doxygenFilter(QDomNode node)
@@ -123,6 +164,35 @@ void DocumentationRun::report(const QString& line)
     log << line.toStdString() << '\n';
 }
 
+void DocumentationRun::appendIfAbsent(QStringList& list, Seen& seen, const QString& text)
+{
+    if (!listed(list, seen, text))
+        list.append(text);
+}
+
+bool DocumentationRun::listed(const QStringList& list, Seen& seen, const QString& text)
+{
+    for (; seen.known < list.size(); ++seen.known)
+        seen.texts.insert(list.at(seen.known));
+    return seen.texts.contains(text);
+}
+
+QString DocumentationRun::inputFile(const QString& path) const
+{
+    const QString file = inputDirectory + QLatin1Char('/') + path;
+    if (!liesWithin(file, inputDirectory))
+        fail(QStringLiteral("%1 lies outside the input folder %2").arg(path, inputDirectory));
+    return file;
+}
+
+QString DocumentationRun::outputFile(const QString& path) const
+{
+    const QString file = outputDirectory + QLatin1Char('/') + path;
+    if (!liesWithin(file, outputDirectory))
+        fail(QStringLiteral("%1 lies outside the output folder %2").arg(path, outputDirectory));
+    return file;
+}
+
 bool DocumentationRun::mustRebuild(const QString& source, const QString& output) const
 {
     if (buildAll)
@@ -136,8 +206,7 @@ bool DocumentationRun::mustRebuild(const QString& source, const QString& output)
 
 void DocumentationRun::processPageFile(const QString& path, PageFilter filter)
 {
-    processPage(inputDirectory + QLatin1Char('/') + path, outputDirectory + QLatin1Char('/') + path,
-        path, filter);
+    processPage(inputFile(path), outputFile(path), path, filter);
 }
 
 void DocumentationRun::processPage(
@@ -196,7 +265,8 @@ void DocumentationRun::rewriteLinks(QDomNode node)
 {
     if (node.isNull())
         return;
-    auto rewrite = [this](QDomElement& element, const QString& attribute, QStringList& files) {
+    auto rewrite = [this](QDomElement& element, const QString& attribute, QStringList& files,
+                       Seen& seen) {
         const QString value = element.attribute(attribute);
         if (value.isEmpty())
             return;
@@ -206,7 +276,7 @@ void DocumentationRun::rewriteLinks(QDomNode node)
             return;
         }
         element.setAttribute(attribute, resolved->rewritten);
-        appendIfAbsent(files, resolved->rootRelativePath);
+        appendIfAbsent(files, seen, resolved->rootRelativePath);
     };
     const QDomNode stop = node.parentNode();
     for (QDomNode current = node; !current.isNull(); current = nextInWalk(current, stop)) {
@@ -215,11 +285,11 @@ void DocumentationRun::rewriteLinks(QDomNode node)
             continue;
         const QString tag = element.tagName();
         if (tag == QLatin1String("img")) {
-            rewrite(element, QStringLiteral("src"), imageFiles);
+            rewrite(element, QStringLiteral("src"), imageFiles, seenImageFiles);
         } else if (tag == QLatin1String("link")) {
-            rewrite(element, QStringLiteral("href"), extraFiles);
+            rewrite(element, QStringLiteral("href"), extraFiles, seenExtraFiles);
         } else if (tag == QLatin1String("script")) {
-            rewrite(element, QStringLiteral("src"), extraFiles);
+            rewrite(element, QStringLiteral("src"), extraFiles, seenExtraFiles);
         } else if (tag == QLatin1String("a")) {
             const QString href = element.attribute(QStringLiteral("href"));
             if (href.isEmpty())
@@ -240,15 +310,15 @@ void DocumentationRun::rewriteLinks(QDomNode node)
             if (url.hasFragment())
                 rewritten += QLatin1Char('#') + url.fragment();
             element.setAttribute(QStringLiteral("href"), rewritten);
-            appendIfAbsent(linkedPages, resolved->rootRelativePath);
+            appendIfAbsent(linkedPages, seenLinkedPages, resolved->rootRelativePath);
         }
     }
 }
 
 void DocumentationRun::copyIfNewer(const QString& path)
 {
-    const QString source = inputDirectory + QLatin1Char('/') + path;
-    const QString output = outputDirectory + QLatin1Char('/') + path;
+    const QString source = inputFile(path);
+    const QString output = outputFile(path);
     if (!mustRebuild(source, output)) {
         report(QStringLiteral("No need to copy %1 (up-to-date)").arg(source));
         return;
@@ -268,14 +338,14 @@ void DocumentationRun::copyIfNewer(const QString& path)
 void DocumentationRun::copyImages()
 {
     for (qsizetype i = 0; i < imageFiles.size(); ++i) {
-        const QString source = inputDirectory + QLatin1Char('/') + imageFiles.at(i);
-        const QString output = outputDirectory + QLatin1Char('/') + imageFiles.at(i);
+        const QString source = inputFile(imageFiles.at(i));
+        const QString output = outputFile(imageFiles.at(i));
         if (!mustRebuild(source, output)) {
             report(QStringLiteral("No need to copy ") + source + QStringLiteral(" (up-to-date)"));
             continue;
         }
         report(QStringLiteral("Copying image %1 verbatim...").arg(source));
-        if (!copyFile(source, output))
+        if (!copyImage(source, output))
             report(QStringLiteral("Can't copy ") + source);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHashSeed>
 
 namespace {
 
@@ -134,6 +135,9 @@ void printUsage(std::ostream& out)
 
 int pagrellMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
+    // The XML writer puts attributes in the order of its hash table: a fixed seed makes that
+    // order the same in every run, so a build gives the same bytes each time.
+    QHashSeed::setDeterministicGlobalSeed();
     Diagnostics diagnostics(argc > 0 ? argv[0] : "pagrell", err);
     DocumentationRun run(err);
     PagrellArgParse options(diagnostics, run);

@@ -1,12 +1,13 @@
 #include "doctools/Sorvex.h"
 
-#include "core/FileUtils.h"
 #include "doctools/HtmlText.h"
-#include "doctools/OutputFile.h"
 #include "ide/editors/languages/CodeEditCParser.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
+
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -42,90 +43,158 @@ const char* closingMarkup(int colourClass)
     }
 }
 
-// The lines as a text stream reads them: ended by "\n", "\r\n" or "\r", with no empty line
-// after a final terminator.
-QStringList splitLines(const QString& source)
+// Reads a file line by line, the lines ended by "\n", "\r\n" or "\r" as a text stream
+// ends them, with no empty line after a final terminator. Only the current line is held.
+class LineReader {
+public:
+    explicit LineReader(QFile& file)
+        : file(file)
+    {
+    }
+    bool next(QByteArray& line)
+    {
+        line.clear();
+        for (;;) {
+            if (position == buffer.size() && !fill())
+                return !line.isEmpty();
+            const char* data = buffer.constData() + position;
+            const qsizetype available = buffer.size() - position;
+            qsizetype length = 0;
+            while (length < available && data[length] != '\n' && data[length] != '\r')
+                ++length;
+            line.append(data, length);
+            position += length;
+            if (position == buffer.size())
+                continue;
+            const char terminator = buffer.at(position++);
+            // A "\r\n" split between two reads is still one terminator.
+            if (terminator == '\r' && (position < buffer.size() || fill())
+                && buffer.at(position) == '\n')
+                ++position;
+            return true;
+        }
+    }
+    bool failed() const { return file.error() != QFileDevice::NoError; }
+
+private:
+    bool fill()
+    {
+        buffer = file.read(1 << 16);
+        position = 0;
+        return !buffer.isEmpty();
+    }
+    QFile& file;
+    QByteArray buffer;
+    qsizetype position = 0;
+};
+
+// Whether every line is valid UTF-8; a line end cannot fall inside a UTF-8 sequence, so
+// this is the same as asking it of the whole file.
+bool isUtf8(QFile& file)
 {
-    QStringList lines;
+    LineReader reader(file);
+    QByteArray line;
+    while (reader.next(line)) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        (void)QString(utf8(line));
+        if (utf8.hasError())
+            return false;
+    }
+    return true;
+}
+
+// Whether both names lead to one file.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+SourceHtml::SourceHtml()
+    : parser(std::make_unique<CodeEditCParser>())
+{
+}
+
+SourceHtml::~SourceHtml() = default;
+
+QString SourceHtml::line(const QString& line)
+{
+    // The scanner stops at U+0000 and writes U+FFFE as its marker, so it colours a copy
+    // without them; the text written comes from the line itself, one character for each
+    // character the scanner copied.
+    QString scanned = line;
+    scanned.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    scanned.replace(QChar(CodeEditParser::classMarker), QChar(QChar::ReplacementCharacter));
+    buffer.resize(CodeEditParser::outputCapacity(scanned.size()));
+    parser->parseLine(scanned.constData(), buffer.data());
+    QString html;
+    qsizetype index = 0;
+    for (const QChar* p = buffer.data(); p->unicode() != 0 && index < line.size(); ++p) {
+        if (p->unicode() == CodeEditParser::classMarker) {
+            const int colourClass = (++p)->unicode();
+            if (colourClass != current) {
+                if (current >= 0)
+                    html += QLatin1String(closingMarkup(current));
+                html += QLatin1String(openingMarkup(colourClass));
+                current = colourClass;
+            }
+            continue;
+        }
+        const QChar c = line.at(index++);
+        switch (c.unicode()) {
+        case '"':
+            html += QStringLiteral("&quot;");
+            break;
+        case '&':
+            html += QStringLiteral("&amp;");
+            break;
+        case '<':
+            html += QStringLiteral("&lt;");
+            break;
+        case '>':
+            html += QStringLiteral("&gt;");
+            break;
+        default:
+            html += c;
+            break;
+        }
+    }
+    html += QLatin1Char('\n');
+    return html;
+}
+
+QString SourceHtml::finish()
+{
+    QString html;
+    if (current >= 0)
+        html += QLatin1String(closingMarkup(current));
+    current = -1;
+    return html + QStringLiteral("</pre></html>");
+}
+
+QString sourceToHtml(const QString& source)
+{
+    SourceHtml html;
+    QString result = SourceHtml::start();
     qsizetype start = 0;
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QChar c = source.at(i);
         if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
             continue;
-        lines.append(source.mid(start, i - start));
+        result += html.line(source.mid(start, i - start));
         if (c == QLatin1Char('\r') && i + 1 < source.size()
             && source.at(i + 1) == QLatin1Char('\n'))
             ++i;
         start = i + 1;
     }
     if (start < source.size())
-        lines.append(source.mid(start));
-    return lines;
-}
-
-// UTF-8, or Latin-1 for a file that is not valid UTF-8.
-QString decodeSource(const QByteArray& bytes)
-{
-    // Stateless, so that a file ending in the middle of a sequence counts as invalid too.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
-} // namespace
-
-QString sourceToHtml(const QString& source)
-{
-    CodeEditCParser parser;
-    QString html = QStringLiteral("<html><pre>");
-    int current = -1;
-    std::vector<QChar> buffer;
-    for (const QString& line : splitLines(source)) {
-        // The scanner stops at U+0000 and writes U+FFFE as its marker, so it colours a copy
-        // without them; the text written comes from the line itself, one character for
-        // each character the scanner copied.
-        QString scanned = line;
-        scanned.replace(QChar(0), QChar(QChar::ReplacementCharacter));
-        scanned.replace(QChar(CodeEditParser::classMarker), QChar(QChar::ReplacementCharacter));
-        buffer.resize(CodeEditParser::outputCapacity(scanned.size()));
-        parser.parseLine(scanned.constData(), buffer.data());
-        qsizetype index = 0;
-        for (const QChar* p = buffer.data(); p->unicode() != 0 && index < line.size(); ++p) {
-            if (p->unicode() == CodeEditParser::classMarker) {
-                const int colourClass = (++p)->unicode();
-                if (colourClass != current) {
-                    if (current >= 0)
-                        html += QLatin1String(closingMarkup(current));
-                    html += QLatin1String(openingMarkup(colourClass));
-                    current = colourClass;
-                }
-                continue;
-            }
-            const QChar c = line.at(index++);
-            switch (c.unicode()) {
-            case '"':
-                html += QStringLiteral("&quot;");
-                break;
-            case '&':
-                html += QStringLiteral("&amp;");
-                break;
-            case '<':
-                html += QStringLiteral("&lt;");
-                break;
-            case '>':
-                html += QStringLiteral("&gt;");
-                break;
-            default:
-                html += c;
-                break;
-            }
-        }
-        html += QLatin1Char('\n');
-    }
-    if (current >= 0)
-        html += QLatin1String(closingMarkup(current));
-    html += QStringLiteral("</pre></html>");
-    return html;
+        result += html.line(source.mid(start));
+    return result + html.finish();
 }
 
 int sorvexMain(int argc, const char* const* argv, std::ostream& out)
@@ -141,21 +210,41 @@ int sorvexMain(int argc, const char* const* argv, std::ostream& out)
         out << "Can't open " << argv[1] << std::endl;
         return errorStatus;
     }
-    const QByteArray source = input.readAll();
-    if (input.error() != QFileDevice::NoError) {
+    // Writing the HTML over its own source would lose the source.
+    if (sameFile(inputName, outputName)) {
+        out << "Input and output are the same file: " << argv[2] << std::endl;
+        return errorStatus;
+    }
+    // The lines are read twice, once to choose the encoding (UTF-8, or Latin-1 for a file
+    // that is not valid UTF-8) and once to convert them: only one line is held at a time.
+    const bool utf8 = isUtf8(input);
+    if (input.error() != QFileDevice::NoError || !input.seek(0)) {
         out << "Can't open " << argv[1] << std::endl;
         return errorStatus;
     }
-    removeFile(outputName);
-    switch (writeOutputFile(outputName, asciiBytes(sourceToHtml(decodeSource(source))))) {
-    case WriteResult::Written:
-        return 0;
-    case WriteResult::CannotOpen:
+    // The old output stays until the new one is whole.
+    QSaveFile output(outputName);
+    if (!output.open(QIODevice::WriteOnly)) {
         out << "Can't open " << argv[2] << std::endl;
-        break;
-    case WriteResult::CannotWrite:
-        out << "Can't write " << argv[2] << std::endl;
-        break;
+        return errorStatus;
     }
-    return errorStatus;
+    SourceHtml html;
+    bool written = output.write(asciiBytes(SourceHtml::start())) >= 0;
+    LineReader reader(input);
+    QByteArray line;
+    while (written && reader.next(line))
+        written = output.write(asciiBytes(
+                      html.line(utf8 ? QString::fromUtf8(line) : QString::fromLatin1(line))))
+            >= 0;
+    if (reader.failed()) {
+        output.cancelWriting();
+        out << "Can't open " << argv[1] << std::endl;
+        return errorStatus;
+    }
+    written = written && output.write(asciiBytes(html.finish())) >= 0;
+    if (!written || !output.commit()) {
+        out << "Can't write " << argv[2] << std::endl;
+        return errorStatus;
+    }
+    return 0;
 }

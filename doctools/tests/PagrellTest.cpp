@@ -262,3 +262,117 @@ TEST_F(PagrellTest, ReferencesAboveTheRootTouchNothingOutside)
     EXPECT_TRUE(QString::fromUtf8(readFile(work + "/build/html/outside.htm"))
                     .contains("<img src=\"../../x.png\"/>"));
 }
+
+TEST_F(PagrellTest, AnyTitleGoesThroughTheContentsHtmlTemplate)
+{
+    writeFile(source() + "/nav.xml",
+        QString::fromUtf8(
+            "<contents><content url=\"index.htm\" title=\"Tools · has — “asm” 日本\"/>"
+            "</contents>")
+            .toUtf8());
+    writeFile(source() + "/navtemplate.htm",
+        "<html><head><title>Contents</title></head><body><import element_type=\"body\"/></body>"
+        "</html>");
+    const ProgramRun run = pagrell(
+        { "nav.xml", "../out", ".", "-nocp", "-hc", "../out/nav.html", "-hct", "navtemplate.htm" });
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString nav = written("nav.html");
+    EXPECT_TRUE(nav.contains("Tools &#183; has &#8212; &#8220;asm&#8221; &#26085;&#26412;"))
+        << nav.toStdString();
+    const ProgramRun lint = xmllint({ "--noout", output() + "/nav.html" });
+    EXPECT_EQ(lint.status, 0) << lint.err.toStdString();
+}
+
+TEST_F(PagrellTest, TwoRunsWriteTheSameBytes)
+{
+    writeFile(source() + "/attrs.htm",
+        "<html><head><title>A</title></head><body><table border=\"1\" cellpadding=\"2\" "
+        "cellspacing=\"3\" class=\"c\" id=\"t\" summary=\"s\" width=\"100%\"><tr><td "
+        "align=\"left\" "
+        "valign=\"top\" colspan=\"2\" rowspan=\"1\" nowrap=\"nowrap\">x</td></tr></table>"
+        "<a href=\"index.htm\" class=\"k\" id=\"i\" title=\"t\" name=\"n\">i</a></body></html>");
+    QByteArray first;
+    for (int run = 0; run < 4; ++run) {
+        QDir(output()).removeRecursively();
+        QDir().mkpath(output());
+        const ProgramRun built = build({ "-t", "template.htm", "-ph", "attrs.htm", "-hc",
+            "../out/nav.html", "-hct", "template.htm" });
+        ASSERT_EQ(built.status, 0) << built.err.toStdString();
+        QByteArray all;
+        const QMap<QString, QDateTime> files = fileTimes(output());
+        for (auto it = files.begin(); it != files.end(); ++it)
+            all += it.key().toUtf8() + "\n" + readFile(output() + "/" + it.key()) + "\n";
+        if (run == 0)
+            first = all;
+        else
+            ASSERT_EQ(all, first) << "run " << run;
+    }
+}
+
+TEST_F(PagrellTest, PathsOutsideItsFoldersAreRefused)
+{
+    // The input folder is src/ and the output out/, beside the victims.
+    const QByteArray sentinel = "the user's own file";
+    writeFile(dir.filePath("victim.txt"), sentinel);
+    setModified(dir.filePath("victim.txt"), QDateTime::currentDateTime().addSecs(-7200));
+    writeFile(dir.filePath("victim.htm"), "<html><body>outside</body></html>");
+    ASSERT_TRUE(QFile::link(dir.path(), source() + "/up"));
+    struct Case {
+        const char* entry;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "<content url=\"../victim.txt\" pagrell_analyze=\"false\"/>",
+            "/../victim.txt lies outside the input folder ." },
+        { "<content url=\"../victim.htm\"/>", "/../victim.htm lies outside the" },
+        { "<content url=\"guide/../../victim.htm\"/>", "/guide/../../victim.htm lies outside the" },
+        { "<content url=\"up/victim.txt\" pagrell_analyze=\"false\"/>",
+            "/up/victim.txt lies outside the input folder ." },
+    };
+    for (const Case& c : cases) {
+        writeFile(source() + "/bad.xml", QByteArray("<contents>") + c.entry + "</contents>");
+        const ProgramRun run = pagrell({ "bad.xml", "../out", "." });
+        EXPECT_EQ(run.status, fatalStatus) << c.entry << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.error))) << run.err.toStdString();
+        EXPECT_EQ(readFile(dir.filePath("victim.txt")), sentinel) << c.entry;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("victim.htm.partial")));
+
+    // An output that is a symlink out of the output folder is not written through, nor is
+    // a link of a page that climbs out through a symlinked folder.
+    writeFile(source() + "/plain.txt", "new");
+    ASSERT_TRUE(QFile::link(dir.filePath("victim.txt"), output() + "/plain.txt"));
+    writeFile(source() + "/ok.xml",
+        "<contents><content url=\"plain.txt\" pagrell_analyze=\"false\"/>"
+        "</contents>");
+    const ProgramRun linked = pagrell({ "ok.xml", "../out", "." });
+    EXPECT_EQ(linked.status, fatalStatus) << linked.err.toStdString();
+    EXPECT_TRUE(linked.err.contains("/plain.txt lies outside the output folder ../out"))
+        << linked.err.toStdString();
+    EXPECT_EQ(readFile(dir.filePath("victim.txt")), sentinel);
+
+    writeFile(source() + "/climb.htm", "<html><body><img src=\"up/victim.txt\"/></body></html>");
+    const ProgramRun image
+        = pagrell({ "contents.xml", "../out", ".", "-nocp", "-ph", "climb.htm" });
+    EXPECT_EQ(image.status, fatalStatus) << image.err.toStdString();
+    EXPECT_TRUE(image.err.contains("/up/victim.txt lies outside the input folder ."))
+        << image.err.toStdString();
+}
+
+TEST_F(PagrellTest, AFailedWriteKeepsTheOldOutput)
+{
+    ASSERT_EQ(build().status, 0);
+    const QByteArray old = readFile(output() + "/index.htm");
+    writeFile(source() + "/index.htm",
+        "<html><head><title>Big</title></head><body>"
+            + QByteArray("<p>A paragraph of the new page.</p>").repeated(2000) + "</body></html>");
+    const ProgramRun limited = runProgram("bash",
+        { "-c", "trap '' XFSZ; ulimit -f 16; exec \"$0\" contents.xml ../out .",
+            programPath("pagrell") },
+        source());
+    EXPECT_EQ(limited.status, fatalStatus) << limited.err.toStdString();
+    EXPECT_TRUE(limited.err.contains("cannot write ../out//index.htm"))
+        << limited.err.toStdString();
+    EXPECT_EQ(readFile(output() + "/index.htm"), old);
+    EXPECT_FALSE(QFileInfo::exists(output() + "/index.htm.partial"));
+}

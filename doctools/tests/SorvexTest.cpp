@@ -87,3 +87,39 @@ TEST_F(SorvexTest, StrippedOutputGivesTheSourceBack)
     convert(longLine);
     EXPECT_EQ(shown(dir.filePath("out.html")), QString::fromLatin1(longLine + "\n"));
 }
+
+TEST_F(SorvexTest, RefusesToWriteOverItsInputAndKeepsTheOldOutputOnAFailedWrite)
+{
+    const QByteArray source = "int main(void) { return 0; }\n";
+    writeFile(dir.filePath("x.c"), source);
+    ASSERT_TRUE(QFile::link(dir.filePath("x.c"), dir.filePath("link.c")));
+    for (const char* output : { "x.c", "./x.c", "link.c" }) {
+        const ProgramRun run = runTool("sorvex", { "x.c", output }, dir.path());
+        EXPECT_EQ(run.status, 10) << output;
+        EXPECT_EQ(run.out, QStringLiteral("Input and output are the same file: %1\n").arg(output));
+        EXPECT_EQ(readFile(dir.filePath("x.c")), source) << output;
+    }
+
+    // A write that the file size limit stops (as a full disk would) leaves the old output.
+    const QByteArray old = convert(source);
+    writeFile(dir.filePath("big.c"), QByteArray("int x; /* a comment */\n").repeated(4000));
+    const ProgramRun limited = runProgram("bash",
+        { "-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" big.c out.html", programPath("sorvex") },
+        dir.path());
+    EXPECT_EQ(limited.status, 10);
+    EXPECT_EQ(limited.out, "Can't write out.html\n");
+    EXPECT_EQ(readFile(dir.filePath("out.html")), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList({ "big.c", "in.c", "link.c", "out.html", "x.c" }))
+        << "no partial file is left";
+}
+
+TEST_F(SorvexTest, LinesAcrossReadBoundariesConvertAsOne)
+{
+    // The "\r\n" straddles the reader's 64 KiB buffers, and a long line spans several.
+    const QByteArray first = QByteArray("a").repeated(65535);
+    const QByteArray html = convert(first + "\r\nb\n" + QByteArray("c").repeated(200000));
+    EXPECT_EQ(shown(dir.filePath("out.html")),
+        QString::fromLatin1(first + "\nb\n" + QByteArray("c").repeated(200000) + "\n"));
+    EXPECT_EQ(html.count('\n'), 3);
+}

@@ -373,8 +373,10 @@ struct BuildLogForEditors : EditorBuildLog {
 // The help view as the main window's internal browser.
 class ProgramBrowserView : public HelpView, public BrowserView {
 public:
+    // Named as the help's contents window is, so that F1 in a page leads to the page on
+    // the help windows rather than to no page at all.
     explicit ProgramBrowserView(QWidget* parent)
-        : HelpView(parent)
+        : HelpView(parent, "$ide_help_window")
     {
     }
     QWidget* viewWidget() override { return this; }

@@ -9,6 +9,7 @@
 #include "ide/settings/AboutDialog.h"
 #include "ide/settings/WorkspaceDialog.h"
 #include "ide/settings/options/FindFilesDialog.h"
+#include "ide/shell/InstalledPackages.h"
 #include "ide/shell/services/NewItemDialogs.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/FindInFilesPanes.h"
@@ -83,7 +84,8 @@ void VindleWindow::customize()
 
 void VindleWindow::helpAboutClicked()
 {
-    AboutDialog dialog(this, nullptr, true);
+    // The licence of the installation the IDE runs from, where its help comes from too.
+    AboutDialog dialog(vindleDir(), this, nullptr, true, {});
     runModalDialog(&dialog);
 }
 

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -27,6 +28,27 @@ constexpr qint64 keywordRecordSize = 8;
 constexpr qint64 pageRecordSize = 8;
 // Far deeper than any contents file nests; deeper data is damaged.
 constexpr int maximumDepth = 256;
+
+} // namespace
+
+QString helpNestingError(const QString& fileName, const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > maximumDepth)
+            return QStringLiteral("%1: elements nested too deeply (line %2, column %3)")
+                .arg(fileName)
+                .arg(reader.lineNumber())
+                .arg(reader.columnNumber());
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return QString();
+}
+
+namespace {
 
 bool countFits(QDataStream& stream, qint32 count, qint64 recordSize)
 {

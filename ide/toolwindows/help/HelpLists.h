@@ -19,6 +19,12 @@ class HelpContentsList;
 // kept; URLs with a network protocol and empty ones come back as they are.
 QString resolveHelpUrl(const QString& url, const QString& htmlDirectory);
 
+// Why the XML of a help contents file or PDF outline is refused before it is read: its
+// elements nest deeper than any contents does ("name: elements nested too deeply (line L,
+// column C)"), which would keep the recursive readers busy for minutes or exhaust the
+// stack. Empty for a file that nests within the limit; syntax errors are left to the reader.
+QString helpNestingError(const QString& fileName, const QByteArray& bytes);
+
 // One entry of the help contents: column 0 the title, 1 the URL as written, 2 the anchor
 // name of a section entry, 3 the heading tags whose elements become its sections.
 class HelpContentsListItem : public VindleListViewItem {

@@ -227,6 +227,14 @@ void HelpSystem::generate()
 
 void HelpSystem::readContents(const QString& path)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString nesting = helpNestingError(path, file.readAll());
+    if (!nesting.isEmpty()) {
+        qWarning("%s", qPrintable(nesting));
+        return;
+    }
     XmlPP pp;
     if (!pp.load(path, QString(), true))
         return;

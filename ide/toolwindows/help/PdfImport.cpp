@@ -75,8 +75,16 @@ void HelpContentsWidget::importPDFFiles(const QStringList& files)
 void HelpContentsWidget::addPDFDocument(const QString& outlinePath)
 {
     QFile file(outlinePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    const QString nesting = helpNestingError(outlinePath, bytes);
+    if (!nesting.isEmpty()) {
+        qWarning("%s", qPrintable(nesting));
+        return;
+    }
     QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    if (!document.setContent(bytes))
         return;
     const QDomNode root = document.firstChild();
     const QString pdfFile = root.toElement().attribute(QStringLiteral("filename"));

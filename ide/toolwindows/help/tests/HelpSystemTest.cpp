@@ -388,3 +388,47 @@ TEST_F(HelpSystemTest, EscapeInTheProgressDialogStopsTheWalk)
     EXPECT_FALSE(QFile::exists(cachePath));
     EXPECT_EQ(index()->topLevelItemCount(), 0);
 }
+
+TEST_F(HelpSystemTest, DeeplyNestedContentsAndOutlinesAreRefusedWithTheirPlace)
+{
+    // Far deeper than any contents: the readers would work for minutes or run out of stack.
+    const int levels = 200000;
+    auto nested = [](const QByteArray& open, const QByteArray& close, int count) {
+        return open.repeated(count) + close.repeated(count);
+    };
+    QFile deep(contentsPath);
+    ASSERT_TRUE(deep.open(QIODevice::WriteOnly));
+    deep.write("<help><contents>\n"
+        + nested("<topic title=\"t\" url=\"index.htm\">", "</topic>", levels)
+        + "</contents></help>");
+    deep.close();
+    settings->helpFilesList->setStringValue(QStringLiteral("deep.xml;shallow.xml"));
+    QFile outline(html + "/deep.xml");
+    ASSERT_TRUE(outline.open(QIODevice::WriteOnly));
+    outline.write("<outline filename=\"/doc/deep.pdf\">"
+        + nested("<item title=\"x\" page=\"1\">", "</item>", levels) + "</outline>");
+    outline.close();
+    QFile shallow(html + "/shallow.xml");
+    ASSERT_TRUE(shallow.open(QIODevice::WriteOnly));
+    shallow.write("<outline filename=\"/doc/ok.pdf\">"
+        + nested("<item title=\"ok\" page=\"1\">", "</item>", 3) + "</outline>");
+    shallow.close();
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+              if (text.contains(QLatin1String("nested")))
+                  warnings.append(text);
+          });
+    help->initialize();
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(dumpTree(contents()), (QStringList { "ok <>", "  ok <>", "    ok <>" }))
+        << "only the outline within the limit is read";
+    // The place is the end of the first element beyond the limit of 256 levels.
+    EXPECT_EQ(warnings.join('\n').toStdString(),
+        (contentsPath + ": elements nested too deeply (line 2, column 8415)\n" + html
+            + "/deep.xml: elements nested too deeply (line 1, column 6434)")
+            .toStdString());
+}

@@ -1,0 +1,198 @@
+// menupage VINDLE_XML OUTPUT: writes the manual's table of the main window's menus and
+// keys, from the command table as the IDE makes it and the menu bar the UI definition
+// places, as an XHTML fragment that the manual's menus page takes in. Run by the build, so
+// the page cannot drift from the program.
+
+#include "core/EnvironmentSettings.h"
+#include "ide/commands/Actions.h"
+
+#include <QApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QMainWindow>
+#include <QMap>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The text a user reads in the menu: no "&" marks, no argument, no key part.
+QString shownText(QString text)
+{
+    text = text.section(QLatin1Char('\t'), 0, 0);
+    text.remove(QStringLiteral("%1"));
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text.trimmed();
+}
+
+QString keysOf(const QAction* action)
+{
+    QStringList keys;
+    for (const QKeySequence& key : action->shortcuts())
+        keys.append(key.toString(QKeySequence::PortableText));
+    return keys.join(QStringLiteral(" or "));
+}
+
+class Writer {
+public:
+    Writer(QMainWindow& window, const QDomElement& root)
+        : window(window)
+    {
+        for (QDomElement menu = root.firstChildElement(QStringLiteral("definemenu"));
+             !menu.isNull(); menu = menu.nextSiblingElement(QStringLiteral("definemenu")))
+            definitions.insert(menu.attribute(QStringLiteral("name")), menu);
+    }
+
+    QDomDocument page;
+    QDomElement body;
+    QMap<QString, QStringList> byKey;
+
+    void write()
+    {
+        body = page.createElement(QStringLiteral("div"));
+        page.appendChild(body);
+        const QDomElement bar = definitions.value(QStringLiteral("MainMenuBar"));
+        for (QDomElement menu = bar.firstChildElement(); !menu.isNull();
+             menu = menu.nextSiblingElement()) {
+            if (menu.tagName() != QLatin1String("menu"))
+                continue;
+            const QString title = shownText(menu.attribute(QStringLiteral("caption")));
+            QDomElement heading = element(QStringLiteral("h2"), title + QStringLiteral(" menu"));
+            heading.setAttribute(QStringLiteral("id"), anchor(title));
+            body.appendChild(heading);
+            QDomElement table = startTable();
+            rows(table, menu, QString(), 0, title + QStringLiteral(" \u203a "));
+            body.appendChild(table);
+        }
+        QDomElement heading = element(QStringLiteral("h2"), QStringLiteral("All keys"));
+        heading.setAttribute(QStringLiteral("id"), QStringLiteral("keys"));
+        body.appendChild(heading);
+        QDomElement table = page.createElement(QStringLiteral("table"));
+        table.setAttribute(QStringLiteral("class"), QStringLiteral("commands"));
+        QDomElement header = page.createElement(QStringLiteral("tr"));
+        header.appendChild(element(QStringLiteral("th"), QStringLiteral("Keys")));
+        header.appendChild(element(QStringLiteral("th"), QStringLiteral("Command")));
+        table.appendChild(header);
+        for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
+            QDomElement row = page.createElement(QStringLiteral("tr"));
+            row.appendChild(element(QStringLiteral("td"), it.key()));
+            row.appendChild(element(QStringLiteral("td"), it.value().join(QStringLiteral("; "))));
+            table.appendChild(row);
+        }
+        body.appendChild(table);
+    }
+
+private:
+    static QString anchor(const QString& title)
+    {
+        QString id;
+        for (const QChar c : title.toLower())
+            if (c.isLetterOrNumber())
+                id += c;
+        return id;
+    }
+
+    QDomElement element(const QString& tag, const QString& text)
+    {
+        QDomElement e = page.createElement(tag);
+        e.appendChild(page.createTextNode(text));
+        return e;
+    }
+
+    QDomElement startTable()
+    {
+        QDomElement table = page.createElement(QStringLiteral("table"));
+        table.setAttribute(QStringLiteral("class"), QStringLiteral("commands"));
+        QDomElement header = page.createElement(QStringLiteral("tr"));
+        for (const char* title : { "Command", "Keys", "What it does" })
+            header.appendChild(element(QStringLiteral("th"), QString::fromLatin1(title)));
+        table.appendChild(header);
+        return table;
+    }
+
+    void rows(QDomElement& table, const QDomElement& menu, const QString& path, int depth,
+        const QString& top)
+    {
+        if (depth > 8)
+            return;
+        for (QDomElement item = menu.firstChildElement(); !item.isNull();
+             item = item.nextSiblingElement()) {
+            if (item.tagName() == QLatin1String("action")) {
+                const QString name = item.attribute(QStringLiteral("name"));
+                const QAction* action = window.findChild<QAction*>(name);
+                if (!action)
+                    continue;
+                const QString text = path + shownText(action->text());
+                const QString keys = keysOf(action);
+                QDomElement row = page.createElement(QStringLiteral("tr"));
+                row.appendChild(element(QStringLiteral("td"), text));
+                row.appendChild(element(QStringLiteral("td"), keys));
+                row.appendChild(element(QStringLiteral("td"), action->statusTip()));
+                table.appendChild(row);
+                for (const QKeySequence& key : action->shortcuts())
+                    byKey[key.toString(QKeySequence::PortableText)].append(top + text);
+            } else if (item.tagName() == QLatin1String("menu")) {
+                const QString title = shownText(item.attribute(QStringLiteral("caption")));
+                const QString name = item.attribute(QStringLiteral("name"));
+                // A named menu is filled from its own definition, or by the program.
+                const QDomElement inside
+                    = item.hasChildNodes() || name.isEmpty() ? item : definitions.value(name);
+                if (inside.isNull() || !inside.hasChildNodes()) {
+                    QDomElement row = page.createElement(QStringLiteral("tr"));
+                    row.appendChild(element(QStringLiteral("td"), path + title));
+                    row.appendChild(element(QStringLiteral("td"), QString()));
+                    row.appendChild(element(
+                        QStringLiteral("td"), QStringLiteral("A menu the IDE fills as it runs.")));
+                    table.appendChild(row);
+                    continue;
+                }
+                rows(table, inside, path + title + QStringLiteral(" \u203a "), depth + 1, top);
+            }
+        }
+    }
+
+    QMainWindow& window;
+    QMap<QString, QDomElement> definitions;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: menupage VINDLE_XML OUTPUT\n");
+        return 2;
+    }
+    // The settings the command table mirrors live in a home of their own: the build does
+    // not read or change the user's.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QFile definition(QString::fromLocal8Bit(argv[1]));
+    QDomDocument ui;
+    if (!definition.open(QIODevice::ReadOnly) || !ui.setContent(&definition)) {
+        std::fprintf(stderr, "menupage: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    EnvironmentSettings settings;
+    settings.defineProperties(QStringLiteral("/opt/orvane"));
+    QMainWindow window;
+    new Actions(&window);
+    Writer writer(window, ui.documentElement());
+    writer.write();
+    QSaveFile out(QString::fromLocal8Bit(argv[2]));
+    const QByteArray bytes = writer.page.toByteArray(1);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        std::fprintf(stderr, "menupage: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,196 @@
+// The manual as the installed program shows it: the real start-up over an installation
+// with the UI definition and the html/ folder of this build tree.
+
+#include "ide/commands/Actions.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/main/StartUp.h"
+#include "ide/main/ToolWindowRegistration.h"
+#include "ide/main/VindleApplication.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/shell/services/ShellServices.h"
+#include "ide/toolwindows/help/HelpLists.h"
+#include "ide/toolwindows/help/HelpWindows.h"
+#include "ide/widgets/VindleAction.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingBrowser : public BrowserService {
+public:
+    void showHelpURL(const QString& url, const QStringList&) override { pages.append(url); }
+    void showURL(const QString&) override { }
+    QString currentURL() const override { return {}; }
+    QStringList pages;
+};
+
+class HelpManual : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
+        home.removeRecursively();
+        home.mkpath(QStringLiteral("."));
+        QDir(install.path()).mkpath(QStringLiteral("bin"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_BUILD_DIR "/bin/vindle.xml"),
+            install.filePath(QStringLiteral("bin/vindle.xml"))));
+        // A copy, so that the help cache made on the first start lands in the test's own
+        // installation.
+        const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
+        for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next();
+            if (file.endsWith(QLatin1String(".bin")))
+                continue;
+            const QString target = html() + QLatin1Char('/') + QDir(built).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(file, target);
+        }
+        setShellAnswer([this](const ShellQuestion& question) {
+            questions.append(question.caption + QStringLiteral(": ") + question.text);
+            return question.buttons.first();
+        });
+        VindleCodeEdit::defineEditorSettings();
+        registerProgramToolWindows();
+        ShellServices::setBrowser(&browser);
+    }
+    void TearDown() override
+    {
+        setShellAnswer({});
+        ShellServices::setBrowser(nullptr);
+    }
+    QString html() const { return install.filePath(QStringLiteral("html")); }
+    VindleWindow* start()
+    {
+        startUp
+            = std::make_unique<StartUp>(QStringList { QStringLiteral("orvane") }, install.path());
+        return startUp->run(static_cast<VindleApplication*>(qApp));
+    }
+    static QString pageOf(const QString& url)
+    {
+        const QString path = QUrl(url).isLocalFile() ? QUrl(url).toLocalFile() : url;
+        return path.section(QLatin1Char('#'), 0, 0);
+    }
+
+    QTemporaryDir install;
+    RecordingBrowser browser;
+    QStringList questions;
+    std::unique_ptr<StartUp> startUp;
+};
+
+} // namespace
+
+TEST_F(HelpManual, TheContentsListTheChaptersAndSearchFindsTheLinker)
+{
+    ASSERT_TRUE(QFileInfo::exists(html() + QStringLiteral("/contents.xml")))
+        << "the build writes the manual into html/";
+    VindleWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(QFileInfo::exists(html() + QStringLiteral("/contents.bin")))
+        << "the first start makes the help cache";
+
+    auto* contents = window->findChild<HelpContentsList*>();
+    ASSERT_NE(contents, nullptr);
+    ASSERT_EQ(contents->topLevelItemCount(), 1);
+    QTreeWidgetItem* manual = contents->topLevelItem(0);
+    EXPECT_EQ(manual->text(0), QStringLiteral("Orvane for MSP430"));
+    QStringList chapters;
+    for (int i = 0; i < manual->childCount(); ++i)
+        chapters.append(manual->child(i)->text(0));
+    for (const char* chapter :
+        { "Getting started", "The IDE", "The tools", "What the system does not do", "License" })
+        EXPECT_TRUE(chapters.contains(QString::fromUtf8(chapter)))
+            << chapter << " in " << chapters.join(", ").toStdString();
+
+    auto* search = window->findChild<HelpSearchWindow*>();
+    ASSERT_NE(search, nullptr);
+    search->setText(QStringLiteral("ostrel"));
+    search->searchClicked();
+    QStringList found;
+    for (QTreeWidgetItemIterator it(search->topicList()); *it; ++it)
+        found.append((*it)->text(0));
+    EXPECT_TRUE(found.contains(QStringLiteral("ostrel: the linker")))
+        << found.join(", ").toStdString();
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
+}
+
+TEST_F(HelpManual, F1InEveryWindowWithAHelpNameOpensItsPage)
+{
+    VindleWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // Every "$" name the running main window holds has its page.
+    QStringList names;
+    for (QObject* object : window->findChildren<QObject*>()) {
+        const QString name = object->objectName();
+        if (name.startsWith(QLatin1Char('$')) && !names.contains(name))
+            names.append(name);
+    }
+    ASSERT_GE(names.size(), 10) << names.join(' ').toStdString();
+    for (const QString& name : names)
+        EXPECT_TRUE(QFileInfo::exists(html() + QLatin1Char('/') + name.mid(1) + ".htm"))
+            << "no page for " << name.toStdString();
+
+    // F1 with the focus in each window that can take it leads to that page.
+    int pressed = 0;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->objectName().startsWith(QLatin1Char('$')))
+            continue;
+        window->focusWindow(widget);
+        QWidget* target = widget->focusWidget() ? widget->focusWidget() : widget;
+        target->setFocus();
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || (focus != widget && !widget->isAncestorOf(focus)))
+            continue;
+        browser.pages.clear();
+        QTest::keyClick(focus, Qt::Key_F1);
+        ++pressed;
+        ASSERT_EQ(browser.pages.size(), 1) << widget->objectName().toStdString();
+        const QString page = pageOf(browser.pages.first());
+        EXPECT_TRUE(page.endsWith(QLatin1Char('/') + widget->objectName().mid(1) + ".htm"))
+            << widget->objectName().toStdString() << " opened " << page.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(page)) << page.toStdString();
+    }
+    EXPECT_GE(pressed, 5) << "windows that took the focus";
+}
+
+TEST_F(HelpManual, TheAboutBoxHasTheLicensePage)
+{
+    VindleWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QStringList tabs;
+    QString licence;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto* pages = dialog->findChild<QTabWidget*>()) {
+            for (int i = 0; i < pages->count(); ++i)
+                tabs.append(pages->tabText(i));
+        }
+        if (auto* text = dialog->findChild<QTextBrowser*>(QStringLiteral("about-dialog-license")))
+            licence = text->toPlainText();
+        dialog->reject();
+    });
+    auto* about = window->findChild<QAction*>(QStringLiteral("HelpAbout"));
+    ASSERT_NE(about, nullptr);
+    about->trigger();
+    EXPECT_TRUE(tabs.contains(QStringLiteral("License"))) << tabs.join(", ").toStdString();
+    EXPECT_TRUE(licence.contains(QStringLiteral("without any warranty"))) << licence.toStdString();
+}
