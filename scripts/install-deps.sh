@@ -13,7 +13,7 @@ packages=(
   mspdebug srecord libxml2-utils python3 msp430mcu duktape mujs
   xvfb desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl fonts-dejavu-core
   pngcheck
-  x11-utils imagemagick
+  x11-utils imagemagick xdotool
   xxd
   libx11-dev
   universal-ctags

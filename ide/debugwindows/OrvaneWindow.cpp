@@ -106,7 +106,11 @@ OrvaneWindow::OrvaneWindow()
     theOrvaneWindow = this;
     DebuggerMainWindow::setInstance(this);
 
-    const QString install = installDirectory();
+    // Start-up names the installation before it makes the window; made without it, the
+    // window takes the program's own.
+    QString install = globalMacroTable.macroValue(QStringLiteral("VindleDir"));
+    if (install.isEmpty())
+        install = installDirectory();
     globalMacroTable.setMacro(QStringLiteral("VindleDir"), install);
     globalMacroTable.setMacro(QStringLiteral("TargetsDir"), install + QStringLiteral("/targets"));
     globalMacroTable.setMacro(QStringLiteral("SamplesDir"), install + QStringLiteral("/samples"));
@@ -287,6 +291,16 @@ bool OrvaneWindow::targetCanAccessMemory() const
 {
     const uint32_t both = TargetInterface::CanLocateMemory | TargetInterface::CanLocateDisassembly;
     return target && (target->capabilities() & both) == both;
+}
+
+bool OrvaneWindow::debuggerReportsTrace() const
+{
+    return theDebugger && theDebugger->traceSupported() != 0;
+}
+
+bool OrvaneWindow::debuggerReportsExecutionCounts() const
+{
+    return theDebugger && theDebugger->executionCountsSupported();
 }
 
 int OrvaneWindow::debuggerFrameCount() const
