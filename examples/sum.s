@@ -1,7 +1,9 @@
 ; Adds the numbers 1 to 10 and leaves the total (55, 0x37) in RAM at the word "total",
-; then stays in a loop so that a loader or debugger can read the result.
+; then stays in a loop so that a loader or debugger can read the result. A debug session
+; stops first at main, the entry.
         .code
 start::
+main::
         mov.w #0x0A00, sp
         clr.w r4
         mov.w #10, r5

@@ -9,6 +9,7 @@
 
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QShowEvent>
 #include <QTextStream>
 
 DisplayWindow::DisplayWindow(QWidget* parent, const char* name)
@@ -20,6 +21,9 @@ DisplayWindow::DisplayWindow(QWidget* parent, const char* name)
         connect(window, &OrvaneWindow::startingDebugger, this, &DisplayWindow::start);
         connect(window, &OrvaneWindow::stoppingDebugger, this, &DisplayWindow::reset);
         connect(window, &OrvaneWindow::invalidateDisplayWindows, this, &DisplayWindow::invalidate);
+        // Made while debugging, the window has not seen the debugger's state yet.
+        const int state = window->ideState();
+        upToDate = state != VindleWindow::Running && state != VindleWindow::Stopped;
     }
 }
 
@@ -35,6 +39,17 @@ void DisplayWindow::invalidate()
 void DisplayWindow::show()
 {
     QWidget::show();
+    catchUp();
+}
+
+void DisplayWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    catchUp();
+}
+
+void DisplayWindow::catchUp()
+{
     if (!upToDate) {
         updateDisplay();
         upToDate = true;

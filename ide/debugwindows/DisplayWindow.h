@@ -36,7 +36,12 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Tab groups and dock sites show their pages through QWidget, past the show() slot:
+    // the catch-up of a stale window happens here, whoever shows it.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void catchUp();
+
     bool upToDate = true;
 };

@@ -723,12 +723,22 @@ void MemoryWindow::evaluate()
         return;
     }
     const uint32_t start = evaluateText(addressEdit->text());
-    const uint32_t size = evaluateText(sizeEdit->text());
+    // No size typed: as many rows as the grid shows.
+    const uint32_t size = sizeEdit->text().trimmed().isEmpty() ? defaultDisplaySize()
+                                                               : evaluateText(sizeEdit->text());
     if (!checkRange(start, size))
         return;
     startAddress = start;
     displaySize = size;
     redisplay();
+}
+
+uint32_t MemoryWindow::defaultDisplaySize() const
+{
+    const int rowHeight = std::max(listView->fontMetrics().height() + 4, 1);
+    const int rows = std::max(listView->viewport()->height() / rowHeight, minimumDefaultRows);
+    return std::min(
+        uint32_t(rows) * uint32_t(std::max(numColumns, 1)) * uint32_t(dataSize), largeDisplaySize);
 }
 
 bool MemoryWindow::checkRange(uint32_t address, uint32_t size)

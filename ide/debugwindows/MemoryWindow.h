@@ -81,6 +81,8 @@ public:
     static constexpr int maximumColumns = 64;
     // Larger stretches are shown only when the user confirms.
     static constexpr uint32_t largeDisplaySize = 4096;
+    // The rows an empty size field shows at least, however small the grid is.
+    static constexpr int minimumDefaultRows = 8;
 
     MemoryWindow(QWidget* parent, int number);
     ~MemoryWindow() override;
@@ -135,6 +137,8 @@ public:
     void reset() override;
     // Refuses an address outside every memory range, and asks before a large stretch.
     bool checkRange(uint32_t address, uint32_t size);
+    // The bytes of the rows the grid has room for: the size of a stretch given no size.
+    uint32_t defaultDisplaySize() const;
     // Shows the stored stretch again.
     void redisplay();
     // The right-button menu's commands as the menu is about to run.

@@ -106,9 +106,9 @@ OrvaneWindow::OrvaneWindow()
     theOrvaneWindow = this;
     DebuggerMainWindow::setInstance(this);
 
-    // Start-up names the installation it runs from; a window made without it uses the
-    // program's own.
-    QString install = globalMacroTable.macroMapCopy().value(QStringLiteral("VindleDir"));
+    // Start-up names the installation before it makes the window; made without it, the
+    // window takes the program's own.
+    QString install = globalMacroTable.macroValue(QStringLiteral("VindleDir"));
     if (install.isEmpty())
         install = installDirectory();
     globalMacroTable.setMacro(QStringLiteral("VindleDir"), install);
@@ -291,6 +291,16 @@ bool OrvaneWindow::targetCanAccessMemory() const
 {
     const uint32_t both = TargetInterface::CanLocateMemory | TargetInterface::CanLocateDisassembly;
     return target && (target->capabilities() & both) == both;
+}
+
+bool OrvaneWindow::debuggerReportsTrace() const
+{
+    return theDebugger && theDebugger->traceSupported() != 0;
+}
+
+bool OrvaneWindow::debuggerReportsExecutionCounts() const
+{
+    return theDebugger && theDebugger->executionCountsSupported();
 }
 
 int OrvaneWindow::debuggerFrameCount() const

@@ -95,6 +95,8 @@ public:
     bool targetCanLoad() const override { return capabilityBit(TargetInterface::CanDownload); }
     bool targetCanAccessMemory() const override;
     bool targetCanVerify() const override { return capabilityBit(TargetInterface::CanVerify); }
+    bool debuggerReportsTrace() const override;
+    bool debuggerReportsExecutionCounts() const override;
     int debuggerFrameCount() const override;
     QString debugDataTip(const QString& word, const Path& file, int line) override;
     QString functionTip(const QString& word) override;
@@ -199,7 +201,8 @@ public slots:
     void debugAttachActiveClicked();
     void debugExecuteActiveClicked();
     void debugVerifyActiveClicked();
-    void buildAndDebug();
+    // Builds the active project and, when that succeeds, debugs it.
+    bool buildAndDebug();
     // Builds the active project and, when that succeeds, runs it without debugging.
     bool buildAndRun();
     void breakpointHit() override;

@@ -3,6 +3,7 @@
 
 #include "ide/debugwindows/OrvaneWindow.h"
 
+#include "core/ProjectElement.h"
 #include "debugger/DebugValue.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/TextVariableView.h"
@@ -14,10 +15,12 @@
 
 namespace {
 
+// The project of the explorer's current row: a file or folder row stands for its project.
 ProjectElement* selectedElement()
 {
     ExplorerSelection* selection = ShellServices::explorerSelection();
-    return selection ? selection->currentElement() : nullptr;
+    ProjectElement* current = selection ? selection->currentElement() : nullptr;
+    return current ? current->project() : nullptr;
 }
 
 } // namespace

@@ -405,9 +405,14 @@ void OrvaneWindow::debugVerifyActiveClicked()
     verifyProject(activeProjectElement());
 }
 
-void OrvaneWindow::buildAndDebug()
+bool OrvaneWindow::buildAndDebug()
 {
+    // The build comes first and a failed one ends the command: the debug start then finds
+    // the project up to date and asks nothing.
+    if (!build(7))
+        return false;
     loadExecutable(activeProjectElement(), true, true);
+    return true;
 }
 
 bool OrvaneWindow::buildAndRun()

@@ -20,8 +20,10 @@
 #include "target/factory/MSP430TargetFactory.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QSettings>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -107,7 +109,8 @@ TargetWindow::TargetWindow(QWidget* parent)
         { &targetResetSelectedIcon, "TargetResetSelected", "&Reset%1", "Reset", {},
             "Resets the selected target interface.", "Reset",
             &TargetWindow::resetSelectedTargetInterface },
-        { &targetResetSelectedIcon, "TargetResetConnected", "&Reset%1", "Reset", chord(Qt::Key_S),
+        // Ctrl+T, S belongs to Source Mode; the reset keeps its menu entry and tool button.
+        { &targetResetSelectedIcon, "TargetResetConnected", "&Reset%1", "Reset", {},
             "Resets the connected target interface.", "Reset",
             &TargetWindow::resetConnectedTargetInterface },
         { nullptr, "EraseAllConnected", "&Erase All", "Erase All", {},
@@ -126,6 +129,12 @@ TargetWindow::TargetWindow(QWidget* parent)
             + QStringLiteral("</b><p>") + QString::fromLatin1(row.tip));
         if (row.slot)
             connect(command, &VindleAction::activated, this, row.slot);
+        // The keys work wherever the focus is in the main window, not only while this
+        // window's tool bar is shown.
+        if (!row.key.isEmpty() && parent) {
+            command->setShortcutContext(Qt::WindowShortcut);
+            parent->window()->addAction(command);
+        }
     }
     connect(action("TargetProperties"), &VindleAction::activated, this,
         [this] { static_cast<VindleObjectPropertyView*>(view)->properties(); });
@@ -196,14 +205,45 @@ TargetInterface* TargetWindow::selectedTarget() const
 
 // ---- Loading and saving
 
+QString TargetWindow::userTargetsFile()
+{
+    // Beside the user's settings file.
+    const QSettings store(QSettings::IniFormat, QSettings::UserScope,
+        QString::fromUtf8(makerName()), QString::fromUtf8(productName()));
+    return QFileInfo(store.fileName()).absolutePath() + QStringLiteral("/targets.xml");
+}
+
 void TargetWindow::load()
 {
-    load(targetsFilePath);
+    // The user's own copy, made where the installation could not be written, comes first.
+    const QString own = userTargetsFile();
+    load(QFileInfo::exists(own) ? Path(own) : targetsFilePath);
 }
 
 void TargetWindow::save(bool onlyIfModified)
 {
-    save(targetsFilePath, onlyIfModified);
+    if (onlyIfModified && !view->isModified())
+        return;
+    const QString own = userTargetsFile();
+    if (!QFileInfo::exists(own)) {
+        const QFileInfo installed(targetsFilePath.toString());
+        const bool writable = installed.exists() ? installed.isWritable()
+                                                 : QFileInfo(installed.absolutePath()).isWritable();
+        if (writable) {
+            try {
+                const QString type = xmlDocumentType(installed.filePath());
+                if (type.isEmpty() || type == documentType()) {
+                    view->save(installed.filePath(), documentType());
+                    view->setModified(false);
+                    return;
+                }
+            } catch (const HException&) {
+                // The installation refused the file after all: the user's copy takes it.
+            }
+        }
+        QDir().mkpath(QFileInfo(own).absolutePath());
+    }
+    save(Path(own), onlyIfModified);
 }
 
 void TargetWindow::load(const Path& file)
@@ -568,7 +608,7 @@ void TargetWindow::restoreDefaultTargets()
         return;
     view->clearSelection();
     load(Path(expanded(QStringLiteral("$(VindleDir)/targets/defaultTargets.xml"))));
-    save(targetsFilePath, false);
+    save(false);
 }
 
 // ---- Load files

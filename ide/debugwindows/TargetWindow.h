@@ -31,6 +31,9 @@ public:
 
     TargetPropertyView* propertyView() const { return view; }
     const Path& targetsFile() const { return targetsFilePath; }
+    // The user's copy of the target list, in the user's configuration folder: read before
+    // the installation's and written where the installation's cannot be.
+    static QString userTargetsFile();
     VindleAction* action(const char* name) const;
     // The object at the path in the tree (ObjectTree::objectPath), or null.
     QObject* findTargetByPath(const QString& path) const;

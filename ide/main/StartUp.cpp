@@ -65,6 +65,23 @@ bool displayNamed(const QStringList& arguments)
         || arguments.contains(QStringLiteral("-platform"));
 }
 
+// A menu text as a caption: each "&" that marks a mnemonic goes, "&&" reads "&".
+QString withoutMnemonic(const QString& text)
+{
+    QString caption;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'&') {
+                caption.append(u'&');
+                ++i;
+            }
+            continue;
+        }
+        caption.append(text.at(i));
+    }
+    return caption;
+}
+
 // The source-control provider enters and leaves the session table of whichever main window
 // is alive.
 class WindowSessionTable : public SessionRegistry {
@@ -288,7 +305,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
             continue;
         auto* view = window->findChild<VindleAction*>(QString::fromLatin1(record.viewCommand));
         tool->setWindowTitle(record.caption ? QString::fromUtf8(record.caption)
-                : view                      ? view->text()
+                : view                      ? withoutMnemonic(view->text())
                                             : QString::fromLatin1(record.guiName));
         if (view && qstrcmp(record.guiName, "SCStatusWindow") != 0)
             tool->setWindowIcon(view->icon());

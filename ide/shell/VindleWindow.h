@@ -173,6 +173,10 @@ public:
     virtual bool targetCanLoad() const { return true; }
     virtual bool targetCanAccessMemory() const { return true; }
     virtual bool targetCanVerify() const { return true; }
+    // Whether the debugger reports an instruction trace and execution counts; the plain
+    // window has no debugger.
+    virtual bool debuggerReportsTrace() const { return false; }
+    virtual bool debuggerReportsExecutionCounts() const { return false; }
     virtual int debuggerFrameCount() const { return 0; }
     virtual int selectedFrameIndex() const { return selectedFrame; }
     virtual bool isAutoStepping() const { return autoStepping; }

@@ -4,6 +4,7 @@
 
 #include "ide/shell/VindleWindow.h"
 
+#include "core/BuildSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
@@ -274,9 +275,23 @@ void VindleWindow::updateDebugActions()
     const bool canRun = idle && connected && targetCanLoad() && targetCanExecute();
     const bool canVerify = idle && connected && targetCanVerify();
     const bool canAttach = idle && connected && targetCanAttach();
-    // Whether a project can be debugged comes from the project explorer, which comes later.
-    const bool activeOK = false;
-    const bool selectedOK = false;
+    // A project can be debugged when the build system can run what it makes: the active
+    // project, and the project of the explorer's current row.
+    const QString configuration = buildConfiguration();
+    const auto debuggable = [&](ProjectElement* project) {
+        return solution && theBuildSystem && project
+            && theBuildSystem->isRunnable(project, configuration);
+    };
+    ProjectElement* active = nullptr;
+    if (auto* explorer
+        = dynamic_cast<ActiveProjectServices*>(findGuiObject(QStringLiteral("ProjectWindow"))))
+        active = explorer->activeProject();
+    if (!active && solution && theProjectSystem->root())
+        active = ProjectSystem::findProject(theProjectSystem->root(), activeProject());
+    ExplorerSelection* selection = ShellServices::explorerSelection();
+    ProjectElement* current = selection ? selection->currentElement() : nullptr;
+    const bool activeOK = debuggable(active);
+    const bool selectedOK = debuggable(current ? current->project() : nullptr);
     const bool session = st == Running || st == Stopped;
     const bool stopped = st == Stopped && !autoStep;
 
@@ -307,9 +322,8 @@ void VindleWindow::updateDebugActions()
     enableCommand("DebugQuickWatch", session && !autoStep);
     enableCommand("DebugLocateMemory", connected && targetCanAccessMemory());
     enableCommand("DebugLocateDisassembly", connected && targetCanAccessMemory());
-    // Trace and execution counts are the debugger's to report; without it they are off.
-    enableCommand("ShowExecutionTraceWindow", false);
-    enableCommand("ShowExecutionCountsWindow", false);
+    enableCommand("ShowExecutionTraceWindow", connected && debuggerReportsTrace());
+    enableCommand("ShowExecutionCountsWindow", connected && debuggerReportsExecutionCounts());
     for (const char* name : { "DebugSetToZero", "DebugSetToOne", "DebugIncrement", "DebugDecrement",
              "DebugInvert", "DebugNegate" })
         enableCommand(name, session);

@@ -382,10 +382,11 @@ TEST_F(RegisterGroups, ARegisterShownInBinaryIsBinaryAgainAfterTheSessionIsReadB
     EXPECT_EQ(element.firstChildElement().tagName(), "RegisterWindow");
     EXPECT_EQ(element.firstChildElement().attribute("visibleGroups"), "CPU Registers\nWords");
 
+    // The session is read back before the window shows, as a solution's opening does.
     RegisterWindow again(&window());
     again.setWindowFlag(Qt::Window);
-    again.show();
     again.loadSession(document, element);
+    again.show();
     again.updateDisplay();
     VariableViewItem* restored = again.registerView()->findRow("*(int*)0x200");
     ASSERT_TRUE(restored);

@@ -7,6 +7,7 @@
 #include "core/PropertyClass.h"
 #include "core/PropertyValue.h"
 #include "debugger/SymbolicDebuggerInterface.h"
+#include "ide/debugwindows/TargetWindow.h"
 #include "ide/shell/ShellQuestions.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 #include "target/interfaces/TargetScriptHost.h"
@@ -112,6 +113,10 @@ TargetWindowFixture::~TargetWindowFixture()
 MSP430OrvaneWindow& TargetWindowFixture::window()
 {
     if (!main) {
+        // No installation named and no user's target list left by an earlier test: the
+        // window starts from its own program path with an empty list.
+        globalMacroTable.setMacro(QStringLiteral("VindleDir"), QString());
+        QFile::remove(TargetWindow::userTargetsFile());
         main = std::make_unique<MSP430OrvaneWindow>();
         // The window names its own installation; the device table lives in the build tree.
         globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BUILD_DIR));
@@ -188,6 +193,10 @@ bool TargetWindowFixture::buildSolution(
 
 QString TargetWindowFixture::buildExample(std::string& failure)
 {
+    // These sessions stop the example where they break it, in its final loop; its stop at
+    // main, the initial breakpoint, is the journey's.
+    setSetting(
+        QStringLiteral("Environment/Debugger/Set Initial Breakpoint"), QStringLiteral("Never"));
     if (!buildSolution(QStringLiteral(ORV_SOURCE_DIR "/examples"),
             { QStringLiteral("Sum.hzp"), QStringLiteral("sum.s") }, failure))
         return QString();

@@ -200,6 +200,7 @@ TEST_F(TargetList, TheFactorySetListsTheSimulatorAndTheHardwareTargets)
     ASSERT_EQ(top.size(), 2);
     EXPECT_NE(qobject_cast<MSP430Monitor*>(top.at(0)), nullptr);
     EXPECT_EQ(top.at(0)->objectName(), "MSP430 Core Simulator");
+    EXPECT_EQ(top.at(1)->objectName(), "Hardware");
     EXPECT_EQ(top.at(1)->children().size(), 3);
     for (QObject* child : top.at(1)->children())
         EXPECT_NE(qobject_cast<TargetInterface*>(child), nullptr)

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# A new user's first debug session, through the real orvane program under a virtual X
+# display, with a home of its own: the example opened from the command line, F7, the
+# simulator selected in the Targets window and connected with Ctrl+T C, F5 (the processor
+# question answered Yes) stopping at main, F10 and F11, Shift+F5. Keys go to the window as
+# a keyboard's do (xdotool); the state is read from the window title and the files on disk.
+#   scripts/journey.sh BUILD_DIR [SCREENSHOT_FOLDER]
+set -euo pipefail
+if [ $# -lt 1 ]; then
+  echo "usage: scripts/journey.sh BUILD_DIR [SCREENSHOT_FOLDER]" >&2
+  exit 2
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+orvane="$build/bin/orvane"
+for tool in xvfb-run xdotool xwininfo; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "journey.sh: $tool is not installed" >&2
+    exit 1
+  fi
+done
+if [ ! -x "$orvane" ]; then
+  echo "journey.sh: $orvane is not built" >&2
+  exit 1
+fi
+shots=""
+if [ $# -ge 2 ]; then
+  mkdir -p "$2"
+  shots=$(cd "$2" && pwd)
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$root/examples/Sum.hzp" "$root/examples/sum.s" "$work/"
+mkdir -p "$work/home" "$work/run"
+chmod 700 "$work/run"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
+export ORVANE="$orvane" SHOTS="$shots" WORK="$work"
+unset QT_QPA_PLATFORM
+cd "$work"
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  set -u
+  fail() {
+    echo "journey.sh: $*" >&2
+    [ -n "${wid:-}" ] && echo "journey.sh: the title reads: $(xdotool getwindowname "$wid")" >&2
+    kill $ide 2>/dev/null
+    exit 1
+  }
+  # Waits up to 20 s for the main window title to match the pattern.
+  title_matches() {
+    for i in $(seq 100); do
+      xdotool getwindowname "$wid" 2>/dev/null | grep -qE "$1" && return 0
+      sleep 0.2
+    done
+    return 1
+  }
+  keys() {
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key --delay 80 "$@"
+    sleep 0.3
+  }
+  shot() {
+    [ -n "$SHOTS" ] && import -window root "$SHOTS/$1"
+    return 0
+  }
+
+  "$ORVANE" Sum.hzp & ide=$!
+  wid=""
+  for i in $(seq 150); do
+    wid=$(xdotool search --onlyvisible --name "^Orvane for MSP430" 2>/dev/null | head -1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.2
+  done
+  [ -n "$wid" ] || fail "the main window did not appear"
+  sleep 1
+  shot journey-open.png
+
+  # F7 builds the active project.
+  keys F7
+  for i in $(seq 150); do
+    [ -s "$WORK/Debug/Sum.hzx" ] && break
+    sleep 0.2
+  done
+  [ -s "$WORK/Debug/Sum.hzx" ] || fail "F7 built no Debug/Sum.hzx"
+  title_matches "^Orvane for MSP430( - .*)?$" || fail "the build did not end"
+
+  # The Targets window lists the simulator first: select it and connect it.
+  keys ctrl+alt+t
+  keys Home
+  keys ctrl+t c
+  sleep 0.5
+
+  # F5 starts debugging; the processor question is answered Yes.
+  keys F5
+  for i in $(seq 50); do
+    box=$(xdotool search --onlyvisible --name "^Orvane$" 2>/dev/null | head -1 || true)
+    [ -n "$box" ] && break
+    xdotool getwindowname "$wid" | grep -q "\[break\]" && break
+    sleep 0.2
+  done
+  if [ -n "${box:-}" ]; then
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key y
+  fi
+  title_matches "\[break\]" || fail "F5 did not stop the example"
+  shot journey-stopped.png
+
+  # F10 and F11 step; each step ends stopped again.
+  keys F10
+  title_matches "\[break\]" || fail "F10 did not stop again"
+  keys F11
+  title_matches "\[break\]" || fail "F11 did not stop again"
+
+  # Shift+F5 ends the session: the title loses its state.
+  keys shift+F5
+  title_matches "^Orvane for MSP430( - [^[]*)?$" || fail "Shift+F5 did not end the session"
+  shot journey-stopped-debugging.png
+  kill $ide
+  wait $ide 2>/dev/null
+  exit 0
+'
+echo "journey.sh: the example was built, debugged, stepped and stopped in orvane"
