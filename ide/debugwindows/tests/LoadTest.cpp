@@ -9,6 +9,7 @@
 #include "core/PropertyClass.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/TargetWindow.h"
+#include "ide/shell/VindleWindow.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleLabel.h"
 #include "target/interfaces/TargetMemoryInterface.h"
@@ -36,10 +37,15 @@ constexpr uint32_t totalAddress = 0x200;
 
 // The simulator runs the program inside the start until something stops it from the event
 // loop; this stops it a little later.
+// On a busy machine the build before a run can outlast the delay; a stop that came while the
+// IDE was still building would find nothing to stop and leave the example running for ever.
 void stopSoon(int milliseconds = 200)
 {
     QTimer::singleShot(milliseconds, [] {
-        if (theDebugger)
+        VindleWindow* window = VindleWindow::instance();
+        if (window && window->ideState() == VindleWindow::Building)
+            stopSoon(50);
+        else if (theDebugger)
             theDebugger->stop();
     });
 }
