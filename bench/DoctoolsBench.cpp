@@ -115,6 +115,40 @@ void UpToDateRerun(benchmark::State& state)
 }
 BENCHMARK(UpToDateRerun)->Unit(benchmark::kMillisecond);
 
+// One page with N links to N different pages that the contents file does not list: every
+// link is recorded once and reported as an orphan. The time per link stays flat as N
+// doubles.
+void ManyLinks(benchmark::State& state)
+{
+    const int links = int(state.range(0));
+    const std::filesystem::path root
+        = sourceTree().parent_path() / ("links-" + std::to_string(links));
+    std::string page = "<html><head><title>Links</title></head><body>\n";
+    for (int i = 0; i < links; ++i)
+        page += "<p><a href=\"/target" + std::to_string(i) + ".htm#a\">" + std::to_string(i)
+            + "</a> <img src=\"/images/i" + std::to_string(i % 100) + ".png\"/></p>\n";
+    page += "</body></html>\n";
+    writeText(root / "src/links.htm", page);
+    writeText(root / "src/contents.xml", "<contents><content url=\"links.htm\"/></contents>\n");
+    const std::string source = (root / "src").string();
+    const std::string contents = (root / "src/contents.xml").string();
+    const std::string out = (root / "out").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(root / "out");
+        std::filesystem::create_directories(root / "out");
+        state.ResumeTiming();
+        const char* argv[] = { "pagrell", contents.c_str(), out.c_str(), source.c_str() };
+        std::ostream discard(nullptr);
+        if (pagrellMain(4, argv, discard, discard) != 0) {
+            state.SkipWithError("pagrell failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * links);
+}
+BENCHMARK(ManyLinks)->Arg(15000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

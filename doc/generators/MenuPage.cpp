@@ -66,8 +66,18 @@ public:
             QDomElement heading = element(QStringLiteral("h2"), title + QStringLiteral(" menu"));
             heading.setAttribute(QStringLiteral("id"), anchor(title));
             body.appendChild(heading);
+            // A named menu is filled from its own definition, or by the program.
+            const QString name = menu.attribute(QStringLiteral("name"));
+            const QDomElement inside
+                = menu.hasChildNodes() || name.isEmpty() ? menu : definitions.value(name);
+            if (inside.isNull() || !inside.hasChildNodes()) {
+                body.appendChild(element(QStringLiteral("p"),
+                    QStringLiteral("The IDE fills this menu as it runs, from what it holds at "
+                                   "the time (the targets, the open windows).")));
+                continue;
+            }
             QDomElement table = startTable();
-            rows(table, menu, QString(), 0, title + QStringLiteral(" \u203a "));
+            rows(table, inside, QString(), 0, title + QStringLiteral(" \u203a "));
             body.appendChild(table);
         }
         QDomElement heading = element(QStringLiteral("h2"), QStringLiteral("All keys"));

@@ -237,6 +237,51 @@ TEST(Manual, EachToolPageListsTheOptionsItsUsageTextPrints)
     }
 }
 
+TEST(Manual, TheBuildStepFailsOnAnImageItCannotCopyOrALinkToNothing)
+{
+    struct Case {
+        const char* body;
+        const char* problem;
+    };
+    const Case cases[] = {
+        { "<p>fine</p>", nullptr },
+        { "<p><img src=\"/images/missing.png\"/></p>", "Can't copy .//images/missing.png" },
+        { "<p><a href=\"nowhere.htm\">x</a></p>",
+            "warning: /nowhere.htm referenced by html files but not in contents.xml" },
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        QDir(folder.path()).mkpath("stage");
+        QFile page(folder.filePath("stage/page.htm"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(
+            QByteArray("<html><head><title>T</title></head><body>") + c.body + "</body></html>");
+        page.close();
+        QFile contents(folder.filePath("stage/contents.xml"));
+        ASSERT_TRUE(contents.open(QIODevice::WriteOnly));
+        contents.write("<help><contents><content url=\"page.htm\"/></contents></help>");
+        contents.close();
+        QFile templateFile(folder.filePath("stage/template.htm"));
+        ASSERT_TRUE(templateFile.open(QIODevice::WriteOnly));
+        templateFile.write("<html><head><title><import element_type=\"title\"/></title></head>"
+                           "<body><import element_type=\"body\"/></body></html>");
+        templateFile.close();
+        const ToolRun step = run(QStringLiteral("cmake"),
+            { "-DPAGRELL=" ORV_BIN_DIR "/pagrell", "-DSTAGE=" + folder.filePath("stage"),
+                "-DHTML=" + folder.filePath("html"), "-DLOG=" + folder.filePath("log.txt"), "-P",
+                ORV_SOURCE_DIR "/doc/generators/RunPagrell.cmake" });
+        const std::string body = c.body;
+        if (!c.problem) {
+            EXPECT_EQ(step.status, 0) << body << step.err.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath("html/page.htm")));
+            continue;
+        }
+        EXPECT_NE(step.status, 0) << body;
+        EXPECT_TRUE(step.err.contains(QString::fromUtf8(c.problem)))
+            << body << step.err.toStdString();
+    }
+}
+
 TEST(Manual, TheExamplesOfThePagesRunAsTheyShow)
 {
     QTemporaryDir folder;

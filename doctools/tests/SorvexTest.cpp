@@ -1,6 +1,10 @@
 #include "DoctoolsTestSupport.h"
 
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -122,4 +126,33 @@ TEST_F(SorvexTest, LinesAcrossReadBoundariesConvertAsOne)
     EXPECT_EQ(shown(dir.filePath("out.html")),
         QString::fromLatin1(first + "\nb\n" + QByteArray("c").repeated(200000) + "\n"));
     EXPECT_EQ(html.count('\n'), 3);
+}
+
+TEST_F(SorvexTest, AKillAtAnyPointLeavesTheOldOutputOrTheWholeNewOne)
+{
+    const QByteArray old = convert("int old;\n");
+    const QByteArray source
+        = QByteArray("int f(int x) { return x * 2; } /* c */\n").repeated(60000);
+    writeFile(dir.filePath("big.c"), source);
+    const ProgramRun whole
+        = runTool("sorvex", { dir.filePath("big.c"), dir.filePath("whole.html") });
+    ASSERT_EQ(whole.status, 0);
+    const QByteArray complete = readFile(dir.filePath("whole.html"));
+    int killed = 0;
+    for (int delay = 0; delay <= 400; delay += 25) {
+        writeFile(dir.filePath("out.html"), old);
+        QProcess sorvex;
+        sorvex.start(programPath("sorvex"), { dir.filePath("big.c"), dir.filePath("out.html") });
+        ASSERT_TRUE(sorvex.waitForStarted());
+        QThread::msleep(delay);
+        if (sorvex.state() == QProcess::Running) {
+            ::kill(pid_t(sorvex.processId()), SIGKILL);
+            ++killed;
+        }
+        sorvex.waitForFinished();
+        const QByteArray now = readFile(dir.filePath("out.html"));
+        EXPECT_TRUE(now == old || now == complete)
+            << "killed after " << delay << " ms: " << now.size() << " bytes";
+    }
+    EXPECT_GE(killed, 3) << "the conversion ran long enough to be killed";
 }

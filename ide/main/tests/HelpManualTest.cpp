@@ -148,16 +148,35 @@ TEST_F(HelpManual, F1InEveryWindowWithAHelpNameOpensItsPage)
 
     // F1 with the focus in each window that can take it leads to that page.
     int pressed = 0;
+    int shown = 0;
+    QStringList unfocused;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->objectName().startsWith(QLatin1Char('$')))
             continue;
         window->focusWindow(widget);
-        QWidget* target = widget->focusWidget() ? widget->focusWidget() : widget;
-        target->setFocus();
         QApplication::processEvents();
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || (focus != widget && !widget->isAncestorOf(focus)))
+        if (!widget->isVisible())
             continue;
+        ++shown;
+        // The focus where a click would put it: the window, or the first part of it that
+        // takes the focus.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || (focus != widget && !widget->isAncestorOf(focus))) {
+            QList<QWidget*> parts { widget };
+            parts += widget->findChildren<QWidget*>();
+            for (QWidget* part : parts) {
+                if (part->isVisible() && part->focusPolicy() != Qt::NoFocus) {
+                    part->setFocus(Qt::MouseFocusReason);
+                    break;
+                }
+            }
+            QApplication::processEvents();
+            focus = QApplication::focusWidget();
+        }
+        if (!focus || (focus != widget && !widget->isAncestorOf(focus))) {
+            unfocused.append(widget->objectName());
+            continue;
+        }
         browser.pages.clear();
         QTest::keyClick(focus, Qt::Key_F1);
         ++pressed;
@@ -167,7 +186,9 @@ TEST_F(HelpManual, F1InEveryWindowWithAHelpNameOpensItsPage)
             << widget->objectName().toStdString() << " opened " << page.toStdString();
         EXPECT_TRUE(QFileInfo::exists(page)) << page.toStdString();
     }
-    EXPECT_GE(pressed, 5) << "windows that took the focus";
+    EXPECT_EQ(pressed, shown) << "shown windows that took no focus: "
+                              << unfocused.join(' ').toStdString();
+    EXPECT_GE(pressed, 10);
 }
 
 TEST_F(HelpManual, TheAboutBoxHasTheLicensePage)

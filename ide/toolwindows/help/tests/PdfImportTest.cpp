@@ -197,13 +197,37 @@ TEST_F(PdfImportTest, TheConverterTakesMixedCaseNamesAndRefusesWhatIsNoPdf)
     EXPECT_NE(converter.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(folder.filePath("bad.xml")));
 
-    // Qt PDF overflows its stack on this outline: the converter dies, and writes nothing.
-    converter.start(QStringLiteral(ORV_PDFTOXML),
-        { QStringLiteral(ORV_TEST_DATA "/pdf/damaged-outline.pdf"), "-o",
-            folder.filePath("d.xml") });
-    ASSERT_TRUE(converter.waitForFinished(20000));
-    EXPECT_TRUE(converter.exitStatus() == QProcess::CrashExit || converter.exitCode() != 0);
-    EXPECT_FALSE(QFile::exists(folder.filePath("d.xml")));
+    // An outline whose entries lead back to one already passed (Qt PDF would walk it until
+    // its stack overflows), and one nested far deeper than outlines are: the converter
+    // ends with a message and writes nothing.
+    QByteArray deep = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R /Outlines 3 0 R >>\n"
+                      "endobj\n2 0 obj\n<< /Type /Pages /Kids [9 0 R] /Count 1 >>\nendobj\n"
+                      "9 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>\nendobj\n"
+                      "3 0 obj\n<< /Type /Outlines /First 100 0 R >>\nendobj\n";
+    for (int level = 0; level < 5000; ++level)
+        deep += QByteArray::number(100 + level) + " 0 obj\n<< /Title (L) /Parent "
+            + QByteArray::number(level ? 99 + level : 3) + " 0 R /First "
+            + QByteArray::number(101 + level) + " 0 R /Dest [9 0 R /XYZ 0 792 0] >>\nendobj\n";
+    deep += "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    writeFile(folder.filePath("deep.pdf"), deep);
+    struct Damaged {
+        QString pdf;
+        const char* fault;
+    };
+    const Damaged damaged[] = {
+        { QStringLiteral(ORV_TEST_DATA "/pdf/damaged-outline.pdf"),
+            "the outline leads back to an entry it has already passed" },
+        { folder.filePath("deep.pdf"), "the outline is nested more than 64 levels deep" },
+    };
+    for (const Damaged& d : damaged) {
+        converter.start(QStringLiteral(ORV_PDFTOXML), { d.pdf, "-o", folder.filePath("d.xml") });
+        ASSERT_TRUE(converter.waitForFinished(20000));
+        EXPECT_EQ(converter.exitStatus(), QProcess::NormalExit) << d.fault;
+        EXPECT_EQ(converter.exitCode(), 1) << d.fault;
+        EXPECT_EQ(QString::fromLocal8Bit(converter.readAllStandardError()),
+            QStringLiteral("pdftoxml: %1: %2\n").arg(d.pdf, QString::fromUtf8(d.fault)));
+        EXPECT_FALSE(QFile::exists(folder.filePath("d.xml")));
+    }
 
     // Malformed or missing outlines add nothing.
     writeFile(inst + "/html/broken.xml", "<outline><item");

@@ -1,5 +1,6 @@
 // pdftoxml PDF -o OUTPUT: writes the outline of a PDF as the XML file that the help
-// contents import. An unreadable PDF writes nothing and ends with status 1.
+// contents import. An unreadable PDF, or one whose outline is cyclic or nested too deeply,
+// writes nothing and ends with status 1 after a message.
 #include "ide/toolwindows/help/pdftoxml/PdfOutline.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     if (arguments.size() != 4 || arguments[2] != QLatin1String("-o"))
         return fail(QStringLiteral("usage: pdftoxml PDF -o OUTPUT"));
+    const QString fault = pdfOutlineFault(arguments[1]);
+    if (!fault.isEmpty())
+        return fail(arguments[1] + QStringLiteral(": ") + fault);
     int bookmarks = 0;
     const std::optional<QByteArray> xml = pdfOutlineXml(arguments[1], &bookmarks);
     if (!xml)
