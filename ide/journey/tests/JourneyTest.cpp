@@ -7,6 +7,7 @@
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/MSP430OrvaneWindow.h"
+#include "ide/debugwindows/MemoryWindow.h"
 #include "ide/debugwindows/RegisterWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/VariableViewItem.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
@@ -340,6 +342,13 @@ TEST_F(Journey, OpenBuildConnectDebugStepBreakAndStop)
     EXPECT_EQ(command("DebugAttachActive")->isEnabled(), main->targetCanAttach());
     EXPECT_FALSE(command("DebugGo")->isEnabled());
 
+    // Ctrl+T, S is Source Mode's alone; the target's reset keeps its button and menu entry.
+    EXPECT_TRUE(targets->action("TargetResetConnected")->shortcut().isEmpty());
+    press(QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_I)));
+    ASSERT_TRUE(command("DebugInterleavedMode")->isChecked());
+    press(QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_S)));
+    EXPECT_TRUE(command("DebugSourceMode")->isChecked());
+
     std::string error;
     const std::vector<std::vector<uint32_t>> expected = mspdebugSteps(5, error);
     ASSERT_GE(expected.size(), 6u) << error;
@@ -417,6 +426,22 @@ TEST_F(Journey, OpenBuildConnectDebugStepBreakAndStop)
     ASSERT_TRUE(waitState(VindleWindow::Stopped));
     EXPECT_EQ(editor->executionPointLine(), storeLine);
     EXPECT_EQ(shownRegister(registers, QStringLiteral("R4")), 55);
+
+    // Memory 1, an address typed into its field and Return: the rows fill the window.
+    auto* memory = qobject_cast<MemoryWindow*>(findGuiObject(QStringLiteral("Memory1Window")));
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->windowTitle(), QStringLiteral("Memory 1"));
+    pressEnabled("ShowMemory1Window",
+        QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_M),
+            QKeyCombination(Qt::Key_1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memory->isVisible(); }));
+    auto* address = memory->findChild<QLineEdit*>(QStringLiteral("address"));
+    ASSERT_NE(address, nullptr);
+    QTest::mouseClick(address, Qt::LeftButton);
+    QTest::keyClicks(address, QStringLiteral("0x%1").arg(symbol(QStringLiteral("total")), 0, 16));
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_NE(memory->cellOf(symbol(QStringLiteral("total"))).first, nullptr);
+    EXPECT_NE(memory->cellOf(symbol(QStringLiteral("total")) + 63).first, nullptr);
 
     // The simulator counts executions: the window opens from its menu entry.
     QAction* counts = menuBarEntry(QStringLiteral("&Debug"), QStringLiteral("E&xecution Counts"));
