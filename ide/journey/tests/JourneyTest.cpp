@@ -26,6 +26,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
@@ -332,7 +333,6 @@ TEST_F(Journey, OpenBuildConnectDebugStepBreakAndStop)
         EXPECT_FALSE(command(name)->isEnabled()) << name;
 
     ASSERT_NO_FATAL_FAILURE(connectSimulator());
-    // The explorer's current row is the project's file: the selected-project forms too.
     for (const char* name :
         { "BuildAndDebug", "DebugStartActive", "DebugResetActive", "DebugVerifyActive" })
         EXPECT_TRUE(command(name)->isEnabled()) << name;
@@ -341,6 +341,20 @@ TEST_F(Journey, OpenBuildConnectDebugStepBreakAndStop)
         EXPECT_EQ(command(name)->isEnabled(), main->targetCanExecute()) << name;
     EXPECT_EQ(command("DebugAttachActive")->isEnabled(), main->targetCanAttach());
     EXPECT_FALSE(command("DebugGo")->isEnabled());
+    // The project's row clicked in the explorer: the selected-project forms follow.
+    auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
+    ASSERT_NE(explorer, nullptr);
+    auto* rows = explorer->findChild<QTreeWidget*>();
+    ASSERT_NE(rows, nullptr);
+    const QList<QTreeWidgetItem*> projectRows
+        = rows->findItems(QStringLiteral("Sum"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(projectRows.isEmpty());
+    rows->scrollToItem(projectRows.first());
+    QTest::mouseClick(
+        rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(projectRows.first()).center());
+    for (const char* name : { "DebugStart", "DebugReset", "DebugVerify" })
+        EXPECT_TRUE(command(name)->isEnabled()) << name;
+    EXPECT_EQ(command("DebugExecute")->isEnabled(), main->targetCanExecute());
 
     // Ctrl+T, S is Source Mode's alone; the target's reset keeps its button and menu entry.
     EXPECT_TRUE(targets->action("TargetResetConnected")->shortcut().isEmpty());
@@ -493,6 +507,31 @@ TEST_F(Journey, BuildAndDebugBuildsFirstAndDebugsOnlyAfterASuccessfulBuild)
     EXPECT_EQ(main->ideState(), VindleWindow::Idle);
     EXPECT_TRUE(otherQuestions.isEmpty()) << otherQuestions.join('\n').toStdString();
     EXPECT_EQ(snapshot(install.path()), installed);
+}
+
+TEST_F(Journey, AnInstallationTheUserCannotWriteKeepsTheTargetListInTheUsersFolder)
+{
+    ASSERT_NE(start(), nullptr);
+    auto* targets = qobject_cast<TargetWindow*>(findGuiObject(QStringLiteral("TargetsWindow")));
+    ASSERT_NE(targets, nullptr);
+    // The user adds a folder from the list's right-button menu.
+    QMenu menu;
+    targets->addContextMenuItems(&menu, nullptr);
+    QAction* newFolder = nullptr;
+    for (QAction* action : menu.actions())
+        if (action->text() == QLatin1String("New &Folder"))
+            newFolder = action;
+    ASSERT_NE(newFolder, nullptr);
+    newFolder->trigger();
+    ASSERT_EQ(targets->propertyView()->topLevelItemCount(), 3);
+    // Settings are saved as the program ends: the list goes to the user's folder.
+    main->saveSettings();
+    EXPECT_EQ(snapshot(install.path()), installed);
+    EXPECT_TRUE(QFileInfo::exists(TargetWindow::userTargetsFile()));
+    EXPECT_TRUE(otherQuestions.isEmpty()) << otherQuestions.join('\n').toStdString();
+    // The next start reads the user's list first.
+    targets->load();
+    EXPECT_EQ(targets->propertyView()->topLevelItemCount(), 3);
 }
 
 } // namespace
