@@ -87,9 +87,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
   # The Targets window lists the simulator first: select it and connect it.
   keys ctrl+alt+t
-  keys Home
+  keys End Home
   keys ctrl+t c
   sleep 0.5
+  shot journey-connected.png
 
   # F5 starts debugging; the processor question is answered Yes.
   keys F5

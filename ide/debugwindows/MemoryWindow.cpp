@@ -723,9 +723,11 @@ void MemoryWindow::evaluate()
         return;
     }
     const uint32_t start = evaluateText(addressEdit->text());
-    // No size typed: as many rows as the grid shows.
-    const uint32_t size = sizeEdit->text().trimmed().isEmpty() ? defaultDisplaySize()
-                                                               : evaluateText(sizeEdit->text());
+    // No size (none typed, or a located variable of no known size): as many rows as the
+    // grid shows.
+    uint32_t size = evaluateText(sizeEdit->text());
+    if (size == 0)
+        size = defaultDisplaySize();
     if (!checkRange(start, size))
         return;
     startAddress = start;

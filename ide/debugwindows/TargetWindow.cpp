@@ -227,8 +227,16 @@ void TargetWindow::save(bool onlyIfModified)
     const QString own = userTargetsFile();
     if (!QFileInfo::exists(own)) {
         const QFileInfo installed(targetsFilePath.toString());
-        const bool writable = installed.exists() ? installed.isWritable()
-                                                 : QFileInfo(installed.absolutePath()).isWritable();
+        // Without a write bit the installation is taken as read-only, also by a user whom
+        // the system would let write anyway.
+        const auto canWrite = [](const QFileInfo& info) {
+            return info.isWritable()
+                && (info.permissions()
+                    & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+        };
+        const bool writable = installed.exists()
+            ? canWrite(installed) && canWrite(QFileInfo(installed.absolutePath()))
+            : canWrite(QFileInfo(installed.absolutePath()));
         if (writable) {
             try {
                 const QString type = xmlDocumentType(installed.filePath());

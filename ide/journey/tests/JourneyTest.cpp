@@ -7,6 +7,7 @@
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/MSP430OrvaneWindow.h"
+#include "ide/debugwindows/MemoryWindow.h"
 #include "ide/debugwindows/RegisterWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/VariableViewItem.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
@@ -330,7 +333,6 @@ TEST_F(Journey, OpenBuildConnectDebugStepBreakAndStop)
         EXPECT_FALSE(command(name)->isEnabled()) << name;
 
     ASSERT_NO_FATAL_FAILURE(connectSimulator());
-    // The explorer's current row is the project's file: the selected-project forms too.
     for (const char* name :
         { "BuildAndDebug", "DebugStartActive", "DebugResetActive", "DebugVerifyActive" })
         EXPECT_TRUE(command(name)->isEnabled()) << name;
@@ -339,6 +341,27 @@ TEST_F(Journey, OpenBuildConnectDebugStepBreakAndStop)
         EXPECT_EQ(command(name)->isEnabled(), main->targetCanExecute()) << name;
     EXPECT_EQ(command("DebugAttachActive")->isEnabled(), main->targetCanAttach());
     EXPECT_FALSE(command("DebugGo")->isEnabled());
+    // The project's row clicked in the explorer: the selected-project forms follow.
+    auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
+    ASSERT_NE(explorer, nullptr);
+    auto* rows = explorer->findChild<QTreeWidget*>();
+    ASSERT_NE(rows, nullptr);
+    const QList<QTreeWidgetItem*> projectRows
+        = rows->findItems(QStringLiteral("Sum"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(projectRows.isEmpty());
+    rows->scrollToItem(projectRows.first());
+    QTest::mouseClick(
+        rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(projectRows.first()).center());
+    for (const char* name : { "DebugStart", "DebugReset", "DebugVerify" })
+        EXPECT_TRUE(command(name)->isEnabled()) << name;
+    EXPECT_EQ(command("DebugExecute")->isEnabled(), main->targetCanExecute());
+
+    // Ctrl+T, S is Source Mode's alone; the target's reset keeps its button and menu entry.
+    EXPECT_TRUE(targets->action("TargetResetConnected")->shortcut().isEmpty());
+    press(QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_I)));
+    ASSERT_TRUE(command("DebugInterleavedMode")->isChecked());
+    press(QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_S)));
+    EXPECT_TRUE(command("DebugSourceMode")->isChecked());
 
     std::string error;
     const std::vector<std::vector<uint32_t>> expected = mspdebugSteps(5, error);
@@ -418,6 +441,22 @@ TEST_F(Journey, OpenBuildConnectDebugStepBreakAndStop)
     EXPECT_EQ(editor->executionPointLine(), storeLine);
     EXPECT_EQ(shownRegister(registers, QStringLiteral("R4")), 55);
 
+    // Memory 1, an address typed into its field and Return: the rows fill the window.
+    auto* memory = qobject_cast<MemoryWindow*>(findGuiObject(QStringLiteral("Memory1Window")));
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->windowTitle(), QStringLiteral("Memory 1"));
+    pressEnabled("ShowMemory1Window",
+        QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_M),
+            QKeyCombination(Qt::Key_1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memory->isVisible(); }));
+    auto* address = memory->findChild<QLineEdit*>(QStringLiteral("address"));
+    ASSERT_NE(address, nullptr);
+    QTest::mouseClick(address, Qt::LeftButton);
+    QTest::keyClicks(address, QStringLiteral("0x%1").arg(symbol(QStringLiteral("total")), 0, 16));
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_NE(memory->cellOf(symbol(QStringLiteral("total"))).first, nullptr);
+    EXPECT_NE(memory->cellOf(symbol(QStringLiteral("total")) + 63).first, nullptr);
+
     // The simulator counts executions: the window opens from its menu entry.
     QAction* counts = menuBarEntry(QStringLiteral("&Debug"), QStringLiteral("E&xecution Counts"));
     ASSERT_NE(counts, nullptr);
@@ -468,6 +507,31 @@ TEST_F(Journey, BuildAndDebugBuildsFirstAndDebugsOnlyAfterASuccessfulBuild)
     EXPECT_EQ(main->ideState(), VindleWindow::Idle);
     EXPECT_TRUE(otherQuestions.isEmpty()) << otherQuestions.join('\n').toStdString();
     EXPECT_EQ(snapshot(install.path()), installed);
+}
+
+TEST_F(Journey, AnInstallationTheUserCannotWriteKeepsTheTargetListInTheUsersFolder)
+{
+    ASSERT_NE(start(), nullptr);
+    auto* targets = qobject_cast<TargetWindow*>(findGuiObject(QStringLiteral("TargetsWindow")));
+    ASSERT_NE(targets, nullptr);
+    // The user adds a folder from the list's right-button menu.
+    QMenu menu;
+    targets->addContextMenuItems(&menu, nullptr);
+    QAction* newFolder = nullptr;
+    for (QAction* action : menu.actions())
+        if (action->text() == QLatin1String("New &Folder"))
+            newFolder = action;
+    ASSERT_NE(newFolder, nullptr);
+    newFolder->trigger();
+    ASSERT_EQ(targets->propertyView()->topLevelItemCount(), 3);
+    // Settings are saved as the program ends: the list goes to the user's folder.
+    main->saveSettings();
+    EXPECT_EQ(snapshot(install.path()), installed);
+    EXPECT_TRUE(QFileInfo::exists(TargetWindow::userTargetsFile()));
+    EXPECT_TRUE(otherQuestions.isEmpty()) << otherQuestions.join('\n').toStdString();
+    // The next start reads the user's list first.
+    targets->load();
+    EXPECT_EQ(targets->propertyView()->topLevelItemCount(), 3);
 }
 
 } // namespace
