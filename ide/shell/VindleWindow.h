@@ -324,6 +324,11 @@ public:
     // The four splitters from their settings, or from the primary screen's size when the
     // left one has none.
     void restoreSplitterSizes();
+    // A side column shows while one of its dock sites does, so that no empty column takes
+    // room from the documents.
+    void followSideColumns();
+    // With a solution open: the Project Explorer in front, unless the user chose to hide it.
+    void showSolutionExplorer();
     // Left, right, centre and main splitter sizes for a screen with no stored sizes.
     static std::array<QList<int>, 4> defaultSplitterSizes(const QSize& screen);
     // Docks every tool window of the workspace at its stored site; Floating ones stay.
