@@ -124,7 +124,6 @@ public:
     // The services to the editors and tool windows.
     QWidget* findEditor(const Path& path) const override;
     QWidget* activeCodeEdit(bool fallback) const override;
-    void locateOutputLogResult(const DiagnosticData& result) override;
 
     // The builder's layouts dock through this.
     void dock(QWidget* window, int position, int index) override;
@@ -376,6 +375,7 @@ public:
     std::array<int, 3> buildErrorCounts() const { return buildCounts; }
     QWidget* progressLabel() const;
     TextIconLabel* buildStatusPaneLabel() const { return buildStatusPane; }
+    TextIconLabel* caretPositionLabel() const { return caretPositionPane; }
 
     // Debugging: the IDE state's debug side, the call frames and their display.
     void refreshIdeState();
@@ -422,6 +422,8 @@ public:
     QString dynamicPageText(const QString& url, QString& title);
 
 public slots:
+    // Also the bookmarks window's and the logs' locateResult, connected by name.
+    void locateOutputLogResult(const DiagnosticData& result) override;
     void openSolution(const QString& path);
     void openLastProject();
     void setCurrentProject(const QString& path);
