@@ -106,6 +106,11 @@ QString EnvironmentSettings::readValue(const PropertyClass* definition) const
     return stored.toString();
 }
 
+bool EnvironmentSettings::hasStoredValue(const PropertyClass* definition) const
+{
+    return store->contains(definition->name());
+}
+
 void EnvironmentSettings::removeValue(const PropertyClass* definition)
 {
     store->remove(definition->name());

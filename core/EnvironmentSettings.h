@@ -66,6 +66,8 @@ public:
 
     void writeValue(const PropertyClass* definition, const QString& text);
     QString readValue(const PropertyClass* definition) const;
+    // Whether the store holds a text of its own for the setting.
+    bool hasStoredValue(const PropertyClass* definition) const;
     void removeValue(const PropertyClass* definition);
 
     // The settings shown in the Properties window as "Environment Properties".

@@ -371,6 +371,8 @@ VindleWindow* StartUp::run(VindleApplication* application)
 
     progress(QStringLiteral("Starting Up..."));
     window->helpSyncContents();
+    // The help's contents came forward; an open solution's explorer goes before them.
+    window->showSolutionExplorer();
     if (auto* properties
         = qobject_cast<PropertiesWindow*>(findGuiObject(QStringLiteral("PropertiesWindow")))) {
         if (PropertyValueList* editorList = VindleCodeEdit::editorSettingsList())
@@ -388,6 +390,12 @@ VindleWindow* StartUp::run(VindleApplication* application)
     });
     window->show();
     QApplication::processEvents(QEventLoop::AllEvents, 100);
+    // The first keys typed go to the active code editor, or to the main window when none
+    // is open: never to a tool window that took the focus while it was made.
+    if (QWidget* code = window->activeCodeEdit(true))
+        window->focusEdit(code);
+    else
+        window->setFocus();
     return window;
 }
 

@@ -243,6 +243,7 @@ void VindleWindow::buildSkeleton()
         site->hide();
         dockSites[position] = site;
     }
+    followSideColumns();
     setCentralWidget(central);
 }
 
@@ -1294,6 +1295,7 @@ void VindleWindow::openSolution(const QString& path)
         setCurrentProject(path);
         showIdeState(state);
         loadSession(path);
+        showSolutionExplorer();
         if (SolutionExplorerServices* explorer = solutionExplorer()) {
             if (!explorer->activeProject())
                 explorer->setActiveProject();

@@ -124,7 +124,6 @@ public:
     // The services to the editors and tool windows.
     QWidget* findEditor(const Path& path) const override;
     QWidget* activeCodeEdit(bool fallback) const override;
-    void locateOutputLogResult(const DiagnosticData& result) override;
 
     // The builder's layouts dock through this.
     void dock(QWidget* window, int position, int index) override;
@@ -324,6 +323,11 @@ public:
     // The four splitters from their settings, or from the primary screen's size when the
     // left one has none.
     void restoreSplitterSizes();
+    // A side column shows while one of its dock sites does, so that no empty column takes
+    // room from the documents.
+    void followSideColumns();
+    // With a solution open: the Project Explorer in front, unless the user chose to hide it.
+    void showSolutionExplorer();
     // Left, right, centre and main splitter sizes for a screen with no stored sizes.
     static std::array<QList<int>, 4> defaultSplitterSizes(const QSize& screen);
     // Docks every tool window of the workspace at its stored site; Floating ones stay.
@@ -371,6 +375,7 @@ public:
     std::array<int, 3> buildErrorCounts() const { return buildCounts; }
     QWidget* progressLabel() const;
     TextIconLabel* buildStatusPaneLabel() const { return buildStatusPane; }
+    TextIconLabel* caretPositionLabel() const { return caretPositionPane; }
 
     // Debugging: the IDE state's debug side, the call frames and their display.
     void refreshIdeState();
@@ -417,6 +422,8 @@ public:
     QString dynamicPageText(const QString& url, QString& title);
 
 public slots:
+    // Also the bookmarks window's and the logs' locateResult, connected by name.
+    void locateOutputLogResult(const DiagnosticData& result) override;
     void openSolution(const QString& path);
     void openLastProject();
     void setCurrentProject(const QString& path);

@@ -6,6 +6,7 @@
 
 #include "core/EnvironmentSettings.h"
 #include "core/HException.h"
+#include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
@@ -19,6 +20,7 @@
 #include "ide/widgets/VindleToolBar.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QFrame>
 #include <QMenuBar>
 #include <QScreen>
@@ -424,6 +426,81 @@ void VindleWindow::unslideNow()
             focus->setFocus();
     }
     slid = nullptr;
+}
+
+// Side columns.
+
+namespace {
+
+// Shows a column while one of its sites shows, hides it when the last one hides.
+class SideColumnFollower : public QObject {
+public:
+    SideColumnFollower(QSplitter* column, QObject* parent)
+        : QObject(parent)
+        , column(column)
+    {
+    }
+    void follow()
+    {
+        bool any = false;
+        for (int i = 0; i < column->count(); ++i)
+            any = any || !column->widget(i)->isHidden();
+        column->setVisible(any);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        // A window slid out of a collapsed side joins the column for a while.
+        case QEvent::ChildAdded:
+            if (watched == column)
+                if (auto* child
+                    = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+                    child->removeEventFilter(this);
+                    child->installEventFilter(this);
+                }
+            break;
+        case QEvent::ChildRemoved:
+            if (watched == column)
+                QTimer::singleShot(0, this, [this] { follow(); });
+            break;
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            if (watched != column)
+                follow();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QSplitter* column;
+};
+
+} // namespace
+
+void VindleWindow::followSideColumns()
+{
+    for (QSplitter* column : { leftSplitter, rightSplitter }) {
+        auto* follower = new SideColumnFollower(column, column);
+        column->installEventFilter(follower);
+        for (int i = 0; i < column->count(); ++i)
+            column->widget(i)->installEventFilter(follower);
+        follower->follow();
+    }
+}
+
+void VindleWindow::showSolutionExplorer()
+{
+    auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
+    if (!explorer || !theProjectSystem || !theProjectSystem->hasSolution())
+        return;
+    // An explorer the user chose to hide stays hidden.
+    PropertyValue* shown = settings()->dockVisibilities(workspace).value(explorer);
+    if (shown && settings()->hasStoredValue(shown->propertyClass()) && !shown->toBool())
+        return;
+    showWindow(explorer, true);
 }
 
 // Layouts.

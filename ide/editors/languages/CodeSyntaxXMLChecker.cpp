@@ -9,8 +9,10 @@ bool CodeSyntaxXMLChecker::checkText(const QString& text, QString& message, int&
     QXmlStreamReader reader(text);
     while (!reader.atEnd())
         reader.readNext();
-    if (!reader.hasError())
+    if (!reader.hasError()) {
+        message = QStringLiteral("Valid Syntax");
         return true;
+    }
     message = reader.errorString();
     line = int(reader.lineNumber());
     // The reader counts the characters it took on the line, so its count is the 1-based

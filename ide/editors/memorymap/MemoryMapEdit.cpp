@@ -1,5 +1,8 @@
 #include "ide/editors/memorymap/MemoryMapEdit.h"
 
+#include "core/GlobalMacros.h"
+#include "core/MacroTable.h"
+
 #include "buildsystem/MemoryMapProperties.h"
 #include "ide/commands/Actions.h"
 #include "ide/editors/code/CodeEditPrompts.h"
@@ -21,6 +24,20 @@
 #include <QPixmap>
 
 #include <functional>
+
+namespace {
+
+// A file in the installation's targets folder (through links too).
+bool isInstallationDeviceFile(const QString& name)
+{
+    const QString targets = QFileInfo(MacroTable::expandMacros(globalMacroTable.macroMapCopy(),
+                                          QStringLiteral("$(VindleDir)/targets")))
+                                .canonicalFilePath();
+    const QString file = QFileInfo(name).canonicalFilePath();
+    return !targets.isEmpty() && !file.isEmpty() && file.startsWith(targets + QLatin1Char('/'));
+}
+
+} // namespace
 
 namespace {
 
@@ -918,6 +935,10 @@ bool MemoryMapEdit::load(const Path& newPath)
         path_ = newPath;
         if (loaded) {
             modified = false;
+            // The device files of the installation are shown, not changed: Save asks
+            // where a changed copy goes.
+            if (isInstallationDeviceFile(name))
+                readOnly = true;
             buildItems(root(), nullptr);
             if (topLevelItemCount() > 0)
                 topLevelItem(0)->setExpanded(true);
@@ -961,6 +982,7 @@ bool MemoryMapEdit::saveTo(const QString& name)
     discardHistory();
     path_ = Path(name);
     modified = false;
+    readOnly = isInstallationDeviceFile(name) || !QFileInfo(name).isWritable();
     lastModified = QFileInfo(name).lastModified();
     emit saved(static_cast<Edit*>(this));
     emit finished();
@@ -969,6 +991,8 @@ bool MemoryMapEdit::saveTo(const QString& name)
 
 bool MemoryMapEdit::save()
 {
+    if (MemoryMap::isReadOnly())
+        return saveAs();
     return saveTo(path_.toString());
 }
 

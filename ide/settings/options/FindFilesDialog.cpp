@@ -220,9 +220,15 @@ QStringList FindFilesDialog::namePatterns(const QString& text)
     const QStringList parts = text.contains(QLatin1Char(';')) ? text.split(QLatin1Char(';'))
                                                               : text.split(QLatin1Char(' '));
     QStringList patterns;
-    for (const QString& part : parts)
-        if (!part.trimmed().isEmpty())
-            patterns << part.trimmed();
+    for (const QString& part : parts) {
+        const QString pattern = part.trimmed();
+        // "*.*" means every file, as it does where these patterns come from; here a name
+        // need not have a dot (Makefile).
+        if (pattern == QLatin1String("*.*"))
+            patterns << QStringLiteral("*");
+        else if (!pattern.isEmpty())
+            patterns << pattern;
+    }
     return patterns;
 }
 

@@ -26,8 +26,11 @@ TEST_P(XMLSyntaxCheck, FindsTheFirstErrorAndItsPlace)
     int line = 0;
     int column = 0;
     EXPECT_EQ(checker.check(QString::fromUtf8(c.text), message, line, column, 0), c.wellFormed);
-    if (!c.wellFormed) {
+    if (c.wellFormed) {
+        EXPECT_EQ(message, QStringLiteral("Valid Syntax"));
+    } else {
         EXPECT_FALSE(message.isEmpty());
+        EXPECT_NE(message, QStringLiteral("Valid Syntax"));
         EXPECT_EQ(line, c.line);
         EXPECT_GE(column, 1);
     }

@@ -5,6 +5,7 @@
 
 #include "core/ProjectElement.h"
 #include "ide/editors/binary/BinaryEdit.h"
+#include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/editors/memorymap/MemoryMapEdit.h"
 
 #include <QFileInfo>
@@ -106,6 +107,36 @@ TEST_F(Saving, SaveAllWritesTheSolutionThenTheDocumentsThenTheSession)
     EXPECT_TRUE(readFile(source).startsWith("; more"));
     EXPECT_TRUE(QFileInfo::exists(session));
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+TEST_F(Saving, AnInstallationDeviceFileOpensReadOnlyAndSavesOnlyAsACopy)
+{
+    ASSERT_NE(start(), nullptr);
+    const QString installed = install.filePath(QStringLiteral("targets/MSP430F449.xml"));
+    const QByteArray before = readFile(installed);
+    ASSERT_FALSE(before.isEmpty());
+    window->editFile(Path(installed));
+    auto* memory = qobject_cast<MemoryMapEdit*>(window->findEditor(Path(installed)));
+    ASSERT_NE(memory, nullptr);
+    EXPECT_TRUE(memory->isReadOnly());
+    memory->setFocus();
+    memory->setCurrentItem(memory->topLevelItem(0));
+    fire("EditDelete");
+    EXPECT_FALSE(memory->isModified());
+
+    // Save As writes the copy where the user says; the installation's file stays as it was.
+    const QString copy = work.filePath(QStringLiteral("MyBoard.xml"));
+    CodeEditPromptHandlers handlers;
+    handlers.saveFileName = [&](const CodeEditFileQuestion&) { return copy; };
+    setCodeEditPromptHandlers(handlers);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readFile(installed), before);
+    ASSERT_TRUE(fire("FileSaveAs"));
+    setCodeEditPromptHandlers({});
+    EXPECT_EQ(readFile(installed), before);
+    EXPECT_TRUE(readFile(copy).contains("MSP430F449"));
+    EXPECT_EQ(memory->path(), Path(copy));
+    EXPECT_FALSE(memory->isReadOnly());
 }
 
 } // namespace

@@ -180,7 +180,8 @@ TEST(FindFilesDialog, FindsWhatGrepFinds)
     const Case cases[] = {
         { "count", false, false, false, "*.c;*.h",
             { "-F", "-i", "--include=*.c", "--include=*.h" } },
-        { "count", false, true, true, "*.*", { "-F", "-w", "--include=*.*" } },
+        // "All Files" is every file, the Makefile without a dot among them.
+        { "count", false, true, true, "*.*", { "-F", "-w" } },
         { "co+unt(ed)?", true, true, false, "*", { "-E" } },
         { "^int", true, true, false, "*.c *.H", { "-E", "--include=*.c", "--include=*.h" } },
         { ";$", true, true, false, "*.txt", { "-E", "-i", "--include=*.txt" } },
@@ -376,6 +377,8 @@ TEST(FindFilesDialog, FileTypePatternsSplitAtSemicolonsOrBlanks)
     EXPECT_EQ(
         FindFilesDialog::namePatterns(QStringLiteral("*.c  *.h")), (QStringList { "*.c", "*.h" }));
     EXPECT_TRUE(FindFilesDialog::namePatterns(QStringLiteral("  ")).isEmpty());
+    EXPECT_EQ(
+        FindFilesDialog::namePatterns(QStringLiteral("*.*;*.c")), (QStringList { "*", "*.c" }));
 }
 
 TEST(FindFilesDialog, HitsBecomeOccurrenceRowsOfTheOutputWindowsPanes)
