@@ -39,6 +39,17 @@ QString runTool(const QStringList& arguments)
     return output;
 }
 
+// A staged run makes no caches: the package's own step does, where it is installed.
+void updateMimeDatabase(bool allUsers)
+{
+    if (isStaging()) {
+        addPostInstallCommand(QStringLiteral("update-mime-database ")
+            + mimeFolder(allUsers).mid(stagingRoot().size()));
+        return;
+    }
+    runTool({ QStringLiteral("update-mime-database"), mimeFolder(allUsers) });
+}
+
 QString mimeAppsList()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
@@ -76,9 +87,21 @@ QStringList dataFolders()
 
 } // namespace
 
+bool runSystemCommand(const QStringList& arguments, QString* why)
+{
+    try {
+        runTool(arguments);
+        return true;
+    } catch (const InstallException& e) {
+        if (why)
+            *why = e.message();
+        return false;
+    }
+}
+
 QString mimeFolder(bool allUsers)
 {
-    if (allUsers && isAdministrator())
+    if ((allUsers && isAdministrator()) || isStaging())
         return stagedPath(QStringLiteral("/usr/local/share/mime"));
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/mime");
@@ -132,7 +155,7 @@ void installFileType(
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
         || !commitSaveFile(file))
         throw InstallException(failure + QStringLiteral(" : ") + file.errorString());
-    runTool({ QStringLiteral("update-mime-database"), mimeFolder(allUsers) });
+    updateMimeDatabase(allUsers);
 }
 
 void removeFileType(bool allUsers, const QString& typeName)
@@ -142,7 +165,7 @@ void removeFileType(bool allUsers, const QString& typeName)
         return;
     if (!QFile::remove(package))
         throw InstallException(QStringLiteral("Cannot remove ") + package);
-    runTool({ QStringLiteral("update-mime-database"), mimeFolder(allUsers) });
+    updateMimeDatabase(allUsers);
 }
 
 void writeFileTypeEntry(const QString& entryFile, const QString& name, const QStringList& command,

@@ -71,8 +71,10 @@ void InstallFileAssociationConfigurationItem::installItem()
 {
     const QString type = typeName();
     const QStringList ids = entryIds();
-    // What opened the type before: given back on removal.
-    previousDefault = defaultApplication(type);
+    // What opened the type before: given back on removal. A staged run has no user whose
+    // choice it could change.
+    if (!isStaging())
+        previousDefault = defaultApplication(type);
     installFileType(allUsers == 1, type, fileExtension, fileTypeDescription);
     for (std::size_t i = 0; i < verbs.size(); ++i) {
         // Split before expansion, so a folder's blanks and quotes stay inside their word.
@@ -83,9 +85,9 @@ void InstallFileAssociationConfigurationItem::installItem()
             withoutAccelerators(InstallApplication::expandMacros(verbs[i].menuText)), command,
             InstallApplication::expandMacros(iconTemplate), type);
     }
-    if (!ids.isEmpty())
+    if (!ids.isEmpty() && !isStaging())
         setDefaultApplication(ids.first(), type);
-    if (allUsers == 1 && !isAdministrator())
+    if (allUsers == 1 && !isSystemInstall())
         installNotice(allUsersNotice());
 }
 
@@ -99,7 +101,7 @@ void InstallFileAssociationConfigurationItem::removeItem()
         removeFileType(allUsers == 1, type);
     }
     // A default that another program has set since stays as it is.
-    if (ids.isEmpty() || configuredDefaultApplication(type) != ids.first())
+    if (isStaging() || ids.isEmpty() || configuredDefaultApplication(type) != ids.first())
         return;
     if (!previousDefault.isEmpty() && !ids.contains(previousDefault)
         && applicationEntryExists(previousDefault))

@@ -12,9 +12,21 @@
 // "." removed.
 QString lastErrorText();
 
-// A system folder as this run writes it: below $DESTDIR when that is set, as packagers
-// stage an installation, else the folder itself.
-QString stagedPath(const QString& systemPath);
+// With $DESTDIR set, this run stages an installation for a package: every path the
+// installation knows and writes into files is the final one, and every file is written
+// below $DESTDIR instead, nothing outside it (no home files, caches or system commands).
+// The staging folder, absolute; empty when not staging.
+QString stagingRoot();
+bool isStaging();
+// Where a file of the final path is written: below the staging folder when staging, else
+// the path itself. A path already below the staging folder stays as it is.
+QString stagedPath(const QString& finalPath);
+// The installation is the system's: run as root, or staged for a package.
+bool isSystemInstall();
+// The commands a package's post-install step runs for what a staged run did not do,
+// collected while the run stages; shown on the last page.
+void addPostInstallCommand(const QString& command);
+QStringList postInstallCommands();
 
 // Writes an application entry (a .desktop file) at the link file that starts the target
 // with the arguments in the working directory. The arguments text is split into words as
@@ -27,6 +39,10 @@ QString desktopEntryValue(const QString& text);
 // characters need no further thought; inside them '"', '`', '$' and '\' take a backslash,
 // and '%', which starts a field code, is doubled. The line as a whole is then a value.
 QString desktopExecArgument(const QString& word);
+
+// Runs a program of the system (an argument vector, no shell) and waits for it; false with
+// the reason in why when it cannot be started or reports a failure.
+bool runSystemCommand(const QStringList& arguments, QString* why);
 
 // The FET drivers' devices (the parallel port's ppdev nodes and the USB adapters) are made
 // the user's through a udev rule of the service's name in the folder of the macro

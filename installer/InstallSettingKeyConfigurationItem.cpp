@@ -2,6 +2,7 @@
 #include "installer/InstallExceptions.h"
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallItemKinds.h"
+#include "installer/InstallServices.h"
 #include "installer/RegistryKey.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ void InstallSettingKeyConfigurationItem::setValue(const QString& name, const QSt
     checkRegistered(name);
     const QString value = InstallApplication::expandMacros(valueTemplate);
     if (!recordFileTemplate.isEmpty()) {
-        const QString file = InstallApplication::expandMacros(recordFileTemplate);
+        const QString file = InstallApplication::expandFilePath(recordFileTemplate);
         makeInstallFolder(QFileInfo(file).absolutePath());
         QSettings record(file, QSettings::IniFormat);
         record.setValue(name, value);
@@ -63,6 +64,9 @@ void InstallSettingKeyConfigurationItem::setValue(const QString& name, const QSt
             throw InstallException(QStringLiteral("Cannot write ") + file);
         return;
     }
+    // The settings branch is the user's, outside what a staged run may write.
+    if (isStaging())
+        return;
     const auto [key, valueName] = splitEntry(settingsKeyPath(name));
     RegistryKey entry(RegistryKey::softwareKey(), key, true);
     if (!entry.isValid())
@@ -78,7 +82,7 @@ QString InstallSettingKeyConfigurationItem::value(
     QString value;
     if (!recordFileTemplate.isEmpty()) {
         const QSettings record(
-            InstallApplication::expandMacros(recordFileTemplate), QSettings::IniFormat);
+            InstallApplication::expandFilePath(recordFileTemplate), QSettings::IniFormat);
         const QVariant stored = record.value(name);
         if (stored.typeId() == QMetaType::QString)
             value = stored.toString();
@@ -92,7 +96,7 @@ QString InstallSettingKeyConfigurationItem::value(
 bool InstallSettingKeyConfigurationItem::hasValue(const QString& name) const
 {
     if (!recordFileTemplate.isEmpty()) {
-        const QString file = InstallApplication::expandMacros(recordFileTemplate);
+        const QString file = InstallApplication::expandFilePath(recordFileTemplate);
         return QFileInfo::exists(file) && QSettings(file, QSettings::IniFormat).contains(name);
     }
     const auto [key, valueName] = splitEntry(settingsKeyPath(name));
@@ -102,7 +106,7 @@ bool InstallSettingKeyConfigurationItem::hasValue(const QString& name) const
 void InstallSettingKeyConfigurationItem::removeItem()
 {
     if (!recordFileTemplate.isEmpty()) {
-        const QString file = InstallApplication::expandMacros(recordFileTemplate);
+        const QString file = InstallApplication::expandFilePath(recordFileTemplate);
         if (!QFileInfo::exists(file))
             return;
         bool empty = false;
@@ -118,6 +122,8 @@ void InstallSettingKeyConfigurationItem::removeItem()
             QFile::remove(file);
         return;
     }
+    if (isStaging())
+        return;
     for (const QString& name : names) {
         const auto [key, valueName] = splitEntry(settingsKeyPath(name));
         RegistryKey(RegistryKey::softwareKey(), key, false).deleteValue(valueName);

@@ -34,7 +34,7 @@ QString InstallShortcutConfigurationItem::linkPath() const
     case 2:
         return programsFolder(allUsers == 1) + QLatin1Char('/') + link;
     default:
-        return link;
+        return stagedPath(link);
     }
 }
 
@@ -46,7 +46,7 @@ void InstallShortcutConfigurationItem::installItem()
             InstallApplication::expandMacros(workingFolderTemplate),
             InstallApplication::expandMacros(argumentsTemplate), link, displayName()))
         throw InstallException(QStringLiteral("Cannot create shortcut to ") + linkTemplate);
-    if (allUsers == 1 && !isAdministrator())
+    if (allUsers == 1 && !isSystemInstall())
         installNotice(allUsersNotice());
 }
 

@@ -239,7 +239,16 @@ TEST_F(DriverRule, TheRuleIsInstalledAndRemovedWithItsCopy)
     item->installItem();
     EXPECT_FALSE(item->alreadyInstalled());
     EXPECT_EQ(readFile(installed()), readFile(copy()));
-    EXPECT_TRUE(application().notices().isEmpty());
+    // udev is told to read the rule; where it cannot be, the user learns how.
+    const QStringList notices = application().notices();
+    EXPECT_LE(notices.size(), 1);
+    for (const QString& notice : notices) {
+        EXPECT_TRUE(notice.startsWith(
+            QStringLiteral("The device rule is in place, but udev could not be told to read it (")))
+            << notice.toStdString();
+        EXPECT_TRUE(notice.endsWith(QStringLiteral("run as root:<br>udevadm control --reload")))
+            << notice.toStdString();
+    }
     item->checkItem();
     EXPECT_EQ(item->installed(), Item::fullyInstalled);
     item->removeItem();
@@ -286,7 +295,7 @@ TEST_F(DriverRule, WithoutRightsTheCompletionSaysHowToInstallTheRule)
         + blocked))
         << notice.toStdString();
     EXPECT_TRUE(notice.endsWith(QStringLiteral("<br>cp '") + copy() + QStringLiteral("' '")
-        + installed() + QStringLiteral("'")))
+        + installed() + QStringLiteral("'<br>udevadm control --reload")))
         << notice.toStdString();
     item->checkItem();
     EXPECT_EQ(item->installed(), Item::partiallyInstalled);

@@ -51,7 +51,9 @@ struct SetupRun {
 };
 
 // A home, runtime folder, staging root and temporary folder of their own, owned by the
-// user the installer runs as, so that no run writes the machine's own folders.
+// user the installer runs as, so that no run writes the machine's own folders: a run as
+// root stages below the staging root, as a packager's does, and a plain user can write
+// none of the system's folders.
 class Sandbox {
 public:
     explicit Sandbox(bool asPlainUser = false)
@@ -80,12 +82,17 @@ public:
     QString dataHome() const { return path(QStringLiteral("home/.local/share")); }
     QString configHome() const { return path(QStringLiteral("home/.config")); }
     QString stage() const { return path(QStringLiteral("stage")); }
+    bool staged() const { return !plainUser && ::geteuid() == 0; }
+    // Where the installer writes a file of the final path.
+    QString onDisk(const QString& finalPath) const
+    {
+        return staged() ? stage() + finalPath : finalPath;
+    }
     // Where entries for all users go: the staged system folder for root, else the user's.
     QString applications() const
     {
-        return plainUser || ::geteuid() != 0
-            ? dataHome() + QStringLiteral("/applications")
-            : stage() + QStringLiteral("/usr/local/share/applications");
+        return staged() ? stage() + QStringLiteral("/usr/local/share/applications")
+                        : dataHome() + QStringLiteral("/applications");
     }
 
     QProcessEnvironment environment() const
@@ -99,7 +106,8 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
         env.insert(QStringLiteral("XDG_DATA_DIRS"),
             stage() + QStringLiteral("/usr/local/share:/usr/local/share:/usr/share"));
-        env.insert(QStringLiteral("DESTDIR"), stage());
+        if (staged())
+            env.insert(QStringLiteral("DESTDIR"), stage());
         env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
@@ -238,26 +246,37 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     EXPECT_EQ(install.pages(), (std::vector<int> { 1, 18, 2, 3, 4, 10, 14, 15 }));
     const QString done = QStringLiteral("Halvex for MSP430 1.4 has now been installed.");
     const QString finish = QStringLiteral("<p>Click Finish to terminate the installer.");
-    if (::geteuid() == 0 && !plainUser)
-        EXPECT_EQ(install.lastPage(), QStringLiteral("Installation Complete|") + done + finish);
-    else
-        EXPECT_EQ(install.lastPage(),
-            QStringLiteral("Installation Complete|") + done
-                + QStringLiteral("<p>The menu entries and the file type are for this user only: "
-                                 "only root can install them for all users.")
-                + finish);
+    EXPECT_TRUE(install.lastPage().startsWith(QStringLiteral("Installation Complete|") + done))
+        << install.lastPage().toStdString();
+    EXPECT_TRUE(install.lastPage().endsWith(finish));
+    if (sandbox.staged()) {
+        // The package's own step makes the caches and tells udev.
+        EXPECT_TRUE(install.lastPage().contains(QStringLiteral("The installation is staged below ")
+            + sandbox.stage()
+            + QStringLiteral(" for a package, and refers to its final place. The package's "
+                             "post-install step runs, as root:<br>udevadm control "
+                             "--reload<br>update-mime-database /usr/local/share/mime")))
+            << install.lastPage().toStdString();
+    } else {
+        EXPECT_TRUE(install.lastPage().contains(
+            QStringLiteral("<p>The menu entries and the file type are for this user only: "
+                           "only root can install them for all users.")))
+            << install.lastPage().toStdString();
+    }
     EXPECT_TRUE(install.starting(QStringLiteral("dialog")).isEmpty())
         << install.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(
         install.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 1") });
 
-    expectSameFiles(QStringLiteral(ORV_BUILD_DIR), prefix);
-    const QString record = prefix + QStringLiteral("/bin/IConf.xml");
+    const QString installed = sandbox.onDisk(prefix);
+    expectSameFiles(QStringLiteral(ORV_BUILD_DIR), installed);
+    const QString record = installed + QStringLiteral("/bin/IConf.xml");
     EXPECT_TRUE(readFile(record).startsWith("<!DOCTYPE Install>\n"));
     EXPECT_EQ(
         sandbox.tool({ QStringLiteral("xmllint"), QStringLiteral("--noout"), record }), QString());
-    EXPECT_TRUE(QFileInfo::exists(
-        sandbox.stage() + QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules")));
+    const QString rule
+        = sandbox.onDisk(QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules"));
+    EXPECT_EQ(QFileInfo::exists(rule), sandbox.staged());
 
     QStringList entries;
     QDirIterator desktop(sandbox.applications(), { QStringLiteral("*.desktop") }, QDir::Files,
@@ -268,18 +287,28 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     for (const QString& entry : entries)
         EXPECT_EQ(sandbox.tool({ QStringLiteral("desktop-file-validate"), entry }), QString())
             << entry.toStdString();
+    const QString mime = sandbox.stage() + QStringLiteral("/usr/local/share/mime");
+    const QByteArray choices = readFile(sandbox.configHome() + QStringLiteral("/mimeapps.list"));
+    if (sandbox.staged())
+        sandbox.tool({ QStringLiteral("update-mime-database"), mime });
     const QString project = sandbox.path(QStringLiteral("a.hzp"));
     writeFile(project, "<!DOCTYPE Solution><solution/>");
     EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
                   QStringLiteral("filetype"), project }),
         type);
-    // xdg-mime's own lookup cannot follow a quoted program path, so it takes the first
-    // entry for the type it finds: ours, before the other editor's.
-    EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
-                  QStringLiteral("default"), type }),
-        ourEntry);
-    EXPECT_TRUE(readFile(sandbox.configHome() + QStringLiteral("/mimeapps.list"))
-                    .contains((type + QLatin1Char('=') + ourEntry).toUtf8()));
+    if (sandbox.staged()) {
+        // Nobody's own choice is changed by a package.
+        EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
+                      QStringLiteral("default"), type }),
+            QStringLiteral("zz-editor.desktop"));
+    } else {
+        // xdg-mime's own lookup cannot follow a quoted program path, so it takes the first
+        // entry for the type it finds: ours, before the other editor's.
+        EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
+                      QStringLiteral("default"), type }),
+            ourEntry);
+        EXPECT_TRUE(choices.contains((type + QLatin1Char('=') + ourEntry).toUtf8()));
+    }
 
     // Over identical files nothing is asked.
     const SetupRun again = sandbox.run(installScript(prefix));
@@ -290,11 +319,14 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
 
     // The user's own file keeps its folder; everything else goes, the installer's own
     // programs through the uninstaller.
-    writeFile(prefix + QStringLiteral("/samples/mine.txt"), "the user's");
-    writeFile(prefix + QStringLiteral("/html/contents.bin"), "the help index");
+    writeFile(installed + QStringLiteral("/samples/mine.txt"), "the user's");
+    writeFile(installed + QStringLiteral("/html/contents.bin"), "the help index");
     sandbox.handOver();
-    const SetupRun removal
-        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    // A staged run keeps no settings in anyone's home: the removal asks where it is.
+    const SetupRun removal = sandbox.run(
+        (sandbox.staged() ? QStringLiteral("choose ") + prefix + QLatin1Char('\n') : QString())
+            + removeScript,
+        {}, sandbox.root, sandbox.uninstallProgram());
     ASSERT_EQ(removal.exitCode, 0)
         << removal.lines.join(QLatin1Char('\n')).toStdString() << removal.errors.toStdString();
     EXPECT_EQ(removal.pages(), (std::vector<int> { 11, 14, 15 }));
@@ -302,16 +334,17 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
         QStringLiteral("Uninstall Complete|Halvex for MSP430 1.4 had now been uninstalled.")
             + finish);
     QStringList left;
-    QDirIterator remaining(prefix, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+    QDirIterator remaining(installed, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
         QDirIterator::Subdirectories);
     while (remaining.hasNext())
-        left << remaining.next().mid(prefix.size());
+        left << remaining.next().mid(installed.size());
     EXPECT_EQ(
         left, (QStringList { QStringLiteral("/samples"), QStringLiteral("/samples/mine.txt") }));
     // The second installation found the rule in place, identical, and recorded it as there
     // before; a removal keeps what was there before.
-    EXPECT_TRUE(QFileInfo::exists(
-        sandbox.stage() + QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules")));
+    EXPECT_EQ(QFileInfo::exists(rule), sandbox.staged());
+    if (sandbox.staged())
+        sandbox.tool({ QStringLiteral("update-mime-database"), mime });
     EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
                   QStringLiteral("default"), type }),
         QStringLiteral("zz-editor.desktop"));
@@ -347,12 +380,14 @@ protected:
         QFile::copy(QStringLiteral(ORV_RECORDING_UNINSTALLER),
             source + QStringLiteral("/libexec/KVxUnInstall"));
         prefix = sandbox.path(QStringLiteral("prefix"));
+        sandbox.handOver();
     }
     SetupRun install(const QString& answers = QString())
     {
         return sandbox.run(answers + installScript(prefix), {}, source);
     }
-    Sandbox sandbox;
+    // Unstaged, so as a plain user when the tests run as root.
+    Sandbox sandbox { ::geteuid() == 0 };
     QString source;
     QString prefix;
 };
@@ -364,15 +399,17 @@ TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
     ORV_REQUIRE_PROGRAM("unshare");
     // The prefix is a small disk of its own, in a mount namespace that ends with the run:
     // the installer's own program does not fit. What is left is listed before the disk goes.
-    QDir().mkpath(prefix);
-    const QString listing = sandbox.path(QStringLiteral("left.txt"));
+    const Sandbox staged;
+    const QString disk = staged.onDisk(prefix);
+    QDir().mkpath(disk);
+    const QString listing = staged.path(QStringLiteral("left.txt"));
     const QString script = QStringLiteral("answer &Yes\n1 next\n18 accept\n18 next\n2 dest ")
         + prefix + QStringLiteral("\n2 next\n3 next\n4 next\n10 next\n16 next\n");
-    const SetupRun run = sandbox.run(script,
+    const SetupRun run = staged.run(script,
         { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
             QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$1\" || exit 9; \"$2\"; s=$?; "
                            "find \"$1\" -mindepth 1 > \"$3\"; exit $s"),
-            QStringLiteral("sh"), prefix, QStringLiteral(ORV_SETUP_DRIVER), listing },
+            QStringLiteral("sh"), disk, QStringLiteral(ORV_SETUP_DRIVER), listing },
         source, QStringLiteral("unshare"));
     ASSERT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString()
                                << run.errors.toStdString();
@@ -385,8 +422,7 @@ TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
         QStringLiteral("Installation Failed|Installation has been cancelled by user.<p>Click "
                        "Finish to terminate the installer."));
     EXPECT_EQ(readFile(listing), QByteArray()) << readFile(listing).toStdString();
-    EXPECT_FALSE(
-        readFile(sandbox.configHome() + QStringLiteral("/Software.ini")).contains("DestDir"));
+    EXPECT_FALSE(QFileInfo::exists(staged.configHome() + QStringLiteral("/Software.ini")));
     EXPECT_EQ(run.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 0") });
 }
 
@@ -440,14 +476,16 @@ TEST_F(SmallTree, TheHandOverRunsAFreshPrivateCopyAndNothingFromTheTemporaryFold
 
 TEST_F(SmallTree, WithoutRightsForTheRulesTheCompletionSaysHowAndTheRuleStays)
 {
-    writeFile(
-        sandbox.stage() + QStringLiteral("/etc/udev/rules.d"), "a file in the folder's place");
+    // A plain user may not write the system's rules.
+    if (QFileInfo(QStringLiteral("/etc/udev/rules.d")).isWritable())
+        GTEST_SKIP() << "this user may write the system's rules";
     const SetupRun run = install();
     ASSERT_EQ(run.exitCode, 0);
     const QString rule = prefix + QStringLiteral("/bin/KV_MSPFETP430IF_1_1.rules");
     EXPECT_TRUE(QFileInfo::exists(rule));
-    EXPECT_TRUE(run.lastPage().contains(QStringLiteral("<br>cp '") + rule + QStringLiteral("' '")
-        + sandbox.stage() + QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules'")))
+    EXPECT_TRUE(run.lastPage().contains(QStringLiteral("<br>cp '") + rule
+        + QStringLiteral("' '/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules'<br>udevadm control "
+                         "--reload")))
         << run.lastPage().toStdString();
     EXPECT_TRUE(run.lastPage().startsWith(
         QStringLiteral("Installation Complete|Halvex for MSP430 1.4 has now been installed.<p>")));
