@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -424,6 +426,62 @@ TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
     EXPECT_EQ(readFile(listing), QByteArray()) << readFile(listing).toStdString();
     EXPECT_FALSE(QFileInfo::exists(staged.configHome() + QStringLiteral("/Software.ini")));
     EXPECT_EQ(run.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 0") });
+}
+
+// Every file below the folder, relative to it, with its bytes.
+std::map<QString, QByteArray> treeOf(const QString& folder)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator all(
+        folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString file = all.next();
+        tree[file.mid(folder.size())] = readFile(file);
+    }
+    return tree;
+}
+
+TEST_F(SmallTree, AStagedInstallationIsTheInstalledOneBelowTheStagingFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "comparing a user's installation with a staged one needs root";
+    ASSERT_EQ(install().exitCode, 0);
+
+    const Sandbox staged;
+    const SetupRun run = staged.run(installScript(prefix), {}, source);
+    ASSERT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run.lastPage().startsWith(
+        QStringLiteral("Installation Complete|Halvex for MSP430 1.4 has now been installed.")));
+
+    // The prefix, file by file.
+    const auto installed = treeOf(prefix);
+    const auto stagedTree = treeOf(staged.stage() + prefix);
+    ASSERT_FALSE(installed.empty());
+    EXPECT_EQ(installed, stagedTree);
+    // The menu entries of the user are the system's in the package, with the same text.
+    const auto userEntries = treeOf(sandbox.dataHome() + QStringLiteral("/applications"));
+    const auto packageEntries
+        = treeOf(staged.stage() + QStringLiteral("/usr/local/share/applications"));
+    EXPECT_EQ(userEntries, packageEntries);
+    ASSERT_EQ(packageEntries.count(QStringLiteral("/Tavolen Associates Limited/Halvex for MSP430 "
+                                                  "1.4/Orvane.desktop")),
+        1u);
+    EXPECT_TRUE(
+        packageEntries
+            .at(QStringLiteral("/Tavolen Associates Limited/Halvex for MSP430 1.4/Orvane.desktop"))
+            .contains(("Exec=\"" + prefix + "/bin/orvane\"").toUtf8()));
+
+    // Nothing staged names the staging folder, and nothing was written outside it.
+    for (const auto& [name, bytes] : treeOf(staged.stage()))
+        EXPECT_FALSE(bytes.contains(staged.stage().toUtf8())) << name.toStdString();
+    EXPECT_TRUE(treeOf(staged.path(QStringLiteral("home"))).empty());
+    EXPECT_TRUE(QFileInfo::exists(
+        staged.stage() + QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules")));
+    EXPECT_TRUE(QFileInfo::exists(staged.stage()
+        + QStringLiteral("/usr/local/share/mime/packages/x-halvex-for-msp430-project-file.xml")));
+    // No cache was made: that is the package's post-install step.
+    EXPECT_FALSE(
+        QFileInfo::exists(staged.stage() + QStringLiteral("/usr/local/share/mime/mime.cache")));
 }
 
 TEST_F(SmallTree, ANewerSourceAsksBeforeItReplacesTheInstalledFile)
