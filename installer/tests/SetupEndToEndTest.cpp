@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <sys/stat.h>
@@ -226,6 +228,53 @@ void expectSameFiles(const QString& source, const QString& prefix)
     }
 }
 
+// The patterns of the manifest beside the tests, each as an expression for a whole name.
+std::vector<QRegularExpression> manifest()
+{
+    std::vector<QRegularExpression> patterns;
+    for (const QString& raw :
+        QString::fromUtf8(readFile(QStringLiteral(ORV_TEST_DATA "/installed-tree.txt")))
+            .split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        QString expression;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line.mid(i, 3) == QLatin1String("**/")) {
+                expression += QStringLiteral("(.*/)?");
+                i += 2;
+            } else if (line.mid(i, 2) == QLatin1String("**")) {
+                expression += QStringLiteral(".*");
+                ++i;
+            } else if (line[i] == u'*') {
+                expression += QStringLiteral("[^/]*");
+            } else {
+                expression += QRegularExpression::escape(line.mid(i, 1));
+            }
+        }
+        patterns.emplace_back(QRegularExpression::anchoredPattern(expression));
+    }
+    return patterns;
+}
+
+// Every file of the installation is one the manifest names.
+void expectOnlyTheProduct(const QString& installation)
+{
+    const std::vector<QRegularExpression> patterns = manifest();
+    ASSERT_FALSE(patterns.empty());
+    QDirIterator all(
+        installation, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    int files = 0;
+    while (all.hasNext()) {
+        const QString name = all.next().mid(installation.size() + 1);
+        ++files;
+        EXPECT_TRUE(std::any_of(patterns.begin(), patterns.end(),
+            [&](const QRegularExpression& pattern) { return pattern.match(name).hasMatch(); }))
+            << name.toStdString() << " is installed but not the product's";
+    }
+    EXPECT_GT(files, 0);
+}
+
 class RealTree : public testing::TestWithParam<bool> { };
 
 TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
@@ -272,6 +321,7 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
 
     const QString installed = sandbox.onDisk(prefix);
     expectSameFiles(QStringLiteral(ORV_BUILD_DIR), installed);
+    expectOnlyTheProduct(installed);
     const QString record = installed + QStringLiteral("/bin/IConf.xml");
     EXPECT_TRUE(readFile(record).startsWith("<!DOCTYPE Install>\n"));
     EXPECT_EQ(
