@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 const QString defaultsSection = QStringLiteral("[Default Applications]");
@@ -48,6 +50,33 @@ void updateMimeDatabase(bool allUsers)
         return;
     }
     runTool({ QStringLiteral("update-mime-database"), mimeFolder(allUsers) });
+}
+
+// The files update-mime-database writes into a MIME folder, and the folders of media
+// types with the type descriptions it writes there.
+void removeMimeDatabase(const QString& folder)
+{
+    static const char* const generated[] = { "aliases", "generic-icons", "globs", "globs2", "icons",
+        "magic", "mime.cache", "subclasses", "treemagic", "types", "version", "XMLnamespaces" };
+    QDir dir(folder);
+    dir.rmdir(QStringLiteral("packages"));
+    for (const char* name : generated)
+        QFile::remove(dir.filePath(QString::fromLatin1(name)));
+    for (const QString& media : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir types(dir.filePath(media));
+        bool onlyDescriptions = true;
+        for (const QFileInfo& entry :
+            types.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            onlyDescriptions
+                = onlyDescriptions && entry.isFile() && entry.suffix() == QLatin1String("xml");
+        if (!onlyDescriptions)
+            continue;
+        for (const QString& file : types.entryList(QDir::Files | QDir::Hidden))
+            types.remove(file);
+        dir.rmdir(media);
+    }
+    if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        QDir().rmdir(folder);
 }
 
 QString mimeAppsList()
@@ -165,6 +194,14 @@ void removeFileType(bool allUsers, const QString& typeName)
         return;
     if (!QFile::remove(package))
         throw InstallException(QStringLiteral("Cannot remove ") + package);
+    // With no package left the database describes nothing: what update-mime-database made
+    // goes with the last package instead of being made again from none.
+    const QString folder = mimeFolder(allUsers);
+    QDir packages(folder + QStringLiteral("/packages"));
+    if (!isStaging() && packages.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        removeMimeDatabase(folder);
+        return;
+    }
     updateMimeDatabase(allUsers);
 }
 
@@ -206,17 +243,56 @@ void setDefaultApplication(const QString& entryId, const QString& typeName)
     runTool({ QStringLiteral("xdg-mime"), QStringLiteral("default"), entryId, typeName });
 }
 
-QString configuredDefaultApplication(const QString& typeName)
+QStringList configuredDefaultApplications(const QString& typeName)
 {
     const QString prefix = typeName + QLatin1Char('=');
     bool inDefaults = false;
     for (const QString& line : readLines(mimeAppsList())) {
         if (isSection(line))
             inDefaults = line.trimmed() == defaultsSection;
-        else if (inDefaults && line.startsWith(prefix))
-            return line.mid(prefix.size()).section(QLatin1Char(';'), 0, 0).trimmed();
+        else if (inDefaults && line.startsWith(prefix)) {
+            QStringList entries;
+            for (const QString& entry : line.mid(prefix.size()).split(QLatin1Char(';')))
+                if (!entry.trimmed().isEmpty())
+                    entries << entry.trimmed();
+            return entries;
+        }
     }
-    return QString();
+    return {};
+}
+
+QString configuredDefaultApplication(const QString& typeName)
+{
+    const QStringList entries = configuredDefaultApplications(typeName);
+    return entries.isEmpty() ? QString() : entries.first();
+}
+
+void keepEarlierDefaults(const QString& typeName, const QStringList& earlier)
+{
+    QStringList entries = configuredDefaultApplications(typeName);
+    if (entries.isEmpty() || earlier.isEmpty())
+        return;
+    QStringList wanted { entries.first() };
+    for (const QString& entry : earlier + entries.mid(1))
+        if (!wanted.contains(entry))
+            wanted << entry;
+    if (wanted == entries)
+        return;
+    const QString fileName = mimeAppsList();
+    QStringList lines = readLines(fileName);
+    const QString prefix = typeName + QLatin1Char('=');
+    bool inDefaults = false;
+    for (QString& line : lines) {
+        if (isSection(line))
+            inDefaults = line.trimmed() == defaultsSection;
+        else if (inDefaults && line.startsWith(prefix))
+            line = prefix + wanted.join(QLatin1Char(';'));
+    }
+    QSaveFile file(fileName);
+    const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !commitSaveFile(file))
+        throw InstallException(QStringLiteral("Cannot write ") + fileName);
 }
 
 void clearDefaultApplication(const QString& entryId, const QString& typeName)
@@ -241,10 +317,27 @@ void clearDefaultApplication(const QString& entryId, const QString& typeName)
         if (entries.isEmpty())
             lines.removeAt(i--);
         else
-            lines[i] = prefix + entries.join(QLatin1Char(';')) + QLatin1Char(';');
+            lines[i] = prefix + entries.join(QLatin1Char(';'));
     }
     if (!changed)
         return;
+    // A section left without entries goes, and a file left without sections too: the
+    // list is then as it was before the type was given its default.
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!isSection(lines[i]))
+            continue;
+        qsizetype next = i + 1;
+        while (next < lines.size() && !isSection(lines[next]) && lines[next].trimmed().isEmpty())
+            ++next;
+        if (next == lines.size() || isSection(lines[next]))
+            lines.remove(i, next - i);
+    }
+    if (std::all_of(lines.begin(), lines.end(),
+            [](const QString& line) { return line.trimmed().isEmpty(); })) {
+        if (!QFile::remove(fileName))
+            throw InstallException(QStringLiteral("Cannot remove ") + fileName);
+        return;
+    }
     QSaveFile file(fileName);
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()

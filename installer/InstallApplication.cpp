@@ -23,6 +23,7 @@
 
 #include "platform/PrivateDirectory.h"
 #include "platform/ReplaceProcess.h"
+#include "platform/instance/SingleApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -209,6 +210,10 @@ void InstallApplication::startUninstaller()
         fail(installed + QStringLiteral(" is not the expected uninstaller"));
         return;
     }
+    // The process becomes the uninstaller: no destructor removes the single-instance
+    // socket after this.
+    if (auto* single = qobject_cast<SingleApplication*>(QCoreApplication::instance()))
+        single->release();
     std::vector<std::string> arguments { QFile::encodeName(copy).toStdString() };
     for (const QString& own : installerFiles)
         arguments.push_back(QFile::encodeName(nativePath(expandFilePath(own))).toStdString());

@@ -73,8 +73,17 @@ void InstallFileAssociationConfigurationItem::installItem()
     const QStringList ids = entryIds();
     // What opened the type before: given back on removal. A staged run has no user whose
     // choice it could change.
-    if (!isStaging())
+    QStringList earlier;
+    if (!isStaging()) {
         previousDefault = defaultApplication(type);
+        // Installed again over an installation of ours: what was chosen before ours is
+        // still what comes back.
+        for (const QString& entry : configuredDefaultApplications(type))
+            if (!ids.contains(entry))
+                earlier << entry;
+        if (ids.contains(previousDefault))
+            previousDefault = earlier.isEmpty() ? QString() : earlier.first();
+    }
     installFileType(allUsers == 1, type, fileExtension, fileTypeDescription);
     for (std::size_t i = 0; i < verbs.size(); ++i) {
         // Split before expansion, so a folder's blanks and quotes stay inside their word.
@@ -85,8 +94,10 @@ void InstallFileAssociationConfigurationItem::installItem()
             withoutAccelerators(InstallApplication::expandMacros(verbs[i].menuText)), command,
             InstallApplication::expandMacros(iconTemplate), type);
     }
-    if (!ids.isEmpty() && !isStaging())
+    if (!ids.isEmpty() && !isStaging()) {
         setDefaultApplication(ids.first(), type);
+        keepEarlierDefaults(type, earlier);
+    }
     if (allUsers == 1 && !isSystemInstall())
         installNotice(allUsersNotice());
 }
@@ -103,11 +114,14 @@ void InstallFileAssociationConfigurationItem::removeItem()
     // A default that another program has set since stays as it is.
     if (isStaging() || ids.isEmpty() || configuredDefaultApplication(type) != ids.first())
         return;
-    if (!previousDefault.isEmpty() && !ids.contains(previousDefault)
-        && applicationEntryExists(previousDefault))
+    clearDefaultApplication(ids.first(), type);
+    // The choices kept behind ours name programs that may have gone since.
+    for (const QString& entry : configuredDefaultApplications(type))
+        if (!applicationEntryExists(entry))
+            clearDefaultApplication(entry, type);
+    if (configuredDefaultApplications(type).isEmpty() && !previousDefault.isEmpty()
+        && !ids.contains(previousDefault) && applicationEntryExists(previousDefault))
         setDefaultApplication(previousDefault, type);
-    else
-        clearDefaultApplication(ids.first(), type);
 }
 
 void InstallFileAssociationConfigurationItem::checkItem()

@@ -96,6 +96,11 @@ QString defaultApplication(const QString& typeName);
 void setDefaultApplication(const QString& entryId, const QString& typeName);
 // The first entry of the user's default for the type as the user's mimeapps.list records it.
 QString configuredDefaultApplication(const QString& typeName);
+// All of them, most preferred first.
+QStringList configuredDefaultApplications(const QString& typeName);
+// Puts the entries after the first one of the type's default, in order, so that what the
+// user chose before stays the next choice.
+void keepEarlierDefaults(const QString& typeName, const QStringList& earlier);
 // Takes the entry out of the user's default for the type.
 void clearDefaultApplication(const QString& entryId, const QString& typeName);
 // An application entry of this name exists in the applications folders.

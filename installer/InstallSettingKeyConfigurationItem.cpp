@@ -124,10 +124,28 @@ void InstallSettingKeyConfigurationItem::removeItem()
     }
     if (isStaging())
         return;
+    QStringList keys;
     for (const QString& name : names) {
         const auto [key, valueName] = splitEntry(settingsKeyPath(name));
         RegistryKey(RegistryKey::softwareKey(), key, false).deleteValue(valueName);
+        if (!keys.contains(key))
+            keys << key;
     }
+    // The keys the values made go with them, up to the first that holds something else,
+    // and a settings file left holding nothing goes too.
+    for (QString key : keys) {
+        while (!key.isEmpty() && key != QLatin1String("/")) {
+            RegistryKey entry(RegistryKey::softwareKey(), key, false);
+            if (!entry.isValid())
+                break;
+            entry.deleteIfEmpty();
+            if (entry.isValid())
+                break;
+            key = key.left(qMax<qsizetype>(0, key.lastIndexOf(QLatin1Char('/'))));
+        }
+    }
+    if (QSettings(RegistryKey::storeFileName(), QSettings::IniFormat).allKeys().isEmpty())
+        QFile::remove(RegistryKey::storeFileName());
 }
 
 void InstallSettingKeyConfigurationItem::checkItem()

@@ -275,6 +275,35 @@ void expectOnlyTheProduct(const QString& installation)
     EXPECT_GT(files, 0);
 }
 
+// The files of a home with their bytes, leaving out the caches the toolkit keeps there.
+std::map<QString, QByteArray> homeFiles(const QString& home)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator all(home, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString file = all.next();
+        const QString name = file.mid(home.size());
+        if (!name.startsWith(QStringLiteral("/.cache/")))
+            files[name] = readFile(file);
+    }
+    return files;
+}
+
+// The folders below it, so that an empty folder left behind shows as well.
+QStringList foldersBelow(const QString& folder)
+{
+    QStringList folders;
+    QDirIterator all(
+        folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString name = all.next().mid(folder.size());
+        if (!name.startsWith(QStringLiteral("/.cache")))
+            folders << name;
+    }
+    folders.sort();
+    return folders;
+}
+
 class RealTree : public testing::TestWithParam<bool> { };
 
 TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
@@ -290,6 +319,9 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     const QString prefix = sandbox.path(QStringLiteral("Halvex for MSP430 1.4"));
     previousEditor(sandbox);
     sandbox.handOver();
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const auto homeBefore = homeFiles(home);
+    const QStringList homeFoldersBefore = foldersBelow(home);
 
     const SetupRun install = sandbox.run(installScript(prefix));
     ASSERT_EQ(install.exitCode, 0)
@@ -403,8 +435,16 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     EXPECT_NE(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
                   QStringLiteral("filetype"), project }),
         type);
-    EXPECT_FALSE(
-        readFile(sandbox.configHome() + QStringLiteral("/Software.ini")).contains("DestDir"));
+    // The home is as it was, file by file: no settings key, empty section, MIME database or
+    // folder of ours is left.
+    EXPECT_EQ(homeFiles(home), homeBefore);
+    EXPECT_EQ(foldersBelow(home), homeFoldersBefore);
+    // Nor is the installer's socket or lock.
+    EXPECT_TRUE(QDir(sandbox.path(QStringLiteral("run"))).isEmpty())
+        << QDir(sandbox.path(QStringLiteral("run")))
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+               .join(QLatin1Char(' '))
+               .toStdString();
     // The copy the uninstaller ran from is gone with its folder.
     EXPECT_TRUE(QDir(sandbox.path(QStringLiteral("tmp"))).isEmpty())
         << QDir(sandbox.path(QStringLiteral("tmp")))
