@@ -158,8 +158,8 @@ QString fileTypePackage(bool allUsers, const QString& typeName)
         + typeName.section(QLatin1Char('/'), 1) + QStringLiteral(".xml");
 }
 
-void installFileType(
-    bool allUsers, const QString& typeName, const QString& extension, const QString& comment)
+void installFileType(bool allUsers, const QString& typeName, const QString& extension,
+    const QString& comment, const QString& parentType, const QString& icon)
 {
     const QString package = fileTypePackage(allUsers, typeName);
     const QString failure = QStringLiteral("Cannot create file type ") + typeName;
@@ -175,6 +175,14 @@ void installFileType(
     xml.writeStartElement(QStringLiteral("mime-type"));
     xml.writeAttribute(QStringLiteral("type"), typeName);
     xml.writeTextElement(QStringLiteral("comment"), comment);
+    if (!parentType.isEmpty()) {
+        xml.writeEmptyElement(QStringLiteral("sub-class-of"));
+        xml.writeAttribute(QStringLiteral("type"), parentType);
+    }
+    if (!icon.isEmpty()) {
+        xml.writeEmptyElement(QStringLiteral("icon"));
+        xml.writeAttribute(QStringLiteral("name"), icon);
+    }
     xml.writeEmptyElement(QStringLiteral("glob"));
     xml.writeAttribute(QStringLiteral("pattern"), QLatin1Char('*') + extension);
     xml.writeEndElement();

@@ -75,16 +75,16 @@ void InstallFileAssociationConfigurationItem::installItem()
     // choice it could change.
     QStringList earlier;
     if (!isStaging()) {
-        previousDefault = defaultApplication(type);
-        // Installed again over an installation of ours: what was chosen before ours is
-        // still what comes back.
+        // What the user chose, not what the desktop would guess: the guess may already be
+        // another entry of this installation's. Installed again over an installation of
+        // ours, what was chosen before ours is still what comes back.
         for (const QString& entry : configuredDefaultApplications(type))
             if (!ids.contains(entry))
                 earlier << entry;
-        if (ids.contains(previousDefault))
-            previousDefault = earlier.isEmpty() ? QString() : earlier.first();
+        previousDefault = earlier.isEmpty() ? QString() : earlier.first();
     }
-    installFileType(allUsers == 1, type, fileExtension, fileTypeDescription);
+    installFileType(allUsers == 1, type, fileExtension, fileTypeDescription, parentType,
+        InstallApplication::expandMacros(iconTemplate));
     for (std::size_t i = 0; i < verbs.size(); ++i) {
         // Split before expansion, so a folder's blanks and quotes stay inside their word.
         QStringList command;

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // What the installer needs of the operating system: shortcuts, access to the FET drivers'
 // devices, its settings branch and the folders programs and menus live in. Failures are
 // thrown as InstallException.
@@ -31,8 +34,16 @@ QStringList postInstallCommands();
 // Writes an application entry (a .desktop file) at the link file that starts the target
 // with the arguments in the working directory. The arguments text is split into words as
 // a command line is. Returns true or throws.
+// The entry's name is the name given, else the link file's base name; the further keys
+// (Icon, Categories, ...) are written as they are given, each value escaped.
+using DesktopEntryKeys = std::vector<std::pair<QString, QString>>;
 bool createShellLink(const QString& target, const QString& workingDirectory,
-    const QString& arguments, const QString& linkFile, const QString& description);
+    const QString& arguments, const QString& linkFile, const QString& description,
+    const QString& name = QString(), const DesktopEntryKeys& keys = {});
+// A desktop entry's file name for a path of names ("Company/Product 1.4/Orvane"): the
+// menus know no folders, and an entry's name holds no blanks, so every run of other
+// characters than letters, digits, '.', '_' and '-' becomes one '-'.
+QString desktopEntryFileName(const QString& path);
 // A string value of a desktop entry, escaped.
 QString desktopEntryValue(const QString& text);
 // One word of an Exec line: always in double quotes, so blanks and the reserved
@@ -82,8 +93,9 @@ QString fileTypeName(const QString& associationName);
 QString fileTypePackage(bool allUsers, const QString& typeName);
 // Writes the package (a glob for the extension, the comment) and makes the database
 // current with update-mime-database.
-void installFileType(
-    bool allUsers, const QString& typeName, const QString& extension, const QString& comment);
+// The type may be a kind of a parent type (a sub-class) and have an icon of the theme.
+void installFileType(bool allUsers, const QString& typeName, const QString& extension,
+    const QString& comment, const QString& parentType = QString(), const QString& icon = QString());
 void removeFileType(bool allUsers, const QString& typeName);
 // An application entry that opens files of the type and appears in no menu. The command
 // is a list of words, the word "%1" standing for the file.

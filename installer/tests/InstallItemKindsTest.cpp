@@ -206,7 +206,7 @@ TEST_F(Kinds, AShortcutIsAnApplicationEntryWhoseEmptiedFoldersGo)
     const QString applications = programsFolder(false);
     EXPECT_EQ(shortcut->linkPath(),
         applications
-            + QStringLiteral("/Tavolen Associates Limited/Halvex for MSP430 1.4/Orvane.desktop"));
+            + QStringLiteral("/Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop"));
     writeFile(applications + QStringLiteral("/other.desktop"), "[Desktop Entry]\n");
     shortcut->installItem();
     shortcut->checkItem();
@@ -214,7 +214,7 @@ TEST_F(Kinds, AShortcutIsAnApplicationEntryWhoseEmptiedFoldersGo)
     shortcut->removeItem();
     shortcut->checkItem();
     EXPECT_EQ(shortcut->installed(), Item::notInstalled);
-    EXPECT_FALSE(QFileInfo::exists(applications + QStringLiteral("/Tavolen Associates Limited")));
+    EXPECT_FALSE(QFileInfo::exists(shortcut->linkPath()));
     EXPECT_TRUE(QFileInfo::exists(applications + QStringLiteral("/other.desktop")));
 }
 

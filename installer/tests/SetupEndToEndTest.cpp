@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -371,6 +372,32 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     for (const QString& entry : entries)
         EXPECT_EQ(sandbox.tool({ QStringLiteral("desktop-file-validate"), entry }), QString())
             << entry.toStdString();
+    // The IDE's entry: its icon in the theme at every size, its menus, its files and the
+    // class of its windows; the file type an XML one with that icon.
+    const QByteArray ide = readFile(sandbox.applications()
+        + QStringLiteral("/Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop"));
+    for (const char* line :
+        { "\nName=Orvane\n", "\nIcon=orvane\n", "\nCategories=Development;IDE;Electronics;\n",
+            "\nMimeType=application/x-halvex-for-msp430-project-file;\n",
+            "\nStartupWMClass=orvane\n" })
+        EXPECT_TRUE(ide.contains(line)) << line << ide.toStdString();
+    EXPECT_TRUE(ide.contains(("\nExec=\"" + prefix + "/bin/orvane\"\n").toUtf8()))
+        << ide.toStdString();
+    const QString theme = sandbox.staged()
+        ? sandbox.stage() + QStringLiteral("/usr/local/share/icons/hicolor")
+        : sandbox.dataHome() + QStringLiteral("/icons/hicolor");
+    for (const int size : { 16, 32, 48, 128, 256 }) {
+        const QImage icon(theme + QStringLiteral("/%1x%1/apps/orvane.png").arg(size));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+    }
+    const QByteArray package
+        = readFile((sandbox.staged() ? sandbox.stage() + QStringLiteral("/usr/local/share/mime")
+                                     : sandbox.dataHome() + QStringLiteral("/mime"))
+            + QStringLiteral("/packages/x-halvex-for-msp430-project-file.xml"));
+    EXPECT_TRUE(package.contains("<sub-class-of type=\"application/xml\"/>"))
+        << package.toStdString();
+    EXPECT_TRUE(package.contains("<icon name=\"orvane\"/>")) << package.toStdString();
+
     const QString mime = sandbox.stage() + QStringLiteral("/usr/local/share/mime");
     const QByteArray choices = readFile(sandbox.configHome() + QStringLiteral("/mimeapps.list"));
     if (sandbox.staged())
@@ -387,10 +414,13 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
             QStringLiteral("zz-editor.desktop"));
     } else {
         // xdg-mime's own lookup cannot follow a quoted program path, so it takes the first
-        // entry for the type it finds: ours, before the other editor's.
-        EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
-                      QStringLiteral("default"), type }),
-            ourEntry);
+        // entry for the type it finds: one of ours (the IDE's lists the type as well), before
+        // the other editor's.
+        EXPECT_TRUE((
+            QStringList { ourEntry,
+                QStringLiteral("Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop") })
+                        .contains(sandbox.tool({ QStringLiteral("xdg-mime"),
+                            QStringLiteral("query"), QStringLiteral("default"), type })));
         EXPECT_TRUE(choices.contains((type + QLatin1Char('=') + ourEntry).toUtf8()));
     }
 
@@ -466,6 +496,7 @@ protected:
         source = sandbox.path(QStringLiteral("source"));
         for (const QString& folder : sourceFolders)
             QDir().mkpath(source + QLatin1Char('/') + folder);
+        QDir().mkpath(source + QStringLiteral("/icons/hicolor"));
         writeFile(source + QStringLiteral("/bin/has"), "the assembler", 1500000000);
         QFile::copy(QStringLiteral(ORV_SETUP), source + QStringLiteral("/bin/setup"));
         QDir().mkpath(source + QStringLiteral("/libexec"));
@@ -547,19 +578,19 @@ TEST_F(SmallTree, AStagedInstallationIsTheInstalledOneBelowTheStagingFolder)
     const auto installed = treeOf(prefix);
     const auto stagedTree = treeOf(staged.stage() + prefix);
     ASSERT_FALSE(installed.empty());
-    EXPECT_EQ(installed, stagedTree);
+    for (const auto& [name, bytes] : installed)
+        EXPECT_EQ(bytes, stagedTree.count(name) ? stagedTree.at(name) : QByteArray("(missing)"))
+            << name.toStdString();
+    EXPECT_EQ(installed.size(), stagedTree.size());
     // The menu entries of the user are the system's in the package, with the same text.
     const auto userEntries = treeOf(sandbox.dataHome() + QStringLiteral("/applications"));
     const auto packageEntries
         = treeOf(staged.stage() + QStringLiteral("/usr/local/share/applications"));
     EXPECT_EQ(userEntries, packageEntries);
-    ASSERT_EQ(packageEntries.count(QStringLiteral("/Tavolen Associates Limited/Halvex for MSP430 "
-                                                  "1.4/Orvane.desktop")),
-        1u);
-    EXPECT_TRUE(
-        packageEntries
-            .at(QStringLiteral("/Tavolen Associates Limited/Halvex for MSP430 1.4/Orvane.desktop"))
-            .contains(("Exec=\"" + prefix + "/bin/orvane\"").toUtf8()));
+    const QString ide
+        = QStringLiteral("/Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop");
+    ASSERT_EQ(packageEntries.count(ide), 1u);
+    EXPECT_TRUE(packageEntries.at(ide).contains(("Exec=\"" + prefix + "/bin/orvane\"").toUtf8()));
 
     // Nothing staged names the staging folder, and nothing was written outside it.
     for (const auto& [name, bytes] : treeOf(staged.stage()))
