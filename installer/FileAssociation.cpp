@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 const QString defaultsSection = QStringLiteral("[Default Applications]");
@@ -37,6 +39,44 @@ QString runTool(const QStringList& arguments)
         throw InstallException(
             arguments.first() + QStringLiteral(" failed : ") + output.simplified());
     return output;
+}
+
+// A staged run makes no caches: the package's own step does, where it is installed.
+void updateMimeDatabase(bool allUsers)
+{
+    if (isStaging()) {
+        addPostInstallCommand(QStringLiteral("update-mime-database ")
+            + mimeFolder(allUsers).mid(stagingRoot().size()));
+        return;
+    }
+    runTool({ QStringLiteral("update-mime-database"), mimeFolder(allUsers) });
+}
+
+// The files update-mime-database writes into a MIME folder, and the folders of media
+// types with the type descriptions it writes there.
+void removeMimeDatabase(const QString& folder)
+{
+    static const char* const generated[] = { "aliases", "generic-icons", "globs", "globs2", "icons",
+        "magic", "mime.cache", "subclasses", "treemagic", "types", "version", "XMLnamespaces" };
+    QDir dir(folder);
+    dir.rmdir(QStringLiteral("packages"));
+    for (const char* name : generated)
+        QFile::remove(dir.filePath(QString::fromLatin1(name)));
+    for (const QString& media : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir types(dir.filePath(media));
+        bool onlyDescriptions = true;
+        for (const QFileInfo& entry :
+            types.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            onlyDescriptions
+                = onlyDescriptions && entry.isFile() && entry.suffix() == QLatin1String("xml");
+        if (!onlyDescriptions)
+            continue;
+        for (const QString& file : types.entryList(QDir::Files | QDir::Hidden))
+            types.remove(file);
+        dir.rmdir(media);
+    }
+    if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        QDir().rmdir(folder);
 }
 
 QString mimeAppsList()
@@ -76,9 +116,21 @@ QStringList dataFolders()
 
 } // namespace
 
+bool runSystemCommand(const QStringList& arguments, QString* why)
+{
+    try {
+        runTool(arguments);
+        return true;
+    } catch (const InstallException& e) {
+        if (why)
+            *why = e.message();
+        return false;
+    }
+}
+
 QString mimeFolder(bool allUsers)
 {
-    if (allUsers && isAdministrator())
+    if ((allUsers && isAdministrator()) || isStaging())
         return stagedPath(QStringLiteral("/usr/local/share/mime"));
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/mime");
@@ -106,8 +158,8 @@ QString fileTypePackage(bool allUsers, const QString& typeName)
         + typeName.section(QLatin1Char('/'), 1) + QStringLiteral(".xml");
 }
 
-void installFileType(
-    bool allUsers, const QString& typeName, const QString& extension, const QString& comment)
+void installFileType(bool allUsers, const QString& typeName, const QString& extension,
+    const QString& comment, const QString& parentType, const QString& icon)
 {
     const QString package = fileTypePackage(allUsers, typeName);
     const QString failure = QStringLiteral("Cannot create file type ") + typeName;
@@ -123,6 +175,14 @@ void installFileType(
     xml.writeStartElement(QStringLiteral("mime-type"));
     xml.writeAttribute(QStringLiteral("type"), typeName);
     xml.writeTextElement(QStringLiteral("comment"), comment);
+    if (!parentType.isEmpty()) {
+        xml.writeEmptyElement(QStringLiteral("sub-class-of"));
+        xml.writeAttribute(QStringLiteral("type"), parentType);
+    }
+    if (!icon.isEmpty()) {
+        xml.writeEmptyElement(QStringLiteral("icon"));
+        xml.writeAttribute(QStringLiteral("name"), icon);
+    }
     xml.writeEmptyElement(QStringLiteral("glob"));
     xml.writeAttribute(QStringLiteral("pattern"), QLatin1Char('*') + extension);
     xml.writeEndElement();
@@ -132,7 +192,7 @@ void installFileType(
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
         || !commitSaveFile(file))
         throw InstallException(failure + QStringLiteral(" : ") + file.errorString());
-    runTool({ QStringLiteral("update-mime-database"), mimeFolder(allUsers) });
+    updateMimeDatabase(allUsers);
 }
 
 void removeFileType(bool allUsers, const QString& typeName)
@@ -142,7 +202,15 @@ void removeFileType(bool allUsers, const QString& typeName)
         return;
     if (!QFile::remove(package))
         throw InstallException(QStringLiteral("Cannot remove ") + package);
-    runTool({ QStringLiteral("update-mime-database"), mimeFolder(allUsers) });
+    // With no package left the database describes nothing: what update-mime-database made
+    // goes with the last package instead of being made again from none.
+    const QString folder = mimeFolder(allUsers);
+    QDir packages(folder + QStringLiteral("/packages"));
+    if (!isStaging() && packages.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        removeMimeDatabase(folder);
+        return;
+    }
+    updateMimeDatabase(allUsers);
 }
 
 void writeFileTypeEntry(const QString& entryFile, const QString& name, const QStringList& command,
@@ -183,17 +251,56 @@ void setDefaultApplication(const QString& entryId, const QString& typeName)
     runTool({ QStringLiteral("xdg-mime"), QStringLiteral("default"), entryId, typeName });
 }
 
-QString configuredDefaultApplication(const QString& typeName)
+QStringList configuredDefaultApplications(const QString& typeName)
 {
     const QString prefix = typeName + QLatin1Char('=');
     bool inDefaults = false;
     for (const QString& line : readLines(mimeAppsList())) {
         if (isSection(line))
             inDefaults = line.trimmed() == defaultsSection;
-        else if (inDefaults && line.startsWith(prefix))
-            return line.mid(prefix.size()).section(QLatin1Char(';'), 0, 0).trimmed();
+        else if (inDefaults && line.startsWith(prefix)) {
+            QStringList entries;
+            for (const QString& entry : line.mid(prefix.size()).split(QLatin1Char(';')))
+                if (!entry.trimmed().isEmpty())
+                    entries << entry.trimmed();
+            return entries;
+        }
     }
-    return QString();
+    return {};
+}
+
+QString configuredDefaultApplication(const QString& typeName)
+{
+    const QStringList entries = configuredDefaultApplications(typeName);
+    return entries.isEmpty() ? QString() : entries.first();
+}
+
+void keepEarlierDefaults(const QString& typeName, const QStringList& earlier)
+{
+    QStringList entries = configuredDefaultApplications(typeName);
+    if (entries.isEmpty() || earlier.isEmpty())
+        return;
+    QStringList wanted { entries.first() };
+    for (const QString& entry : earlier + entries.mid(1))
+        if (!wanted.contains(entry))
+            wanted << entry;
+    if (wanted == entries)
+        return;
+    const QString fileName = mimeAppsList();
+    QStringList lines = readLines(fileName);
+    const QString prefix = typeName + QLatin1Char('=');
+    bool inDefaults = false;
+    for (QString& line : lines) {
+        if (isSection(line))
+            inDefaults = line.trimmed() == defaultsSection;
+        else if (inDefaults && line.startsWith(prefix))
+            line = prefix + wanted.join(QLatin1Char(';'));
+    }
+    QSaveFile file(fileName);
+    const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !commitSaveFile(file))
+        throw InstallException(QStringLiteral("Cannot write ") + fileName);
 }
 
 void clearDefaultApplication(const QString& entryId, const QString& typeName)
@@ -218,10 +325,27 @@ void clearDefaultApplication(const QString& entryId, const QString& typeName)
         if (entries.isEmpty())
             lines.removeAt(i--);
         else
-            lines[i] = prefix + entries.join(QLatin1Char(';')) + QLatin1Char(';');
+            lines[i] = prefix + entries.join(QLatin1Char(';'));
     }
     if (!changed)
         return;
+    // A section left without entries goes, and a file left without sections too: the
+    // list is then as it was before the type was given its default.
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!isSection(lines[i]))
+            continue;
+        qsizetype next = i + 1;
+        while (next < lines.size() && !isSection(lines[next]) && lines[next].trimmed().isEmpty())
+            ++next;
+        if (next == lines.size() || isSection(lines[next]))
+            lines.remove(i, next - i);
+    }
+    if (std::all_of(lines.begin(), lines.end(),
+            [](const QString& line) { return line.trimmed().isEmpty(); })) {
+        if (!QFile::remove(fileName))
+            throw InstallException(QStringLiteral("Cannot remove ") + fileName);
+        return;
+    }
     QSaveFile file(fileName);
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()

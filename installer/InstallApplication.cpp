@@ -12,6 +12,7 @@
 #include "installer/InstallPages.h"
 #include "installer/InstallProgressDialog.h"
 #include "installer/InstallRecord.h"
+#include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
 #include "installer/InstallWizard.h"
 #include "installer/InstallWizardDialog.h"
@@ -22,6 +23,7 @@
 
 #include "platform/PrivateDirectory.h"
 #include "platform/ReplaceProcess.h"
+#include "platform/instance/SingleApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -182,7 +184,7 @@ void InstallApplication::startUninstaller()
     const auto fail = [](const QString& why) {
         std::fprintf(stderr, "setup: the uninstaller is not started: %s\n", qPrintable(why));
     };
-    const QString installed = expandMacros(QStringLiteral("$(InstallerDir)/KVxUnInstall"));
+    const QString installed = expandFilePath(QStringLiteral("$(InstallerDir)/KVxUnInstall"));
     if (!QFileInfo(installed).isFile()) {
         fail(installed + QStringLiteral(" is missing"));
         return;
@@ -208,9 +210,13 @@ void InstallApplication::startUninstaller()
         fail(installed + QStringLiteral(" is not the expected uninstaller"));
         return;
     }
+    // The process becomes the uninstaller: no destructor removes the single-instance
+    // socket after this.
+    if (auto* single = qobject_cast<SingleApplication*>(QCoreApplication::instance()))
+        single->release();
     std::vector<std::string> arguments { QFile::encodeName(copy).toStdString() };
     for (const QString& own : installerFiles)
-        arguments.push_back(QFile::encodeName(nativePath(expandMacros(own))).toStdString());
+        arguments.push_back(QFile::encodeName(nativePath(expandFilePath(own))).toStdString());
     const std::string error
         = platform::replaceProcess(QFile::encodeName(copy).toStdString(), arguments, folder);
     discard();
@@ -225,6 +231,11 @@ InstallApplication* InstallApplication::instance()
 QString InstallApplication::expandMacros(const QString& text)
 {
     return InstallMacroTable::instance().expand(text);
+}
+
+QString InstallApplication::expandFilePath(const QString& text)
+{
+    return stagedPath(expandMacros(text));
 }
 
 void InstallApplication::start() { }
@@ -427,6 +438,17 @@ bool InstallApplication::installAll()
             QStringLiteral("\"$(InstallerDir)/Uninstall\" -remove"));
     }
     const bool done = root->install();
+    if (done && isStaging() && !postInstallCommands().isEmpty())
+        installNotice(QStringLiteral("The installation is staged below ")
+            + nativePath(stagingRoot()).toHtmlEscaped()
+            + QStringLiteral(" for a package, and refers to its final place. The package's "
+                             "post-install step runs, as root:<br>")
+            + [] {
+                  QStringList lines;
+                  for (const QString& command : postInstallCommands())
+                      lines << command.toHtmlEscaped();
+                  return lines.join(QStringLiteral("<br>"));
+              }());
     if (done)
         showComplete(QStringLiteral("$(Product) $(Version) has now been installed."));
     else
@@ -463,7 +485,8 @@ bool agreementAccepted(InstallWizardDialog* page)
 QString recordFailure(const QString& error)
 {
     return QStringLiteral("The installation record ")
-        + nativePath(InstallApplication::expandMacros(QStringLiteral("$(InstallerDir)/IConf.xml")))
+        + nativePath(
+            InstallApplication::expandFilePath(QStringLiteral("$(InstallerDir)/IConf.xml")))
               .toHtmlEscaped()
         + QStringLiteral(" could not be written (") + error.toHtmlEscaped() + QStringLiteral(").");
 }
@@ -767,13 +790,13 @@ void InstallStandardInstallerApplication::start()
     macros.value(QStringLiteral("ProgramFolderDir")) = recorded("ProgramFolderDir");
 
     const QString record = QStringLiteral("$(InstallerDir)/IConf.xml");
-    if (QFileInfo::exists(expandMacros(record))) {
+    if (QFileInfo::exists(expandFilePath(record))) {
         QString error;
         // A record that does not match the tree is applied as far as it goes; one that
         // cannot be read at all is reported, and the check alone finds what is there.
         if (!readInstallRecord(configuration(), record, &error) && !error.isEmpty())
             addNotice(QStringLiteral("The installation record ")
-                + nativePath(expandMacros(record)).toHtmlEscaped()
+                + nativePath(expandFilePath(record)).toHtmlEscaped()
                 + QStringLiteral(" could not be read (") + error.toHtmlEscaped()
                 + QStringLiteral("); what is installed was found by checking the installation."));
     }

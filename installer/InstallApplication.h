@@ -76,6 +76,9 @@ public:
     static InstallApplication* instance();
     // The text with every installer macro expanded.
     static QString expandMacros(const QString& text);
+    // The expanded path as this run reads and writes it: below the staging folder when the
+    // run stages an installation. Files hold the path expandMacros gives.
+    static QString expandFilePath(const QString& text);
 
     Mode mode() const { return currentMode; }
     InstallWizard* wizard() const { return frame; }

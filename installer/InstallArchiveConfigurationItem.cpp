@@ -66,7 +66,7 @@ void InstallArchiveConfigurationItem::setFiles(const QStringList& files)
 
 QString InstallArchiveConfigurationItem::destinationFolder() const
 {
-    return InstallApplication::expandMacros(destinationTemplate);
+    return InstallApplication::expandFilePath(destinationTemplate);
 }
 
 QStringList InstallArchiveConfigurationItem::filesInside() const

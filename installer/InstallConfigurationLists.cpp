@@ -75,16 +75,26 @@ OrvaneInstallerConfigurationList::OrvaneInstallerConfigurationList()
     archive("qzr", "Halvex Tasking Library Files",
         "$(Product) Halvex Tasking Library include and library files");
 
-    new InstallShortcutConfigurationItem(1, 2, QStringLiteral("$(ProgramFolderDir)/Orvane"),
-        QStringLiteral("$(DestDir)/bin/orvane"), QStringLiteral("$(DestDir)/bin"), QString(),
-        product, QStringLiteral("Orvane Shortcut"), QStringLiteral("Install shortcut for Orvane"),
-        0, false);
+    auto* ide = new InstallShortcutConfigurationItem(1, 2,
+        QStringLiteral("$(ProgramFolderDir)/Orvane"), QStringLiteral("$(DestDir)/bin/orvane"),
+        QStringLiteral("$(DestDir)/bin"), QString(), product, QStringLiteral("Orvane Shortcut"),
+        QStringLiteral("Install shortcut for Orvane"), 0, false);
+    // The icon is the one the "Icon Files" put in the theme; the window class is what the
+    // IDE's windows carry (the program's name, which the IDE does not change), so the
+    // desktop puts them under this entry.
+    ide->addEntryKey(QStringLiteral("Icon"), QStringLiteral("orvane"));
+    ide->addEntryKey(QStringLiteral("Categories"), QStringLiteral("Development;IDE;Electronics;"));
+    ide->addEntryKey(QStringLiteral("MimeType"),
+        QStringLiteral("application/x-halvex-for-msp430-project-file;"));
+    ide->addEntryKey(QStringLiteral("StartupWMClass"), QStringLiteral("orvane"));
 
-    // The program is no picture, so the type takes the desktop's own icon.
+    // A solution is an XML file, shown with the program's icon.
     auto* association = new InstallFileAssociationConfigurationItem(1, QStringLiteral(".hzp"),
         QStringLiteral("Halvex Project File"), QStringLiteral("$(Product) Project File"), product,
         QStringLiteral(".hzp File Association"),
         QStringLiteral("Associate files with extension .hzp with $(Product)"), 0, true, all);
+    association->setIcon(QStringLiteral("orvane"));
+    association->setParentType(QStringLiteral("application/xml"));
     association->addVerb(QStringLiteral("&Open with $(Product) $(Version)"),
         QStringLiteral("\"$(DestDir)/bin/orvane\" \"%1\""));
 
@@ -94,4 +104,10 @@ OrvaneInstallerConfigurationList::OrvaneInstallerConfigurationList()
 
     archive("templates", "Template Files", "$(Product) template files");
     archive("src", "Source Files", "$(Product) source files");
+    // The program's icon, in the desktop's icon theme; last, so that a record of an
+    // earlier installation still matches every item before it.
+    new InstallArchiveConfigurationItem(QStringLiteral("$(SrcDir)/icons/hicolor"), QString(),
+        QStringLiteral("$(IconThemeDir)"), product, QStringLiteral("Icon Files"),
+        QStringLiteral("$(Product) icon for the desktop's menus and files"), 0, false, all,
+        bothArchiveFlags);
 }

@@ -71,9 +71,20 @@ void InstallFileAssociationConfigurationItem::installItem()
 {
     const QString type = typeName();
     const QStringList ids = entryIds();
-    // What opened the type before: given back on removal.
-    previousDefault = defaultApplication(type);
-    installFileType(allUsers == 1, type, fileExtension, fileTypeDescription);
+    // What opened the type before: given back on removal. A staged run has no user whose
+    // choice it could change.
+    QStringList earlier;
+    if (!isStaging()) {
+        // What the user chose, not what the desktop would guess: the guess may already be
+        // another entry of this installation's. Installed again over an installation of
+        // ours, what was chosen before ours is still what comes back.
+        for (const QString& entry : configuredDefaultApplications(type))
+            if (!ids.contains(entry))
+                earlier << entry;
+        previousDefault = earlier.isEmpty() ? QString() : earlier.first();
+    }
+    installFileType(allUsers == 1, type, fileExtension, fileTypeDescription, parentType,
+        InstallApplication::expandMacros(iconTemplate));
     for (std::size_t i = 0; i < verbs.size(); ++i) {
         // Split before expansion, so a folder's blanks and quotes stay inside their word.
         QStringList command;
@@ -83,9 +94,11 @@ void InstallFileAssociationConfigurationItem::installItem()
             withoutAccelerators(InstallApplication::expandMacros(verbs[i].menuText)), command,
             InstallApplication::expandMacros(iconTemplate), type);
     }
-    if (!ids.isEmpty())
+    if (!ids.isEmpty() && !isStaging()) {
         setDefaultApplication(ids.first(), type);
-    if (allUsers == 1 && !isAdministrator())
+        keepEarlierDefaults(type, earlier);
+    }
+    if (allUsers == 1 && !isSystemInstall())
         installNotice(allUsersNotice());
 }
 
@@ -99,13 +112,16 @@ void InstallFileAssociationConfigurationItem::removeItem()
         removeFileType(allUsers == 1, type);
     }
     // A default that another program has set since stays as it is.
-    if (ids.isEmpty() || configuredDefaultApplication(type) != ids.first())
+    if (isStaging() || ids.isEmpty() || configuredDefaultApplication(type) != ids.first())
         return;
-    if (!previousDefault.isEmpty() && !ids.contains(previousDefault)
-        && applicationEntryExists(previousDefault))
+    clearDefaultApplication(ids.first(), type);
+    // The choices kept behind ours name programs that may have gone since.
+    for (const QString& entry : configuredDefaultApplications(type))
+        if (!applicationEntryExists(entry))
+            clearDefaultApplication(entry, type);
+    if (configuredDefaultApplications(type).isEmpty() && !previousDefault.isEmpty()
+        && !ids.contains(previousDefault) && applicationEntryExists(previousDefault))
         setDefaultApplication(previousDefault, type);
-    else
-        clearDefaultApplication(ids.first(), type);
 }
 
 void InstallFileAssociationConfigurationItem::checkItem()

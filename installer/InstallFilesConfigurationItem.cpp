@@ -25,7 +25,7 @@ void InstallFilesConfigurationItem::installItem()
         if (entry.flags & InstallFilesEntry::SkipInstall)
             continue;
         const QString source = locateSourceFile(entry.source);
-        const QString destination = InstallApplication::expandMacros(entry.destination);
+        const QString destination = InstallApplication::expandFilePath(entry.destination);
         const QFileInfo info(source);
         if (!shouldCopyFile(info.lastModified().toSecsSinceEpoch(), info.size(), destination))
             continue;
@@ -50,7 +50,7 @@ void InstallFilesConfigurationItem::removeItem()
         const InstallApplication* application = InstallApplication::instance();
         if (!(table[i].flags & InstallFilesEntry::KeepOnRemove)
             || (application && application->rollingBack()))
-            paths << InstallApplication::expandMacros(table[i].destination);
+            paths << InstallApplication::expandFilePath(table[i].destination);
     }
     removeFileList(paths);
 }
@@ -59,7 +59,7 @@ void InstallFilesConfigurationItem::checkItem()
 {
     int present = 0;
     for (const InstallFilesEntry& entry : table)
-        if (QFileInfo::exists(InstallApplication::expandMacros(entry.destination)))
+        if (QFileInfo::exists(InstallApplication::expandFilePath(entry.destination)))
             ++present;
     const int count = int(table.size());
     setInstalled(present == count ? fullyInstalled
@@ -85,7 +85,7 @@ void InstallFileRemovalConfigurationItem::removeItem()
     emit totalSteps(qMax(2, int(paths.size())));
     QStringList expanded;
     for (const QString& path : paths)
-        expanded << InstallApplication::expandMacros(path);
+        expanded << InstallApplication::expandFilePath(path);
     removeFileList(
         expanded, [this](int done) { emit progress(done); }, true);
 }

@@ -134,9 +134,11 @@ public:
         const QString& argumentsTemplate, InstallConfigurationItem* parent,
         const QString& displayName, const QString& description, int level, bool visible);
 
-    // The entry file: the expanded link template with ".desktop", in the applications
-    // folder of the folder kind.
+    // The entry file: named by the expanded link template (desktopEntryFileName), in the
+    // applications folder of the folder kind.
     QString linkPath() const;
+    // Further keys of the entry (Icon, Categories, MimeType, StartupWMClass), templates.
+    void addEntryKey(const QString& key, const QString& valueTemplate);
 
     void installItem() override;
     void removeItem() override;
@@ -149,6 +151,7 @@ private:
     QString targetTemplate;
     QString workingFolderTemplate;
     QString argumentsTemplate;
+    std::vector<std::pair<QString, QString>> entryKeys;
 };
 
 // The FET drivers' device rule. The rule is written into the installation (the driver
@@ -200,6 +203,8 @@ public:
         int level, bool visible, quint32 platforms);
 
     void setIcon(const QString& iconTemplate);
+    // The type is a kind of this one (application/xml for an XML format).
+    void setParentType(const QString& type) { parentType = type; }
     void addVerb(const QString& menuTextTemplate, const QString& commandTemplate);
 
     const QString& extension() const { return fileExtension; }
@@ -227,6 +232,7 @@ private:
     QString recordedName;
     QString previousDefault;
     QString iconTemplate;
+    QString parentType;
     std::vector<InstallFileAssociation> verbs;
 };
 

@@ -7,6 +7,7 @@
 #include "core/Path.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace {
 
@@ -80,4 +81,10 @@ void defineMacros(const QString& company, const QString& product, const QString&
     table.define(QStringLiteral("HomeDir"), QDir::homePath(), true);
     table.define(QStringLiteral("TmpDir"), tempDirectory(), true);
     table.define(QStringLiteral("UdevRulesDir"), defaultUdevRulesDirectory(), true);
+    // The final place of the icon theme the program's icon goes to.
+    table.define(QStringLiteral("IconThemeDir"),
+        isSystemInstall() ? QStringLiteral("/usr/local/share/icons/hicolor")
+                          : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                + QStringLiteral("/icons/hicolor"),
+        true);
 }

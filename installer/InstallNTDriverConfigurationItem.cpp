@@ -23,6 +23,27 @@ QString shellWord(const QString& text)
     return QLatin1Char('\'') + word + QLatin1Char('\'');
 }
 
+// udev reads a new rule once it reloads its rules; devices plugged in before then keep the
+// access they had. A staged rule is the package's to reload.
+void reloadDeviceRules()
+{
+    const QString command = QStringLiteral("udevadm control --reload");
+    if (isStaging()) {
+        addPostInstallCommand(command);
+        return;
+    }
+    QString why;
+    if (!runSystemCommand(
+            { QStringLiteral("udevadm"), QStringLiteral("control"), QStringLiteral("--reload") },
+            &why))
+        installNotice(QStringLiteral("The device rule is in place, but udev could not be told "
+                                     "to read it (")
+            + why.toHtmlEscaped()
+            + QStringLiteral("). To give users access to FET adapters plugged in now, run as "
+                             "root:<br>")
+            + command);
+}
+
 } // namespace
 
 InstallNTDriverConfigurationItem::InstallNTDriverConfigurationItem(
@@ -40,12 +61,14 @@ InstallNTDriverConfigurationItem::InstallNTDriverConfigurationItem(
 
 void InstallNTDriverConfigurationItem::installItem()
 {
-    const QString source = InstallApplication::expandMacros(driverFileTemplate);
+    // The rule names the file by its final place; it is written where this run writes.
+    const QString finalSource = InstallApplication::expandMacros(driverFileTemplate);
+    const QString source = stagedPath(finalSource);
     const QString service = InstallApplication::expandMacros(serviceNameTemplate);
     const QString serviceDisplayName = InstallApplication::expandMacros(serviceDisplayNameTemplate);
 
     // The rule as this installation has it, whether or not it can be installed.
-    const QByteArray rule = kernelServiceRule(source, service, serviceDisplayName);
+    const QByteArray rule = kernelServiceRule(finalSource, service, serviceDisplayName);
     makeInstallFolder(QFileInfo(source).absolutePath());
     QSaveFile copy(source);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(rule) != rule.size()
@@ -53,6 +76,9 @@ void InstallNTDriverConfigurationItem::installItem()
         throw InstallException(QStringLiteral("Cannot create file ") + source);
 
     const QString installed = kernelServiceRuleFile(service);
+    // The package installs the rule whatever the staging folder held before.
+    if (isStaging())
+        addPostInstallCommand(QStringLiteral("udevadm control --reload"));
     previouslyInstalled = true;
     if (!QFileInfo::exists(installed)) {
         previouslyInstalled = false;
@@ -71,7 +97,8 @@ void InstallNTDriverConfigurationItem::installItem()
     if (previouslyInstalled)
         return;
     try {
-        installKernelService(source, service, serviceDisplayName, startAfterCreation);
+        installKernelService(finalSource, service, serviceDisplayName, startAfterCreation);
+        reloadDeviceRules();
     } catch (const InstallException& e) {
         // Without the rights for the system's rules folder the rule stays in the
         // installation, and the user learns how to install it.
@@ -82,7 +109,8 @@ void InstallNTDriverConfigurationItem::installItem()
             + QStringLiteral(").<p>To give users access to the FET devices, install it as root "
                              "with:<br>")
             + (QStringLiteral("cp ") + shellWord(source) + QLatin1Char(' ') + shellWord(installed))
-                  .toHtmlEscaped());
+                  .toHtmlEscaped()
+            + QStringLiteral("<br>udevadm control --reload"));
     }
 }
 
@@ -90,13 +118,13 @@ void InstallNTDriverConfigurationItem::removeItem()
 {
     if (!previouslyInstalled)
         removeKernelService(InstallApplication::expandMacros(serviceNameTemplate));
-    QFile::remove(InstallApplication::expandMacros(driverFileTemplate));
+    QFile::remove(InstallApplication::expandFilePath(driverFileTemplate));
 }
 
 void InstallNTDriverConfigurationItem::checkItem()
 {
     const int present
         = (isServiceRunning(InstallApplication::expandMacros(serviceNameTemplate)) ? 1 : 0)
-        + (QFileInfo::exists(InstallApplication::expandMacros(driverFileTemplate)) ? 1 : 0);
+        + (QFileInfo::exists(InstallApplication::expandFilePath(driverFileTemplate)) ? 1 : 0);
     setInstalled(present == 2 ? fullyInstalled : present == 1 ? partiallyInstalled : notInstalled);
 }

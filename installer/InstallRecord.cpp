@@ -129,7 +129,7 @@ QByteArray installRecordText(InstallConfigurationItem* root)
 bool writeInstallRecord(InstallConfigurationItem* root, const QString& fileTemplate, QString* error)
 {
     const QByteArray text = installRecordText(root);
-    QSaveFile file(InstallApplication::expandMacros(fileTemplate));
+    QSaveFile file(InstallApplication::expandFilePath(fileTemplate));
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && commitSaveFile(file))
         return true;
     if (error)
@@ -157,7 +157,7 @@ bool readInstallRecordText(InstallConfigurationItem* root, const QByteArray& tex
 
 bool readInstallRecord(InstallConfigurationItem* root, const QString& fileTemplate, QString* error)
 {
-    QFile file(InstallApplication::expandMacros(fileTemplate));
+    QFile file(InstallApplication::expandFilePath(fileTemplate));
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // What the installer needs of the operating system: shortcuts, access to the FET drivers'
 // devices, its settings branch and the folders programs and menus live in. Failures are
 // thrown as InstallException.
@@ -12,21 +15,45 @@
 // "." removed.
 QString lastErrorText();
 
-// A system folder as this run writes it: below $DESTDIR when that is set, as packagers
-// stage an installation, else the folder itself.
-QString stagedPath(const QString& systemPath);
+// With $DESTDIR set, this run stages an installation for a package: every path the
+// installation knows and writes into files is the final one, and every file is written
+// below $DESTDIR instead, nothing outside it (no home files, caches or system commands).
+// The staging folder, absolute; empty when not staging.
+QString stagingRoot();
+bool isStaging();
+// Where a file of the final path is written: below the staging folder when staging, else
+// the path itself. A path already below the staging folder stays as it is.
+QString stagedPath(const QString& finalPath);
+// The installation is the system's: run as root, or staged for a package.
+bool isSystemInstall();
+// The commands a package's post-install step runs for what a staged run did not do,
+// collected while the run stages; shown on the last page.
+void addPostInstallCommand(const QString& command);
+QStringList postInstallCommands();
 
 // Writes an application entry (a .desktop file) at the link file that starts the target
 // with the arguments in the working directory. The arguments text is split into words as
 // a command line is. Returns true or throws.
+// The entry's name is the name given, else the link file's base name; the further keys
+// (Icon, Categories, ...) are written as they are given, each value escaped.
+using DesktopEntryKeys = std::vector<std::pair<QString, QString>>;
 bool createShellLink(const QString& target, const QString& workingDirectory,
-    const QString& arguments, const QString& linkFile, const QString& description);
+    const QString& arguments, const QString& linkFile, const QString& description,
+    const QString& name = QString(), const DesktopEntryKeys& keys = {});
+// A desktop entry's file name for a path of names ("Company/Product 1.4/Orvane"): the
+// menus know no folders, and an entry's name holds no blanks, so every run of other
+// characters than letters, digits, '.', '_' and '-' becomes one '-'.
+QString desktopEntryFileName(const QString& path);
 // A string value of a desktop entry, escaped.
 QString desktopEntryValue(const QString& text);
 // One word of an Exec line: always in double quotes, so blanks and the reserved
 // characters need no further thought; inside them '"', '`', '$' and '\' take a backslash,
 // and '%', which starts a field code, is doubled. The line as a whole is then a value.
 QString desktopExecArgument(const QString& word);
+
+// Runs a program of the system (an argument vector, no shell) and waits for it; false with
+// the reason in why when it cannot be started or reports a failure.
+bool runSystemCommand(const QStringList& arguments, QString* why);
 
 // The FET drivers' devices (the parallel port's ppdev nodes and the USB adapters) are made
 // the user's through a udev rule of the service's name in the folder of the macro
@@ -66,8 +93,9 @@ QString fileTypeName(const QString& associationName);
 QString fileTypePackage(bool allUsers, const QString& typeName);
 // Writes the package (a glob for the extension, the comment) and makes the database
 // current with update-mime-database.
-void installFileType(
-    bool allUsers, const QString& typeName, const QString& extension, const QString& comment);
+// The type may be a kind of a parent type (a sub-class) and have an icon of the theme.
+void installFileType(bool allUsers, const QString& typeName, const QString& extension,
+    const QString& comment, const QString& parentType = QString(), const QString& icon = QString());
 void removeFileType(bool allUsers, const QString& typeName);
 // An application entry that opens files of the type and appears in no menu. The command
 // is a list of words, the word "%1" standing for the file.
@@ -80,6 +108,11 @@ QString defaultApplication(const QString& typeName);
 void setDefaultApplication(const QString& entryId, const QString& typeName);
 // The first entry of the user's default for the type as the user's mimeapps.list records it.
 QString configuredDefaultApplication(const QString& typeName);
+// All of them, most preferred first.
+QStringList configuredDefaultApplications(const QString& typeName);
+// Puts the entries after the first one of the type's default, in order, so that what the
+// user chose before stays the next choice.
+void keepEarlierDefaults(const QString& typeName, const QStringList& earlier);
 // Takes the entry out of the user's default for the type.
 void clearDefaultApplication(const QString& entryId, const QString& typeName);
 // An application entry of this name exists in the applications folders.

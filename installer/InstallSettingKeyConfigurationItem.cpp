@@ -2,6 +2,7 @@
 #include "installer/InstallExceptions.h"
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallItemKinds.h"
+#include "installer/InstallServices.h"
 #include "installer/RegistryKey.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ void InstallSettingKeyConfigurationItem::setValue(const QString& name, const QSt
     checkRegistered(name);
     const QString value = InstallApplication::expandMacros(valueTemplate);
     if (!recordFileTemplate.isEmpty()) {
-        const QString file = InstallApplication::expandMacros(recordFileTemplate);
+        const QString file = InstallApplication::expandFilePath(recordFileTemplate);
         makeInstallFolder(QFileInfo(file).absolutePath());
         QSettings record(file, QSettings::IniFormat);
         record.setValue(name, value);
@@ -63,6 +64,9 @@ void InstallSettingKeyConfigurationItem::setValue(const QString& name, const QSt
             throw InstallException(QStringLiteral("Cannot write ") + file);
         return;
     }
+    // The settings branch is the user's, outside what a staged run may write.
+    if (isStaging())
+        return;
     const auto [key, valueName] = splitEntry(settingsKeyPath(name));
     RegistryKey entry(RegistryKey::softwareKey(), key, true);
     if (!entry.isValid())
@@ -78,7 +82,7 @@ QString InstallSettingKeyConfigurationItem::value(
     QString value;
     if (!recordFileTemplate.isEmpty()) {
         const QSettings record(
-            InstallApplication::expandMacros(recordFileTemplate), QSettings::IniFormat);
+            InstallApplication::expandFilePath(recordFileTemplate), QSettings::IniFormat);
         const QVariant stored = record.value(name);
         if (stored.typeId() == QMetaType::QString)
             value = stored.toString();
@@ -92,7 +96,7 @@ QString InstallSettingKeyConfigurationItem::value(
 bool InstallSettingKeyConfigurationItem::hasValue(const QString& name) const
 {
     if (!recordFileTemplate.isEmpty()) {
-        const QString file = InstallApplication::expandMacros(recordFileTemplate);
+        const QString file = InstallApplication::expandFilePath(recordFileTemplate);
         return QFileInfo::exists(file) && QSettings(file, QSettings::IniFormat).contains(name);
     }
     const auto [key, valueName] = splitEntry(settingsKeyPath(name));
@@ -102,7 +106,7 @@ bool InstallSettingKeyConfigurationItem::hasValue(const QString& name) const
 void InstallSettingKeyConfigurationItem::removeItem()
 {
     if (!recordFileTemplate.isEmpty()) {
-        const QString file = InstallApplication::expandMacros(recordFileTemplate);
+        const QString file = InstallApplication::expandFilePath(recordFileTemplate);
         if (!QFileInfo::exists(file))
             return;
         bool empty = false;
@@ -118,10 +122,30 @@ void InstallSettingKeyConfigurationItem::removeItem()
             QFile::remove(file);
         return;
     }
+    if (isStaging())
+        return;
+    QStringList keys;
     for (const QString& name : names) {
         const auto [key, valueName] = splitEntry(settingsKeyPath(name));
         RegistryKey(RegistryKey::softwareKey(), key, false).deleteValue(valueName);
+        if (!keys.contains(key))
+            keys << key;
     }
+    // The keys the values made go with them, up to the first that holds something else,
+    // and a settings file left holding nothing goes too.
+    for (QString key : keys) {
+        while (!key.isEmpty() && key != QLatin1String("/")) {
+            RegistryKey entry(RegistryKey::softwareKey(), key, false);
+            if (!entry.isValid())
+                break;
+            entry.deleteIfEmpty();
+            if (entry.isValid())
+                break;
+            key = key.left(qMax<qsizetype>(0, key.lastIndexOf(QLatin1Char('/'))));
+        }
+    }
+    if (QSettings(RegistryKey::storeFileName(), QSettings::IniFormat).allKeys().isEmpty())
+        QFile::remove(RegistryKey::storeFileName());
 }
 
 void InstallSettingKeyConfigurationItem::checkItem()

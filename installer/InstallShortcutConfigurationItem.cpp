@@ -24,17 +24,21 @@ InstallShortcutConfigurationItem::InstallShortcutConfigurationItem(int allUsers,
 {
 }
 
+void InstallShortcutConfigurationItem::addEntryKey(const QString& key, const QString& valueTemplate)
+{
+    entryKeys.emplace_back(key, valueTemplate);
+}
+
 QString InstallShortcutConfigurationItem::linkPath() const
 {
-    const QString link
-        = InstallApplication::expandMacros(linkTemplate) + QStringLiteral(".desktop");
+    const QString link = InstallApplication::expandMacros(linkTemplate);
     switch (folderKind) {
     case 1:
-        return startMenuFolder(allUsers == 1) + QLatin1Char('/') + link;
+        return startMenuFolder(allUsers == 1) + QLatin1Char('/') + desktopEntryFileName(link);
     case 2:
-        return programsFolder(allUsers == 1) + QLatin1Char('/') + link;
+        return programsFolder(allUsers == 1) + QLatin1Char('/') + desktopEntryFileName(link);
     default:
-        return link;
+        return stagedPath(link + QStringLiteral(".desktop"));
     }
 }
 
@@ -42,11 +46,17 @@ void InstallShortcutConfigurationItem::installItem()
 {
     const QString link = linkPath();
     makeInstallFolder(QFileInfo(link).absolutePath());
+    DesktopEntryKeys keys;
+    for (const auto& [key, value] : entryKeys)
+        keys.emplace_back(key, InstallApplication::expandMacros(value));
+    // The menu shows the last part of the link's name.
+    const QString name
+        = InstallApplication::expandMacros(linkTemplate).section(QLatin1Char('/'), -1);
     if (!createShellLink(InstallApplication::expandMacros(targetTemplate),
             InstallApplication::expandMacros(workingFolderTemplate),
-            InstallApplication::expandMacros(argumentsTemplate), link, displayName()))
+            InstallApplication::expandMacros(argumentsTemplate), link, displayName(), name, keys))
         throw InstallException(QStringLiteral("Cannot create shortcut to ") + linkTemplate);
-    if (allUsers == 1 && !isAdministrator())
+    if (allUsers == 1 && !isSystemInstall())
         installNotice(allUsersNotice());
 }
 

@@ -67,14 +67,16 @@ QString kernelServiceRuleFile(const QString& serviceName)
 QByteArray kernelServiceRule(
     const QString& driverFile, const QString& serviceName, const QString& displayName)
 {
-    const QString vendor = QStringLiteral("%1").arg(jorvixVendorId, 4, 16, QLatin1Char('0'));
+    const auto hex = [](int id) { return QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')); };
     QString rule;
     QTextStream out(&rule);
     out << "# " << oneLine(displayName) << " (" << oneLine(serviceName) << ")\n"
         << binaryLinePrefix << ' ' << oneLine(driverFile) << "\n"
-        << "SUBSYSTEM==\"ppdev\", KERNEL==\"parport[0-9]*\", TAG+=\"uaccess\"\n"
-        << "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"" << vendor
-        << "\", TAG+=\"uaccess\"\n";
+        << "SUBSYSTEM==\"ppdev\", KERNEL==\"parport[0-9]*\", TAG+=\"uaccess\"\n";
+    for (const int product : { jorvixPacketProductId, jorvixStreamProductId })
+        out << "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\""
+            << hex(jorvixVendorId) << "\", ATTR{idProduct}==\"" << hex(product)
+            << "\", TAG+=\"uaccess\"\n";
     out.flush();
     return rule.toUtf8();
 }

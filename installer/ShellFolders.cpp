@@ -15,12 +15,54 @@ QString lastErrorText()
     return text;
 }
 
-QString stagedPath(const QString& systemPath)
+QString stagingRoot()
 {
     const QString root = qEnvironmentVariable("DESTDIR");
     if (root.isEmpty())
-        return systemPath;
-    return QDir::cleanPath(root + QLatin1Char('/') + systemPath);
+        return QString();
+    return QDir::cleanPath(QDir(root).absolutePath());
+}
+
+bool isStaging()
+{
+    return !stagingRoot().isEmpty();
+}
+
+QString stagedPath(const QString& finalPath)
+{
+    const QString root = stagingRoot();
+    if (root.isEmpty() || finalPath.isEmpty())
+        return finalPath;
+    const QString path = QDir::cleanPath(QDir(finalPath).absolutePath());
+    if (path == root || path.startsWith(root + QLatin1Char('/')))
+        return path;
+    return QDir::cleanPath(root + QLatin1Char('/') + path);
+}
+
+bool isSystemInstall()
+{
+    return isAdministrator() || isStaging();
+}
+
+namespace {
+
+QStringList& commands()
+{
+    static QStringList list;
+    return list;
+}
+
+} // namespace
+
+void addPostInstallCommand(const QString& command)
+{
+    if (!commands().contains(command))
+        commands() << command;
+}
+
+QStringList postInstallCommands()
+{
+    return commands();
 }
 
 namespace {
@@ -32,7 +74,7 @@ QString userDataFolder()
 
 QString applicationsFolder(bool allUsers)
 {
-    if (allUsers && isAdministrator())
+    if ((allUsers && isAdministrator()) || isStaging())
         return stagedPath(QStringLiteral("/usr/local/share/applications"));
     return userDataFolder() + QStringLiteral("/applications");
 }
@@ -51,7 +93,8 @@ QString startMenuFolder(bool allUsers)
 
 QString programFilesDirectory()
 {
-    if (isAdministrator())
-        return stagedPath(QStringLiteral("/opt"));
+    // The final place: the destination is a path the installation names in its files.
+    if (isSystemInstall())
+        return QStringLiteral("/opt");
     return userDataFolder();
 }

@@ -53,15 +53,33 @@ QString desktopExecArgument(const QString& word)
     return out + QLatin1Char('"');
 }
 
+QString desktopEntryFileName(const QString& path)
+{
+    QString name;
+    for (const QChar c : path) {
+        if (c.isLetterOrNumber() || c == u'.' || c == u'_' || c == u'-')
+            name += c;
+        else if (!name.endsWith(QLatin1Char('-')))
+            name += QLatin1Char('-');
+    }
+    while (name.startsWith(QLatin1Char('-')) || name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('-')))
+        name.chop(1);
+    return name + QStringLiteral(".desktop");
+}
+
 bool createShellLink(const QString& target, const QString& workingDirectory,
-    const QString& arguments, const QString& linkFile, const QString& description)
+    const QString& arguments, const QString& linkFile, const QString& description,
+    const QString& name, const DesktopEntryKeys& keys)
 {
     QStringList words { desktopExecArgument(target) };
     for (const QString& argument : QProcess::splitCommand(arguments))
         words << desktopExecArgument(argument);
 
     QString entry = QStringLiteral("[Desktop Entry]\nType=Application\n");
-    entry += QStringLiteral("Name=") + desktopEntryValue(QFileInfo(linkFile).completeBaseName())
+    entry += QStringLiteral("Name=")
+        + desktopEntryValue(name.isEmpty() ? QFileInfo(linkFile).completeBaseName() : name)
         + QLatin1Char('\n');
     if (!description.isEmpty())
         entry += QStringLiteral("Comment=") + desktopEntryValue(description) + QLatin1Char('\n');
@@ -69,6 +87,8 @@ bool createShellLink(const QString& target, const QString& workingDirectory,
         + QLatin1Char('\n');
     if (!workingDirectory.isEmpty())
         entry += QStringLiteral("Path=") + desktopEntryValue(workingDirectory) + QLatin1Char('\n');
+    for (const auto& [key, value] : keys)
+        entry += key + QLatin1Char('=') + desktopEntryValue(value) + QLatin1Char('\n');
 
     QSaveFile file(linkFile);
     const QByteArray bytes = entry.toUtf8();

@@ -8,6 +8,10 @@
 // The maker's USB vendor ID, which the adapters carry. The targets select adapters by it
 // and the installer's device-access rule names it, so it lives below both.
 constexpr int jorvixVendorId = 0x16C0;
+// The adapters' own product IDs below that vendor: the packet and the stream model. The
+// vendor ID is shared with other makers' devices, so access is given by both numbers.
+constexpr int jorvixPacketProductId = 1;
+constexpr int jorvixStreamProductId = 5;
 
 namespace platform {
 

@@ -319,13 +319,13 @@ TEST(FileUtils, InstallDirectoryFromProgramPath)
     EXPECT_TRUE(applicationFilePath().endsWith("/tests/core_tests"));
 }
 
-TEST(FileUtils, ProgramInBuildTreeBinSeesTheBuildTreeAsInstallation)
+TEST(FileUtils, ProgramInABinFolderSeesTheFolderAboveAsInstallation)
 {
     QProcess probe;
-    probe.start(QString(ORV_BIN_DIR) + "/orv_install_probe", {});
+    probe.start(QString(ORV_BUILD_DIR) + "/tests/probe/bin/orv_install_probe", {});
     ASSERT_TRUE(probe.waitForFinished(10000));
     EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
-        QFileInfo(ORV_BUILD_DIR).canonicalFilePath());
+        QFileInfo(QString(ORV_BUILD_DIR) + "/tests/probe").canonicalFilePath());
 }
 
 TEST(FileUtils, XmlDocumentType)

@@ -206,7 +206,7 @@ TEST_F(Kinds, AShortcutIsAnApplicationEntryWhoseEmptiedFoldersGo)
     const QString applications = programsFolder(false);
     EXPECT_EQ(shortcut->linkPath(),
         applications
-            + QStringLiteral("/Tavolen Associates Limited/Halvex for MSP430 1.4/Orvane.desktop"));
+            + QStringLiteral("/Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop"));
     writeFile(applications + QStringLiteral("/other.desktop"), "[Desktop Entry]\n");
     shortcut->installItem();
     shortcut->checkItem();
@@ -214,7 +214,7 @@ TEST_F(Kinds, AShortcutIsAnApplicationEntryWhoseEmptiedFoldersGo)
     shortcut->removeItem();
     shortcut->checkItem();
     EXPECT_EQ(shortcut->installed(), Item::notInstalled);
-    EXPECT_FALSE(QFileInfo::exists(applications + QStringLiteral("/Tavolen Associates Limited")));
+    EXPECT_FALSE(QFileInfo::exists(shortcut->linkPath()));
     EXPECT_TRUE(QFileInfo::exists(applications + QStringLiteral("/other.desktop")));
 }
 
@@ -239,7 +239,16 @@ TEST_F(DriverRule, TheRuleIsInstalledAndRemovedWithItsCopy)
     item->installItem();
     EXPECT_FALSE(item->alreadyInstalled());
     EXPECT_EQ(readFile(installed()), readFile(copy()));
-    EXPECT_TRUE(application().notices().isEmpty());
+    // udev is told to read the rule; where it cannot be, the user learns how.
+    const QStringList notices = application().notices();
+    EXPECT_LE(notices.size(), 1);
+    for (const QString& notice : notices) {
+        EXPECT_TRUE(notice.startsWith(
+            QStringLiteral("The device rule is in place, but udev could not be told to read it (")))
+            << notice.toStdString();
+        EXPECT_TRUE(notice.endsWith(QStringLiteral("run as root:<br>udevadm control --reload")))
+            << notice.toStdString();
+    }
     item->checkItem();
     EXPECT_EQ(item->installed(), Item::fullyInstalled);
     item->removeItem();
@@ -286,7 +295,7 @@ TEST_F(DriverRule, WithoutRightsTheCompletionSaysHowToInstallTheRule)
         + blocked))
         << notice.toStdString();
     EXPECT_TRUE(notice.endsWith(QStringLiteral("<br>cp '") + copy() + QStringLiteral("' '")
-        + installed() + QStringLiteral("'")))
+        + installed() + QStringLiteral("'<br>udevadm control --reload")))
         << notice.toStdString();
     item->checkItem();
     EXPECT_EQ(item->installed(), Item::partiallyInstalled);

@@ -135,7 +135,18 @@ TEST_F(KernelService, RuleGivesTheUserTheAdaptersAndIsRemovedAgain)
     EXPECT_TRUE(text.contains(
         QStringLiteral("SUBSYSTEM==\"ppdev\", KERNEL==\"parport[0-9]*\", TAG+=\"uaccess\"")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("ATTR{idVendor}==\"16c0\", TAG+=\"uaccess\"")))
+    // The adapters by vendor and product, as the vendor ID is other makers' too.
+    QStringList usb;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("SUBSYSTEM==\"usb\"")))
+            usb << line;
+    EXPECT_EQ(usb,
+        (QStringList { QStringLiteral("SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", "
+                                      "ATTR{idVendor}==\"16c0\", ATTR{idProduct}==\"0001\", "
+                                      "TAG+=\"uaccess\""),
+            QStringLiteral("SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", "
+                           "ATTR{idVendor}==\"16c0\", ATTR{idProduct}==\"0005\", "
+                           "TAG+=\"uaccess\"") }))
         << text.toStdString();
     EXPECT_TRUE(isServiceRunning(name));
     EXPECT_EQ(serviceBinaryPath(name), driver);
@@ -189,21 +200,36 @@ TEST_F(KernelService, NamesStayInsideTheRulesFolder)
             << line.toStdString();
 }
 
-TEST(ShellFolders, SystemFoldersLieBelowTheStagingRoot)
+TEST(ShellFolders, AStagedRunWritesBelowTheStagingRootAndNamesTheFinalPlace)
 {
     const QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString stage = qEnvironmentVariable("DESTDIR");
+    EXPECT_FALSE(isStaging());
+    EXPECT_EQ(stagedPath(QStringLiteral("/opt/x")), QStringLiteral("/opt/x"));
     EXPECT_EQ(programsFolder(false), data + QStringLiteral("/applications"));
-    EXPECT_EQ(startMenuFolder(false), data + QStringLiteral("/applications"));
-    // As root the all-users folders and /opt are the system's, staged; otherwise the user's.
+    // As root the all-users folders and /opt are the system's; otherwise the user's.
     if (isAdministrator()) {
-        EXPECT_EQ(programsFolder(true), stage + QStringLiteral("/usr/local/share/applications"));
-        EXPECT_EQ(programFilesDirectory(), stage + QStringLiteral("/opt"));
+        EXPECT_EQ(programsFolder(true), QStringLiteral("/usr/local/share/applications"));
+        EXPECT_EQ(programFilesDirectory(), QStringLiteral("/opt"));
     } else {
         EXPECT_EQ(programsFolder(true), data + QStringLiteral("/applications"));
         EXPECT_EQ(programFilesDirectory(), data);
     }
+
+    const QString stage = makeTestFolder(QStringLiteral("stage"));
+    qputenv("DESTDIR", stage.toLocal8Bit());
+    EXPECT_TRUE(isStaging());
+    EXPECT_TRUE(isSystemInstall());
+    // Whoever stages, the package's folders are the system's; the destination is where the
+    // package puts it, and only the files go below the staging folder.
+    EXPECT_EQ(programsFolder(false), stage + QStringLiteral("/usr/local/share/applications"));
+    EXPECT_EQ(programsFolder(true), stage + QStringLiteral("/usr/local/share/applications"));
+    EXPECT_EQ(mimeFolder(false), stage + QStringLiteral("/usr/local/share/mime"));
+    EXPECT_EQ(programFilesDirectory(), QStringLiteral("/opt"));
     EXPECT_EQ(defaultUdevRulesDirectory(), stage + QStringLiteral("/etc/udev/rules.d"));
+    EXPECT_EQ(stagedPath(QStringLiteral("/opt/a b/bin")), stage + QStringLiteral("/opt/a b/bin"));
+    // Staging a staged path again changes nothing.
+    EXPECT_EQ(stagedPath(stage + QStringLiteral("/opt")), stage + QStringLiteral("/opt"));
+    qunsetenv("DESTDIR");
 }
 
 TEST(RegistryKeys, ValuesKeysAndEmptyKeys)

@@ -31,7 +31,6 @@ struct TestFolders {
     {
         qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/config")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", (root.path() + QStringLiteral("/data")).toLocal8Bit());
-        qputenv("DESTDIR", (root.path() + QStringLiteral("/stage")).toLocal8Bit());
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -52,11 +51,12 @@ class FreshFoldersPerTest : public testing::EmptyTestEventListener {
         static int count = 0;
         const QString base
             = folders().root.path() + QStringLiteral("/test") + QString::number(++count);
-        for (const char* name : { "config", "data", "stage" })
+        for (const char* name : { "config", "data" })
             QDir().mkpath(base + QLatin1Char('/') + QLatin1String(name));
         qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toLocal8Bit());
-        qputenv("DESTDIR", (base + QStringLiteral("/stage")).toLocal8Bit());
+        // Only a test that stages sets DESTDIR, and unsets it again.
+        qunsetenv("DESTDIR");
         forgetRememberedAnswers();
     }
 };
@@ -88,6 +88,9 @@ void defineTestMacros()
         testRoot() + QStringLiteral("/data/$(Company)/$(Product) $(Version)"),
         QStringLiteral("$(Company)/$(Product) $(Version)"), QStringLiteral("$(DestDir)/bin"),
         QStringLiteral("$(Company)/$(Product)"));
+    // Not the system's rules, even for a test that forgets to name its own.
+    InstallMacroTable::instance().define(
+        QStringLiteral("UdevRulesDir"), testRoot() + QStringLiteral("/rules.d"), true);
 }
 
 DialogAnswers::DialogAnswers(std::function<void(QDialog&)> action)

@@ -18,8 +18,9 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-// The folder every test of this program writes into: XDG_CONFIG_HOME, XDG_DATA_HOME and
-// DESTDIR point inside it from before the first test, so a run as root never touches the
+// The folder every test of this program writes into: XDG_CONFIG_HOME and XDG_DATA_HOME
+// point inside it, fresh for every test, and the device rules go there too. Items for all
+// users are left to the staged end-to-end tests, so a run as root never touches the
 // machine's own folders.
 QString testRoot();
 QApplication& testApplication();

@@ -5,11 +5,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +56,9 @@ struct SetupRun {
 };
 
 // A home, runtime folder, staging root and temporary folder of their own, owned by the
-// user the installer runs as, so that no run writes the machine's own folders.
+// user the installer runs as, so that no run writes the machine's own folders: a run as
+// root stages below the staging root, as a packager's does, and a plain user can write
+// none of the system's folders.
 class Sandbox {
 public:
     explicit Sandbox(bool asPlainUser = false)
@@ -80,12 +87,17 @@ public:
     QString dataHome() const { return path(QStringLiteral("home/.local/share")); }
     QString configHome() const { return path(QStringLiteral("home/.config")); }
     QString stage() const { return path(QStringLiteral("stage")); }
+    bool staged() const { return !plainUser && ::geteuid() == 0; }
+    // Where the installer writes a file of the final path.
+    QString onDisk(const QString& finalPath) const
+    {
+        return staged() ? stage() + finalPath : finalPath;
+    }
     // Where entries for all users go: the staged system folder for root, else the user's.
     QString applications() const
     {
-        return plainUser || ::geteuid() != 0
-            ? dataHome() + QStringLiteral("/applications")
-            : stage() + QStringLiteral("/usr/local/share/applications");
+        return staged() ? stage() + QStringLiteral("/usr/local/share/applications")
+                        : dataHome() + QStringLiteral("/applications");
     }
 
     QProcessEnvironment environment() const
@@ -99,7 +111,8 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
         env.insert(QStringLiteral("XDG_DATA_DIRS"),
             stage() + QStringLiteral("/usr/local/share:/usr/local/share:/usr/share"));
-        env.insert(QStringLiteral("DESTDIR"), stage());
+        if (staged())
+            env.insert(QStringLiteral("DESTDIR"), stage());
         env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
@@ -216,6 +229,82 @@ void expectSameFiles(const QString& source, const QString& prefix)
     }
 }
 
+// The patterns of the manifest beside the tests, each as an expression for a whole name.
+std::vector<QRegularExpression> manifest()
+{
+    std::vector<QRegularExpression> patterns;
+    for (const QString& raw :
+        QString::fromUtf8(readFile(QStringLiteral(ORV_TEST_DATA "/installed-tree.txt")))
+            .split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        QString expression;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line.mid(i, 3) == QLatin1String("**/")) {
+                expression += QStringLiteral("(.*/)?");
+                i += 2;
+            } else if (line.mid(i, 2) == QLatin1String("**")) {
+                expression += QStringLiteral(".*");
+                ++i;
+            } else if (line[i] == u'*') {
+                expression += QStringLiteral("[^/]*");
+            } else {
+                expression += QRegularExpression::escape(line.mid(i, 1));
+            }
+        }
+        patterns.emplace_back(QRegularExpression::anchoredPattern(expression));
+    }
+    return patterns;
+}
+
+// Every file of the installation is one the manifest names.
+void expectOnlyTheProduct(const QString& installation)
+{
+    const std::vector<QRegularExpression> patterns = manifest();
+    ASSERT_FALSE(patterns.empty());
+    QDirIterator all(
+        installation, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    int files = 0;
+    while (all.hasNext()) {
+        const QString name = all.next().mid(installation.size() + 1);
+        ++files;
+        EXPECT_TRUE(std::any_of(patterns.begin(), patterns.end(),
+            [&](const QRegularExpression& pattern) { return pattern.match(name).hasMatch(); }))
+            << name.toStdString() << " is installed but not the product's";
+    }
+    EXPECT_GT(files, 0);
+}
+
+// The files of a home with their bytes, leaving out the caches the toolkit keeps there.
+std::map<QString, QByteArray> homeFiles(const QString& home)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator all(home, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString file = all.next();
+        const QString name = file.mid(home.size());
+        if (!name.startsWith(QStringLiteral("/.cache/")))
+            files[name] = readFile(file);
+    }
+    return files;
+}
+
+// The folders below it, so that an empty folder left behind shows as well.
+QStringList foldersBelow(const QString& folder)
+{
+    QStringList folders;
+    QDirIterator all(
+        folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString name = all.next().mid(folder.size());
+        if (!name.startsWith(QStringLiteral("/.cache")))
+            folders << name;
+    }
+    folders.sort();
+    return folders;
+}
+
 class RealTree : public testing::TestWithParam<bool> { };
 
 TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
@@ -231,6 +320,9 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     const QString prefix = sandbox.path(QStringLiteral("Halvex for MSP430 1.4"));
     previousEditor(sandbox);
     sandbox.handOver();
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const auto homeBefore = homeFiles(home);
+    const QStringList homeFoldersBefore = foldersBelow(home);
 
     const SetupRun install = sandbox.run(installScript(prefix));
     ASSERT_EQ(install.exitCode, 0)
@@ -238,26 +330,38 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     EXPECT_EQ(install.pages(), (std::vector<int> { 1, 18, 2, 3, 4, 10, 14, 15 }));
     const QString done = QStringLiteral("Halvex for MSP430 1.4 has now been installed.");
     const QString finish = QStringLiteral("<p>Click Finish to terminate the installer.");
-    if (::geteuid() == 0 && !plainUser)
-        EXPECT_EQ(install.lastPage(), QStringLiteral("Installation Complete|") + done + finish);
-    else
-        EXPECT_EQ(install.lastPage(),
-            QStringLiteral("Installation Complete|") + done
-                + QStringLiteral("<p>The menu entries and the file type are for this user only: "
-                                 "only root can install them for all users.")
-                + finish);
+    EXPECT_TRUE(install.lastPage().startsWith(QStringLiteral("Installation Complete|") + done))
+        << install.lastPage().toStdString();
+    EXPECT_TRUE(install.lastPage().endsWith(finish));
+    if (sandbox.staged()) {
+        // The package's own step makes the caches and tells udev.
+        EXPECT_TRUE(install.lastPage().contains(QStringLiteral("The installation is staged below ")
+            + sandbox.stage()
+            + QStringLiteral(" for a package, and refers to its final place. The package's "
+                             "post-install step runs, as root:<br>udevadm control "
+                             "--reload<br>update-mime-database /usr/local/share/mime")))
+            << install.lastPage().toStdString();
+    } else {
+        EXPECT_TRUE(install.lastPage().contains(
+            QStringLiteral("<p>The menu entries and the file type are for this user only: "
+                           "only root can install them for all users.")))
+            << install.lastPage().toStdString();
+    }
     EXPECT_TRUE(install.starting(QStringLiteral("dialog")).isEmpty())
         << install.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(
         install.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 1") });
 
-    expectSameFiles(QStringLiteral(ORV_BUILD_DIR), prefix);
-    const QString record = prefix + QStringLiteral("/bin/IConf.xml");
+    const QString installed = sandbox.onDisk(prefix);
+    expectSameFiles(QStringLiteral(ORV_BUILD_DIR), installed);
+    expectOnlyTheProduct(installed);
+    const QString record = installed + QStringLiteral("/bin/IConf.xml");
     EXPECT_TRUE(readFile(record).startsWith("<!DOCTYPE Install>\n"));
     EXPECT_EQ(
         sandbox.tool({ QStringLiteral("xmllint"), QStringLiteral("--noout"), record }), QString());
-    EXPECT_TRUE(QFileInfo::exists(
-        sandbox.stage() + QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules")));
+    const QString rule
+        = sandbox.onDisk(QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules"));
+    EXPECT_EQ(QFileInfo::exists(rule), sandbox.staged());
 
     QStringList entries;
     QDirIterator desktop(sandbox.applications(), { QStringLiteral("*.desktop") }, QDir::Files,
@@ -268,18 +372,57 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     for (const QString& entry : entries)
         EXPECT_EQ(sandbox.tool({ QStringLiteral("desktop-file-validate"), entry }), QString())
             << entry.toStdString();
+    // The IDE's entry: its icon in the theme at every size, its menus, its files and the
+    // class of its windows; the file type an XML one with that icon.
+    const QByteArray ide = readFile(sandbox.applications()
+        + QStringLiteral("/Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop"));
+    for (const char* line :
+        { "\nName=Orvane\n", "\nIcon=orvane\n", "\nCategories=Development;IDE;Electronics;\n",
+            "\nMimeType=application/x-halvex-for-msp430-project-file;\n",
+            "\nStartupWMClass=orvane\n" })
+        EXPECT_TRUE(ide.contains(line)) << line << ide.toStdString();
+    EXPECT_TRUE(ide.contains(("\nExec=\"" + prefix + "/bin/orvane\"\n").toUtf8()))
+        << ide.toStdString();
+    const QString theme = sandbox.staged()
+        ? sandbox.stage() + QStringLiteral("/usr/local/share/icons/hicolor")
+        : sandbox.dataHome() + QStringLiteral("/icons/hicolor");
+    for (const int size : { 16, 32, 48, 128, 256 }) {
+        const QImage icon(theme + QStringLiteral("/%1x%1/apps/orvane.png").arg(size));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+    }
+    const QByteArray package
+        = readFile((sandbox.staged() ? sandbox.stage() + QStringLiteral("/usr/local/share/mime")
+                                     : sandbox.dataHome() + QStringLiteral("/mime"))
+            + QStringLiteral("/packages/x-halvex-for-msp430-project-file.xml"));
+    EXPECT_TRUE(package.contains("<sub-class-of type=\"application/xml\"/>"))
+        << package.toStdString();
+    EXPECT_TRUE(package.contains("<icon name=\"orvane\"/>")) << package.toStdString();
+
+    const QString mime = sandbox.stage() + QStringLiteral("/usr/local/share/mime");
+    const QByteArray choices = readFile(sandbox.configHome() + QStringLiteral("/mimeapps.list"));
+    if (sandbox.staged())
+        sandbox.tool({ QStringLiteral("update-mime-database"), mime });
     const QString project = sandbox.path(QStringLiteral("a.hzp"));
     writeFile(project, "<!DOCTYPE Solution><solution/>");
     EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
                   QStringLiteral("filetype"), project }),
         type);
-    // xdg-mime's own lookup cannot follow a quoted program path, so it takes the first
-    // entry for the type it finds: ours, before the other editor's.
-    EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
-                  QStringLiteral("default"), type }),
-        ourEntry);
-    EXPECT_TRUE(readFile(sandbox.configHome() + QStringLiteral("/mimeapps.list"))
-                    .contains((type + QLatin1Char('=') + ourEntry).toUtf8()));
+    if (sandbox.staged()) {
+        // Nobody's own choice is changed by a package.
+        EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
+                      QStringLiteral("default"), type }),
+            QStringLiteral("zz-editor.desktop"));
+    } else {
+        // xdg-mime's own lookup cannot follow a quoted program path, so it takes the first
+        // entry for the type it finds: one of ours (the IDE's lists the type as well), before
+        // the other editor's.
+        EXPECT_TRUE((
+            QStringList { ourEntry,
+                QStringLiteral("Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop") })
+                        .contains(sandbox.tool({ QStringLiteral("xdg-mime"),
+                            QStringLiteral("query"), QStringLiteral("default"), type })));
+        EXPECT_TRUE(choices.contains((type + QLatin1Char('=') + ourEntry).toUtf8()));
+    }
 
     // Over identical files nothing is asked.
     const SetupRun again = sandbox.run(installScript(prefix));
@@ -290,11 +433,14 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
 
     // The user's own file keeps its folder; everything else goes, the installer's own
     // programs through the uninstaller.
-    writeFile(prefix + QStringLiteral("/samples/mine.txt"), "the user's");
-    writeFile(prefix + QStringLiteral("/html/contents.bin"), "the help index");
+    writeFile(installed + QStringLiteral("/samples/mine.txt"), "the user's");
+    writeFile(installed + QStringLiteral("/html/contents.bin"), "the help index");
     sandbox.handOver();
-    const SetupRun removal
-        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    // A staged run keeps no settings in anyone's home: the removal asks where it is.
+    const SetupRun removal = sandbox.run(
+        (sandbox.staged() ? QStringLiteral("choose ") + prefix + QLatin1Char('\n') : QString())
+            + removeScript,
+        {}, sandbox.root, sandbox.uninstallProgram());
     ASSERT_EQ(removal.exitCode, 0)
         << removal.lines.join(QLatin1Char('\n')).toStdString() << removal.errors.toStdString();
     EXPECT_EQ(removal.pages(), (std::vector<int> { 11, 14, 15 }));
@@ -302,24 +448,33 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
         QStringLiteral("Uninstall Complete|Halvex for MSP430 1.4 had now been uninstalled.")
             + finish);
     QStringList left;
-    QDirIterator remaining(prefix, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+    QDirIterator remaining(installed, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
         QDirIterator::Subdirectories);
     while (remaining.hasNext())
-        left << remaining.next().mid(prefix.size());
+        left << remaining.next().mid(installed.size());
     EXPECT_EQ(
         left, (QStringList { QStringLiteral("/samples"), QStringLiteral("/samples/mine.txt") }));
     // The second installation found the rule in place, identical, and recorded it as there
     // before; a removal keeps what was there before.
-    EXPECT_TRUE(QFileInfo::exists(
-        sandbox.stage() + QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules")));
+    EXPECT_EQ(QFileInfo::exists(rule), sandbox.staged());
+    if (sandbox.staged())
+        sandbox.tool({ QStringLiteral("update-mime-database"), mime });
     EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
                   QStringLiteral("default"), type }),
         QStringLiteral("zz-editor.desktop"));
     EXPECT_NE(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
                   QStringLiteral("filetype"), project }),
         type);
-    EXPECT_FALSE(
-        readFile(sandbox.configHome() + QStringLiteral("/Software.ini")).contains("DestDir"));
+    // The home is as it was, file by file: no settings key, empty section, MIME database or
+    // folder of ours is left.
+    EXPECT_EQ(homeFiles(home), homeBefore);
+    EXPECT_EQ(foldersBelow(home), homeFoldersBefore);
+    // Nor is the installer's socket or lock.
+    EXPECT_TRUE(QDir(sandbox.path(QStringLiteral("run"))).isEmpty())
+        << QDir(sandbox.path(QStringLiteral("run")))
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+               .join(QLatin1Char(' '))
+               .toStdString();
     // The copy the uninstaller ran from is gone with its folder.
     EXPECT_TRUE(QDir(sandbox.path(QStringLiteral("tmp"))).isEmpty())
         << QDir(sandbox.path(QStringLiteral("tmp")))
@@ -341,18 +496,21 @@ protected:
         source = sandbox.path(QStringLiteral("source"));
         for (const QString& folder : sourceFolders)
             QDir().mkpath(source + QLatin1Char('/') + folder);
+        QDir().mkpath(source + QStringLiteral("/icons/hicolor"));
         writeFile(source + QStringLiteral("/bin/has"), "the assembler", 1500000000);
         QFile::copy(QStringLiteral(ORV_SETUP), source + QStringLiteral("/bin/setup"));
         QDir().mkpath(source + QStringLiteral("/libexec"));
         QFile::copy(QStringLiteral(ORV_RECORDING_UNINSTALLER),
             source + QStringLiteral("/libexec/KVxUnInstall"));
         prefix = sandbox.path(QStringLiteral("prefix"));
+        sandbox.handOver();
     }
     SetupRun install(const QString& answers = QString())
     {
         return sandbox.run(answers + installScript(prefix), {}, source);
     }
-    Sandbox sandbox;
+    // Unstaged, so as a plain user when the tests run as root.
+    Sandbox sandbox { ::geteuid() == 0 };
     QString source;
     QString prefix;
 };
@@ -364,15 +522,17 @@ TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
     ORV_REQUIRE_PROGRAM("unshare");
     // The prefix is a small disk of its own, in a mount namespace that ends with the run:
     // the installer's own program does not fit. What is left is listed before the disk goes.
-    QDir().mkpath(prefix);
-    const QString listing = sandbox.path(QStringLiteral("left.txt"));
+    const Sandbox staged;
+    const QString disk = staged.onDisk(prefix);
+    QDir().mkpath(disk);
+    const QString listing = staged.path(QStringLiteral("left.txt"));
     const QString script = QStringLiteral("answer &Yes\n1 next\n18 accept\n18 next\n2 dest ")
         + prefix + QStringLiteral("\n2 next\n3 next\n4 next\n10 next\n16 next\n");
-    const SetupRun run = sandbox.run(script,
+    const SetupRun run = staged.run(script,
         { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
             QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$1\" || exit 9; \"$2\"; s=$?; "
                            "find \"$1\" -mindepth 1 > \"$3\"; exit $s"),
-            QStringLiteral("sh"), prefix, QStringLiteral(ORV_SETUP_DRIVER), listing },
+            QStringLiteral("sh"), disk, QStringLiteral(ORV_SETUP_DRIVER), listing },
         source, QStringLiteral("unshare"));
     ASSERT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString()
                                << run.errors.toStdString();
@@ -385,9 +545,64 @@ TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
         QStringLiteral("Installation Failed|Installation has been cancelled by user.<p>Click "
                        "Finish to terminate the installer."));
     EXPECT_EQ(readFile(listing), QByteArray()) << readFile(listing).toStdString();
-    EXPECT_FALSE(
-        readFile(sandbox.configHome() + QStringLiteral("/Software.ini")).contains("DestDir"));
+    EXPECT_FALSE(QFileInfo::exists(staged.configHome() + QStringLiteral("/Software.ini")));
     EXPECT_EQ(run.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 0") });
+}
+
+// Every file below the folder, relative to it, with its bytes.
+std::map<QString, QByteArray> treeOf(const QString& folder)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator all(
+        folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString file = all.next();
+        tree[file.mid(folder.size())] = readFile(file);
+    }
+    return tree;
+}
+
+TEST_F(SmallTree, AStagedInstallationIsTheInstalledOneBelowTheStagingFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "comparing a user's installation with a staged one needs root";
+    ASSERT_EQ(install().exitCode, 0);
+
+    const Sandbox staged;
+    const SetupRun run = staged.run(installScript(prefix), {}, source);
+    ASSERT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run.lastPage().startsWith(
+        QStringLiteral("Installation Complete|Halvex for MSP430 1.4 has now been installed.")));
+
+    // The prefix, file by file.
+    const auto installed = treeOf(prefix);
+    const auto stagedTree = treeOf(staged.stage() + prefix);
+    ASSERT_FALSE(installed.empty());
+    for (const auto& [name, bytes] : installed)
+        EXPECT_EQ(bytes, stagedTree.count(name) ? stagedTree.at(name) : QByteArray("(missing)"))
+            << name.toStdString();
+    EXPECT_EQ(installed.size(), stagedTree.size());
+    // The menu entries of the user are the system's in the package, with the same text.
+    const auto userEntries = treeOf(sandbox.dataHome() + QStringLiteral("/applications"));
+    const auto packageEntries
+        = treeOf(staged.stage() + QStringLiteral("/usr/local/share/applications"));
+    EXPECT_EQ(userEntries, packageEntries);
+    const QString ide
+        = QStringLiteral("/Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop");
+    ASSERT_EQ(packageEntries.count(ide), 1u);
+    EXPECT_TRUE(packageEntries.at(ide).contains(("Exec=\"" + prefix + "/bin/orvane\"").toUtf8()));
+
+    // Nothing staged names the staging folder, and nothing was written outside it.
+    for (const auto& [name, bytes] : treeOf(staged.stage()))
+        EXPECT_FALSE(bytes.contains(staged.stage().toUtf8())) << name.toStdString();
+    EXPECT_TRUE(treeOf(staged.path(QStringLiteral("home"))).empty());
+    EXPECT_TRUE(QFileInfo::exists(
+        staged.stage() + QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules")));
+    EXPECT_TRUE(QFileInfo::exists(staged.stage()
+        + QStringLiteral("/usr/local/share/mime/packages/x-halvex-for-msp430-project-file.xml")));
+    // No cache was made: that is the package's post-install step.
+    EXPECT_FALSE(
+        QFileInfo::exists(staged.stage() + QStringLiteral("/usr/local/share/mime/mime.cache")));
 }
 
 TEST_F(SmallTree, ANewerSourceAsksBeforeItReplacesTheInstalledFile)
@@ -440,14 +655,16 @@ TEST_F(SmallTree, TheHandOverRunsAFreshPrivateCopyAndNothingFromTheTemporaryFold
 
 TEST_F(SmallTree, WithoutRightsForTheRulesTheCompletionSaysHowAndTheRuleStays)
 {
-    writeFile(
-        sandbox.stage() + QStringLiteral("/etc/udev/rules.d"), "a file in the folder's place");
+    // A plain user may not write the system's rules.
+    if (QFileInfo(QStringLiteral("/etc/udev/rules.d")).isWritable())
+        GTEST_SKIP() << "this user may write the system's rules";
     const SetupRun run = install();
     ASSERT_EQ(run.exitCode, 0);
     const QString rule = prefix + QStringLiteral("/bin/KV_MSPFETP430IF_1_1.rules");
     EXPECT_TRUE(QFileInfo::exists(rule));
-    EXPECT_TRUE(run.lastPage().contains(QStringLiteral("<br>cp '") + rule + QStringLiteral("' '")
-        + sandbox.stage() + QStringLiteral("/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules'")))
+    EXPECT_TRUE(run.lastPage().contains(QStringLiteral("<br>cp '") + rule
+        + QStringLiteral("' '/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules'<br>udevadm control "
+                         "--reload")))
         << run.lastPage().toStdString();
     EXPECT_TRUE(run.lastPage().startsWith(
         QStringLiteral("Installation Complete|Halvex for MSP430 1.4 has now been installed.<p>")));

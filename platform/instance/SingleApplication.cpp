@@ -13,6 +13,11 @@ SingleApplication::SingleApplication(int& argc, char** argv, const QString& iden
 
 SingleApplication::~SingleApplication() = default;
 
+void SingleApplication::release()
+{
+    instance->release();
+}
+
 bool SingleApplication::isRunning() const
 {
     return instance->isRunning();

@@ -22,6 +22,8 @@ public:
 
     // Starts taking messages from later instances.
     bool initialize();
+    // Gives up being the first instance before the process becomes another program.
+    void release();
     // The window that a message brings to the front (when activateOnMessage is set).
     void setActivationWindow(QWidget* window, bool activateOnMessage = true);
     QWidget* activationWindow() const { return window; }

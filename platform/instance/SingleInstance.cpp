@@ -96,6 +96,18 @@ SingleInstance::~SingleInstance()
         ::close(lockFd);
 }
 
+void SingleInstance::release()
+{
+    if (!owner)
+        return;
+    if (server) {
+        server->close();
+        QLocalServer::removeServer(serverPath);
+    }
+    if (lockFd >= 0 && !lockFile.isEmpty())
+        QFile::remove(lockFile);
+}
+
 bool SingleInstance::listen()
 {
     if (!owner || serverPath.isEmpty())

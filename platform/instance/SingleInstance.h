@@ -29,6 +29,9 @@ public:
 
     // Starts taking messages; the first instance calls it once it is ready for them.
     bool listen();
+    // Stops taking messages and removes the socket and the lock file, for a first instance
+    // that replaces its process by another program, whose end no destructor would see.
+    void release();
 
     // The socket and lock paths, for the checks and the messages of a caller.
     const QString& socketPath() const { return serverPath; }

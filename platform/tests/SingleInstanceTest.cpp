@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -93,6 +94,20 @@ TEST(SingleInstance, TheNextStartAfterTheFirstEndedRunsAndListens)
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
     EXPECT_TRUE(later.listen());
+}
+
+// A first instance whose process becomes another program (the installer handing over to
+// its uninstaller) leaves neither its socket nor its lock behind.
+TEST(SingleInstance, AReleasedInstanceLeavesNoSocketOrLock)
+{
+    application();
+    SingleInstance first(QStringLiteral("handed over"));
+    ASSERT_TRUE(first.listen());
+    ASSERT_TRUE(QFileInfo::exists(first.socketPath()));
+    ASSERT_TRUE(QFileInfo::exists(first.lockPath()));
+    first.release();
+    EXPECT_FALSE(QFileInfo::exists(first.socketPath()));
+    EXPECT_FALSE(QFileInfo::exists(first.lockPath()));
 }
 
 TEST(SingleInstance, AStartedButSilentInstanceTimesOut)

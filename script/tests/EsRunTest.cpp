@@ -16,7 +16,7 @@ struct Result {
 Result esrun(const QStringList& arguments)
 {
     QProcess p;
-    p.start(QStringLiteral(ORV_BIN_DIR "/esrun"), arguments);
+    p.start(QStringLiteral(ORV_ESRUN), arguments);
     p.waitForFinished(20000);
     return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
         QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };

@@ -198,7 +198,7 @@ TEST(Math, RandomSequenceRepeatsInEveryRun)
     QStringList outputs;
     for (int run = 0; run < 2; ++run) {
         QProcess process;
-        process.start(QStringLiteral(ORV_BIN_DIR "/esrun"), { path });
+        process.start(QStringLiteral(ORV_ESRUN), { path });
         ASSERT_TRUE(process.waitForFinished(20000));
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         outputs << QString::fromUtf8(process.readAllStandardOutput());

@@ -57,9 +57,9 @@ void MSP430USBJorvixTargetInterface::connect()
     }
     for (const USBDevice& device : list) {
         auto table = std::make_unique<Msp430dDriver>();
-        if (device.productId == 1)
+        if (device.productId == jorvixPacketProductId)
             initUsbPacketDriver(table.get());
-        else if (device.productId == 5)
+        else if (device.productId == jorvixStreamProductId)
             initUsbStreamDriver(table.get());
         else
             continue;

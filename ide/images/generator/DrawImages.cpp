@@ -450,6 +450,44 @@ void drawChip(QPainter& p, const Box& b, const QColor& body)
     p.fillRect(snapped(b.rect(5, 5, 2, 2)), body.lighter(170));
 }
 
+// The product's chip, as the splash shows it: its pins reach 14 pixels beyond the body at
+// the splash's size. The program's icon is this chip alone, scaled.
+void drawProductChip(QPainter& p, const QRectF& chip)
+{
+    const double k = chip.width() / 112.0;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(0x9C, 0xB8, 0xD8), 5 * k, Qt::SolidLine, Qt::FlatCap));
+    for (int i = 0; i < 6; ++i) {
+        const double t = chip.left() + (14 + i * 16.8) * k;
+        p.drawLine(QPointF(t, chip.top() - 14 * k), QPointF(t, chip.top()));
+        p.drawLine(QPointF(t, chip.bottom()), QPointF(t, chip.bottom() + 14 * k));
+        const double u = chip.top() + (14 + i * 16.8) * k;
+        p.drawLine(QPointF(chip.left() - 14 * k, u), QPointF(chip.left(), u));
+        p.drawLine(QPointF(chip.right(), u), QPointF(chip.right() + 14 * k, u));
+    }
+    QLinearGradient body(chip.topLeft(), chip.bottomRight());
+    body.setColorAt(0, QColor(0x3A, 0x3F, 0x48));
+    body.setColorAt(1, QColor(0x15, 0x18, 0x1E));
+    p.setBrush(body);
+    p.setPen(QPen(QColor(0x70, 0x80, 0x90), qMax(1.0, 2 * k)));
+    p.drawRoundedRect(chip, 6 * k, 6 * k);
+    QFont chipFont("DejaVu Sans");
+    chipFont.setPixelSize(qMax(4, int(26 * k + 0.5)));
+    chipFont.setBold(true);
+    p.setFont(chipFont);
+    p.setPen(QColor(0xF0, 0xA0, 0x30));
+    p.drawText(chip, Qt::AlignCenter, "430");
+}
+
+// The program's icon: the splash's chip filling the square with its pins.
+void drawProductIcon(QPainter& p, const Box& b)
+{
+    const double side = qMin(b.r.width(), b.r.height());
+    const double body = side * 112.0 / 140.0;
+    drawProductChip(
+        p, QRectF(b.r.center().x() - body / 2, b.r.center().y() - body / 2, body, body));
+}
+
 void drawSplash(QPainter& p, const Box& b, bool banner)
 {
     const QRectF r = b.r;
@@ -485,28 +523,7 @@ void drawSplash(QPainter& p, const Box& b, bool banner)
     if (banner)
         return;
     // A chip at the left, the program's name beside it.
-    const QRectF chip(48, 78, 112, 112);
-    p.setPen(QPen(QColor(0x9C, 0xB8, 0xD8), 5, Qt::SolidLine, Qt::FlatCap));
-    for (int i = 0; i < 6; ++i) {
-        const double t = chip.left() + 14 + i * 16.8;
-        p.drawLine(QPointF(t, chip.top() - 14), QPointF(t, chip.top()));
-        p.drawLine(QPointF(t, chip.bottom()), QPointF(t, chip.bottom() + 14));
-        const double u = chip.top() + 14 + i * 16.8;
-        p.drawLine(QPointF(chip.left() - 14, u), QPointF(chip.left(), u));
-        p.drawLine(QPointF(chip.right(), u), QPointF(chip.right() + 14, u));
-    }
-    QLinearGradient body(chip.topLeft(), chip.bottomRight());
-    body.setColorAt(0, QColor(0x3A, 0x3F, 0x48));
-    body.setColorAt(1, QColor(0x15, 0x18, 0x1E));
-    p.setBrush(body);
-    p.setPen(QPen(QColor(0x70, 0x80, 0x90), 2));
-    p.drawRoundedRect(chip, 6, 6);
-    QFont chipFont("DejaVu Sans");
-    chipFont.setPixelSize(26);
-    chipFont.setBold(true);
-    p.setFont(chipFont);
-    p.setPen(QColor(0xF0, 0xA0, 0x30));
-    p.drawText(chip, Qt::AlignCenter, "430");
+    drawProductChip(p, QRectF(48, 78, 112, 112));
 
     QFont title("DejaVu Sans");
     title.setPixelSize(64);
@@ -1243,6 +1260,7 @@ const std::map<QString, Primitive>& primitives()
             } },
         { "splash", [](QPainter& p, const Box& b, const Op&) { drawSplash(p, b, false); } },
         { "banner", [](QPainter& p, const Box& b, const Op&) { drawSplash(p, b, true); } },
+        { "appicon", [](QPainter& p, const Box& b, const Op&) { drawProductIcon(p, b); } },
         { "helpprogress", [](QPainter& p, const Box& b, const Op&) { drawHelpProgress(p, b); } },
         { "bulb", [](QPainter& p, const Box& b, const Op&) { drawTipOfTheDay(p, b); } },
     };
