@@ -384,7 +384,11 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
         painter.fillRect(
             QRect(margin + x1, top, x2 - x1, lineHeight_), currentColorScheme.selectionColor);
 
-    const QString expanded = expandLine(record->text, options_.tabSize, whitespaceView_, true);
+    QString expanded = expandLine(record->text, options_.tabSize, whitespaceView_, true);
+    // The colouring and painting below read the line up to its first NUL; a NUL of the
+    // file is shown as a mark of its own, and the text after it stays in view. The buffer
+    // keeps the byte, so a save writes it back.
+    expanded.replace(QChar(0), QChar(0x2400));
     const std::size_t capacity = CodeEditParser::outputCapacity(expanded.size());
     if (shared.paintScratch.size() < capacity)
         shared.paintScratch.resize(capacity);
