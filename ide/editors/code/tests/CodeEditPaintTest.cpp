@@ -87,6 +87,28 @@ TEST(CodeEditPaint, ANulByteIsShownAsAMarkAndTheTextAfterItStaysInView)
     EXPECT_FALSE(inked(7));
 }
 
+TEST(CodeEditPaint, ALongLineScrolledSidewaysShowsTheColumnsInView)
+{
+    // Only the part of a line in view is drawn; the columns there must be the right ones.
+    auto editor = makeEditor(QString());
+    editor->setText(QString(100000, u' ') + QStringLiteral("MW") + QString(50, u' '));
+    editor->setLeftColumn(100000 - 3);
+    const QImage image = grabEditor(*editor);
+    const QRgb background = image.pixel(editor->marginWidth() + 20 * editor->charWidth(), 1);
+    const auto inked = [&](int column) {
+        const int left = editor->marginWidth() + column * editor->charWidth();
+        for (int y = 0; y < editor->lineHeight(); ++y)
+            for (int x = left + 1; x < left + editor->charWidth(); ++x)
+                if (image.pixel(x, y) != background)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(inked(2));
+    EXPECT_TRUE(inked(3));
+    EXPECT_TRUE(inked(4));
+    EXPECT_FALSE(inked(5));
+}
+
 // Marks nothing up; counts the lines it is asked to colour.
 class CountingParser : public CodeEditParser {
 public:
