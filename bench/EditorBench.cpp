@@ -115,6 +115,44 @@ void OpenAndFirstPaint(benchmark::State& state)
 }
 BENCHMARK(OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
 
+// A file of one long line (the argument is its length in MB), opened with the C colouring
+// and painted, then scrolled to its end and painted again: the time must grow with the
+// line's length, not with its square.
+void OpenOneLongLine(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("line.c"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        const QByteArray piece = "x = y + 1; ";
+        QByteArray line;
+        line.reserve(state.range(0) * 1024 * 1024);
+        while (line.size() < state.range(0) * 1024 * 1024)
+            line += piece;
+        file.write(line);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = shownEditor();
+        state.ResumeTiming();
+        editor->load(Path(path));
+        editor->setParser(&fixture().parser);
+        editor->repaint();
+        editor->goToPosition(0, int(state.range(0) * 1024 * 1024) - 1);
+        editor->repaint();
+        benchmark::DoNotOptimize(editor->buffer().lineCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(OpenOneLongLine)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
 void FullColouringPass(benchmark::State& state)
 {
     QCodeBuffer buffer;

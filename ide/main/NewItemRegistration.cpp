@@ -66,6 +66,7 @@ public:
         dialog.setCurrentPage(group, name);
     }
     int exec() override { return runModalDialog(&dialog); }
+    QStringList unreadFiles() const override { return dialog.targetDefinitionErrors(); }
 
 private:
     NewProjectDialog dialog;

@@ -43,6 +43,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -266,6 +267,9 @@ VindleWindow* StartUp::run(VindleApplication* application)
     builder = std::make_unique<GUIBuilder>();
     GUIBuilder::setInstance(builder.get());
     if (!builder->load(installDir + QStringLiteral("/bin/vindle.xml"))) {
+        // The box keeps its one text; what the reader found goes where a developer looks,
+        // past the message handler that silences Qt's own output.
+        std::fprintf(stderr, "orvane: %s\n", builder->loadError().toLocal8Bit().constData());
         ShellQuestion question;
         question.icon = QMessageBox::Critical;
         question.caption = QStringLiteral("Critical");

@@ -38,6 +38,8 @@ public:
 
     GroupingMode groupingMode() const { return mode; }
     const QMap<QString, QDomNode>& configurations() const { return definitions.configurations(); }
+    // "file:line:column: reason" for each target definition file the dialog could not read.
+    const QStringList& targetDefinitionErrors() const { return definitions.errors(); }
     const QList<NewProjectTemplate*>& templateList() const { return templates; }
     // The template of the current icon; null for a folder icon or none.
     NewProjectTemplate* currentTemplate() const;

@@ -250,6 +250,10 @@ public:
         openFile(path, addToRecent, Edit::Modifiable);
     }
     static bool isPlainTextFile(const Path& path);
+    // For a file above the text editor's limit: asks whether to open it in the binary
+    // editor and does so on Yes (opened is then that editor, null otherwise). False, asking
+    // nothing, for a file the text editor takes.
+    bool offerBinaryEditor(const Path& path, Edit*& opened);
     void addRecentFile(const Path& path) override;
     void addRecentProject(const Path& path);
     VindleCodeEdit* createCodeEditor();

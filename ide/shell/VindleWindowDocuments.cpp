@@ -114,9 +114,30 @@ void VindleWindow::showOpenedEditor(QWidget* window, Edit* editor, const QIcon& 
         addRecentFile(path);
 }
 
+bool VindleWindow::offerBinaryEditor(const Path& path, Edit*& opened)
+{
+    const QFileInfo info(path.toString());
+    if (!info.isFile() || info.size() <= CodeEdit::largeFileLimit())
+        return false;
+    ShellQuestion question;
+    question.parent = this;
+    question.caption = QStringLiteral("Open File");
+    question.text = QStringLiteral("The file %1 is %2 MB, too large to edit as text.  Would you "
+                                   "like to open it in the binary editor?")
+                        .arg(path.toString(), QString::number(info.size() / (1024 * 1024)));
+    question.buttons = { QMessageBox::Yes, QMessageBox::Cancel };
+    question.buttonTexts = { QStringLiteral("As &Binary"), QStringLiteral("&Cancel") };
+    opened = askUser(question) == QMessageBox::Yes
+        ? openBinaryFile(path, true, Edit::Modifiable, QPixmap())
+        : nullptr;
+    return true;
+}
+
 Edit* VindleWindow::openTextFile(
     const Path& path, bool addToRecent, Edit::ModState mode, const QPixmap& icon)
 {
+    if (Edit* binary = nullptr; !findEditor(path) && offerBinaryEditor(path, binary))
+        return binary;
     if (QWidget* open = findEditor(path)) {
         if (auto* code = qobject_cast<CodeEdit*>(open)) {
             focusWindow(code);
@@ -165,6 +186,8 @@ Edit* VindleWindow::openBinaryFile(
 Edit* VindleWindow::openHTMLFile(
     const Path& path, bool addToRecent, Edit::ModState mode, const QPixmap& icon)
 {
+    if (Edit* binary = nullptr; !findEditor(path) && offerBinaryEditor(path, binary))
+        return binary;
     if (QWidget* open = findEditor(path)) {
         if (auto* html = qobject_cast<HTMLEdit*>(open)) {
             focusWindow(html);

@@ -185,19 +185,28 @@ void VindleWindow::runFile(const Path& path)
 
 bool VindleWindow::isPlainTextFile(const Path& path)
 {
+    // Only a regular file is looked into, a piece at a time up to the first byte that is
+    // not text: a pipe would never answer and a device never end. What is not a regular
+    // file is left to the text editor, which refuses it with a message.
+    if (!QFileInfo(path.toString()).isFile())
+        return true;
     QFile file(path.toString());
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    const QByteArray bytes = file.readAll();
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool printable = byte >= 0x20 && byte <= 0x7e;
-        const bool blank
-            = byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r';
-        if (!printable && !blank && byte != 0x1a)
-            return false;
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 count = file.read(buffer, sizeof buffer);
+        if (count <= 0)
+            return true;
+        for (qint64 i = 0; i < count; ++i) {
+            const auto byte = static_cast<unsigned char>(buffer[i]);
+            const bool printable = byte >= 0x20 && byte <= 0x7e;
+            const bool blank
+                = byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r';
+            if (!printable && !blank && byte != 0x1a)
+                return false;
+        }
     }
-    return true;
 }
 
 // Recent lists.

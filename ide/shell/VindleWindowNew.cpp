@@ -175,6 +175,9 @@ void VindleWindow::addNewSolutionTemplates(ProjectElement* solution, bool blankS
     std::unique_ptr<NewProjectDialogInterface> dialog = maker ? maker(this, solution) : nullptr;
     if (!dialog)
         return;
+    // A broken target file is left out of the dialog; the user learns which and why.
+    for (const QString& error : dialog->unreadFiles())
+        noteInOutput(QStringLiteral("Target definition file skipped: ") + error);
     addTargetSolutionTemplates(dialog.get());
     const QString group = QStringLiteral("(Other Projects)");
     dialog->addTemplate({ group, QStringLiteral("Empty Solution"), QStringLiteral("Empty Solution"),

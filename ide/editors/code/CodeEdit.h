@@ -323,6 +323,10 @@ public:
     void warning(const QString& text);
     static void setBackupDepth(int depth);
     static int backupDepth();
+    // The largest file the editor loads as text (256 MB); a larger one is refused, and the
+    // main window offers the binary editor for it instead. Tests set a small one.
+    static qint64 largeFileLimit();
+    static void setLargeFileLimit(qint64 bytes);
 
     // Geometry, for callers that place things over the text.
     int marginWidth() const;

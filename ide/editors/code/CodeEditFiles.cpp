@@ -29,11 +29,28 @@ bool isWriteProtected(const QString& path)
 bool CodeEdit::load(const Path& path)
 {
     const QString name = path.toString();
+    // Only a regular file is read: a pipe would keep the editor waiting for a writer, a
+    // device would be read without end. One above the limit would take many times its
+    // size in memory as text.
+    const QFileInfo info(name);
+    if (info.isDir()) {
+        warning(QStringLiteral("Can't open %1 for reading").arg(name));
+        return false;
+    }
+    if (info.exists() && !info.isFile()) {
+        warning(QStringLiteral("Can't open %1 for reading: it is not a regular file").arg(name));
+        return false;
+    }
+    if (info.size() > largeFileLimit()) {
+        warning(QStringLiteral("Can't open %1 for reading: it is too large for the text editor")
+                    .arg(name));
+        return false;
+    }
     // Everything is read before the editor changes, so a file that cannot be read leaves
     // the previous text as it was.
     QFile file(name);
     QByteArray bytes;
-    bool read = !QFileInfo(name).isDir() && file.open(QIODevice::ReadOnly);
+    bool read = file.open(QIODevice::ReadOnly);
     if (read) {
         bytes = file.readAll();
         read = file.error() == QFileDevice::NoError;
@@ -244,4 +261,20 @@ void CodeEdit::setBackupDepth(int depth)
 int CodeEdit::backupDepth()
 {
     return ::backupDepth();
+}
+
+namespace {
+
+qint64 textFileLimit = qint64(256) * 1024 * 1024;
+
+} // namespace
+
+qint64 CodeEdit::largeFileLimit()
+{
+    return textFileLimit;
+}
+
+void CodeEdit::setLargeFileLimit(qint64 bytes)
+{
+    textFileLimit = bytes;
 }

@@ -384,7 +384,11 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
         painter.fillRect(
             QRect(margin + x1, top, x2 - x1, lineHeight_), currentColorScheme.selectionColor);
 
-    const QString expanded = expandLine(record->text, options_.tabSize, whitespaceView_, true);
+    QString expanded = expandLine(record->text, options_.tabSize, whitespaceView_, true);
+    // The colouring and painting below read the line up to its first NUL; a NUL of the
+    // file is shown as a mark of its own, and the text after it stays in view. The buffer
+    // keeps the byte, so a save writes it back.
+    expanded.replace(QChar(0), QChar(0x2400));
     const std::size_t capacity = CodeEditParser::outputCapacity(expanded.size());
     if (shared.paintScratch.size() < capacity)
         shared.paintScratch.resize(capacity);
@@ -429,8 +433,17 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
         const QChar* stop = run;
         while (stop->unicode() != 0 && stop->unicode() != CodeEditParser::classMarker)
             ++stop;
-        const int length = static_cast<int>(stop - run);
+        const int fullLength = static_cast<int>(stop - run);
+        // Only the part of a run inside the row is drawn: measuring and drawing text that
+        // lies out of view would make a long line cost its whole length at every paint.
+        const int hiddenLeft
+            = x < margin && charWidth_ > 0 ? std::min(fullLength, (margin - x) / charWidth_) : 0;
+        const int shownEnd = charWidth_ > 0 ? int(std::min<qint64>(fullLength,
+                                 (qint64(margin) + rowWidth - x + charWidth_ - 1) / charWidth_))
+                                            : fullLength;
+        const int length = std::max(0, shownEnd - hiddenLeft);
         if (length > 0) {
+            x += hiddenLeft * charWidth_;
             const int index = colourClass < CodeEditColorScheme::elementCount ? colourClass : 0;
             const ColorSchemeElement& element = currentColorScheme.elements[index];
             if (element.background.isValid())
@@ -439,7 +452,7 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
             painter.setFont(textFontVariants_[element.style & 7]);
             painter.setPen(
                 element.foreground.isValid() ? element.foreground : colours.color(QPalette::Text));
-            const QString text(run, length);
+            const QString text(run + hiddenLeft, length);
             const QFont& font = textFontVariants_[element.style & 7];
             // Each character keeps its own cell, also where a glyph comes from a fallback
             // font of another width.
@@ -449,7 +462,9 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
                 for (int k = 0; k < length; ++k)
                     painter.drawText(x + k * charWidth_, top + baseline_, QString(text[k]));
             }
-            x += length * charWidth_;
+            x += (fullLength - hiddenLeft) * charWidth_;
+        } else {
+            x += fullLength * charWidth_;
         }
         if (stop->unicode() == 0)
             break;

@@ -25,7 +25,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QTemporaryFile>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -247,6 +252,41 @@ TEST_F(StartUpTest, WithoutTheUiDefinitionItSaysSoAndEndsWithStatusOne)
     EXPECT_EQ(questions,
         QStringList { "Critical: Can't find 'vindle.xml' user interface configuration file." });
     EXPECT_TRUE(progress.isEmpty());
+}
+
+TEST_F(StartUpTest, AMalformedUiDefinitionKeepsTheBoxTextAndWritesTheReasonToStandardError)
+{
+    const QString definition = install.path() + QStringLiteral("/bin/vindle.xml");
+    for (const QByteArray& text : { QByteArray("<vindle>\n  <definemenu name=\"x\">\n</vindle>"),
+             QByteArray("<vindle>") + QByteArray(300 * 3, 'x').replace("xxx", "<a>") }) {
+        QFile file(definition);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        questions.clear();
+        // Standard error is taken into a file while the start-up runs.
+        QTemporaryFile captured;
+        ASSERT_TRUE(captured.open());
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        ::dup2(captured.handle(), 2);
+        StartUp startUp({ QStringLiteral("orvane") }, install.path());
+        EXPECT_EQ(startUp.run(application()), nullptr);
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        EXPECT_EQ(startUp.exitStatus(), 1);
+        EXPECT_EQ(questions,
+            QStringList { "Critical: Can't find 'vindle.xml' user interface configuration file." });
+        captured.seek(0);
+        const QString written = QString::fromLocal8Bit(captured.readAll());
+        EXPECT_TRUE(written.startsWith(QStringLiteral("orvane: ") + definition + u':'))
+            << written.toStdString();
+        EXPECT_TRUE(text.size() > 100
+                ? written.contains(QStringLiteral("elements nested too deeply"))
+                : written.contains(QStringLiteral(":3:")))
+            << written.toStdString();
+    }
 }
 
 struct ArgumentCase {

@@ -7,6 +7,7 @@
 #include "script/ScriptSystem.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSizePolicy>
@@ -77,8 +78,22 @@ void GUIBuilder::setInstance(GUIBuilder* builder)
 
 bool GUIBuilder::load(const QString& fileName)
 {
-    if (!pp.load(fileName, QString(), true))
+    loadError_.clear();
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!pp.load(fileName, QString(), true, &message, &line, &column)) {
+        const QFileInfo info(fileName);
+        if (message.isEmpty())
+            loadError_ = fileName
+                + (info.exists() ? QStringLiteral(": cannot be read")
+                                 : QStringLiteral(": no such file"));
+        else
+            loadError_
+                = QStringLiteral("%1:%2:%3: %4")
+                      .arg(fileName, QString::number(line), QString::number(column), message);
         return false;
+    }
     buildWindowLayoutsMenu();
     return true;
 }

@@ -41,6 +41,9 @@ public:
     // Reads and preprocesses the file, then builds the window-layouts menu. False when the
     // file cannot be opened or is not well-formed.
     bool load(const QString& fileName);
+    // Why the last load failed, as "file:line:column: reason" for a file that does not
+    // parse and "file: reason" for one that cannot be read; empty after a success.
+    QString loadError() const { return loadError_; }
 
     // The non-empty names of the tool bar definitions, in document order.
     QStringList toolbarNames() const;
@@ -78,6 +81,7 @@ protected:
     virtual void buildWindowLayoutsMenu();
 
 private:
+    QString loadError_;
     void addMenu(QWidget* parent, const QDomElement& element);
     void addAction(QWidget* parent, const QDomElement& element);
     void addTearOff(QWidget* parent);

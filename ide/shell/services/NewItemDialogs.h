@@ -48,6 +48,9 @@ public:
     virtual void addTemplate(const NewProjectTemplateInfo& entry) = 0;
     virtual void setCurrentPage(const QString& group, const QString& name) = 0;
     virtual int exec() = 0;
+    // The target definition or template files the dialog passed over, each as
+    // "file:line:column: reason".
+    virtual QStringList unreadFiles() const { return {}; }
 };
 
 // What the Project menu's additions need of the project explorer, which the program

@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <typeinfo>
 
 namespace {
@@ -302,6 +303,49 @@ TEST_F(Documents, AnEmptyFileIsTextAndANonAsciiByteAsksHowToOpen)
     EXPECT_NE(qobject_cast<BinaryEdit*>(
                   dynamic_cast<QWidget*>(window->openFile(Path(latin), true, Edit::Modifiable))),
         nullptr);
+}
+
+TEST_F(Documents, APipeOrADeviceIsRefusedWithAMessageInsteadOfBeingReadForEver)
+{
+    // A pipe kept the IDE waiting for a writer; /dev/zero was read until memory ran out.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.s"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : { pipe, QStringLiteral("/dev/zero") }) {
+        editorQuestions.clear();
+        EXPECT_EQ(window->openFile(Path(path), true, Edit::Modifiable), nullptr);
+        EXPECT_EQ(window->openTextFile(Path(path), true, Edit::Modifiable), nullptr);
+        EXPECT_EQ(editorQuestions,
+            QStringList(2,
+                QStringLiteral("Warning: Can't open %1 for reading: it is not a regular file")
+                    .arg(path)));
+    }
+    EXPECT_EQ(documentCount(), 0);
+}
+
+TEST_F(Documents, AFileAboveTheTextLimitIsOfferedToTheBinaryEditor)
+{
+    const qint64 limit = CodeEdit::largeFileLimit();
+    CodeEdit::setLargeFileLimit(4096);
+    const QString big = file(QStringLiteral("big.s"), QByteArray(3 * 4096, 'a'));
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    setShellAnswer([&](const ShellQuestion& question) {
+        asked << question.caption + QStringLiteral(": ") + question.text;
+        return answer;
+    });
+    EXPECT_EQ(window->openFile(Path(big), true, Edit::Modifiable), nullptr);
+    const QString question = QStringLiteral("Open File: The file ") + big
+        + QStringLiteral(" is 0 MB, too large to edit as text.  Would you like to open it in "
+                         "the binary editor?");
+    EXPECT_EQ(asked, QStringList { question });
+    EXPECT_EQ(documentCount(), 0);
+    answer = QMessageBox::Yes;
+    EXPECT_NE(qobject_cast<BinaryEdit*>(
+                  dynamic_cast<QWidget*>(window->openTextFile(Path(big), true, Edit::Modifiable))),
+        nullptr);
+    EXPECT_EQ(asked.size(), 2);
+    setShellAnswer({});
+    CodeEdit::setLargeFileLimit(limit);
 }
 
 TEST_F(Documents, OneEditorPerFileAndOneKindOfEditorAtATime)

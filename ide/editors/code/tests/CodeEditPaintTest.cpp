@@ -66,6 +66,49 @@ TEST(CodeEditPaint, EveryRunOfAColouredLineIsPainted)
     EXPECT_FALSE(cellHasColour(image, *editor, 0, 4, keyword));
 }
 
+TEST(CodeEditPaint, ANulByteIsShownAsAMarkAndTheTextAfterItStaysInView)
+{
+    auto editor = makeEditor(QString());
+    editor->setText(QString::fromUtf16(u"a\0b\0\0c", 6));
+    ASSERT_EQ(editor->buffer().lineText(0).size(), 6);
+    const QImage image = grabEditor(*editor);
+    // Painting once stopped at the first NUL: every cell of the line must now be inked.
+    const QRgb background = image.pixel(editor->marginWidth() + 20 * editor->charWidth(), 1);
+    const auto inked = [&](int column) {
+        const int left = editor->marginWidth() + column * editor->charWidth();
+        for (int y = 0; y < editor->lineHeight(); ++y)
+            for (int x = left + 1; x < left + editor->charWidth(); ++x)
+                if (image.pixel(x, y) != background)
+                    return true;
+        return false;
+    };
+    for (int column = 0; column < 6; ++column)
+        EXPECT_TRUE(inked(column)) << column;
+    EXPECT_FALSE(inked(7));
+}
+
+TEST(CodeEditPaint, ALongLineScrolledSidewaysShowsTheColumnsInView)
+{
+    // Only the part of a line in view is drawn; the columns there must be the right ones.
+    auto editor = makeEditor(QString());
+    editor->setText(QString(100000, u' ') + QStringLiteral("MW") + QString(50, u' '));
+    editor->setLeftColumn(100000 - 3);
+    const QImage image = grabEditor(*editor);
+    const QRgb background = image.pixel(editor->marginWidth() + 20 * editor->charWidth(), 1);
+    const auto inked = [&](int column) {
+        const int left = editor->marginWidth() + column * editor->charWidth();
+        for (int y = 0; y < editor->lineHeight(); ++y)
+            for (int x = left + 1; x < left + editor->charWidth(); ++x)
+                if (image.pixel(x, y) != background)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(inked(2));
+    EXPECT_TRUE(inked(3));
+    EXPECT_TRUE(inked(4));
+    EXPECT_FALSE(inked(5));
+}
+
 // Marks nothing up; counts the lines it is asked to colour.
 class CountingParser : public CodeEditParser {
 public:
