@@ -738,6 +738,9 @@ private:
     void buildMenusAndBoxes();
     void buildStatusPanes();
     void updateLockKeyPanes();
+    // False while a key event the filter has seen passes on to the next receiver: from the
+    // window to its focus widget, or from a widget that left it to its parent.
+    bool firstSightOfKey(QObject* object, QEvent* event);
     void rememberGeometry();
     void trackFocus(QObject* object);
     bool keypadCommand(QKeyEvent* event);
@@ -762,6 +765,8 @@ private:
     bool displayEnabled = false;
     QRect normal { 0, 0, -1, -1 };
     int controlHeld = 0;
+    const QEvent* lastKeyEvent = nullptr;
+    QPointer<QObject> lastKeyReceiver;
     QString pendingBuildConfiguration;
     QMap<QString, SessionObject*> session;
 
