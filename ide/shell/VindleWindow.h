@@ -467,6 +467,9 @@ public slots:
     // Sets the editing, file, window and solution commands and the caption for the focus
     // widget (null: the application's).
     void updateGUI(QWidget* focus = nullptr);
+    // updateGUI for the focus widget once the event loop next turns: an editor reports
+    // every key it takes, and the commands need setting once for all it took at a time.
+    void scheduleGUIUpdate();
     void updateDebugActions();
 
     virtual void recentFilesMenuAboutToShow();
@@ -765,6 +768,7 @@ private:
     bool displayEnabled = false;
     QRect normal { 0, 0, -1, -1 };
     int controlHeld = 0;
+    bool guiUpdateScheduled = false;
     const QEvent* lastKeyEvent = nullptr;
     QPointer<QObject> lastKeyReceiver;
     QString pendingBuildConfiguration;
