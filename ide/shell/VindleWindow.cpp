@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -426,11 +427,30 @@ void VindleWindow::updateLockKeyPanes()
     const std::pair<QLabel*, bool> panes[] = { { capsLockPane, states.capsLock },
         { numLockPane, states.numLock }, { scrollLockPane, states.scrollLock } };
     for (const auto& [pane, on] : panes) {
+        // Most keys change no lock: a pane that already shows its state is left alone.
+        const QColor wanted = palette().color(on ? QPalette::WindowText : QPalette::Mid);
         QPalette p = pane->palette();
-        p.setColor(
-            QPalette::WindowText, palette().color(on ? QPalette::WindowText : QPalette::Mid));
+        if (p.color(QPalette::WindowText) == wanted && pane->testAttribute(Qt::WA_SetPalette))
+            continue;
+        p.setColor(QPalette::WindowText, wanted);
         pane->setPalette(p);
     }
+}
+
+bool VindleWindow::firstSightOfKey(QObject* object, QEvent* event)
+{
+    const QObject* previous = lastKeyReceiver.data();
+    const bool same = event == lastKeyEvent && previous;
+    lastKeyEvent = event;
+    lastKeyReceiver = object;
+    if (!same)
+        return true;
+    const auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return true;
+    if (const auto* from = qobject_cast<const QWidget*>(previous))
+        return from->parentWidget() != widget;
+    return !previous->isWindowType() || widget->window()->windowHandle() != previous;
 }
 
 // What the kit and the editors ask of the window.
@@ -988,7 +1008,8 @@ bool VindleWindow::eventFilter(QObject* object, QEvent* event)
         }
     }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        updateLockKeyPanes();
+        if (firstSightOfKey(object, event))
+            updateLockKeyPanes();
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Control)
             controlHeld = type == QEvent::KeyPress ? 1 : 0;

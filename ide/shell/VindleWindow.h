@@ -478,6 +478,9 @@ public slots:
     // Sets the editing, file, window and solution commands and the caption for the focus
     // widget (null: the application's).
     void updateGUI(QWidget* focus = nullptr);
+    // updateGUI for the focus widget once the event loop next turns: an editor reports
+    // every key it takes, and the commands need setting once for all it took at a time.
+    void scheduleGUIUpdate();
     void updateDebugActions();
 
     virtual void recentFilesMenuAboutToShow();
@@ -749,6 +752,9 @@ private:
     void buildMenusAndBoxes();
     void buildStatusPanes();
     void updateLockKeyPanes();
+    // False while a key event the filter has seen passes on to the next receiver: from the
+    // window to its focus widget, or from a widget that left it to its parent.
+    bool firstSightOfKey(QObject* object, QEvent* event);
     void rememberGeometry();
     void trackFocus(QObject* object);
     bool keypadCommand(QKeyEvent* event);
@@ -773,6 +779,9 @@ private:
     bool displayEnabled = false;
     QRect normal { 0, 0, -1, -1 };
     int controlHeld = 0;
+    bool guiUpdateScheduled = false;
+    const QEvent* lastKeyEvent = nullptr;
+    QPointer<QObject> lastKeyReceiver;
     QString pendingBuildConfiguration;
     QMap<QString, SessionObject*> session;
 

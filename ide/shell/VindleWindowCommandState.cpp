@@ -20,18 +20,35 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMetaProperty>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
+
+// Whether the class has the slot, by the member literal. The command state asks the same
+// few questions of the same few classes after every change, and a class's slots never
+// change: each answer is looked up once, and the focus chain is then walked by the table.
+bool classHasSlot(const QMetaObject* meta, const char* member)
+{
+    static QHash<std::pair<const QMetaObject*, const char*>, bool> answers;
+    const auto key = std::pair { meta, member };
+    auto it = answers.constFind(key);
+    if (it == answers.cend()) {
+        const QByteArray signature = QMetaObject::normalizedSignature(member + 1);
+        it = answers.insert(key, meta->indexOfSlot(signature.constData()) >= 0);
+    }
+    return it.value();
+}
 
 QObject* findSlotOwner(const char* member)
 {
-    const QByteArray signature = QMetaObject::normalizedSignature(member + 1);
     for (QObject* object = QApplication::focusWidget(); object; object = object->parent())
-        if (object->metaObject()->indexOfSlot(signature.constData()) >= 0)
+        if (classHasSlot(object->metaObject(), member))
             return object;
     return nullptr;
 }
@@ -77,6 +94,20 @@ QString VindleWindow::stateCaption(const QString& documentCaption) const
     if (!documentCaption.isEmpty())
         caption += QStringLiteral(" - %1").arg(documentCaption);
     return caption;
+}
+
+void VindleWindow::scheduleGUIUpdate()
+{
+    if (guiUpdateScheduled)
+        return;
+    guiUpdateScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            guiUpdateScheduled = false;
+            updateGUI(nullptr);
+        },
+        Qt::QueuedConnection);
 }
 
 void VindleWindow::updateGUI(QWidget* focus)

@@ -270,7 +270,7 @@ void VindleWindow::updateEditInfo(Edit* edit)
     if (!code) {
         undoButton->setEnabled(false);
         redoButton->setEnabled(false);
-        updateGUI(nullptr);
+        scheduleGUIUpdate();
         return;
     }
     QPalette p = insertModePane->palette();
@@ -305,7 +305,7 @@ void VindleWindow::updateEditInfo(Edit* edit)
         }
         t.button->setToolTip(tip);
     }
-    updateGUI(nullptr);
+    scheduleGUIUpdate();
 }
 
 // The tab menu.

@@ -36,10 +36,11 @@ public:
             display = nullptr;
             return;
         }
-        // The indicators are found by name: which bit of the state is which varies.
-        caps = XInternAtom(display, "Caps Lock", False);
-        num = XInternAtom(display, "Num Lock", False);
-        scroll = XInternAtom(display, "Scroll Lock", False);
+        // The indicators are found by name: which bit of the state is which varies with
+        // the keymap, so the bits are looked up once and the state is then one request.
+        caps = bitOf("Caps Lock");
+        num = bitOf("Num Lock");
+        scroll = bitOf("Scroll Lock");
     }
     ~Indicators()
     {
@@ -49,23 +50,33 @@ public:
     Indicators(const Indicators&) = delete;
     Indicators& operator=(const Indicators&) = delete;
 
-    bool isOn(Atom name) const
+    LockKeyStates states() const
     {
-        if (!display)
-            return false;
+        unsigned int state = 0;
+        if (!display || XkbGetIndicatorState(display, XkbUseCoreKbd, &state) != Success)
+            return {};
+        return { (state & caps) != 0, (state & num) != 0, (state & scroll) != 0 };
+    }
+
+private:
+    // The indicator's bit in the state, or 0 when the keymap has none of that name.
+    unsigned int bitOf(const char* name) const
+    {
         int index = 0;
         Bool on = False;
         XkbIndicatorMapRec map {};
         Bool real = False;
-        return XkbGetNamedIndicator(display, name, &index, &on, &map, &real) && on;
+        const Atom atom = XInternAtom(display, name, False);
+        if (!XkbGetNamedIndicator(display, atom, &index, &on, &map, &real) || index < 0
+            || index >= XkbNumIndicators)
+            return 0;
+        return 1u << index;
     }
 
-    Atom caps = None;
-    Atom num = None;
-    Atom scroll = None;
-
-private:
     Display* display = nullptr;
+    unsigned int caps = 0;
+    unsigned int num = 0;
+    unsigned int scroll = 0;
 };
 
 } // namespace
@@ -75,8 +86,7 @@ LockKeyStates lockKeyStates()
     if (const std::function<LockKeyStates()>& reader = injectedReader())
         return reader();
     static const Indicators indicators;
-    return { indicators.isOn(indicators.caps), indicators.isOn(indicators.num),
-        indicators.isOn(indicators.scroll) };
+    return indicators.states();
 }
 
 void setLockKeyStateReader(std::function<LockKeyStates()> reader)

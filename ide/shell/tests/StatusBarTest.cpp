@@ -120,4 +120,45 @@ TEST(StatusBar, TheLockPanesShowTheKeyboardsStatesOnEachKey)
     platform::setLockKeyStateReader({});
 }
 
+// A key travels from the widget that has the focus up through the widgets that leave it:
+// the panes are brought up to date once for the press and once for the release, and a pane
+// whose lock did not change keeps its palette.
+TEST(StatusBar, TheLockPanesAreReadOncePerKeyAndLeftAloneWhenNothingChanged)
+{
+    ShellFixture fixture;
+    auto window = fixture.makeWindow();
+    QLabel* deep = nullptr;
+    for (QLabel* label : window->vindleStatusBar()->findChildren<QLabel*>())
+        if (label->text() == QLatin1String("CAP"))
+            deep = label;
+    ASSERT_NE(deep, nullptr);
+    struct PaletteChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::PaletteChange)
+                ++count;
+            return false;
+        }
+    } changes;
+    deep->installEventFilter(&changes);
+    int reads = 0;
+    platform::setLockKeyStateReader([&reads] {
+        ++reads;
+        return platform::LockKeyStates { true, false, false };
+    });
+    qApp->installEventFilter(window.get());
+    for (int key = 0; key < 3; ++key) {
+        for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+            QKeyEvent event(type, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(deep, &event);
+        }
+    }
+    EXPECT_EQ(reads, 6);
+    EXPECT_EQ(changes.count, 1) << "CAP turns on once, then stays as it is";
+    qApp->removeEventFilter(window.get());
+    deep->removeEventFilter(&changes);
+    platform::setLockKeyStateReader({});
+}
+
 } // namespace

@@ -140,3 +140,25 @@ TEST_F(Saving, AnInstallationDeviceFileOpensReadOnlyAndSavesOnlyAsACopy)
 }
 
 } // namespace
+
+// Typing into the code editor turns Undo on by the time the event loop has turned once,
+// with nothing calling for the command state but the editor's own reports.
+TEST_F(Saving, TypingTurnsUndoOnOnceTheEventLoopTurns)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    const QString source = work.filePath(QStringLiteral("sum.s"));
+    window->editFile(Path(source));
+    auto* code = qobject_cast<VindleCodeEdit*>(window->findEditor(Path(source)));
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    QCoreApplication::processEvents();
+    auto* undo = window->findChild<QAction*>(QStringLiteral("EditUndo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    QTest::keyClicks(code, QStringLiteral("; typed"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(code->isModified());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("sum.s *")))
+        << window->windowTitle().toStdString();
+}
