@@ -1294,6 +1294,7 @@ void VindleWindow::openSolution(const QString& path)
         setCurrentProject(path);
         showIdeState(state);
         loadSession(path);
+        connectSourceControl();
         if (SolutionExplorerServices* explorer = solutionExplorer()) {
             if (!explorer->activeProject())
                 explorer->setActiveProject();
