@@ -2,6 +2,7 @@
 
 #include "core/EnvironmentSettings.h"
 #include "ide/sourcecontrol/SCShowStatusWindow.h"
+#include "ide/sourcecontrol/core/PasswordCipher.h"
 
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
@@ -146,6 +147,19 @@ void applySourceControlSettings()
         destroySourceControlProvider();
     }
     updateSourceControlActions();
+}
+
+void tellPasswordNotSaved(const QString& password)
+{
+    if (passwordIsSavable(password))
+        return;
+    VindleMessageBox box(QStringLiteral("Password Not Saved"),
+        QStringLiteral("The password has characters that the session file cannot keep, so it is "
+                       "not saved: you will be asked for it each time."),
+        VindleMessageBox::Information,
+        VindleMessageBox::Ok | VindleMessageBox::Default | VindleMessageBox::Escape,
+        VindleMessageBox::NoButton, VindleMessageBox::NoButton);
+    runModalDialog(&box);
 }
 
 void setSourceControlReporter(SourceControlReporter installed)

@@ -59,6 +59,10 @@ public:
     }
 };
 
+// Said when the user logs in with a password that the session cannot keep (a character
+// outside Latin-1): it is not saved, and the login asks for it each time.
+void tellPasswordNotSaved(const QString& password);
+
 // The provider in use; null while source control is off.
 SourceCodeControlSystemInterface* sourceControlProvider();
 

@@ -6,6 +6,8 @@
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/SessionOpenFile.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QDomDocument>
 #include <QDomImplementation>
@@ -117,10 +119,12 @@ bool SessionManager::save(const QString& path)
     document.appendChild(session);
     QWidget* active = sessionHost ? sessionHost->activeCodeEdit(true) : nullptr;
 
+    bool secret = false;
     for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
         QDomElement element = document.createElement(it.key());
         session.appendChild(element);
         it.value()->saveSession(document, element);
+        secret = secret || it.value()->holdsSecret();
     }
 
     QDomElement files = document.createElement(QStringLiteral("Files"));
@@ -147,6 +151,12 @@ bool SessionManager::save(const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // Set on the new file before a byte of it is written, so that no instant shows the
+    // secret to others; a file without one keeps what it had.
+    if (secret && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        file.cancelWriting();
+        return false;
+    }
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
