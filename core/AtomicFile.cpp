@@ -206,6 +206,16 @@ bool AtomicFile::commit(const BeforeReplace& beforeReplace)
     return true;
 }
 
+bool AtomicFile::restrictToOwner()
+{
+    if (descriptor_ < 0 || ::fchmod(descriptor_, S_IRUSR | S_IWUSR) != 0) {
+        fail(Failure::Write,
+            descriptor_ < 0 ? QStringLiteral("File not open") : systemErrorText(errno));
+        return false;
+    }
+    return true;
+}
+
 bool replaceFileContents(
     const QString& path, QByteArrayView bytes, QString* error, AtomicFile::Failure* failure)
 {

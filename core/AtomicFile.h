@@ -37,6 +37,9 @@ public:
     bool commit(const BeforeReplace& beforeReplace = {});
     // Drops what was written; the target is left as it was.
     void cancel();
+    // Makes the new content readable and writable by its owner alone, whatever the target
+    // allowed: called after open and before the first byte of a secret is written.
+    bool restrictToOwner();
 
     // The file that receives the content: the path, or what its symbolic link names.
     QString target() const { return target_; }

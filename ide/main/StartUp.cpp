@@ -334,6 +334,11 @@ VindleWindow* StartUp::run(VindleApplication* application)
     startSourceControl();
     QObject::connect(settings.get(), &EnvironmentSettings::settingChanged, window,
         [](const QString& key) { sourceControlSettingChanged(key); });
+    setSourceControlReporter(
+        [w = QPointer<VindleWindow>(window)](const QString& title, const QStringList& lines) {
+            if (w)
+                w->showSourceControlOutput(title, lines);
+        });
 
     // The help system and the target window are later steps' windows.
     progress(QStringLiteral("Creating Help System..."));

@@ -190,6 +190,9 @@ public:
         // The commands' states follow the explorer's current row.
         connect(explorer->listView(), &QTreeWidget::currentItemChanged, this,
             [] { updateSourceControlActions(); });
+        // A saved file is asked for again, so its row shows it modified at once.
+        if (VindleWindow* window = VindleWindow::instance())
+            connect(window, &VindleWindow::fileSaved, this, &ExplorerSourceControl::fileSaved);
     }
     ~ExplorerSourceControl() override
     {
@@ -238,6 +241,22 @@ public:
     void refreshExplorer() override { explorer->refresh(); }
 
 private:
+    void fileSaved(const Path& path)
+    {
+        bool found = false;
+        for (QTreeWidgetItemIterator it(explorer->listView()); *it; ++it) {
+            auto* row = static_cast<ProjectItem*>(*it);
+            if (row->isFile() && row->element && row->element->filePath() == path) {
+                explorer->updateSourceControlStatus(row, false, false);
+                found = true;
+            }
+        }
+        if (!found)
+            return;
+        explorer->refresh();
+        updateSourceControlActions();
+    }
+
     ProjectWindow* explorer;
 };
 

@@ -1317,6 +1317,7 @@ void VindleWindow::openSolution(const QString& path)
         showIdeState(state);
         loadSession(path);
         showSolutionExplorer();
+        connectSourceControl();
         if (SolutionExplorerServices* explorer = solutionExplorer()) {
             if (!explorer->activeProject())
                 explorer->setActiveProject();

@@ -713,6 +713,9 @@ public slots:
     void viewPackages();
     void downloadPackages();
 
+    // A group of lines in the Output window's build log, which is shown.
+    void showSourceControlOutput(const QString& title, const QStringList& lines);
+
     // Source-control commands on the project explorer's current item.
     void openSourceCodeControlSystem();
     void refreshSourceControlStatus();
@@ -723,6 +726,7 @@ public slots:
     void addToSourceControl();
     void removeFromSourceControl();
     void showDifferences();
+    void showHistory();
 
 signals:
     void message(const QString& text);
@@ -947,4 +951,8 @@ private:
 
     // Source control.
     void reloadAfterSourceControl(ProjectElement* element);
+    // After a solution and its session are open: the provider finishes its login and every
+    // file's state is asked for. At start-up this waits until the window is shown, so that
+    // no question or failure holds start-up.
+    void connectSourceControl();
 };

@@ -12,6 +12,7 @@
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/shell/services/ActiveProjectServices.h"
 #include "ide/shell/services/NewItemDialogs.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleToolBar.h"
@@ -290,6 +291,7 @@ void VindleWindow::updateGUI(QWidget* focus)
     auto* undoCode = qobject_cast<CodeEdit*>(activeCodeEdit(false));
     undoButton->setEnabled(undoCode && undoCode->isUndoAvailable());
     redoButton->setEnabled(undoCode && undoCode->isRedoAvailable());
+    updateSourceControlActions();
 }
 
 void VindleWindow::updateDebugActions()

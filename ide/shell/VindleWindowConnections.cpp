@@ -308,6 +308,7 @@ const Wire wires[] = {
     ON("SourceControlAddToSourceControl", addToSourceControl()),
     ON("SourceControlRemoveFromSourceControl", removeFromSourceControl()),
     ON("SourceControlShowDiffs", showDifferences()),
+    ON("SourceControlShowHistory", showHistory()),
     ON("InstallPackage", installPackage()),
     ON("UnInstallPackage", unInstallPackage()),
     ON("ViewPackages", viewPackages()),

@@ -11,7 +11,11 @@
 #include "core/ProjectSystem.h"
 #include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
+#include "ide/toolwindows/BuildLog.h"
 #include "ide/widgets/DialogHooks.h"
+
+#include <QEvent>
+#include <QTimer>
 
 #include <optional>
 
@@ -60,7 +64,33 @@ void refreshAfter(const CurrentItem& current)
     current.explorer->refreshExplorer();
     if (SCShowStatusWindow* window = SCShowStatusWindow::instance())
         window->invalidate();
+    updateSourceControlActions();
 }
+
+// Runs a call once the window has been shown and has painted.
+class WhenShown : public QObject {
+public:
+    WhenShown(QWidget* window, std::function<void()> call)
+        : QObject(window)
+        , call(std::move(call))
+    {
+        setObjectName(QStringLiteral("SourceControlWhenShown"));
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == parent() && event->type() == QEvent::Show) {
+            object->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), std::move(call));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> call;
+};
 
 } // namespace
 
@@ -78,6 +108,38 @@ void VindleWindow::reloadAfterSourceControl(ProjectElement* element)
     }
 }
 
+void VindleWindow::connectSourceControl()
+{
+    if (!sourceControlProvider())
+        return;
+    if (!isVisible()) {
+        if (!findChild<QObject*>(
+                QStringLiteral("SourceControlWhenShown"), Qt::FindDirectChildrenOnly))
+            new WhenShown(this, [this] { connectSourceControl(); });
+        return;
+    }
+    SourceCodeControlSystemInterface* provider = sourceControlProvider();
+    if (!theProjectSystem || !theProjectSystem->hasSolution())
+        return;
+    provider->restoreLogin();
+    if (sourceControlProvider() == provider && provider->isLoggedIn())
+        refreshSourceControlEverywhere();
+    else
+        updateSourceControlActions();
+}
+
+void VindleWindow::showSourceControlOutput(const QString& title, const QStringList& lines)
+{
+    auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+    if (!log)
+        return;
+    log->beginGroup(title, BuildLog::Bold);
+    for (const QString& line : lines)
+        log->addMessage(line, BuildLog::FixedFont);
+    log->endGroup();
+    showBuildLog();
+}
+
 void VindleWindow::openSourceCodeControlSystem()
 {
     if (SourceCodeControlSystemInterface* provider = sourceControlProvider())
@@ -87,10 +149,7 @@ void VindleWindow::openSourceCodeControlSystem()
 
 void VindleWindow::refreshSourceControlStatus()
 {
-    if (SourceControlExplorer* explorer = sourceControlExplorer()) {
-        explorer->refreshSourceControlStatus();
-        explorer->refreshExplorer();
-    }
+    refreshSourceControlEverywhere();
 }
 
 void VindleWindow::checkOut()
@@ -182,4 +241,17 @@ void VindleWindow::showDifferences()
         }
     }
     window->showDifferences(current->item, current->state.userText);
+}
+
+void VindleWindow::showHistory()
+{
+    const std::optional<CurrentItem> current = currentItem();
+    SourceCodeControlSystemInterface* provider = sourceControlProvider();
+    if (!current || !current->element || !provider || !provider->isLoggedIn())
+        return;
+    const QStringList lines = provider->history(current->element);
+    if (lines.isEmpty())
+        return;
+    showSourceControlOutput(
+        QStringLiteral("History of ") + current->element->filePath().toString(), lines);
 }

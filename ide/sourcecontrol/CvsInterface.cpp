@@ -2,21 +2,28 @@
 
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
+#include "core/ProductIdentity.h"
 #include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpacerItem>
 #include <QtDebug>
 
@@ -86,6 +93,37 @@ QString reserveNameBeside(const QString& path)
     return QFile::decodeName(pattern);
 }
 
+// The roots the user accepted in the login dialog, beside the environment settings.
+constexpr const char* confirmedRootsKey = "SourceControl/CVSConfirmedRoots";
+
+QStringList confirmedRoots()
+{
+    const QSettings store(QSettings::IniFormat, QSettings::UserScope,
+        QString::fromUtf8(makerName()), QString::fromUtf8(productName()));
+    return store.value(QLatin1String(confirmedRootsKey)).toStringList();
+}
+
+void confirmRoot(const QString& root)
+{
+    if (root.isEmpty() || CVSInterface::isTrustedRoot(root))
+        return;
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(makerName()),
+        QString::fromUtf8(productName()));
+    QStringList roots = store.value(QLatin1String(confirmedRootsKey)).toStringList();
+    roots.append(root);
+    store.setValue(QLatin1String(confirmedRootsKey), roots);
+}
+
+// Runs the login dialog on a root; the accepted root, or none when the user cancelled.
+std::optional<QString> askRoot(const QString& root)
+{
+    CVSLoginDialog dialog(nullptr, root);
+    if (runModalDialog(&dialog) != QDialog::Accepted)
+        return std::nullopt;
+    confirmRoot(dialog.cvsRoot());
+    return dialog.cvsRoot();
+}
+
 } // namespace
 
 CVSLoginDialog::CVSLoginDialog(QWidget* parent, const QString& cvsRoot)
@@ -142,42 +180,110 @@ void CVSInterface::saveSession(QDomDocument& document, QDomElement& element)
 
 void CVSInterface::loadSession(const QDomDocument&, const QDomElement& element)
 {
+    pendingRoot.clear();
     const QDomElement login = element.firstChildElement(QStringLiteral("Login"));
+    sessionHadLogin = !login.isNull();
     if (login.isNull())
         return;
     const QString saved = login.attribute(QStringLiteral("CVSRoot"));
+    // An empty root is a solution whose user never connected: nothing to restore.
+    if (saved.isEmpty())
+        return;
     // A session file may come from anybody, and a root names what the client connects to
-    // (an :ext: root runs a remote shell): only the configured root is taken on trust;
-    // any other is shown to the user first.
-    if (saved == settingText(&EnvironmentSettings::cvsRoot)) {
+    // (an :ext: root runs a remote shell): only a root the user set up or accepted before
+    // is taken on trust; any other is shown to the user first, once the window is shown.
+    if (isTrustedRoot(saved)) {
         cvsRoot = saved;
         loggedIn = true;
         return;
     }
-    CVSLoginDialog dialog(nullptr, saved);
-    if (runModalDialog(&dialog) == QDialog::Accepted) {
-        cvsRoot = dialog.cvsRoot();
+    pendingRoot = saved;
+}
+
+void CVSInterface::restoreLogin()
+{
+    if (!pendingRoot.isEmpty()) {
+        const QString saved = pendingRoot;
+        pendingRoot.clear();
+        const std::optional<QString> accepted = askRoot(saved);
+        loggedIn = accepted.has_value();
+        if (accepted)
+            cvsRoot = *accepted;
+        return;
+    }
+    // A solution opened here for the first time, inside a working copy of a repository
+    // the user works with, is connected as the user connected before.
+    if (loggedIn || sessionHadLogin)
+        return;
+    const QString root = workingCopyRoot();
+    if (isTrustedRoot(root)) {
+        cvsRoot = root;
         loggedIn = true;
-    } else {
-        loggedIn = false;
     }
 }
 
 void CVSInterface::login()
 {
     cvsRoot = settingText(&EnvironmentSettings::cvsRoot);
-    CVSLoginDialog dialog(nullptr, cvsRoot);
-    if (runModalDialog(&dialog) == QDialog::Accepted) {
-        cvsRoot = dialog.cvsRoot();
-        loggedIn = true;
-    } else {
-        loggedIn = false;
+    if (cvsRoot.isEmpty())
+        cvsRoot = workingCopyRoot();
+    const std::optional<QString> accepted = askRoot(cvsRoot);
+    loggedIn = accepted.has_value();
+    if (accepted)
+        cvsRoot = *accepted;
+}
+
+QString CVSInterface::clientProgram()
+{
+    const QString program = settingText(&EnvironmentSettings::cvsExecutable);
+    return program.isEmpty() ? QStringLiteral("cvs") : program;
+}
+
+QString CVSInterface::workingCopyRoot()
+{
+    if (!theProjectSystem || !theProjectSystem->hasSolution())
+        return {};
+    QFile file(QFileInfo(theProjectSystem->solutionFilePath()).absolutePath()
+        + QStringLiteral("/CVS/Root"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readLine(4096)).trimmed();
+}
+
+bool CVSInterface::isTrustedRoot(const QString& root)
+{
+    if (root.isEmpty())
+        return false;
+    if (root == settingText(&EnvironmentSettings::cvsRoot))
+        return true;
+    return confirmedRoots().contains(root);
+}
+
+QString CVSInterface::takeFailureReport()
+{
+    QString report;
+    report.swap(failure);
+    return report;
+}
+
+QStringList CVSInterface::history(ProjectElement* file)
+{
+    const Run run = runCvsForFile(QStringLiteral("log"), {}, {}, file);
+    if (run.status != 0) {
+        showError(QStringLiteral("Show History (cvs log)"), file, run);
+        return {};
     }
+    QStringList lines;
+    for (const QByteArray& line : run.output)
+        lines.append(QString::fromLocal8Bit(line));
+    return lines;
 }
 
 void CVSInterface::logout()
 {
     loggedIn = false;
+    pendingRoot.clear();
+    sessionHadLogin = false;
 }
 
 bool CVSInterface::isCheckOutSupported() const
@@ -190,7 +296,7 @@ CVSInterface::Run CVSInterface::runCvs(const QString& command, const QStringList
     const QStringList& commandOptions, const QString& workingDirectory, const QString& file)
 {
     Run run;
-    const QString program = settingText(&EnvironmentSettings::cvsExecutable);
+    const QString program = clientProgram();
     QStringList arguments { QStringLiteral("-d"), cvsRoot };
     arguments += globalOptions;
     arguments.append(command);
@@ -206,17 +312,67 @@ CVSInterface::Run CVSInterface::runCvs(const QString& command, const QStringList
     cvsProcess->setStandardInputFile(QProcess::nullDevice());
     cvsProcess->setProcessChannelMode(QProcess::SeparateChannels);
     cvsProcess->start(program, arguments, QIODevice::ReadOnly);
-    if (program.isEmpty() || !cvsProcess->waitForStarted(-1)) {
+    if (!cvsProcess->waitForStarted(-1)) {
         information(QString(), QStringLiteral("failed to start process ") + program);
         loggedIn = false;
         return run;
     }
     run.started = true;
-    // The client's pipes are drained while it runs, so a long output never stalls it.
-    cvsProcess->waitForFinished(-1);
-    run.standardOutput = cvsProcess->readAllStandardOutput();
-    run.errors = splitLines(cvsProcess->readAllStandardError());
-    run.output = splitLines(run.standardOutput);
+
+    // The client is waited for in short steps: its pipes are drained as it writes, so a
+    // long output never stalls it; after a moment a box with a Cancel appears and the IDE
+    // keeps painting; a client that writes nothing for the time-out is stopped.
+    QByteArray output;
+    QByteArray errors;
+    QElapsedTimer running;
+    running.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    QPointer<QProgressDialog> progress;
+    QString stopped;
+    while (!cvsProcess->waitForFinished(50)) {
+        if (cvsProcess->state() == QProcess::NotRunning)
+            break;
+        const QByteArray more = cvsProcess->readAllStandardOutput();
+        const QByteArray moreErrors = cvsProcess->readAllStandardError();
+        if (!more.isEmpty() || !moreErrors.isEmpty())
+            quiet.restart();
+        output += more;
+        errors += moreErrors;
+        if (!progress && running.elapsed() >= 500) {
+            progress = new QProgressDialog(QStringLiteral("Waiting for cvs %1...").arg(command),
+                QStringLiteral("Cancel"), 0, 0);
+            progress->setWindowTitle(QStringLiteral("Source Control"));
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(0);
+            progress->show();
+        }
+        if (progress) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (!progress || progress->wasCanceled())
+                stopped = QStringLiteral("cvs %1 was cancelled").arg(command);
+        }
+        if (stopped.isEmpty() && quiet.elapsed() >= clientTimeout)
+            stopped = QStringLiteral("cvs %1 did not answer within %2 seconds and was stopped")
+                          .arg(command)
+                          .arg(clientTimeout / 1000.0);
+        if (!stopped.isEmpty()) {
+            cvsProcess->kill();
+            cvsProcess->waitForFinished(5000);
+            break;
+        }
+    }
+    delete progress.data();
+    output += cvsProcess->readAllStandardOutput();
+    errors += cvsProcess->readAllStandardError();
+    run.standardOutput = output;
+    run.errors = splitLines(errors);
+    run.output = splitLines(output);
+    if (!stopped.isEmpty()) {
+        run.errors.append(stopped.toLocal8Bit());
+        run.status = -1;
+        return run;
+    }
     run.status = cvsProcess->exitStatus() == QProcess::NormalExit ? cvsProcess->exitCode() : -1;
     return run;
 }
@@ -426,6 +582,15 @@ const CVSFileStatus* CVSInterface::lookupStatus(ProjectElement* file)
             = runCvs(QStringLiteral("status"), {}, { QStringLiteral("-l") }, directory, QString());
         if (run.status != 0) {
             directoryCache.insert(directory, std::nullopt);
+            // A working copy whose status cannot be had is a repository out of reach, not
+            // a folder outside CVS: the user hears of it once.
+            if (run.started && failure.isEmpty()
+                && QFileInfo::exists(directory + QStringLiteral("/CVS/Entries"))) {
+                failure = QStringLiteral("cvs status failed in %1 (CVSROOT %2):")
+                              .arg(QDir::toNativeSeparators(directory), cvsRoot);
+                for (const QByteArray& line : run.errors)
+                    failure += QLatin1Char('\n') + QString::fromLocal8Bit(line);
+            }
             return nullptr;
         }
         cached = directoryCache.insert(directory, CVSDirectoryStatus());

@@ -55,8 +55,24 @@ public:
     void checkOut(ProjectElement* file, const QString& comment, bool getCopy) override;
     void undoCheckOut(ProjectElement* file, bool replaceWorkingFile) override;
     void checkIn(ProjectElement* file, const QString& comment) override;
+    void restoreLogin() override;
+    QString takeFailureReport() override;
+    // "cvs log" of the file.
+    QStringList history(ProjectElement* file) override;
 
     QString root() const { return cvsRoot; }
+    // The client that runs: the "CVSExecutable" setting, or "cvs" from the PATH when it is
+    // empty.
+    static QString clientProgram();
+    // The CVSROOT of the open solution's working copy (its folder's CVS/Root); empty when
+    // the solution is not inside one.
+    static QString workingCopyRoot();
+    // A root is taken without asking when it is the "CVSROOT" setting or one the user
+    // accepted in the login dialog before (kept in the user's own settings, never in a
+    // session file, which may come from anybody).
+    static bool isTrustedRoot(const QString& root);
+    // A client that prints nothing for this long is stopped (30 s unless changed).
+    void setClientTimeout(int milliseconds) { clientTimeout = milliseconds; }
 
     // What one run of the client left: its exit status (-1 when it could not be started
     // or crashed), its lines, and its standard output as it came.
@@ -67,11 +83,13 @@ public:
         QList<QByteArray> errors;
         QByteArray standardOutput;
     };
-    // Runs the client: the "CVSExecutable" setting, "-d" and the root, the global options,
+    // Runs the client: the client program, "-d" and the root, the global options,
     // the command, its options and the file (when not empty, after "--" when it begins
     // with '-'), in the working directory
     // (when not empty). A client that cannot be started shows "failed to start process "
-    // and logs the provider out.
+    // and logs the provider out. The window keeps painting while the client runs and, after
+    // a moment, offers a Cancel; a client that stays silent for the time-out is stopped.
+    // Both end the run with status -1 and a line saying why among the error lines.
     Run runCvs(const QString& command, const QStringList& globalOptions,
         const QStringList& commandOptions, const QString& workingDirectory, const QString& file);
     // The same in the file's folder with the bare file name.
@@ -90,6 +108,12 @@ private:
     bool statusSweep = false;
     bool loggedIn = false;
     QString cvsRoot;
+    // A root the session held but that is not trusted: asked for once the window is shown.
+    QString pendingRoot;
+    // The session had a "Login" element: the user connected (or not) this solution before.
+    bool sessionHadLogin = false;
+    QString failure;
+    int clientTimeout = 30000;
     QProcess* cvsProcess = nullptr;
     // By directory; a directory whose "status" failed maps to no map: its files are not
     // under CVS until the next sweep begins.

@@ -586,29 +586,48 @@ void SCShowStatusWindow::contextMenuRequested(QTreeWidgetItem* row, const QPoint
 
 void updateSourceControlActions()
 {
-    const char* const names[] = { "SourceControlAddToSourceControl",
-        "SourceControlRemoveFromSourceControl", "SourceControlGetLatest", "SourceControlCheckOut",
-        "SourceControlCheckIn", "SourceControlUndoCheckOut", "SourceControlShowDiffs" };
-    enum { Add, Remove, GetLatest, CheckOut, CheckIn, Undo, ShowDiffs };
-    bool on[7] = {};
+    const char* const names[]
+        = { "SourceControlConnect", "SourceControlRefreshStatus", "SourceControlShowStatus",
+              "SourceControlAddToSourceControl", "SourceControlRemoveFromSourceControl",
+              "SourceControlGetLatest", "SourceControlCheckOut", "SourceControlCheckIn",
+              "SourceControlUndoCheckOut", "SourceControlShowDiffs", "SourceControlShowHistory" };
+    enum {
+        Connect,
+        Refresh,
+        ShowStatus,
+        Add,
+        Remove,
+        GetLatest,
+        CheckOut,
+        CheckIn,
+        Undo,
+        ShowDiffs,
+        ShowHistory,
+        Count
+    };
+    bool on[Count] = {};
     SourceCodeControlSystemInterface* provider = sourceControlProvider();
     QTreeWidgetItem* item = currentExplorer ? currentExplorer->currentSourceControlItem() : nullptr;
-    if (provider && item && currentExplorer->isFileOrSolution(item)) {
-        const SourceControlItemState state = stateOf(item);
-        if (!state.controlled) {
-            on[Add] = true;
-        } else {
-            on[Remove] = on[GetLatest] = true;
-            if (provider->isCheckOutSupported()) {
-                on[CheckIn] = on[Undo] = state.checkedOut;
-                on[CheckOut] = !state.checkedOut;
+    if (provider && item) {
+        on[Connect] = true;
+        if (provider->isLoggedIn()) {
+            on[Refresh] = on[ShowStatus] = true;
+            const SourceControlItemState state = stateOf(item);
+            if (state.controlled) {
+                if (provider->isCheckOutSupported()) {
+                    on[CheckIn] = on[Undo] = state.checkedOut;
+                    on[CheckOut] = !state.checkedOut;
+                } else {
+                    on[CheckIn] = true;
+                }
+                on[GetLatest] = on[ShowDiffs] = state.different || state.oldVersion;
+                on[Remove] = on[ShowHistory] = true;
             } else {
-                on[CheckIn] = true;
+                on[Add] = currentExplorer->isFileOrSolution(item);
             }
-            on[ShowDiffs] = state.different || state.oldVersion;
         }
     }
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < Count; ++i) {
         if (auto* action = qobject_cast<QAction*>(findGuiObject(QLatin1String(names[i]))))
             action->setEnabled(on[i]);
     }

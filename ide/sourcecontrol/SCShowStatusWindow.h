@@ -114,10 +114,12 @@ private:
     bool busy = false;
 };
 
-// Enables the source-control commands for the explorer's current row: none without a
-// provider; Add for an uncontrolled file or solution; for a controlled one Remove and Get
-// Latest, then Check In and Undo Check Out (checked out) or Check Out when the provider
-// has check-out, else Check In; Show Differences when the file differs or is old.
+// Enables the source-control commands for the explorer's current row: none without a row
+// or a provider; Connect with both; the rest only while the provider is logged in: Refresh
+// Status and Show Status; Add for an uncontrolled file or solution; for a controlled one
+// Remove and Show History, Check In and Undo Check Out (checked out) or Check Out when the
+// provider has check-out, else Check In; Get Latest and Show Differences when the file
+// differs or is old.
 void updateSourceControlActions();
 
 // Once the solution is closed: the provider logs out and the status window's rows go.

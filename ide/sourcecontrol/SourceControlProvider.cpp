@@ -2,14 +2,26 @@
 
 #include "core/EnvironmentSettings.h"
 #include "ide/sourcecontrol/SCShowStatusWindow.h"
+#include "ide/sourcecontrol/core/PasswordCipher.h"
+
+#include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleMessageBox.h"
 
 #include <QMap>
+#include <QTimer>
 
 namespace {
 
 SourceCodeControlSystemInterface* currentProvider = nullptr;
 // The key the current provider is registered under.
 QString currentKey;
+bool reactionPending = false;
+
+SourceControlReporter& reporter()
+{
+    static SourceControlReporter installed;
+    return installed;
+}
 
 QMap<QString, SourceControlProviderMaker>& makers()
 {
@@ -109,13 +121,74 @@ bool sourceControlSettingChanged(const QString& key)
     if (key != s->sourceControlEnabled->propertyClass()->name()
         && key != s->sourceControlProvider->propertyClass()->name())
         return false;
+    if (!reactionPending) {
+        reactionPending = true;
+        QTimer::singleShot(0, [] {
+            if (reactionPending)
+                applySourceControlSettings();
+        });
+    }
+    return true;
+}
+
+void applySourceControlSettings()
+{
+    reactionPending = false;
     if (enabled()) {
         createSourceControlProvider();
-        if (currentProvider)
+        if (currentProvider) {
             currentProvider->login();
+            if (currentProvider && currentProvider->isLoggedIn()) {
+                refreshSourceControlEverywhere();
+                return;
+            }
+        }
     } else {
         destroySourceControlProvider();
     }
     updateSourceControlActions();
-    return true;
+}
+
+void tellPasswordNotSaved(const QString& password)
+{
+    if (passwordIsSavable(password))
+        return;
+    VindleMessageBox box(QStringLiteral("Password Not Saved"),
+        QStringLiteral("The password has characters that the session file cannot keep, so it is "
+                       "not saved: you will be asked for it each time."),
+        VindleMessageBox::Information,
+        VindleMessageBox::Ok | VindleMessageBox::Default | VindleMessageBox::Escape,
+        VindleMessageBox::NoButton, VindleMessageBox::NoButton);
+    runModalDialog(&box);
+}
+
+void setSourceControlReporter(SourceControlReporter installed)
+{
+    reporter() = std::move(installed);
+}
+
+void reportSourceControl(const QString& title, const QStringList& lines)
+{
+    if (reporter()) {
+        reporter()(title, lines);
+        return;
+    }
+    VindleMessageBox box(title, lines.join(QLatin1Char('\n')), VindleMessageBox::Information,
+        VindleMessageBox::Ok | VindleMessageBox::Default | VindleMessageBox::Escape,
+        VindleMessageBox::NoButton, VindleMessageBox::NoButton);
+    runModalDialog(&box);
+}
+
+void refreshSourceControlEverywhere()
+{
+    if (SourceControlExplorer* explorer = sourceControlExplorer()) {
+        explorer->refreshSourceControlStatus();
+        explorer->refreshExplorer();
+    }
+    updateSourceControlActions();
+    if (SourceCodeControlSystemInterface* provider = sourceControlProvider()) {
+        const QString failure = provider->takeFailureReport();
+        if (!failure.isEmpty())
+            reportSourceControl(QStringLiteral("Source Control"), failure.split(QLatin1Char('\n')));
+    }
 }

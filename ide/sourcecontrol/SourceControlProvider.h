@@ -3,6 +3,7 @@
 #include "ide/shell/services/SessionObject.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,7 +42,26 @@ public:
     virtual void checkOut(ProjectElement* file, const QString& comment, bool getCopy) = 0;
     virtual void undoCheckOut(ProjectElement* file, bool replaceWorkingFile) = 0;
     virtual void checkIn(ProjectElement* file, const QString& comment) = 0;
+
+    // Finishes the login that the session restored, once the main window is shown: what
+    // could not be taken on trust while the session was read is asked here, so no dialog
+    // holds start-up.
+    virtual void restoreLogin() { }
+    // What went wrong with the connection since the last call (a repository that cannot be
+    // reached during a sweep); empty when nothing did. Said once, in the Output window.
+    virtual QString takeFailureReport() { return {}; }
+    // The file's history as the system tells it, one text line per entry line; empty when
+    // the provider keeps none or reported its own failure.
+    virtual QStringList history(ProjectElement* file)
+    {
+        (void)file;
+        return {};
+    }
 };
+
+// Said when the user logs in with a password that the session cannot keep (a character
+// outside Latin-1): it is not saved, and the login asks for it each time.
+void tellPasswordNotSaved(const QString& password);
 
 // The provider in use; null while source control is off.
 SourceCodeControlSystemInterface* sourceControlProvider();
@@ -68,6 +88,20 @@ void destroySourceControlProvider();
 // in when a session restores its login or on the command that opens source control.
 void startSourceControl();
 // The reaction to a change of a setting: for "Enabled" and "Provider", enabled makes a
-// fresh provider and asks it to log in; disabled destroys the provider. True when the key
-// was one of the two.
+// fresh provider and asks it to log in, then asks for the state of every file; disabled
+// destroys the provider. The options dialog stores its settings one by one: the reaction
+// runs once, from the event loop, on the settings as they then stand, so switching
+// "Enabled" and "Provider" together opens only the chosen provider's login. True when the
+// key was one of the two.
 bool sourceControlSettingChanged(const QString& key);
+// Runs the reaction to a change of "Enabled" or "Provider" now.
+void applySourceControlSettings();
+
+// Where the provider's failure reports and a file's history go: the main window's Output
+// window. Without one they are shown in an information box.
+using SourceControlReporter = std::function<void(const QString& title, const QStringList& lines)>;
+void setSourceControlReporter(SourceControlReporter reporter);
+void reportSourceControl(const QString& title, const QStringList& lines);
+// Asks the project explorer for the state of every file again, redraws it, updates the
+// commands and says what the provider found wrong.
+void refreshSourceControlEverywhere();

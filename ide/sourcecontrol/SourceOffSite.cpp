@@ -392,6 +392,8 @@ void SourceOffSiteInterface::login()
             password = login.passwordEdit->text();
             if (!connectAndLogin())
                 showError(QStringLiteral("Login"));
+            else
+                tellPasswordNotSaved(password);
         }
     }
     dropExplorer();
@@ -405,7 +407,8 @@ void SourceOffSiteInterface::saveSession(QDomDocument& document, QDomElement& el
     login.setAttribute(QStringLiteral("port"), QString::number(port));
     login.setAttribute(QStringLiteral("database"), database);
     login.setAttribute(QStringLiteral("user"), user);
-    login.setAttribute(QStringLiteral("password"), encryptPassword(password));
+    if (passwordIsSavable(password))
+        login.setAttribute(QStringLiteral("password"), encryptPassword(password));
     const QMap<QString, ProjectElement*> solutions
         = theProjectSystem ? theProjectSystem->solutions() : QMap<QString, ProjectElement*>();
     for (auto entry = projectMap.cbegin(); entry != projectMap.cend(); ++entry) {

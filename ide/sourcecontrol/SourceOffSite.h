@@ -67,6 +67,7 @@ class SourceOffSiteInterface : public SourceCodeControlSystemInterface {
 public:
     SourceOffSiteInterface();
     ~SourceOffSiteInterface() override;
+    bool holdsSecret() const override { return true; }
 
     void saveSession(QDomDocument& document, QDomElement& element) override;
     void loadSession(const QDomDocument& document, const QDomElement& element) override;

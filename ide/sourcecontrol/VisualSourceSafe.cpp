@@ -307,6 +307,7 @@ void VisualSourceSafeInterface::login()
             password = typedPassword;
             vssDatabase = std::move(candidate);
             loggedIn = true;
+            tellPasswordNotSaved(password);
             break;
         }
         inform(QStringLiteral("VSS Login"), candidate->errorDescription());
@@ -323,7 +324,8 @@ void VisualSourceSafeInterface::saveSession(QDomDocument& document, QDomElement&
     QDomElement login = document.createElement(QStringLiteral("Login"));
     login.setAttribute(QStringLiteral("database"), database);
     login.setAttribute(QStringLiteral("user"), user);
-    login.setAttribute(QStringLiteral("password"), encryptPassword(password));
+    if (passwordIsSavable(password))
+        login.setAttribute(QStringLiteral("password"), encryptPassword(password));
     const QMap<QString, ProjectElement*> solutions
         = theProjectSystem ? theProjectSystem->solutions() : QMap<QString, ProjectElement*>();
     for (auto root = solutionRoots.cbegin(); root != solutionRoots.cend(); ++root) {

@@ -64,6 +64,7 @@ class VisualSourceSafeInterface : public SourceCodeControlSystemInterface {
 public:
     VisualSourceSafeInterface();
     ~VisualSourceSafeInterface() override;
+    bool holdsSecret() const override { return loggedIn; }
 
     void saveSession(QDomDocument& document, QDomElement& element) override;
     void loadSession(const QDomDocument& document, const QDomElement& element) override;

@@ -209,10 +209,13 @@ TEST_F(StartUpTest, TheSourceControlProviderFollowsTheSettingsInTheSessionTable)
         EXPECT_EQ(sourceControlProvider(), nullptr);
         EnvironmentSettings* settings = EnvironmentSettings::current();
 
+        // The reaction runs from the event loop, once for the settings stored together.
         settings->sourceControlEnabled->setValue(true);
+        QCoreApplication::processEvents();
         ASSERT_NE(sourceControlProvider(), nullptr);
         EXPECT_EQ(window->sessionObject("VSS"), sourceControlProvider());
         settings->sourceControlProvider->setValue("SOS");
+        QCoreApplication::processEvents();
         EXPECT_EQ(window->sessionObject("VSS"), nullptr);
         EXPECT_EQ(window->sessionObject("SOS"), sourceControlProvider());
         EXPECT_EQ(

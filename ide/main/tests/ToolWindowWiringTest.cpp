@@ -373,11 +373,12 @@ TEST_F(ToolWindowWiring, TheSourceControlStatusWindowAndCommandsFollowTheExplore
     Actions* a = Actions::instance();
     const struct {
         ProjectItem* row;
-        bool add, remove, getLatest, checkOut, checkIn, undo, diffs;
+        bool add, remove, getLatest, checkOut, checkIn, undo, diffs, history;
     } cases[] = {
-        { project, false, false, false, false, false, false, false },
-        { file, false, true, true, false, true, true, true },
-        { solution, false, true, true, true, false, false, false },
+        { project, false, false, false, false, false, false, false, false },
+        { file, false, true, true, false, true, true, true, true },
+        // Up to date: nothing to get, nothing to compare.
+        { solution, false, true, false, true, false, false, false, true },
     };
     for (const auto& c : cases) {
         explorer->listView()->setCurrentItem(c.row);
@@ -390,6 +391,7 @@ TEST_F(ToolWindowWiring, TheSourceControlStatusWindowAndCommandsFollowTheExplore
         EXPECT_EQ(a->sourceControlCheckIn->isEnabled(), c.checkIn) << qPrintable(row);
         EXPECT_EQ(a->sourceControlUndoCheckOut->isEnabled(), c.undo) << qPrintable(row);
         EXPECT_EQ(a->sourceControlShowDiffs->isEnabled(), c.diffs) << qPrintable(row);
+        EXPECT_EQ(a->sourceControlShowHistory->isEnabled(), c.history) << qPrintable(row);
     }
 
     // From the solution's row the window lists the solution and its file.

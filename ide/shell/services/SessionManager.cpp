@@ -8,6 +8,8 @@
 #include "ide/shell/services/SessionObject.h"
 #include "ide/shell/services/SessionOpenFile.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QDomDocument>
 #include <QDomImplementation>
@@ -118,10 +120,12 @@ bool SessionManager::save(const QString& path)
     document.appendChild(session);
     QWidget* active = sessionHost ? sessionHost->activeCodeEdit(true) : nullptr;
 
+    bool secret = false;
     for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
         QDomElement element = document.createElement(it.key());
         session.appendChild(element);
         it.value()->saveSession(document, element);
+        secret = secret || it.value()->holdsSecret();
     }
 
     QDomElement files = document.createElement(QStringLiteral("Files"));
@@ -145,9 +149,18 @@ bool SessionManager::save(const QString& path)
     // UTF-8, the encoding a parser assumes without a declaration, so that paths with any
     // characters come back. The old file is replaced only once the new one is whole.
     const QByteArray bytes = documentBytes(document);
+    // A session that holds a secret is its owner's alone, from before the secret's first
+    // byte is written; one without keeps what the file had.
     lastError_.clear();
     lastFailure_ = AtomicFile::Failure::None;
-    return replaceFileContents(path, bytes, &lastError_, &lastFailure_);
+    AtomicFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && (!secret || file.restrictToOwner())
+        && file.write(bytes) == bytes.size() && file.commit();
+    if (!written) {
+        lastError_ = file.errorString();
+        lastFailure_ = file.failure();
+    }
+    return written;
 }
 
 bool SessionManager::load(const QString& path)

@@ -15,6 +15,9 @@ public:
     virtual void saveSession(QDomDocument& document, QDomElement& element) = 0;
     // Reads the state back from the element the object wrote.
     virtual void loadSession(const QDomDocument& document, const QDomElement& element) = 0;
+    // True when what saveSession wrote holds a secret (an enciphered password): the
+    // session file is then readable by its owner only.
+    virtual bool holdsSecret() const { return false; }
 };
 
 // The main window's table of session objects, by key. Entering a key that is present

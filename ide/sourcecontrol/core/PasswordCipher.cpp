@@ -206,6 +206,14 @@ QString passwordKeyFilePath()
         + QString::fromUtf8(productName()) + QStringLiteral(" passwords.key");
 }
 
+bool passwordIsSavable(const QString& password)
+{
+    for (QChar ch : password)
+        if (ch.unicode() == 0 || ch.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
 QString encryptPassword(const QString& password)
 {
     const std::optional<Key> key = passwordKey(true);

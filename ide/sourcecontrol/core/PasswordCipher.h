@@ -13,6 +13,10 @@ enum DesMode { DesEncipher = 1, DesDecipher = 2 };
 void desCryptBlock(
     int mode, const unsigned char* key, const unsigned char* input, unsigned char* output);
 
+// Whether the stored form keeps the password exactly: one Latin-1 byte per character and
+// no zero byte. Any other password would come back wrong, so it is not saved at all.
+bool passwordIsSavable(const QString& password);
+
 // The stored form: two upper-case hex digits per enciphered byte, 16 per block.
 // Empty when no key can be had (the password is then not saved and is asked for again).
 QString encryptPassword(const QString& password);

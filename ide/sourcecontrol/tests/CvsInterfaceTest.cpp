@@ -8,13 +8,17 @@
 #include "ide/widgets/VindleMessageBox.h"
 #include "testsupport/Oracles.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +156,8 @@ protected:
         login.setAttribute(QStringLiteral("CVSRoot"), root);
         element.appendChild(login);
         cvs.loadSession(document, element);
+        // What the main window does once it is shown.
+        cvs.restoreLogin();
     }
     ProjectElement* file(const QString& path)
     {
@@ -405,11 +411,12 @@ TEST_F(CvsTest, TheTemporaryCopyIsTheRepositoryRevision)
 
 TEST_F(CvsTest, AClientThatCannotStartLogsOut)
 {
-    settings->cvsExecutable->setValue(QString());
+    const QString missing = top + QStringLiteral("/no-such-cvs");
+    settings->cvsExecutable->setValue(missing);
     EXPECT_FALSE(state(file(work + QStringLiteral("/a.c"))).controlled);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].caption, QString());
-    EXPECT_EQ(shown[0].text, QLatin1String("failed to start process "));
+    EXPECT_EQ(shown[0].text, QStringLiteral("failed to start process ") + missing);
     EXPECT_FALSE(provider.isLoggedIn());
 
     // Adding stops at the first failed start instead of trying every parent folder.
@@ -432,10 +439,21 @@ TEST_F(CvsTest, LoginAndSessionRoots)
     provider.login();
     EXPECT_FALSE(provider.isLoggedIn());
 
-    // A session's root other than the configured one is shown before it is used.
+    // A session's root other than the configured one is shown before it is used, and not
+    // while the session is read (that may be at start-up) but when the window asks.
     typedRoot.clear();
     shown.clear();
     CVSInterface restored;
+    {
+        QDomDocument document;
+        QDomElement element = document.createElement(QStringLiteral("CVS"));
+        QDomElement login = document.createElement(QStringLiteral("Login"));
+        login.setAttribute(QStringLiteral("CVSRoot"), QStringLiteral(":ext:stranger@far:/cvs"));
+        element.appendChild(login);
+        restored.loadSession(document, element);
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_FALSE(restored.isLoggedIn());
+    }
     logIn(restored, QStringLiteral(":ext:someone@elsewhere:/cvs"));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, QLatin1String(":ext:someone@elsewhere:/cvs"));
@@ -444,6 +462,18 @@ TEST_F(CvsTest, LoginAndSessionRoots)
     logIn(restored, QStringLiteral(":ext:someone@elsewhere:/cvs"));
     EXPECT_TRUE(restored.isLoggedIn());
     EXPECT_EQ(restored.root(), QLatin1String(":ext:someone@elsewhere:/cvs"));
+    // Once accepted, the root is the user's own: the next session with it asks nothing.
+    shown.clear();
+    CVSInterface again;
+    logIn(again, QStringLiteral(":ext:someone@elsewhere:/cvs"));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(again.isLoggedIn());
+
+    // A stored empty root is a user who never connected: nothing is asked or connected.
+    CVSInterface never;
+    logIn(never, QString());
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(never.isLoggedIn());
 
     // The configured root logs in silently; a session without "Login" changes nothing.
     shown.clear();
@@ -461,6 +491,104 @@ TEST_F(CvsTest, LoginAndSessionRoots)
     silent.saveSession(document, saved);
     EXPECT_EQ(saved.firstChildElement(QStringLiteral("Login")).attribute(QStringLiteral("CVSRoot")),
         repo);
+}
+
+TEST_F(CvsTest, AnEmptyExecutableRunsCvsFromThePath)
+{
+    // A cvs of the test's own first on the PATH, which says that it ran.
+    const QString bin = top + QStringLiteral("/bin");
+    write(bin + QStringLiteral("/cvs"),
+        "#!/bin/sh\necho ran >>\"$ORV_CVS_LOG\"\nexec /usr/bin/cvs \"$@\"\n");
+    QFile::setPermissions(bin + QStringLiteral("/cvs"),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    settings->cvsExecutable->setValue(QString());
+    EXPECT_EQ(CVSInterface::clientProgram(), QLatin1String("cvs"));
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ":" + savedPath);
+    const State a = state(file(work + QStringLiteral("/a.c")));
+    qputenv("PATH", savedPath);
+    EXPECT_TRUE(a.controlled);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(runs().contains(QLatin1String("ran")));
+}
+
+TEST_F(CvsTest, ASilentClientIsStoppedAfterTheTimeOutAndCanBeCancelled)
+{
+    const QString hang = top + QStringLiteral("/hang");
+    write(hang, "#!/bin/sh\nexec sleep 60\n");
+    QFile::setPermissions(hang, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    settings->cvsExecutable->setValue(hang);
+    provider.setClientTimeout(1500);
+    QElapsedTimer clock;
+    clock.start();
+    // The window keeps running its events while it waits.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(100);
+    const CVSInterface::Run stopped
+        = provider.runCvs(QStringLiteral("status"), {}, {}, work, QString());
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_GE(clock.elapsed(), 1500);
+    EXPECT_EQ(stopped.status, -1);
+    ASSERT_FALSE(stopped.errors.isEmpty());
+    EXPECT_TRUE(stopped.errors.last().contains("did not answer within 1.5 seconds"))
+        << stopped.errors.last().toStdString();
+    EXPECT_GT(ticks, 3);
+
+    // Cancel in the box that appears ends the wait at once.
+    provider.setClientTimeout(60000);
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+                progress && progress->isVisible())
+                progress->cancel();
+    });
+    canceller.start(200);
+    clock.restart();
+    const CVSInterface::Run cancelled
+        = provider.runCvs(QStringLiteral("update"), {}, {}, work, QString());
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(cancelled.status, -1);
+    ASSERT_FALSE(cancelled.errors.isEmpty());
+    EXPECT_EQ(cancelled.errors.last(), QByteArray("cvs update was cancelled"));
+}
+
+TEST_F(CvsTest, AWorkingCopyWhoseRepositoryIsGoneIsReportedOnce)
+{
+    CVSInterface lost;
+    logIn(lost, top + QStringLiteral("/gone"));
+    settings->cvsRoot->setValue(top + QStringLiteral("/gone"));
+    logIn(lost, top + QStringLiteral("/gone"));
+    ASSERT_TRUE(lost.isLoggedIn());
+    lost.beginStatusUpdate();
+    QString text;
+    bool checkedOut = false, different = false, old = false;
+    EXPECT_FALSE(
+        lost.status(file(work + QStringLiteral("/a.c")), text, checkedOut, different, old));
+    EXPECT_FALSE(
+        lost.status(file(work + QStringLiteral("/b.c")), text, checkedOut, different, old));
+    lost.endStatusUpdate();
+    const QString report = lost.takeFailureReport();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("cvs status failed in ") + work))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(top + QStringLiteral("/gone"))) << report.toStdString();
+    EXPECT_TRUE(lost.takeFailureReport().isEmpty());
+    // A folder outside every working copy is no failure.
+    lost.beginStatusUpdate();
+    EXPECT_FALSE(
+        lost.status(file(top + QStringLiteral("/import/a.c")), text, checkedOut, different, old));
+    lost.endStatusUpdate();
+    EXPECT_TRUE(lost.takeFailureReport().isEmpty());
+}
+
+TEST_F(CvsTest, ShowHistoryIsTheFilesLog)
+{
+    const QStringList lines = provider.history(file(work + QStringLiteral("/a.c")));
+    EXPECT_TRUE(lines.contains(QLatin1String("revision 1.1"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QLatin1String("start"))) << lines.join('\n').toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "RecordingProvider.h"
 #include "core/EnvironmentSettings.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,8 @@ protected:
     {
         value->setValue(text);
         sourceControlSettingChanged(value->propertyClass()->name());
+        // The reaction runs from the event loop, once for the settings stored together.
+        QCoreApplication::processEvents();
     }
 
     QStringList journal;
@@ -114,6 +117,22 @@ TEST_F(SourceControlProviderTest, ChangingProviderEndsThePreviousOneBeforeMaking
             "register CVS", "CVS2 login" }));
     EXPECT_EQ(registry.objects.keys(), QStringList { "CVS" });
     EXPECT_EQ(registry.objects.value("CVS"), provider());
+}
+
+TEST_F(SourceControlProviderTest, SwitchingOnAndChoosingAProviderTogetherLogsInOnlyThatOne)
+{
+    // The options dialog stores its settings one after the other.
+    settings->sourceControlEnabled->setValue(true);
+    EXPECT_TRUE(
+        sourceControlSettingChanged(settings->sourceControlEnabled->propertyClass()->name()));
+    settings->sourceControlProvider->setValue("CVS");
+    EXPECT_TRUE(
+        sourceControlSettingChanged(settings->sourceControlProvider->propertyClass()->name()));
+    EXPECT_TRUE(journal.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(journal, QStringList({ "CVS1 made", "register CVS", "CVS1 login" }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(journal.size(), 3);
 }
 
 TEST_F(SourceControlProviderTest, DisablingDestroysAndEnablingMakesAFreshProviderThatLogsIn)

@@ -5,6 +5,7 @@
 
 #include "core/ProductIdentity.h"
 #include "core/tests/SolutionFixture.h"
+#include "ide/shell/services/SessionManager.h"
 #include "ide/sourcecontrol/core/PasswordCipher.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleListView.h"
@@ -23,6 +24,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <deque>
 #include <functional>
@@ -263,6 +266,57 @@ TEST_F(VssTest, TheSessionKeepsTheLoginEncipheredAndTheSolutionsProject)
     noUser.loadSession(document, element);
     EXPECT_EQ(shown.size(), 1);
     EXPECT_FALSE(noUser.isLoggedIn());
+}
+
+TEST_F(VssTest, APasswordOutsideLatin1IsNotSavedAndASessionWithOneIsPrivate)
+{
+    const QString wide = QStringLiteral("пароль-日本");
+    ASSERT_TRUE(addVssUser(db, QStringLiteral("bob"), wide));
+    logins.push_back({ "bob", wide });
+    provider.login();
+    ASSERT_TRUE(provider.isLoggedIn());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].caption, QLatin1String("Password Not Saved"));
+    EXPECT_TRUE(shown[1].text.contains(QLatin1String("asked for it each time")));
+
+    // Saved wrong it would come back as "??????-??": it is left out instead.
+    QDomDocument document;
+    QDomElement element = document.createElement(QStringLiteral("VSS"));
+    provider.saveSession(document, element);
+    const QDomElement login = element.firstChildElement(QStringLiteral("Login"));
+    EXPECT_EQ(login.attribute(QStringLiteral("user")), QLatin1String("bob"));
+    EXPECT_FALSE(login.hasAttribute(QStringLiteral("password")));
+    shown.clear();
+    VisualSourceSafeInterface restored;
+    logins.push_back({ "bob", wide });
+    restored.loadSession(document, element);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown[0].text, "bob||" + db);
+
+    // A Latin-1 password is kept, in the stored form earlier installations read, and the
+    // session file that holds it is for its owner only.
+    EXPECT_TRUE(passwordIsSavable(QStringLiteral("s3crét")));
+    EXPECT_FALSE(passwordIsSavable(wide));
+    EXPECT_FALSE(passwordIsSavable(QString(QChar(0))));
+    VisualSourceSafeInterface ann;
+    logins.push_back({ "ann", "s3cret" });
+    ann.login();
+    ASSERT_TRUE(ann.isLoggedIn());
+    SessionManager manager;
+    manager.registerObject(QStringLiteral("VSS"), &ann);
+    const QString path = tmp.path() + QStringLiteral("/w/app.hzs");
+    ::umask(022);
+    ASSERT_TRUE(manager.save(path));
+    struct stat mode { };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 0777, 0600u);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_TRUE(
+        text.contains("password=\"" + encryptPassword(QStringLiteral("s3cret")).toLatin1() + "\""))
+        << text.toStdString();
+    EXPECT_EQ(encryptPassword(QStringLiteral("s3cret")).size(), 16);
 }
 
 TEST_F(VssTest, TheChooserShowsTheProjectsAndMakesNewOnes)

@@ -1,0 +1,505 @@
+// Source control as a user meets it: CVS switched on in the options of the real main
+// window, a solution checked out of a repository the test makes with Debian's cvs, the
+// Source Control menu's commands on the explorer's current file, and start-ups whose
+// session holds a login that cannot work.
+
+#include "core/EnvironmentSettings.h"
+#include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
+#include "core/PropertyClass.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/main/StartUp.h"
+#include "ide/main/VindleApplication.h"
+#include "ide/project/ProjectItem.h"
+#include "ide/project/ProjectWindow.h"
+#include "ide/settings/options/EnvironmentOptionsDialog.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/sourcecontrol/CvsInterface.h"
+#include "ide/sourcecontrol/DiffDisplayWidget.h"
+#include "ide/sourcecontrol/DiffDocument.h"
+#include "ide/sourcecontrol/SourceControlProvider.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/PropertyAcceptors.h"
+#include "ide/widgets/VindleMessageBox.h"
+#include "testsupport/Oracles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// The client as the provider's own tests run it: as root it runs cvs as the owner of the
+// test's folder, since cvs refuses to commit as root.
+const QString client = QStringLiteral(ORV_SOURCE_DIR "/ide/sourcecontrol/tests/data/cvs-client.sh");
+
+class SourceControlJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ORV_REQUIRE_PROGRAM("cvs");
+        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
+        home.removeRecursively();
+        home.mkpath(QStringLiteral("."));
+        QDir installation(install.path());
+        installation.mkpath(QStringLiteral("bin"));
+        // The UI definition an installation has, with its Source Control menu.
+        QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/ide/commands/vindle.xml"),
+            install.filePath(QStringLiteral("bin/vindle.xml")));
+        for (const char* tool : { "bin/has", "bin/ostrel", "lib", "include", "targets" })
+            QFile::link(QStringLiteral(ORV_BUILD_DIR "/") + QLatin1String(tool),
+                install.filePath(QLatin1String(tool)));
+
+        top = tmp.path();
+        repo = top + QStringLiteral("/repo");
+        QDir(top).mkpath(QStringLiteral("home"));
+        QDir(top).mkpath(QStringLiteral("import"));
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", (top + QStringLiteral("/home")).toLocal8Bit());
+        qputenv("ORV_CVS_TREE", top.toLocal8Bit());
+        for (const char* name : { "Sum.hzp", "sum.s" })
+            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
+                top + QStringLiteral("/import/") + QLatin1String(name));
+        cvs(top, { "-d", repo, "init" });
+        cvs(top + QStringLiteral("/import"),
+            { "-d", repo, "import", "-m", "example", "sum", "vendor", "start" });
+        for (const char* copy : { "wc", "other" }) {
+            QDir(top).mkpath(QLatin1String(copy));
+            cvs(top + QLatin1Char('/') + QLatin1String(copy), { "-d", repo, "checkout", "sum" });
+        }
+        work = top + QStringLiteral("/wc/sum");
+        other = top + QStringLiteral("/other/sum");
+
+        setShellAnswer([this](const ShellQuestion& question) {
+            questions.append(question.caption + QStringLiteral(": ") + question.text);
+            return question.buttons.first();
+        });
+        setModalDialogRunner([this](QDialog* dialog) { return answer(dialog); });
+        setTextAsker(
+            [this](QWidget*, const QString& caption, const QString&, const QString&, bool* ok) {
+                shown.append(QStringLiteral("ask: ") + caption);
+                *ok = true;
+                return comment;
+            });
+        VindleCodeEdit::defineEditorSettings();
+        registerProgramToolWindows();
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << "shown:\n" << shown.join(u'\n').toStdString() << "\n";
+        setShellAnswer({});
+        setModalDialogRunner({});
+        setTextAsker({});
+        static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
+        startUp.reset();
+        if (!savedHome.isNull())
+            qputenv("HOME", savedHome);
+        qunsetenv("ORV_CVS_TREE");
+    }
+
+    // Every dialog is recorded, with whether the main window was on screen then.
+    int answer(QDialog* dialog)
+    {
+        VindleWindow* window = VindleWindow::instance();
+        const QString when
+            = window && window->isVisible() ? QString() : QStringLiteral(" (before the window)");
+        if (auto* options = qobject_cast<EnvironmentOptionsDialog*>(dialog)) {
+            shown.append(QStringLiteral("options") + when);
+            if (fillOptions)
+                fillOptions(options);
+            return options->result();
+        }
+        if (auto* login = qobject_cast<CVSLoginDialog*>(dialog)) {
+            shown.append(QStringLiteral("CVS Login: ") + login->cvsRoot() + when);
+            return QDialog::Accepted;
+        }
+        if (auto* box = qobject_cast<VindleMessageBox*>(dialog)) {
+            shown.append(QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ")
+                + box->text() + when);
+            return VindleMessageBox::Ok;
+        }
+        if (auto* difference = qobject_cast<DiffDialog*>(dialog)) {
+            shown.append(QStringLiteral("File Difference") + when);
+            differences.clear();
+            for (int line = 0; line < difference->display()->rightView()->lineCount(); ++line)
+                differences.append(difference->display()->rightView()->text(line));
+            if (!screenshotFolder.isEmpty()) {
+                difference->resize(760, 420);
+                difference->show();
+                QTest::qWait(50);
+                difference->grab().save(screenshotFolder + QStringLiteral("/difference.png"));
+            }
+            return QDialog::Accepted;
+        }
+        shown.append(QString::fromLatin1(dialog->metaObject()->className()) + when);
+        return QDialog::Rejected;
+    }
+
+    // Runs the client directly, as the test's other user would.
+    QString cvs(const QString& directory, const QStringList& arguments)
+    {
+        if (::geteuid() == 0)
+            QProcess::execute(QStringLiteral("chown"), { "-R", "65534:65534", top });
+        QProcess process;
+        process.setWorkingDirectory(directory);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(client, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
+                                         << process.readAllStandardError().toStdString();
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+
+    VindleWindow* start(const QStringList& arguments)
+    {
+        startUp = std::make_unique<StartUp>(arguments, install.path());
+        return startUp->run(static_cast<VindleApplication*>(qApp));
+    }
+
+    // The action of the menu bar's entry, checked to be there as the UI definition made it.
+    static QAction* menuEntry(VindleWindow* window, const char* name)
+    {
+        QList<QMenu*> menus;
+        for (QAction* top : window->menuBar()->actions())
+            if (top->menu())
+                menus.append(top->menu());
+        while (!menus.isEmpty()) {
+            QMenu* menu = menus.takeFirst();
+            for (QAction* action : menu->actions()) {
+                if (action->menu())
+                    menus.append(action->menu());
+                else if (action->objectName() == QLatin1String(name))
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+    static bool isEnabled(VindleWindow* window, const char* name)
+    {
+        QAction* action = menuEntry(window, name);
+        return action && action->isEnabled();
+    }
+    static void choose(VindleWindow* window, const char* name)
+    {
+        QAction* action = menuEntry(window, name);
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+    }
+
+    static ProjectWindow* explorer()
+    {
+        return qobject_cast<ProjectWindow*>(findGuiObject(QStringLiteral("ProjectWindow")));
+    }
+    static ProjectItem* row(const QString& fileName)
+    {
+        if (!explorer())
+            return nullptr;
+        for (QTreeWidgetItemIterator it(explorer()->listView()); *it; ++it) {
+            auto* item = static_cast<ProjectItem*>(*it);
+            if (item->isFile() && item->element && item->element->fileInfo().fileName() == fileName)
+                return item;
+        }
+        return nullptr;
+    }
+    // The user clicks the file's row in the explorer.
+    static void select(ProjectItem* item)
+    {
+        ProjectListView* list = explorer()->listView();
+        list->scrollToItem(item);
+        const QRect place = list->visualItemRect(item);
+        if (place.isValid() && list->isVisible())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        if (list->currentItem() != item)
+            list->setCurrentItem(item);
+    }
+
+    static QStringList outputLines()
+    {
+        QStringList lines;
+        if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog"))))
+            for (BuildLogItem* item : log->items())
+                lines.append(item->messageText());
+        return lines;
+    }
+
+    void writeSession(const QString& root)
+    {
+        QFile session(VindleWindow::sessionFileName(work + QStringLiteral("/Sum.hzp")));
+        ASSERT_TRUE(session.open(QIODevice::WriteOnly));
+        session.write(QStringLiteral("<session><CVS><Login CVSRoot=\"%1\"/></CVS></session>\n")
+                          .arg(root)
+                          .toUtf8());
+    }
+    static void enableCvs(const QString& root)
+    {
+        EnvironmentSettings* s = EnvironmentSettings::current();
+        s->sourceControlEnabled->setValue(true);
+        s->sourceControlProvider->setValue(QStringLiteral("CVS"));
+        s->cvsExecutable->setValue(client);
+        s->cvsRoot->setValue(root);
+    }
+
+    QTemporaryDir install;
+    QTemporaryDir tmp;
+    QString top, repo, work, other;
+    QByteArray savedHome;
+    QStringList questions;
+    QStringList shown;
+    QStringList differences;
+    QString comment;
+    QString screenshotFolder = QString::fromLocal8Bit(qgetenv("ORV_SCREENSHOTS"));
+    std::function<void(EnvironmentOptionsDialog*)> fillOptions;
+    std::unique_ptr<StartUp> startUp;
+};
+
+// Sets the value that the options page's control for a setting shows.
+template <typename Control> Control* control(QWidget* dialog, const char* setting)
+{
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        auto* candidate = dynamic_cast<Control*>(widget);
+        if (candidate && candidate->propertyValue()
+            && candidate->propertyValue()->propertyClass()->name() == QLatin1String(setting))
+            return candidate;
+    }
+    return nullptr;
+}
+
+// The line edit of a file or directory setting, whichever control the page made for it.
+QLineEdit* lineEditOf(QWidget* dialog, const char* setting)
+{
+    if (auto* path = control<PathEditPropertyAcceptor>(dialog, setting))
+        return path->lineEdit();
+    if (auto* line = control<StringLineEditPropertyAcceptor>(dialog, setting))
+        return line;
+    for (QWidget* widget : dialog->findChildren<QWidget*>())
+        if (auto* acceptor = dynamic_cast<PropertyAcceptorInterface*>(widget); acceptor
+            && acceptor->propertyValue()
+            && acceptor->propertyValue()->propertyClass()->name() == QLatin1String(setting)) {
+            std::cerr << "control of " << setting << ": " << widget->metaObject()->className()
+                      << "\n";
+            return widget->findChild<QLineEdit*>();
+        }
+    return nullptr;
+}
+
+TEST_F(SourceControlJourney, FromTheOptionsThroughAnEditACheckInAndAnotherUsersChange)
+{
+    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(theProjectSystem && theProjectSystem->hasSolution());
+    EXPECT_EQ(sourceControlProvider(), nullptr);
+
+    // Tools > Options: source control on, CVS, the client and the repository.
+    fillOptions = [this](EnvironmentOptionsDialog* options) {
+        options->setCurrentPath(QStringLiteral("Source Control/General"));
+        auto* enabled = control<BooleanCheckBoxPropertyAcceptor>(
+            options, "Environment/Source Code Control/Enabled");
+        auto* provider = control<StringComboBoxPropertyAcceptor>(
+            options, "Environment/Source Code Control/Provider");
+        ASSERT_NE(enabled, nullptr);
+        ASSERT_NE(provider, nullptr);
+        if (!enabled->isChecked())
+            enabled->click();
+        provider->setCurrentIndex(provider->findText(QStringLiteral("CVS")));
+        options->setCurrentPath(QStringLiteral("Source Control/CVS"));
+        QLineEdit* executable
+            = lineEditOf(options, "Environment/Source Code Control/CVSExecutable");
+        QLineEdit* root = lineEditOf(options, "Environment/Source Code Control/CVSRoot");
+        ASSERT_NE(executable, nullptr);
+        ASSERT_NE(root, nullptr);
+        // The executable is empty until the user types one: cvs comes from the PATH.
+        EXPECT_TRUE(executable->text().isEmpty());
+        executable->setText(client);
+        root->setText(repo);
+        if (!screenshotFolder.isEmpty()) {
+            options->show();
+            QTest::qWait(50);
+            options->grab().save(screenshotFolder + QStringLiteral("/options-cvs.png"));
+        }
+        options->okButton->click();
+    };
+    choose(main, "ToolOptions");
+    // Only the chosen provider's login opens, with the root the options give.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shown.size() >= 2; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(
+        shown, (QStringList { QStringLiteral("options"), QStringLiteral("CVS Login: ") + repo }));
+    ASSERT_NE(sourceControlProvider(), nullptr);
+    EXPECT_TRUE(sourceControlProvider()->isLoggedIn());
+
+    // The checked-out file is known at once, unchanged.
+    ProjectItem* sum = row(QStringLiteral("sum.s"));
+    ASSERT_NE(sum, nullptr);
+    EXPECT_TRUE(sum->controlled);
+    EXPECT_FALSE(sum->different);
+    select(sum);
+    EXPECT_TRUE(isEnabled(main, "SourceControlRefreshStatus"));
+    EXPECT_TRUE(isEnabled(main, "SourceControlShowHistory"));
+    EXPECT_TRUE(isEnabled(main, "SourceControlCheckIn"));
+    EXPECT_FALSE(isEnabled(main, "SourceControlGetLatest"));
+    EXPECT_FALSE(isEnabled(main, "SourceControlShowDiffs"));
+    EXPECT_FALSE(isEnabled(main, "SourceControlCheckOut"));
+
+    // Edit sum.s and save it from the File menu (Save All: the editor's own Save entry
+    // reaches the editor once save is a slot of every editor): the explorer shows it
+    // modified.
+    const QString path = work + QStringLiteral("/sum.s");
+    main->openFile(Path(path));
+    auto* editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(path)));
+    ASSERT_NE(editor, nullptr);
+    editor->insertText({ 0, 0 }, QStringLiteral("; checked in by the journey\n"), true);
+    ASSERT_TRUE(editor->isModified());
+    choose(main, "FileSaveAll");
+    ASSERT_FALSE(editor->isModified());
+    EXPECT_TRUE(sum->different);
+    select(sum);
+    for (const char* name : { "SourceControlCheckIn", "SourceControlGetLatest",
+             "SourceControlShowDiffs", "SourceControlShowHistory" })
+        EXPECT_TRUE(isEnabled(main, name)) << name;
+
+    // Source Control > Show Differences shows the change.
+    shown.clear();
+    choose(main, "SourceControlShowDiffs");
+    EXPECT_TRUE(shown.contains(QStringLiteral("File Difference")));
+    // The working file's side shows the new first line as inserted (green).
+    ASSERT_FALSE(differences.isEmpty());
+    EXPECT_TRUE(differences.first().contains(QStringLiteral("32;m; checked in by the journey")))
+        << differences.join(u'\n').toStdString();
+
+    // Check In with a comment: cvs log shows the new revision with it.
+    comment = QStringLiteral("journey: a comment at the top");
+    choose(main, "SourceControlCheckIn");
+    EXPECT_TRUE(shown.contains(QStringLiteral("ask: Check In")));
+    const QString log = cvs(work, { "log", "sum.s" });
+    EXPECT_TRUE(log.contains(QStringLiteral("revision 1.2\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(comment)) << log.toStdString();
+    EXPECT_FALSE(sum->different);
+
+    // Show History puts the file's log into the Output window.
+    choose(main, "SourceControlShowHistory");
+    EXPECT_TRUE(outputLines().contains(QStringLiteral("revision 1.2")))
+        << outputLines().join(u'\n').toStdString();
+    EXPECT_TRUE(outputLines().contains(comment));
+
+    // Another working copy commits a change; Refresh Status sees it, Get Latest brings it
+    // into the open editor.
+    cvs(other, { "update" });
+    QFile theirs(other + QStringLiteral("/sum.s"));
+    ASSERT_TRUE(theirs.open(QIODevice::Append));
+    theirs.write("; added by another user\n");
+    theirs.close();
+    cvs(other, { "commit", "-m", "another user", "sum.s" });
+    choose(main, "SourceControlRefreshStatus");
+    sum = row(QStringLiteral("sum.s"));
+    ASSERT_NE(sum, nullptr);
+    EXPECT_TRUE(sum->oldVersion);
+    select(sum);
+    choose(main, "SourceControlGetLatest");
+    editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(path)));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->text().contains(QStringLiteral("; added by another user")));
+    EXPECT_TRUE(editor->text().startsWith(QStringLiteral("; checked in by the journey")));
+    EXPECT_FALSE(row(QStringLiteral("sum.s"))->oldVersion);
+
+    // The status window, as the user opens it from the menu.
+    if (!screenshotFolder.isEmpty()) {
+        choose(main, "SourceControlShowStatus");
+        main->resize(1100, 760);
+        QTest::qWait(200);
+        if (QWidget* status
+            = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("SCStatusWindow"))))
+            status->window()->grab().save(screenshotFolder + QStringLiteral("/status.png"));
+    }
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+TEST_F(SourceControlJourney, AStoredLoginThatFailsIsSaidOnceAfterTheWindowIsShown)
+{
+    // The session holds a root whose repository has gone away.
+    const QString gone = top + QStringLiteral("/gone");
+    writeSession(gone);
+    {
+        // Settings as an earlier run left them.
+        EnvironmentSettings settings;
+        settings.defineProperties(install.path());
+        enableCvs(gone);
+    }
+    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    auto failures = [] {
+        int count = 0;
+        for (const QString& line : outputLines())
+            count += line.startsWith(QStringLiteral("cvs status failed in "));
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failures() > 0; }, 10000))
+        << outputLines().join(u'\n').toStdString();
+    QTest::qWait(200);
+    EXPECT_EQ(failures(), 1) << outputLines().join(u'\n').toStdString();
+    for (const QString& dialog : shown)
+        EXPECT_FALSE(dialog.endsWith(QStringLiteral("(before the window)")))
+            << dialog.toStdString();
+    ASSERT_NE(row(QStringLiteral("sum.s")), nullptr);
+    EXPECT_FALSE(row(QStringLiteral("sum.s"))->controlled);
+}
+
+TEST_F(SourceControlJourney, ASessionOfAUserWhoNeverConnectedStartsWithoutAQuestion)
+{
+    writeSession(QString());
+    {
+        EnvironmentSettings settings;
+        settings.defineProperties(install.path());
+        enableCvs(QString());
+    }
+    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    QTest::qWait(300);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    ASSERT_NE(sourceControlProvider(), nullptr);
+    EXPECT_FALSE(sourceControlProvider()->isLoggedIn());
+}
+
+TEST_F(SourceControlJourney, AWorkingCopyOfTheUsersRepositoryConnectsWhenItOpens)
+{
+    {
+        EnvironmentSettings settings;
+        settings.defineProperties(install.path());
+        enableCvs(repo);
+    }
+    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return sourceControlProvider() && sourceControlProvider()->isLoggedIn(); }, 5000));
+    QTest::qWait(100);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    ASSERT_NE(row(QStringLiteral("sum.s")), nullptr);
+    EXPECT_TRUE(row(QStringLiteral("sum.s"))->controlled);
+
+    // A root from a session that the user never set up is asked for, once the window is
+    // on screen.
+    main->closeSolution();
+    writeSession(QStringLiteral(":ext:nobody@far.example:/cvs"));
+    shown.clear();
+    main->openSolution(work + QStringLiteral("/Sum.hzp"));
+    EXPECT_EQ(shown, QStringList { QStringLiteral("CVS Login: :ext:nobody@far.example:/cvs") });
+}
+
+} // namespace
