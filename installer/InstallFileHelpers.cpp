@@ -5,6 +5,7 @@
 #include "installer/InstallDialogs.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallFindFileDialog.h"
+#include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
 #include "installer/InstallWizard.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -170,6 +172,30 @@ bool confirmReadOnly(const QString& destination)
     }
 }
 
+bool mayRemoveEmptiedFolder(const QDir& folder)
+{
+    if (!folder.exists() || folder.isRoot())
+        return false;
+    const QString path = QDir::cleanPath(folder.absolutePath());
+    const auto within = [&path](const QString& kept) {
+        const QString clean = QDir::cleanPath(kept);
+        return !kept.isEmpty() && (clean == path || clean.startsWith(path + QLatin1Char('/')));
+    };
+    for (const QString& kept :
+        { QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+            stagingRoot() })
+        if (within(kept))
+            return false;
+    static const char* const systemFolders[]
+        = { "/opt", "/usr/local/share/applications", "/usr/local/share/mime",
+              "/usr/local/share/icons", "/usr/local/share/icons/hicolor", "/etc/udev/rules.d" };
+    for (const char* system : systemFolders)
+        if (within(stagedPath(QString::fromLatin1(system))))
+            return false;
+    return true;
+}
+
 namespace {
 
 QStringList& foldersMade()
@@ -248,7 +274,7 @@ void removeFileList(
         if (nearestExisting)
             while (!dir.exists() && !dir.isRoot())
                 dir = parentDirectory(dir);
-        while (dir.exists() && !dir.isRoot() && isEmptyFolder(dir)) {
+        while (mayRemoveEmptiedFolder(dir) && isEmptyFolder(dir)) {
             if (!removeDirectory(dir.absolutePath()))
                 break;
             dir = parentDirectory(dir);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,12 @@ void removeFoldersMadeByThisRun();
 // privileged program by whoever owns the source. An existing target must be writable.
 // Returns an empty text when the copy is in place, else the reason it is not.
 QString installCopyFile(const QString& source, const QString& target);
+
+// Whether an emptied folder may go when the files in it are removed: not the home, the
+// user's data and settings folders or any folder above them, the staging folder, nor a
+// folder of the system's tree itself (/opt, /usr/local/share, /etc/udev/rules.d, ...),
+// which were there before any installation and are others' as well.
+bool mayRemoveEmptiedFolder(const QDir& folder);
 
 // Removes the files, asking to retry, ignore or cancel for a file that will not go, and
 // then the folders this left empty, deepest first and upwards while they are empty. A

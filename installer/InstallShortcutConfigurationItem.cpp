@@ -65,7 +65,7 @@ void InstallShortcutConfigurationItem::removeItem()
     const QString link = linkPath();
     QFile::remove(link);
     QDir folder = QFileInfo(link).absoluteDir();
-    while (folder.exists() && !folder.isRoot()
+    while (mayRemoveEmptiedFolder(folder)
         && folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         if (!removeDirectory(folder.absolutePath()))
             break;

@@ -486,6 +486,72 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
 INSTANTIATE_TEST_SUITE_P(Users, RealTree, testing::Values(false, true),
     [](const testing::TestParamInfo<bool>& info) { return info.param ? "PlainUser" : "Self"; });
 
+// As a user would: the menu entry starts the IDE, a project is of its type, and a removal
+// leaves the home and the prefix as they were.
+TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
+{
+    if (!QFileInfo(QStringLiteral(ORV_BUILD_DIR "/bin/orvane")).isExecutable())
+        GTEST_SKIP() << "orvane is not built in this tree";
+    ORV_REQUIRE_ORACLE(toolsPresent(),
+        "one of xdg-utils, shared-mime-info, desktop-file-utils, libxml2-utils and diffutils");
+    const bool plainUser = ::geteuid() == 0;
+    if (plainUser)
+        ORV_REQUIRE_PROGRAM("setpriv");
+    Sandbox sandbox(plainUser);
+    const QString prefix = sandbox.path(QStringLiteral("Halvex for MSP430 1.4"));
+    const QString project = sandbox.path(QStringLiteral("work/Sum.hzp"));
+    writeFile(project, "<!DOCTYPE Solution><solution Name=\"Sum\"/>");
+    sandbox.handOver();
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const auto homeBefore = homeFiles(home);
+    const QStringList foldersBefore = foldersBelow(home);
+    ASSERT_EQ(sandbox.run(installScript(prefix)).exitCode, 0);
+
+    const auto start = [&](const QStringList& command) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(sandbox.environment());
+        process->setWorkingDirectory(sandbox.root);
+        if (plainUser)
+            process->start(QStringLiteral("setpriv"),
+                QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                    QStringLiteral("--clear-groups") }
+                    + command);
+        else
+            process->start(command.first(), command.mid(1));
+        return process;
+    };
+
+    // The entry's Exec line, as the menu runs it: the IDE starts and keeps running.
+    const QString entry = QString::fromUtf8(readFile(sandbox.applications()
+        + QStringLiteral("/Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop")));
+    QString exec;
+    for (const QString& line : entry.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Exec=")))
+            exec = line.mid(5);
+    const QStringList command = QProcess::splitCommand(exec);
+    ASSERT_EQ(command, QStringList { prefix + QStringLiteral("/bin/orvane") })
+        << exec.toStdString();
+    {
+        auto ide = start(command);
+        ASSERT_TRUE(ide->waitForStarted());
+        EXPECT_FALSE(ide->waitForFinished(3000)) << ide->readAllStandardError().toStdString();
+        ide->terminate();
+        ide->waitForFinished(10000);
+    }
+
+    // The project's type is ours and opens with our entry.
+    EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
+                  QStringLiteral("filetype"), project }),
+        type);
+
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    ASSERT_EQ(removal.exitCode, 0) << removal.errors.toStdString();
+    EXPECT_EQ(homeFiles(home), homeBefore);
+    EXPECT_EQ(foldersBelow(home), foldersBefore);
+    EXPECT_FALSE(QFileInfo::exists(prefix));
+}
+
 // A small source laid out like the build tree, whose uninstaller records how it was started.
 class SmallTree : public testing::Test {
 protected:
