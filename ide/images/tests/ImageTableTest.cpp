@@ -54,6 +54,10 @@ const std::map<QString, QSize>& otherSizes()
 {
     static const std::map<QString, QSize> sizes = {
         { "splashImage", { 590, 309 } },
+        { "productIcon32", { 32, 32 } },
+        { "productIcon48", { 48, 48 } },
+        { "productIcon128", { 128, 128 } },
+        { "productIcon256", { 256, 256 } },
         { "helpHeaderBanner", { 426, 97 } },
         { "helpProgressImage", { 101, 118 } },
         { "tipOfTheDayImage", { 23, 40 } },
@@ -126,7 +130,7 @@ QString pngDirectory()
 TEST(ImageTable, EveryNamedImageIsMadeOnceAtItsSize)
 {
     GuiApplicationScope gui;
-    ASSERT_EQ(accessors().size(), 430u);
+    ASSERT_EQ(accessors().size(), 435u);
     QSet<QString> names;
     for (const Accessor& accessor : accessors()) {
         SCOPED_TRACE(accessor.name);
@@ -139,7 +143,7 @@ TEST(ImageTable, EveryNamedImageIsMadeOnceAtItsSize)
         EXPECT_EQ(embeddedImage(accessor.name), first);
         EXPECT_TRUE(drawsSomething(first->toImage()));
     }
-    EXPECT_EQ(names.size(), 430);
+    EXPECT_EQ(names.size(), 435);
     for (const auto& [name, size] : otherSizes())
         EXPECT_TRUE(names.contains(name)) << qPrintable(name);
 }
@@ -184,7 +188,7 @@ TEST(ImageTable, EveryImageFileIsAValidPng)
     GuiApplicationScope gui;
     const QDir dir(pngDirectory());
     const QStringList files = dir.entryList({ "*.png" }, QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), 430);
+    ASSERT_GE(files.size(), 435);
     for (const Accessor& accessor : accessors())
         EXPECT_TRUE(files.contains(QString(accessor.name) + ".png")) << accessor.name;
     qint64 total = 0;

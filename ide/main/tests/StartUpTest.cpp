@@ -130,8 +130,9 @@ TEST_F(StartUpTest, ShowsItsProgressInOrderAndDocksTheToolWindowsItHas)
     EXPECT_TRUE(properties->isVisible());
 
     EXPECT_TRUE(window->isVisible());
-    // Without an editor the caption names the window that has the focus.
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane for MSP430 - Properties"));
+    // With no editor open the focus stays with the main window, never a tool window's
+    // editor: the caption is the product's name alone.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane for MSP430"));
     QStringList menus;
     for (QAction* menu : window->menuBar()->actions())
         menus.append(menu->text().trimmed());

@@ -100,14 +100,18 @@ protected:
         return path;
     }
 
-    // The file written again with a modification time a minute later.
+    // The file written again with a modification time a minute later than the last touch's,
+    // so that two touches within one second still differ to a check that reads whole seconds.
     void touch(const QString& path, const QByteArray& bytes)
     {
         QFile out(path);
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         out.write(bytes);
+        // Written through first: bytes flushed at the close would set the time again.
+        out.flush();
+        touches += 1;
         out.setFileTime(
-            QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+            QDateTime::currentDateTime().addSecs(60 * touches), QFileDevice::FileModificationTime);
     }
 
     VindleCodeEdit* openText(const QString& path)
@@ -119,6 +123,7 @@ protected:
     int documentCount() const { return int(window->documents().size()); }
 
     ShellFixture fixture;
+    int touches = 0;
     QTemporaryDir folder;
     RecordingScripts scripts;
     QStringList editorQuestions;
