@@ -66,9 +66,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   xdotool windowmove "$wid" 0 0 windowsize "$wid" 1280 1000 2>/dev/null || true
   sleep 1
 
-  # The project explorer, its last row (the example source) opened with Return.
+  # The project explorer'"'"'s third row, the example'"'"'s source, opened with Return.
   keys ctrl+alt+p
-  keys End Return
+  keys Home Down Down Return
   title_matches "sum\.s" || fail "sum.s did not open in an editor"
   import -window root "$SHOTS/editing.png"
 
@@ -99,7 +99,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   title_matches "\[break\]" || fail "F5 did not stop the example"
   # A breakpoint on the final loop (line 14), F9 in the editor; F5 runs on to it, with the
   # total stored.
-  keys ctrl+Tab
+  keys ctrl+alt+p
+  keys Home Down Down Return
   title_matches "sum\\.s" || fail "the editor did not take the focus"
   keys ctrl+Home
   for i in $(seq 13); do xdotool key Down; done
