@@ -130,8 +130,10 @@ TEST_F(StartUpTest, ShowsItsProgressInOrderAndDocksTheToolWindowsItHas)
     EXPECT_TRUE(properties->isVisible());
 
     EXPECT_TRUE(window->isVisible());
-    // Without an editor the caption names the window that has the focus.
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane for MSP430 - Properties"));
+    // Without an editor the focus is the main window's, not a tool window's, so the caption
+    // names no window.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane for MSP430"));
+    EXPECT_EQ(QApplication::focusWidget(), window);
     QStringList menus;
     for (QAction* menu : window->menuBar()->actions())
         menus.append(menu->text().trimmed());
