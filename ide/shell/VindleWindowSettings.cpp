@@ -4,6 +4,8 @@
 
 #include "ide/shell/VindleWindow.h"
 
+#include "ide/editors/code/CodeEdit.h"
+
 #include "ide/widgets/DialogHooks.h"
 
 #include "core/EnvironmentSettings.h"
@@ -58,6 +60,9 @@ void VindleWindow::settingChanged(const QString& key)
     // The editor colours belong to the document handling, which may not be there.
     if (key == keyOf(s->colorScheme) && metaObject()->indexOfMethod("updateColorScheme()") >= 0)
         QMetaObject::invokeMethod(this, "updateColorScheme");
+    // Every save keeps as many backups as the setting says, 0 keeping none.
+    if (key == keyOf(s->editorBackupFileDepth))
+        CodeEdit::setBackupDepth(s->editorBackupFileDepth->toInt());
 }
 
 void VindleWindow::applyStatusPanes()
@@ -109,6 +114,7 @@ void VindleWindow::restoreLayout()
     restoreState(QByteArray::fromBase64(s->mainWindowToolbarState->value().toLatin1()));
     settingChanged(QStringLiteral("Environment/General/Status Bar"));
     settingChanged(keyOf(s->showContentsWhileSizing));
+    settingChanged(keyOf(s->editorBackupFileDepth));
     connect(s, &EnvironmentSettings::settingChanged, this, &VindleWindow::settingChanged,
         Qt::UniqueConnection);
 

@@ -130,9 +130,10 @@ TEST_F(StartUpTest, ShowsItsProgressInOrderAndDocksTheToolWindowsItHas)
     EXPECT_TRUE(properties->isVisible());
 
     EXPECT_TRUE(window->isVisible());
-    // With no editor open the focus stays with the main window, never a tool window's
-    // editor: the caption is the product's name alone.
+    // Without an editor the focus is the main window's, not a tool window's, so the caption
+    // names no window.
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane for MSP430"));
+    EXPECT_EQ(QApplication::focusWidget(), window);
     QStringList menus;
     for (QAction* menu : window->menuBar()->actions())
         menus.append(menu->text().trimmed());

@@ -22,12 +22,14 @@ TEST_F(EditorCommands, CheckSyntaxOnAnXmlFileSaysWhatItFound)
     };
     ASSERT_NE(start(), nullptr);
     QStringList asked;
-    setCodeEditPromptHandlers({ .message = [&](const CodeEditMessage& box) {
+    CodeEditPromptHandlers handlers;
+    handlers.message = [&](const CodeEditMessage& box) {
         asked.append(QString::fromLatin1(
                          box.icon == CodeEditMessage::Information ? "information" : "warning")
             + QStringLiteral(": ") + box.text);
         return 1;
-    } });
+    };
+    setCodeEditPromptHandlers(handlers);
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -45,8 +45,9 @@ TEST_F(FirstStart, EveryShownDockSiteHoldsAWindowAndTheExplorerIsInFront)
         SCOPED_TRACE(position);
         VindleDockSite* site = window->dockSiteAt(position);
         ASSERT_NE(site, nullptr);
-        if (site->isVisible())
+        if (site->isVisible()) {
             EXPECT_NE(site->tabGroup()->currentPage(), nullptr) << sites;
+        }
     }
     // No column stands empty beside the documents.
     for (int first : { VindleWindow::TopLeft, VindleWindow::TopRight }) {

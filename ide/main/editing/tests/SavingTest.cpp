@@ -3,11 +3,13 @@
 
 #include "EditingSupport.h"
 
+#include "core/EnvironmentSettings.h"
 #include "core/ProjectElement.h"
 #include "ide/editors/binary/BinaryEdit.h"
 #include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/editors/memorymap/MemoryMapEdit.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTreeWidgetItemIterator>
 
@@ -107,6 +109,46 @@ TEST_F(Saving, SaveAllWritesTheSolutionThenTheDocumentsThenTheSession)
     EXPECT_TRUE(readFile(source).startsWith("; more"));
     EXPECT_TRUE(QFileInfo::exists(session));
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+TEST_F(Saving, EverySaveKeepsTheBackupsTheSettingAsksFor)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    const QString source = work.filePath(QStringLiteral("sum.s"));
+    window->editFile(Path(source));
+    auto* code = qobject_cast<VindleCodeEdit*>(window->findEditor(Path(source)));
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    EnvironmentPropertyValue* depth = EnvironmentSettings::current()->editorBackupFileDepth;
+    const struct {
+        int depth;
+        int saves;
+        QStringList kept;
+    } cases[] = {
+        { 0, 2, {} },
+        { 3, 5, { "sum.s.bak", "sum.s.bak.2", "sum.s.bak.3" } },
+        { 9, 10,
+            { "sum.s.bak", "sum.s.bak.2", "sum.s.bak.3", "sum.s.bak.4", "sum.s.bak.5",
+                "sum.s.bak.6", "sum.s.bak.7", "sum.s.bak.8", "sum.s.bak.9" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        for (const QString& old : QDir(work.path()).entryList({ QStringLiteral("sum.s.bak*") }))
+            QFile::remove(work.filePath(old));
+        depth->setValue(QString::number(c.depth));
+        for (int i = 0; i < c.saves; ++i) {
+            typeText(QStringLiteral("x"));
+            press(Qt::Key_S, Qt::ControlModifier);
+            ASSERT_FALSE(code->isModified());
+        }
+        QStringList kept = QDir(work.path()).entryList({ QStringLiteral("sum.s.bak*") });
+        std::sort(kept.begin(), kept.end(), [](const QString& a, const QString& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        EXPECT_EQ(kept, c.kept);
+    }
+    depth->setValue(QStringLiteral("1"));
+    depth->remove();
 }
 
 TEST_F(Saving, AnInstallationDeviceFileOpensReadOnlyAndSavesOnlyAsACopy)

@@ -70,8 +70,9 @@ TEST(WindowManager, TypingAtFirstStartChangesNoSettingAndTheGeometryComesBack)
     ASSERT_TRUE(process.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
 
-    const QRegularExpression moved(QStringLiteral("moved: (.*)\n"));
-    const QRegularExpression again(QStringLiteral("again: (.*)\n"));
+    // The window's id differs from one run to the next; its place and size must not.
+    const QRegularExpression moved(QStringLiteral("moved: Window \\d+ (.*)\n"));
+    const QRegularExpression again(QStringLiteral("again: Window \\d+ (.*)\n"));
     const QString before = moved.match(output).captured(1);
     EXPECT_TRUE(before.contains(QStringLiteral("Geometry: 900x700"))) << output.toStdString();
     EXPECT_EQ(again.match(output).captured(1), before) << output.toStdString();
