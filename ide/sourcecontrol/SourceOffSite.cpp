@@ -421,6 +421,7 @@ void SourceOffSiteInterface::logout()
         closeConnection();
         loggedIn = false;
     }
+    pendingLogin = false;
     dropExplorer();
     projectMap.clear();
 }
@@ -500,6 +501,7 @@ void SourceOffSiteInterface::saveSession(QDomDocument& document, QDomElement& el
 void SourceOffSiteInterface::loadSession(const QDomDocument&, const QDomElement& element)
 {
     loggedIn = false;
+    pendingLogin = false;
     const QDomElement login = element.firstChildElement(QStringLiteral("Login"));
     if (login.isNull())
         return;
@@ -522,6 +524,15 @@ void SourceOffSiteInterface::loadSession(const QDomDocument&, const QDomElement&
         if (ProjectElement* solution = solutions.value(root.attribute(QStringLiteral("solution"))))
             projectMap.insert(solution, root.attribute(QStringLiteral("root")));
     }
+    // The connection and the login dialog wait until the window is shown (restoreLogin).
+    pendingLogin = true;
+}
+
+void SourceOffSiteInterface::restoreLogin()
+{
+    if (!pendingLogin)
+        return;
+    pendingLogin = false;
     // A session file names the server; one the user has not set up is confirmed first.
     if (server != settingText(&EnvironmentSettings::sosServer, QString())) {
         SOSServerDialog confirm(nullptr, server, QString::number(port));

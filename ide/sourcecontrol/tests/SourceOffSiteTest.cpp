@@ -131,6 +131,7 @@ protected:
         }
         element.appendChild(login);
         provider.loadSession(document, element);
+        provider.restoreLogin();
     }
     QList<int> commands()
     {
@@ -335,6 +336,7 @@ TEST_F(SosProviderTest, APlainLoginIsAskedOncePerServerAndASilentServerTimesOut)
             return int(QDialog::Rejected);
         });
         provider.loadSession(document, element);
+        provider.restoreLogin();
         EXPECT_FALSE(provider.isLoggedIn());
     }
     refusing.join();
@@ -360,6 +362,7 @@ TEST_F(SosProviderTest, APlainLoginIsAskedOncePerServerAndASilentServerTimesOut)
     shown.clear();
     const auto begun = std::chrono::steady_clock::now();
     provider.loadSession(document, element);
+    provider.restoreLogin();
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(2400));
     EXPECT_FALSE(provider.isLoggedIn());
     EXPECT_GT(ticks, 3);
@@ -425,10 +428,12 @@ TEST_F(SosProviderTest, SessionWithoutUserOrConfirmationConnectsNothing)
     login.setAttribute("database", "db");
     element.appendChild(login);
     provider.loadSession(document, element);
+    provider.restoreLogin();
     EXPECT_TRUE(shown.isEmpty());
     login.setAttribute("user", "bob");
     acceptServer = false;
     provider.loadSession(document, element);
+    provider.restoreLogin();
     EXPECT_EQ(shown, QStringList { "Connect to server:elsewhere.example" });
     EXPECT_FALSE(provider.isLoggedIn());
 }
