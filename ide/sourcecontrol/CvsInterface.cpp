@@ -308,6 +308,12 @@ CVSInterface::Run CVSInterface::runCvs(const QString& command, const QStringList
         arguments.append(file);
     }
 
+    // The window's events run while the client does: a command they start meanwhile waits
+    // for none and fails, rather than taking over the running client.
+    if (cvsProcess->state() != QProcess::NotRunning) {
+        run.errors.append(QByteArrayLiteral("cvs is busy with another command"));
+        return run;
+    }
     cvsProcess->setWorkingDirectory(workingDirectory);
     cvsProcess->setStandardInputFile(QProcess::nullDevice());
     cvsProcess->setProcessChannelMode(QProcess::SeparateChannels);

@@ -3,6 +3,7 @@
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "core/Path.h"
+#include "core/ProductIdentity.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "ide/sourcecontrol/VisualSourceSafe.h"
@@ -17,9 +18,11 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -27,9 +30,13 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpacerItem>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -85,6 +92,61 @@ QStringList databaseNames(const QByteArray& text)
         }
     }
     return names;
+}
+
+// The window keeps painting while the client waits for the server; after a moment a box
+// with a Cancel shows what it waits for.
+bool waitForServer(int waited)
+{
+    static QPointer<QProgressDialog> progress;
+    static QElapsedTimer lastWait;
+    lastWait.start();
+    if (!progress && waited >= 500) {
+        progress = new QProgressDialog(QStringLiteral("Waiting for the SourceOffSite server..."),
+            QStringLiteral("Cancel"), 0, 0);
+        progress->setWindowTitle(QStringLiteral("Source Control"));
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setMinimumDuration(0);
+        // The box goes once the client has stopped waiting for a while.
+        auto* watch = new QTimer(progress);
+        QObject::connect(watch, &QTimer::timeout, progress, [] {
+            if (lastWait.elapsed() > 300)
+                progress->deleteLater();
+        });
+        watch->start(100);
+        progress->show();
+    }
+    if (!progress)
+        return true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (progress && progress->wasCanceled()) {
+        delete progress.data();
+        return false;
+    }
+    return true;
+}
+
+// A server that asks for a plain login gets the password in the clear: the user says once
+// per server whether that may be, and the answer is kept in the user's own settings.
+bool allowPlainLogin(const QByteArray& server)
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(makerName()),
+        QString::fromUtf8(productName()));
+    const QString key = QStringLiteral("SourceControl/SOSPlainLogin/")
+        + QString::fromLatin1(server.toPercentEncoding());
+    const QVariant kept = store.value(key);
+    if (kept.isValid())
+        return kept.toBool();
+    VindleMessageBox box(QStringLiteral("Plain Login"),
+        QStringLiteral("The server %1 asks for the password in clear text, which anyone on the "
+                       "network between can read.\nSend it to this server in clear text?")
+            .arg(QString::fromLatin1(server)),
+        VindleMessageBox::Warning, VindleMessageBox::Yes,
+        VindleMessageBox::No | VindleMessageBox::Default | VindleMessageBox::Escape,
+        VindleMessageBox::NoButton);
+    const bool yes = runModalDialog(&box) == VindleMessageBox::Yes;
+    store.setValue(key, yes);
+    return yes;
 }
 
 } // namespace
@@ -231,6 +293,8 @@ SourceOffSiteInterface::SourceOffSiteInterface()
 {
     connection.project = "$/";
     connection.useCompression = true;
+    sosSetWaitHook(waitForServer);
+    sosSetPlainLoginConsent(allowPlainLogin);
 }
 
 SourceOffSiteInterface::~SourceOffSiteInterface()
@@ -261,6 +325,16 @@ void SourceOffSiteInterface::dropExplorer()
 void SourceOffSiteInterface::showError(const QString& caption)
 {
     inform(caption, QString::fromLocal8Bit(sosLastError()));
+    // A reply whose framing was lost leaves nothing to talk to: the connection goes, and
+    // the user logs in again.
+    if (connection.broken) {
+        connection.broken = false;
+        if (socket >= 0)
+            ::close(socket);
+        socket = -1;
+        connection.secure = false;
+        loggedIn = false;
+    }
 }
 
 void SourceOffSiteInterface::setRequest(
@@ -347,6 +421,7 @@ void SourceOffSiteInterface::logout()
         closeConnection();
         loggedIn = false;
     }
+    pendingLogin = false;
     dropExplorer();
     projectMap.clear();
 }
@@ -426,6 +501,7 @@ void SourceOffSiteInterface::saveSession(QDomDocument& document, QDomElement& el
 void SourceOffSiteInterface::loadSession(const QDomDocument&, const QDomElement& element)
 {
     loggedIn = false;
+    pendingLogin = false;
     const QDomElement login = element.firstChildElement(QStringLiteral("Login"));
     if (login.isNull())
         return;
@@ -448,6 +524,15 @@ void SourceOffSiteInterface::loadSession(const QDomDocument&, const QDomElement&
         if (ProjectElement* solution = solutions.value(root.attribute(QStringLiteral("solution"))))
             projectMap.insert(solution, root.attribute(QStringLiteral("root")));
     }
+    // The connection and the login dialog wait until the window is shown (restoreLogin).
+    pendingLogin = true;
+}
+
+void SourceOffSiteInterface::restoreLogin()
+{
+    if (!pendingLogin)
+        return;
+    pendingLogin = false;
     // A session file names the server; one the user has not set up is confirmed first.
     if (server != settingText(&EnvironmentSettings::sosServer, QString())) {
         SOSServerDialog confirm(nullptr, server, QString::number(port));

@@ -68,6 +68,7 @@ public:
     SourceOffSiteInterface();
     ~SourceOffSiteInterface() override;
     bool holdsSecret() const override { return true; }
+    void restoreLogin() override;
 
     void saveSession(QDomDocument& document, QDomElement& element) override;
     void loadSession(const QDomDocument& document, const QDomElement& element) override;
@@ -111,6 +112,8 @@ private:
     bool addFileAt(ProjectElement* node, const QString& project, const QString& fileName);
 
     bool loggedIn = false;
+    // A session's login, made once the window is shown.
+    bool pendingLogin = false;
     int socket = -1;
     QString server;
     int port = 8888;

@@ -260,6 +260,8 @@ VisualSourceSafeInterface::VisualSourceSafeInterface() = default;
 
 VisualSourceSafeInterface::~VisualSourceSafeInterface()
 {
+    pendingLogin = false;
+    pendingRoots.clear();
     dropExplorer();
     solutionRoots.clear();
 }
@@ -343,6 +345,8 @@ void VisualSourceSafeInterface::saveSession(QDomDocument& document, QDomElement&
 void VisualSourceSafeInterface::loadSession(const QDomDocument&, const QDomElement& element)
 {
     loggedIn = false;
+    pendingLogin = false;
+    pendingRoots.clear();
     const QDomElement login = element.firstChildElement(QStringLiteral("Login"));
     if (login.isNull())
         return;
@@ -354,6 +358,19 @@ void VisualSourceSafeInterface::loadSession(const QDomDocument&, const QDomEleme
         password = decryptPassword(login.attribute(QStringLiteral("password")));
     if (database.isEmpty() || user.isEmpty())
         return;
+    for (QDomElement root = login.firstChildElement(QStringLiteral("Root")); !root.isNull();
+         root = root.nextSiblingElement(QStringLiteral("Root")))
+        pendingRoots.append(
+            { root.attribute(QStringLiteral("solution")), root.attribute(QStringLiteral("root")) });
+    // The login dialog waits until the window is shown (restoreLogin).
+    pendingLogin = true;
+}
+
+void VisualSourceSafeInterface::restoreLogin()
+{
+    if (!pendingLogin)
+        return;
+    pendingLogin = false;
     VSSLoginDialog dialog(nullptr, user, password, { database });
     if (runModalDialog(&dialog) != QDialog::Accepted)
         return;
@@ -369,11 +386,11 @@ void VisualSourceSafeInterface::loadSession(const QDomDocument&, const QDomEleme
     loggedIn = true;
     const QMap<QString, ProjectElement*> solutions
         = theProjectSystem ? theProjectSystem->solutions() : QMap<QString, ProjectElement*>();
-    for (QDomElement root = login.firstChildElement(QStringLiteral("Root")); !root.isNull();
-         root = root.nextSiblingElement(QStringLiteral("Root"))) {
-        if (ProjectElement* solution = solutions.value(root.attribute(QStringLiteral("solution"))))
-            solutionRoots.insert(solution, root.attribute(QStringLiteral("root")));
+    for (const auto& [name, root] : std::as_const(pendingRoots)) {
+        if (ProjectElement* solution = solutions.value(name))
+            solutionRoots.insert(solution, root);
     }
+    pendingRoots.clear();
 }
 
 void VisualSourceSafeInterface::beginStatusUpdate()

@@ -4,7 +4,9 @@
 #include "ide/sourcecontrol/core/VssStore.h"
 
 #include <QDialog>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +67,7 @@ public:
     VisualSourceSafeInterface();
     ~VisualSourceSafeInterface() override;
     bool holdsSecret() const override { return loggedIn; }
+    void restoreLogin() override;
 
     void saveSession(QDomDocument& document, QDomElement& element) override;
     void loadSession(const QDomDocument& document, const QDomElement& element) override;
@@ -97,6 +100,9 @@ private:
 
     std::unique_ptr<VssDatabase> vssDatabase;
     bool loggedIn = false;
+    // A session's login, asked for once the window is shown.
+    bool pendingLogin = false;
+    QList<QPair<QString, QString>> pendingRoots;
     QMap<ProjectElement*, QString> solutionRoots;
     QString database;
     QString password;

@@ -25,6 +25,7 @@
 #include "ide/widgets/VindleMessageBox.h"
 #include "testsupport/Oracles.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -356,16 +357,16 @@ TEST_F(SourceControlJourney, FromTheOptionsThroughAnEditACheckInAndAnotherUsersC
     EXPECT_FALSE(isEnabled(main, "SourceControlShowDiffs"));
     EXPECT_FALSE(isEnabled(main, "SourceControlCheckOut"));
 
-    // Edit sum.s and save it from the File menu (Save All: the editor's own Save entry
-    // reaches the editor once save is a slot of every editor): the explorer shows it
-    // modified.
+    // Edit sum.s and save it with Ctrl+S: the explorer shows it modified.
     const QString path = work + QStringLiteral("/sum.s");
     main->openFile(Path(path));
     auto* editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(path)));
     ASSERT_NE(editor, nullptr);
     editor->insertText({ 0, 0 }, QStringLiteral("; checked in by the journey\n"), true);
     ASSERT_TRUE(editor->isModified());
-    choose(main, "FileSaveAll");
+    ASSERT_TRUE(isEnabled(main, "FileSave"));
+    editor->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_FALSE(editor->isModified());
     EXPECT_TRUE(sum->different);
     select(sum);

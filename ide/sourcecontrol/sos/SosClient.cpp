@@ -7,8 +7,10 @@
 #include "core/FileUtils.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +32,51 @@ int messageId = 1;
 
 constexpr int kPiece = 512;
 
+int timeoutMs = 30000;
+
+SOSWaitHook& waitHook()
+{
+    static SOSWaitHook hook;
+    return hook;
+}
+
+// Waits until the socket is ready for the events, in steps of 50 ms between which the hook
+// runs. 1 when ready, -1 (with errno set) when the wait timed out or was cancelled.
+int waitReady(int socket, short events)
+{
+    int waited = 0;
+    for (;;) {
+        pollfd entry { socket, events, 0 };
+        const int ready = ::poll(&entry, 1, 50);
+        if (ready > 0)
+            return 1;
+        if (ready < 0 && errno != EINTR)
+            return -1;
+        waited += 50;
+        if (waitHook() && !waitHook()(waited)) {
+            errno = ECANCELED;
+            return -1;
+        }
+        if (waited >= timeoutMs) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+    }
+}
+
+// The reason of a failed wait: added to the next last-error text, which names the step.
+char waitFailure[96] = "";
+
+void noteWaitFailure()
+{
+    if (errno == ECANCELED)
+        std::snprintf(waitFailure, sizeof waitFailure, "Cancelled by the user.\n");
+    else if (errno == ETIMEDOUT)
+        std::snprintf(waitFailure, sizeof waitFailure,
+            "The server did not answer within %d seconds.\n", timeoutMs / 1000);
+    std::snprintf(lastError, sizeof lastError, "%s", waitFailure);
+}
+
 void netError(const char* message)
 {
     sosSetError("%s. Error: %d %s\n", message, errno, "");
@@ -41,10 +88,14 @@ int sendAll(int socket, const char* data, int length)
 {
     int sent = 0;
     while (sent < length) {
+        if (waitReady(socket, POLLOUT) < 0) {
+            noteWaitFailure();
+            return -1;
+        }
         const ssize_t n
             = ::send(socket, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || errno == EAGAIN)
                 continue;
             return -1;
         }
@@ -56,8 +107,12 @@ int sendAll(int socket, const char* data, int length)
 ssize_t recvSome(int socket, char* data, int length)
 {
     for (;;) {
+        if (waitReady(socket, POLLIN) < 0) {
+            noteWaitFailure();
+            return -1;
+        }
         const ssize_t n = ::recv(socket, data, static_cast<size_t>(length), 0);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         return n;
     }
@@ -235,6 +290,20 @@ void readHeaderLines(const QByteArray& block, int from, SOSMessage* reply)
 
 int checkedContentLength(const SOSBuffer& headers)
 {
+    // A length that is not a number leaves the stream's framing unknown: what follows
+    // cannot be read as the next reply.
+    const QByteArray value = sosHeaderValue(headers, "Content-Length");
+    if (!value.isNull()) {
+        const QByteArray digits = value.trimmed();
+        bool number = !digits.isEmpty() && digits.size() <= 10;
+        for (char c : digits)
+            number = number && c >= '0' && c <= '9';
+        if (!number) {
+            sosSetError("The server sent a bad Content-Length (%s); the connection is closed.\n",
+                digits.left(32).constData());
+            return -3;
+        }
+    }
     const int length = sosContentLength(headers);
     if (length > kSosMaxBody) {
         sosSetError("Message body of %d bytes is larger than the client accepts.\n", length);
@@ -280,6 +349,16 @@ int receiveBody(int socket, SOSMessage* reply, SOSConnection* connection, int le
     return reply->bodyLength;
 }
 
+// Drops what the server has already sent and shuts the socket down: after a reply whose
+// framing is unknown nothing more may be read from it as a reply.
+void breakConnection(int socket, SOSConnection* connection)
+{
+    char piece[kPiece];
+    while (::recv(socket, piece, sizeof piece, MSG_DONTWAIT) > 0) { }
+    ::shutdown(socket, SHUT_RDWR);
+    connection->broken = true;
+}
+
 // Reads and drops what remains of a plain body, so that the next reply starts in step.
 void drainPlain(int socket, int length)
 {
@@ -306,6 +385,8 @@ int receiveBodyToFile(int socket, SOSMessage* reply, SOSConnection* connection,
     const char* targetFile, const char* workingFolder, bool overwrite)
 {
     const int length = checkedContentLength(reply->headers);
+    if (length == -3)
+        breakConnection(socket, connection);
     if (length < -1)
         return -1;
     const bool compressed = hasHeader(reply->headers, "Use-Compression");
@@ -412,6 +493,14 @@ void sosSetError(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    if (waitFailure[0]) {
+        const std::size_t used = std::strlen(text);
+        if (used && text[used - 1] != '\n')
+            std::snprintf(text + used, sizeof text - used, "\n");
+        const std::size_t now = std::strlen(text);
+        std::snprintf(text + now, sizeof text - now, "%s", waitFailure);
+        waitFailure[0] = 0;
+    }
     std::memcpy(lastError, text, sizeof text);
 }
 
@@ -730,11 +819,30 @@ int sosConnect(const char* host, std::uint16_t port)
         address.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
         freeaddrinfo(found);
     }
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    // Connected without blocking, so that an address that never answers is given up after
+    // the time-out while the window keeps painting.
+    const int flags = ::fcntl(socket, F_GETFL);
+    ::fcntl(socket, F_SETFL, flags | O_NONBLOCK);
+    int result = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (result != 0 && errno == EINPROGRESS) {
+        if (waitReady(socket, POLLOUT) < 0) {
+            noteWaitFailure();
+            ::close(socket);
+            return -1;
+        }
+        int error = 0;
+        socklen_t size = sizeof error;
+        ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size);
+        errno = error;
+        result = error == 0 ? 0 : -1;
+    }
+    if (result != 0) {
         netError("Can't connect to server.");
         ::close(socket);
         return -1;
     }
+    // Every later read and write waits for readiness first, and the socket stays
+    // non-blocking, so no single call can hang.
     return socket;
 }
 
@@ -915,11 +1023,28 @@ int sosReceiveResponse(int socket, SOSMessage* reply, SOSConnection* connection,
     if (targetFile && reply->code < 300)
         return receiveBodyToFile(socket, reply, connection, targetFile, workingFolder, overwrite);
     const int length = checkedContentLength(reply->headers);
+    if (length == -3)
+        breakConnection(socket, connection);
     if (length < -1)
         return -1;
     if (length >= 1)
         return receiveBody(socket, reply, connection, length);
     return 0;
+}
+
+void sosSetWaitHook(SOSWaitHook hook)
+{
+    waitHook() = std::move(hook);
+}
+
+void sosSetTimeout(int milliseconds)
+{
+    timeoutMs = milliseconds;
+}
+
+int sosTimeout()
+{
+    return timeoutMs;
 }
 
 int sosReceiveReply(int socket, SOSMessage* reply, SOSConnection* connection)

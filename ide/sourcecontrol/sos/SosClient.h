@@ -4,11 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // The SourceOffSite client: free functions over plain records. Every failure returns a
 // negative value and leaves its message in the one process-wide last-error text, which the
-// provider shows. Sockets block and have no time-outs; everything runs on the GUI thread.
+// provider shows. Everything runs on the GUI thread; every wait for the server is made in
+// short steps, between which the installed wait hook runs (the provider keeps the window
+// painting there and offers a Cancel), and a server that stays silent for the time-out
+// fails the call.
 
 // --- last-error text ---------------------------------------------------------------------
 
@@ -16,6 +20,16 @@
 const char* sosLastError();
 // printf-style; longer texts are cut.
 void sosSetError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// --- waiting --------------------------------------------------------------------------------
+
+// Called between the steps of a wait with the milliseconds waited so far; false cancels the
+// wait (the call then fails with "Cancelled by the user."). An empty hook waits quietly.
+using SOSWaitHook = std::function<bool(int waited)>;
+void sosSetWaitHook(SOSWaitHook hook);
+// How long a connect, read or write may wait without progress (30 s unless changed).
+void sosSetTimeout(int milliseconds);
+int sosTimeout();
 
 // --- growable byte buffer ----------------------------------------------------------------
 
@@ -99,6 +113,9 @@ struct SOSConnection {
     QByteArray shareProject;
     bool branchAfterShare = false;
     bool secure = false;
+    // Set when a reply's framing could not be trusted: the socket has been shut down and
+    // the owner closes it.
+    bool broken = false;
     int keyLength = 0;
     std::unique_ptr<SOSKeySchedule> key;
     std::array<std::uint32_t, 6> seed {};

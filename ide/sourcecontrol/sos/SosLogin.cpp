@@ -263,6 +263,21 @@ int sosLoadKeyFile(SOSConnection* connection)
     return 0;
 }
 
+namespace {
+
+SOSPlainLoginConsent& plainLoginConsent()
+{
+    static SOSPlainLoginConsent consent;
+    return consent;
+}
+
+} // namespace
+
+void sosSetPlainLoginConsent(SOSPlainLoginConsent consent)
+{
+    plainLoginConsent() = std::move(consent);
+}
+
 int sosLogin(int socket, SOSConnection* connection)
 {
     SOSMessage greeting;
@@ -283,6 +298,10 @@ int sosLogin(int socket, SOSConnection* connection)
             = connection->homeFolder.isEmpty() ? QByteArray() : sosKeyFilePath(*connection);
         if (!path.isEmpty() && QFile::exists(QFile::decodeName(path))) {
             sosSetError("Server asked for a plain login, but a key file exists for it.\n");
+            return -1;
+        }
+        if (plainLoginConsent() && !plainLoginConsent()(connection->server)) {
+            sosSetError("The server asked for the password in clear text; it was not sent.\n");
             return -1;
         }
         return plainLogin(socket, connection);

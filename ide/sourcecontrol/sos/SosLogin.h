@@ -8,6 +8,11 @@
 
 // 0 when logged in; negative with the last-error text set otherwise.
 int sosLogin(int socket, SOSConnection* connection);
+// Asked before a password goes to the server in the clear (a plain login), with the
+// server's name; false keeps the password back and fails the login. Without a hook the
+// password is sent.
+using SOSPlainLoginConsent = std::function<bool(const QByteArray& server)>;
+void sosSetPlainLoginConsent(SOSPlainLoginConsent consent);
 // 0 when the record holds the key file's key schedule and length; -1 otherwise. Lowers
 // the record's user name, as the key file and the server know it.
 int sosLoadKeyFile(SOSConnection* connection);

@@ -4,6 +4,7 @@
 #include "ide/sourcecontrol/SourceOffSite.h"
 
 #include "core/FileUtils.h"
+#include "core/ProductIdentity.h"
 #include "core/tests/SolutionFixture.h"
 #include "ide/sourcecontrol/VisualSourceSafe.h"
 #include "ide/sourcecontrol/core/PasswordCipher.h"
@@ -15,10 +16,15 @@
 #include <QComboBox>
 #include <QDomDocument>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <map>
 #include <mutex>
@@ -125,6 +131,7 @@ protected:
         }
         element.appendChild(login);
         provider.loadSession(document, element);
+        provider.restoreLogin();
     }
     QList<int> commands()
     {
@@ -269,8 +276,12 @@ TEST_F(SosProviderTest, AWrongPasswordThenTheRightOneLogsInOnANewConnection)
             login->passwordEdit->setText(attempt++ == 0 ? "wrong" : "right");
             return int(QDialog::Accepted);
         }
-        if (auto* box = qobject_cast<VindleMessageBox*>(dialog))
+        if (auto* box = qobject_cast<VindleMessageBox*>(dialog)) {
             shown << box->windowTitle() + ":" + box->text();
+            // The server asks for a plain login: the user lets the password go, once.
+            if (box->windowTitle() == QLatin1String("Plain Login"))
+                return int(VindleMessageBox::Yes);
+        }
         return int(QDialog::Rejected);
     });
     provider.login();
@@ -279,8 +290,86 @@ TEST_F(SosProviderTest, AWrongPasswordThenTheRightOneLogsInOnANewConnection)
     three.join();
     EXPECT_EQ(databases.mid(0, 2), (QStringList { "db", "other" }));
     EXPECT_EQ(passwords, (QList<QByteArray> { "wrong", "right" }));
+    shown.removeAll(QStringLiteral("Plain Login:The server 127.0.0.1 asks for the password in "
+                                   "clear text, which anyone on the network between can read.\n"
+                                   "Send it to this server in clear text?"));
     EXPECT_EQ(
         shown.value(0), "Login:Login Failed.  Could not authenticate user name and password.\n");
+}
+
+TEST_F(SosProviderTest, APlainLoginIsAskedOncePerServerAndASilentServerTimesOut)
+{
+    // The user refuses: the password is not sent, and the answer is kept for the server.
+    const QString key = QStringLiteral("SourceControl/SOSPlainLogin/localhost");
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(makerName()),
+        QString::fromUtf8(productName()))
+        .remove(key);
+    int asked = 0;
+    QByteArray sent;
+    SosTestServer refusing(2, [&](SosTestPeer& peer, int) {
+        peer.write("200 Challenge\r\nProtocol-Version:2.0\r\n\r\n");
+        sent += peer.readPlainRequest();
+    });
+    QDomDocument document;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QDomElement element = document.createElement("SOS");
+        QDomElement login = document.createElement("Login");
+        login.setAttribute("server", "localhost");
+        login.setAttribute("port", QString::number(refusing.port()));
+        login.setAttribute("database", "db");
+        login.setAttribute("user", "bob");
+        element.appendChild(login);
+        setModalDialogRunner([&](QDialog* dialog) {
+            if (qobject_cast<SOSServerDialog*>(dialog))
+                return int(QDialog::Accepted);
+            if (auto* login = qobject_cast<VSSLoginDialog*>(dialog)) {
+                login->passwordEdit->setText("pw");
+                return int(QDialog::Accepted);
+            }
+            if (auto* box = qobject_cast<VindleMessageBox*>(dialog)) {
+                shown << box->windowTitle() + ":" + box->text();
+                if (box->windowTitle() == QLatin1String("Plain Login")) {
+                    ++asked;
+                    return int(VindleMessageBox::No);
+                }
+            }
+            return int(QDialog::Rejected);
+        });
+        provider.loadSession(document, element);
+        provider.restoreLogin();
+        EXPECT_FALSE(provider.isLoggedIn());
+    }
+    refusing.join();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(sent.contains("pw"));
+
+    // A server that accepts the connection and says nothing is given up after the time-out,
+    // and the window's events run meanwhile.
+    sosSetTimeout(1000);
+    SosTestServer silent(
+        [](SosTestPeer&) { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); });
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(100);
+    QDomElement element = document.createElement("SOS");
+    QDomElement login = document.createElement("Login");
+    login.setAttribute("server", "127.0.0.1");
+    login.setAttribute("port", QString::number(silent.port()));
+    login.setAttribute("database", "db");
+    login.setAttribute("user", "bob");
+    element.appendChild(login);
+    shown.clear();
+    const auto begun = std::chrono::steady_clock::now();
+    provider.loadSession(document, element);
+    provider.restoreLogin();
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(2400));
+    EXPECT_FALSE(provider.isLoggedIn());
+    EXPECT_GT(ticks, 3);
+    EXPECT_NE(QString::fromLocal8Bit(sosLastError()).indexOf(QLatin1String("did not answer")), -1)
+        << sosLastError();
+    sosSetTimeout(30000);
+    silent.join();
 }
 
 TEST_F(SosProviderTest, ADeclinedSolutionStaysSilent)
@@ -339,10 +428,12 @@ TEST_F(SosProviderTest, SessionWithoutUserOrConfirmationConnectsNothing)
     login.setAttribute("database", "db");
     element.appendChild(login);
     provider.loadSession(document, element);
+    provider.restoreLogin();
     EXPECT_TRUE(shown.isEmpty());
     login.setAttribute("user", "bob");
     acceptServer = false;
     provider.loadSession(document, element);
+    provider.restoreLogin();
     EXPECT_EQ(shown, QStringList { "Connect to server:elsewhere.example" });
     EXPECT_FALSE(provider.isLoggedIn());
 }

@@ -248,6 +248,10 @@ TEST_F(VssTest, TheSessionKeepsTheLoginEncipheredAndTheSolutionsProject)
     VisualSourceSafeInterface restored;
     logins.push_back({ "ann", "s3cret" });
     restored.loadSession(document, element);
+    // Reading the session (at start-up) asks nothing; the window asks once it is shown.
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(restored.isLoggedIn());
+    restored.restoreLogin();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, "ann|s3cret|" + db);
     EXPECT_TRUE(restored.isLoggedIn());
@@ -264,6 +268,7 @@ TEST_F(VssTest, TheSessionKeepsTheLoginEncipheredAndTheSolutionsProject)
     login.toElement().removeAttribute(QStringLiteral("user"));
     VisualSourceSafeInterface noUser;
     noUser.loadSession(document, element);
+    noUser.restoreLogin();
     EXPECT_EQ(shown.size(), 1);
     EXPECT_FALSE(noUser.isLoggedIn());
 }
@@ -290,6 +295,7 @@ TEST_F(VssTest, APasswordOutsideLatin1IsNotSavedAndASessionWithOneIsPrivate)
     VisualSourceSafeInterface restored;
     logins.push_back({ "bob", wide });
     restored.loadSession(document, element);
+    restored.restoreLogin();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown[0].text, "bob||" + db);
 

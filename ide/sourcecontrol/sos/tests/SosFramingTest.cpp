@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 #include <cstring>
@@ -298,6 +301,68 @@ TEST(SosFraming, MalformedRepliesFailWithTheirText)
         ::shutdown(client.socket, SHUT_RDWR);
         server.join();
     }
+}
+
+TEST(SosFraming, ABadContentLengthClosesTheConnectionWithAMessage)
+{
+    for (const char* length : { "-5", "abc", " 12x", "" }) {
+        SosTestServer server([&](SosTestPeer& peer) {
+            peer.write(QByteArray("300 Success\r\nContent-Length:") + length
+                + "\r\n\r\n300 Success\r\nContent-Length:0\r\n\r\n");
+        });
+        Client client(server.port());
+        ASSERT_GE(client.socket, 0);
+        SOSMessage reply;
+        EXPECT_LT(sosReceiveReply(client.socket, &reply, &client.connection), 0) << length;
+        EXPECT_NE(std::strstr(sosLastError(), "bad Content-Length"), nullptr)
+            << length << ": " << sosLastError();
+        // The bytes after it are never read as a reply: the connection is closed.
+        EXPECT_TRUE(client.connection.broken) << length;
+        char byte = 0;
+        EXPECT_EQ(::recv(client.socket, &byte, 1, MSG_DONTWAIT), 0) << length;
+        server.join();
+    }
+}
+
+TEST(SosFraming, ASilentServerTimesOutAndAWaitCanBeCancelled)
+{
+    sosSetTimeout(1000);
+    int calls = 0;
+    sosSetWaitHook([&calls](int) {
+        ++calls;
+        return true;
+    });
+    {
+        SosTestServer server(
+            [](SosTestPeer&) { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); });
+        Client client(server.port());
+        ASSERT_GE(client.socket, 0);
+        const auto begun = std::chrono::steady_clock::now();
+        SOSMessage reply;
+        EXPECT_LT(sosReceiveReply(client.socket, &reply, &client.connection), 0);
+        const auto took = std::chrono::steady_clock::now() - begun;
+        EXPECT_LT(took, std::chrono::milliseconds(2000));
+        EXPECT_GE(took, std::chrono::milliseconds(900));
+        EXPECT_NE(std::strstr(sosLastError(), "did not answer within 1 seconds"), nullptr)
+            << sosLastError();
+        EXPECT_GT(calls, 10);
+        server.join();
+    }
+    sosSetTimeout(30000);
+    sosSetWaitHook([](int waited) { return waited < 200; });
+    {
+        SosTestServer server(
+            [](SosTestPeer&) { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); });
+        Client client(server.port());
+        ASSERT_GE(client.socket, 0);
+        const auto begun = std::chrono::steady_clock::now();
+        SOSMessage reply;
+        EXPECT_LT(sosReceiveReply(client.socket, &reply, &client.connection), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(1000));
+        EXPECT_NE(std::strstr(sosLastError(), "Cancelled by the user."), nullptr) << sosLastError();
+        server.join();
+    }
+    sosSetWaitHook({});
 }
 
 TEST(SosFraming, WrongKeyFailsTheSecureReply)

@@ -86,6 +86,32 @@ TEST(SosLogin, PlainLoginChecksTheVersionAndAnswersTheChallenge)
     }
 }
 
+TEST(SosLogin, APasswordGoesInClearOnlyWhereTheUserAgreed)
+{
+    QList<QByteArray> asked;
+    bool agree = false;
+    sosSetPlainLoginConsent([&](const QByteArray& server) {
+        asked << server;
+        return agree;
+    });
+    const LoginRun refused = plainRun("200 Challenge\r\nProtocol-Version:2.0\r\n\r\n",
+        { "300 Success\r\n\r\n" }, "Bob", "plain.example");
+    EXPECT_LT(refused.result, 0);
+    EXPECT_EQ(refused.error,
+        QByteArray("The server asked for the password in clear text; it was not sent.\n"));
+    ASSERT_EQ(refused.requests.size(), 1);
+    EXPECT_FALSE(refused.requests[0].contains("secret"));
+    EXPECT_EQ(asked, QList<QByteArray> { "plain.example" });
+
+    agree = true;
+    const LoginRun sent = plainRun("200 Challenge\r\nProtocol-Version:2.0\r\n\r\n",
+        { "300 Success\r\n\r\n" }, "Bob", "plain.example");
+    EXPECT_EQ(sent.result, 0) << sent.error.constData();
+    ASSERT_EQ(sent.requests.size(), 1);
+    EXPECT_TRUE(sent.requests[0].contains("Password:secret"));
+    sosSetPlainLoginConsent({});
+}
+
 TEST(SosLogin, PlainChallengeIsRefusedWhenTheServerHasAKeyFile)
 {
     const LoginRun run
