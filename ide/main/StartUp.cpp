@@ -54,6 +54,10 @@ void passMessages(QtMsgType type, const QMessageLogContext&, const QString& mess
 {
     if (type == QtDebugMsg || type == QtInfoMsg)
         return;
+    // A platform plugin without a window feature (the offscreen one has no size hints or
+    // raising) says so for every window; it changes nothing the user sees.
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
     std::cerr << "orvane: " << message.toLocal8Bit().constData() << std::endl;
 }
 

@@ -544,9 +544,20 @@ TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
                   QStringLiteral("filetype"), project }),
         type);
 
+    // What the IDE itself wrote while it ran (the tip of the day's date, say) is the user's:
+    // the removal keeps it, and it is set aside before the home is compared.
+    const QString ideSettings
+        = home + QStringLiteral("/.config/Tavolen Associates Limited/Orvane for MSP430.ini");
+    const QByteArray ideWrote = readFile(ideSettings);
+
     const SetupRun removal
         = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
     ASSERT_EQ(removal.exitCode, 0) << removal.errors.toStdString();
+    if (!ideWrote.isEmpty()) {
+        EXPECT_EQ(readFile(ideSettings), ideWrote) << "the removal changed the IDE's settings";
+        QFile::remove(ideSettings);
+        QDir().rmdir(QFileInfo(ideSettings).path());
+    }
     EXPECT_EQ(homeFiles(home), homeBefore);
     EXPECT_EQ(foldersBelow(home), foldersBefore);
     EXPECT_FALSE(QFileInfo::exists(prefix));
