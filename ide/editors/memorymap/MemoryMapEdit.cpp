@@ -263,7 +263,8 @@ MemoryMapEdit::MemoryMapEdit(
         header()->hide();
     }
     setSorting(0, true);
-    connect(this, &QTreeWidget::itemSelectionChanged, this, &MemoryMapEdit::selectionChanged);
+    connect(this, &QTreeWidget::itemSelectionChanged, this,
+        qOverload<>(&MemoryMapEdit::selectionChanged));
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (!building)
             itemRenamed(item, column, item->text(column));

@@ -93,6 +93,10 @@ public:
     void setCaption(const QString& text) override { setWindowTitle(text); }
     bool isCommandEnabled(int id) const override;
 
+protected:
+    // The view's own selection handler stays reachable beside the slot of the same name.
+    using VindleListView::selectionChanged;
+
 signals:
     void saved();
     void renamed();
