@@ -3,11 +3,12 @@
 # with the address and undefined-behaviour sanitizers, in a build folder of their own
 # (out-sanitize/), and runs their tests there. Any sanitizer report fails the run: the
 # undefined-behaviour checks stop the program, and every report goes to the test's output.
-# ORV_JOBS sets the build's and the tests' parallel jobs (4 by default).
+# ORV_JOBS sets the build's and the tests' parallel jobs (4 by default); ORV_SANITIZE_LABELS
+# (a regular expression over the test labels) narrows the run to some of those folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${ORV_JOBS:-4}"
-labels='^(ide|code_editor|binary_editor|memory_map_editor|languages|installer|sourcecontrol|doctools)$'
+labels="${ORV_SANITIZE_LABELS:-^(ide|code_editor|binary_editor|memory_map_editor|languages|installer|sourcecontrol|doctools)\$}"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache \
   cmake -S . -B out-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_BENCH=OFF \
@@ -18,7 +19,7 @@ CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache \
 # The test programs of those folders, and through their dependencies the programs they run.
 mapfile -t programs < <(sed -n 's/^orv_tests(\([a-z_]*\) LABEL \([a-z_]*\).*/\1 \2/p' \
   $(find ide installer doctools -name CMakeLists.txt) | awk -v l="$labels" '$2 ~ l { print $1 }')
-cmake --build out-sanitize -j"$jobs" --target "${programs[@]}" orvane setup pagrell sorvex
+cmake --build out-sanitize -j"$jobs" --target "${programs[@]}"
 # Qt and the system libraries are not instrumented: leaks they keep for the life of the
 # process are theirs.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

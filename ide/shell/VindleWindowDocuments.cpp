@@ -8,6 +8,7 @@
 #include "core/BuildSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/GlobalMacros.h"
+#include "core/HException.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
@@ -592,7 +593,20 @@ void VindleWindow::addEditor(MemoryMapEdit* editor)
 
 void VindleWindow::openObjectListing(const Path& path, const QString& caption)
 {
-    const std::unique_ptr<CodeTextBlock> listing = loadObjectFileListing(path);
+    std::unique_ptr<CodeTextBlock> listing;
+    try {
+        listing = loadObjectFileListing(path);
+    } catch (const HException& error) {
+        // A truncated or foreign file opens no empty listing: the user learns which file
+        // and why.
+        ShellQuestion notice;
+        notice.parent = this;
+        notice.caption = QStringLiteral("Open File");
+        notice.text = QStringLiteral("Can't read %1: %2")
+                          .arg(path.toString(), QString::fromStdString(error.message));
+        askUser(notice);
+        return;
+    }
     VindleCodeEdit* editor = createCodeEditor();
     editor->setLines(listing ? listing->lines : QStringList());
     editor->setCaption(caption);

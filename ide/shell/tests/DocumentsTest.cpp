@@ -754,6 +754,41 @@ TEST_F(Documents, AnObjectFileOpensAsAReadOnlyListing)
     EXPECT_NE(window->fileTypeMap().value(QStringLiteral("hzx")), nullptr);
 }
 
+TEST_F(Documents, AnExecutableThatCannotBeReadIsNamedWithTheReadersReason)
+{
+    // Such a file once opened an empty listing and said nothing.
+    const QString random = file(QStringLiteral("random.hzx"), QByteArray("\x7f\x01garbage", 9));
+    QStringList paths { random };
+    const QString has = QStringLiteral(ORV_BIN_DIR "/has");
+    if (QFileInfo(has).isExecutable()) {
+        const QString whole = folder.filePath(QStringLiteral("whole.hzo"));
+        QProcess assembler;
+        assembler.start(has,
+            { QStringLiteral("-g"), QStringLiteral(ORV_SOURCE_DIR "/examples/sum.s"),
+                QStringLiteral("-o"), whole });
+        ASSERT_TRUE(assembler.waitForFinished(60000));
+        QFile in(whole);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        paths << file(QStringLiteral("truncated.hzx"), in.readAll().left(int(in.size() / 2)));
+        in.close();
+        QFile::remove(whole);
+    }
+    for (const QString& path : paths) {
+        QStringList asked;
+        setShellAnswer([&](const ShellQuestion& question) {
+            asked << question.caption + QStringLiteral(": ") + question.text;
+            return QMessageBox::Ok;
+        });
+        EXPECT_EQ(window->openFile(Path(path), true, Edit::Modifiable), nullptr);
+        ASSERT_EQ(asked.size(), 1) << path.toStdString();
+        EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Open File: Can't read ") + path + u':'))
+            << asked[0].toStdString();
+        EXPECT_GT(asked[0].size(), (QStringLiteral("Open File: Can't read ") + path).size() + 3);
+        setShellAnswer({});
+    }
+    EXPECT_EQ(documentCount(), 0);
+}
+
 TEST_F(Documents, BecomingActiveOffersTheReload)
 {
     fixture.settings().editorConfirmModifiedFileReload->setValue(false);
