@@ -1154,6 +1154,11 @@ void VindleWindow::buildQuickLinksAndToolbars()
     if (!builder)
         return;
     builder->setDockHost(this);
+    // A tool window may name a command of its own like one of the table (the symbol
+    // browser's Locate Disassembly); the menus and tool bars place the table's.
+    for (QAction* command : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        if (!command->objectName().isEmpty())
+            registerGuiObject(command);
     builder->populate(menuBar(), QStringLiteral("MainMenuBar"));
     // The first two bars (the standard and the build commands, with their boxes) get a row
     // of their own, so that their boxes are not pushed out of sight by the rest.

@@ -618,6 +618,8 @@ void VindleWindow::makeConnections()
         }
     }
     connectWebBrowser();
-    // The Window menu says so while no document is open.
+    // The Window menu says so while no document is open, and the debug commands start from
+    // the rules rather than from how the table made them.
     refreshWindowActions();
+    updateDebugActions();
 }
