@@ -111,6 +111,12 @@ protected:
             return int(QDialog::Rejected);
         });
         VindleCodeEdit::defineEditorSettings();
+        // The program's and the MSP430 window's tool windows are registered here; the tests
+        // after these get back what they had.
+        for (const ToolWindowRecord& record : toolWindowRecords()) {
+            const QString name = QString::fromLatin1(record.guiName);
+            savedFactories.append({ name, ShellServices::toolWindowFactory(name) });
+        }
         registerProgramToolWindows();
         registerMSP430MainWindow();
     }
@@ -124,6 +130,8 @@ protected:
         ShellServices::setMainWindowFactory({});
         ShellServices::setSettingsFactory({});
         ShellServices::setProjectWindowMaker({});
+        for (const auto& [name, factory] : savedFactories)
+            ShellServices::registerToolWindowFactory(name, factory);
         setShellAnswer({});
         setModalDialogRunner({});
         static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
@@ -155,6 +163,7 @@ protected:
     QTemporaryDir work;
     QStringList questions;
     QStringList dialogs;
+    QList<std::pair<QString, ShellServices::WindowFactory>> savedFactories;
     std::unique_ptr<StartUp> startUp;
     VindleWindow* main = nullptr;
 };
