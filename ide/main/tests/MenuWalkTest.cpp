@@ -103,6 +103,10 @@ protected:
                 work.filePath(QLatin1String(name)));
         setShellAnswer([this](const ShellQuestion& question) {
             questions.append(question.caption + QStringLiteral(": ") + question.text);
+            // The simulator runs any MSP430 program; the user goes on with it.
+            if (question.text.contains(QStringLiteral("not the\nsame as the processor"))
+                && question.buttons.contains(QMessageBox::Yes))
+                return QMessageBox::Yes;
             return question.buttons.first();
         });
         // A dialog that a step opens is recorded and cancelled rather than waited for.
@@ -448,7 +452,17 @@ TEST_F(MenuWalk, TheDebugCommandsOfAStoppedSessionAreThoseOfTheRules)
         start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
     ASSERT_TRUE(theProjectSystem->hasSolution());
 
-    // The user connects the simulator in the Targets window, starts debugging and breaks.
+    // The user builds, connects the simulator in the Targets window (it takes the device
+    // of the built project), starts debugging and breaks.
+    QTest::keyClick(main, Qt::Key_F7);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+            return log && !log->items().empty()
+                && log->items().back()->messageText().startsWith(QLatin1String("Build complete"));
+        },
+        20000))
+        << buildLogText();
     auto* orvane = dynamic_cast<OrvaneWindow*>(main);
     ASSERT_NE(orvane, nullptr);
     TargetWindow* targets = orvane->targetWindow();
