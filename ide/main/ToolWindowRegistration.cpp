@@ -31,6 +31,7 @@
 #include "ide/toolwindows/help/HelpView.h"
 #include "ide/toolwindows/help/HelpWindows.h"
 #include "ide/toolwindows/help/TipOfTheDay.h"
+#include "ide/toolwindows/help/viewer/PDFViewer.h"
 #include "ide/widgets/VindleHost.h"
 
 #include <QApplication>
@@ -485,6 +486,8 @@ void registerToolWindowFactories()
         });
     ShellServices::setBrowserViewFactory(
         [](QWidget* parent) -> BrowserView* { return new ProgramBrowserView(parent); });
+    ShellServices::registerDocumentFactory(
+        VindleDocument::PDFViewer, [](QWidget* parent) { return new PDFViewer(parent); });
 }
 
 void connectToolWindows(VindleWindow* window)

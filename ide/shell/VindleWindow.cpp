@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 #include <QWindow>
 
 #include <algorithm>
@@ -252,6 +253,8 @@ VindlePopupMenu* VindleWindow::popupMenu(const char* name, const QString& captio
 {
     auto* menu = new VindlePopupMenu(this, name);
     menu->setTitle(caption);
+    // The UI definition takes a placed menu's caption from here.
+    menu->setWindowTitle(caption);
     registerGuiObject(menu);
     return menu;
 }
@@ -286,22 +289,29 @@ void VindleWindow::buildMenusAndBoxes()
         const char* menuText;
         const QPixmap* (*icon)();
         const char* statusTip;
+        const char* whatsThis;
     };
     const Dropdown dropdowns[] = {
         { "FileNewFileDropdown", "New", "New...", fileNewFileDropdownIcon,
-            "Creates a new file from a template." },
+            "Creates a new file from a template.", nullptr },
         { "EditPasteDropdown", "Paste", "Paste", editPasteIcon,
-            "Pastes the clipboard into the document." },
+            "Pastes the clipboard into the document.", nullptr },
         { "DebugDropdown", "Breakpoints", "Breakpoints", showBreakpointsWindowIcon,
-            "Displays the Breakpoints window." },
-        { "FileOpenFileDropdown", "Open", "Open...", fileOpenFileIcon, "Opens an existing file." },
+            "Displays the Breakpoints window.",
+            "<b>Breakpoints</b><p>Displays the <b>Breakpoints</b> window." },
+        { "FileOpenFileDropdown", "Open", "Open...", fileOpenFileIcon, "Opens an existing file.",
+            nullptr },
         { "WebBrowserTextSizeDropdown", "Increase Text Size", "Increase Text Size",
-            webBrowserIncreaseTextSizeIcon, "Increases the size of the text in the browser." },
+            webBrowserIncreaseTextSizeIcon, "Increases the size of the text in the browser.",
+            "<b>Increase&nbsp;Text&nbsp;Size</b><p>Increases the size of the text in the "
+            "browser." },
     };
     for (const Dropdown& d : dropdowns) {
         auto* action = new DropdownAction(QString::fromUtf8(d.text), QIcon(*d.icon()),
             QString::fromUtf8(d.menuText), QKeySequence(), this, nullptr, d.name);
         action->setStatusTip(QString::fromUtf8(d.statusTip));
+        if (d.whatsThis)
+            action->setWhatsThis(QString::fromUtf8(d.whatsThis));
         registerGuiObject(action);
     }
 
@@ -354,13 +364,25 @@ void VindleWindow::buildMenusAndBoxes()
     buildConfigurationCombo->setToolTip(QStringLiteral("Select Active Configuration"));
     buildConfigurationCombo->setStatusTip(
         QStringLiteral("Selects the configuration used to build projects."));
+    buildConfigurationCombo->setWhatsThis(
+        QStringLiteral("<b>Configuration</b><p>Selects the configuration used to build projects."));
     callFrameCombo = comboBox("DebugCallFrameComboBox", false);
     callFrameCombo->setMinimumWidth(220);
     locateDisassemblyCombo = comboBox("DebugDisassemblyLocateComboBox", true);
     locateDisassemblyCombo->setFixedWidth(100);
     locateDisassemblyCombo->setInsertPolicy(QComboBox::InsertAtTop);
+    locateDisassemblyCombo->setToolTip(QStringLiteral("Locate Disassembly"));
+    locateDisassemblyCombo->setStatusTip(
+        QStringLiteral("Locates the disassembly tab to the given address."));
+    locateDisassemblyCombo->setWhatsThis(QStringLiteral(
+        "<b>Locate Disassembly</b><p>Locates the disassembly tab to the given address."));
     webBrowserHistoryCombo = comboBox("WebBrowserHistoryComboBox", false);
     webBrowserHistoryCombo->setFixedWidth(220);
+    webBrowserHistoryCombo->setToolTip(QStringLiteral("Browser History"));
+    webBrowserHistoryCombo->setStatusTip(
+        QStringLiteral("Shows the last URL visited and the browser history."));
+    webBrowserHistoryCombo->setWhatsThis(QStringLiteral(
+        "<b>Browser History</b><p>Shows the last URL visited and the browser history."));
     for (QComboBox* box :
         { activeProjectCombo, buildConfigurationCombo, callFrameCombo, webBrowserHistoryCombo }) {
         box->setFocusPolicy(Qt::NoFocus);
@@ -1132,10 +1154,20 @@ void VindleWindow::buildQuickLinksAndToolbars()
     if (!builder)
         return;
     builder->setDockHost(this);
+    // A tool window may name a command of its own like one of the table (the symbol
+    // browser's Locate Disassembly); the menus and tool bars place the table's.
+    for (QAction* command : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        if (!command->objectName().isEmpty())
+            registerGuiObject(command);
     builder->populate(menuBar(), QStringLiteral("MainMenuBar"));
+    // The first two bars (the standard and the build commands, with their boxes) get a row
+    // of their own, so that their boxes are not pushed out of sight by the rest.
+    int placed = 0;
     for (const QString& name : builder->toolbarNames()) {
         auto* bar = new VindleToolBar(this, name.toUtf8().constData());
         builder->populate(bar, name);
+        if (placed++ == 2)
+            addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, bar);
     }
 }
@@ -1180,6 +1212,11 @@ void VindleWindow::helpReload()
     if (HelpService* help = ShellServices::help())
         help->reload();
     helpSyncContents();
+}
+
+void VindleWindow::whatsThis()
+{
+    QWhatsThis::enterWhatsThisMode();
 }
 
 void VindleWindow::showURL(const QString& url)

@@ -130,6 +130,8 @@ public:
 
     // Connects the commands this window answers to its slots; start-up calls it once.
     virtual void makeConnections();
+    // The wires of the last makeConnections whose signal or slot was missing.
+    const QStringList& missingConnections() const { return missingWires; }
     // Builds the quick links menu, the menu bar and the tool bars of the UI definition.
     void buildQuickLinksAndToolbars();
 
@@ -447,6 +449,14 @@ public slots:
     void helpHelpClicked();
     void helpSyncContents();
     void helpReload();
+    // Help > What's This: the next click on a control shows its what's-this text.
+    void whatsThis();
+    // Search For File and Replace In Files have no function yet: their commands stay
+    // disabled and these do nothing.
+    void searchForFile() { }
+    void replaceInFiles() { }
+    void showPDFPage(const QString& file, int page);
+    void showPDFDest(const QString& file, const QString& destination);
     void toolDiffClicked();
     void showURL(const QString& url);
     void showHelpURL(const QString& url, const QStringList& words);
@@ -487,6 +497,9 @@ public slots:
     virtual void recentProjectsMenuAboutToShow();
     void clearRecentFilesList();
     void clearRecentProjectsList();
+    void recentProjectSelected(int index);
+    void activeProjectSelected(int index);
+    void activeConfigurationSelected(int index);
     virtual void toolbarMenuAboutToShow();
 
     void toggleStatusBar();
@@ -668,6 +681,8 @@ public slots:
     void checkDebugDisplays();
     void updateDebugState();
     virtual void breakpointHit();
+    // The debugger reports a thrown exception; the main window lets it go on.
+    virtual void exceptionThrown(const char* type, const char* where, bool& stop);
     void debugMessage(const char* text);
     void newBreakpoint();
     void sourceBreakpointStateChanged(
@@ -772,9 +787,11 @@ private:
     void enableCommand(const char* name, bool on) const;
     void fillRecentMenu(VindlePopupMenu* menu, EnvironmentPropertyValue* list, const char* selected,
         const char* clear);
+    void selectItem(const char* slot, int index);
     QString stateCaption(const QString& documentCaption) const;
     // An end of a command connection by its name in the wiring table.
     QObject* wiringEnd(const char* name) const;
+    QStringList missingWires;
 
     bool filterSuspended = false;
     int workspace = 1;
@@ -915,6 +932,9 @@ private:
     QPointer<QWidget> lastLocatedEditor;
     void fillNameMenu(VindlePopupMenu* menu, const QStringList& names, const QString& current,
         const QString& none, const char* selected);
+    // The names the project and configuration menus list, in their order.
+    QStringList solutionProjectNames() const;
+    QStringList activeConfigurationNames() const;
 
     // Builds.
     bool runBuild(const QString& title, ProjectElement* element, bool batch, bool clean, bool force,

@@ -15,6 +15,9 @@
 #include <QComboBox>
 #include <QMetaMethod>
 #include <QSignalMapper>
+#include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -323,6 +326,12 @@ const Wire wires[] = {
     { "CallStackShowCallSourceLocation", SIGNAL(toggled(bool)), "@CallsWindow",
         SLOT(setUpColumns()) },
     { "CallStackShowCallAddress", SIGNAL(toggled(bool)), "@CallsWindow", SLOT(setUpColumns()) },
+
+    // The drop-down buttons' own click, beside the popup they open.
+    { "FileNewFileDropdown", SIGNAL(triggered()), nullptr, SLOT(addNewFileToActiveProject()) },
+    { "FileOpenFileDropdown", SIGNAL(triggered()), nullptr, SLOT(fileOpenFileClicked()) },
+    { "WebBrowserTextSizeDropdown", SIGNAL(triggered()), nullptr,
+        SLOT(webBrowserIncreaseTextSize()) },
 };
 
 #undef ON
@@ -476,6 +485,13 @@ const DropdownPopup dropdownPopups[] = {
     { "WebBrowserTextSizeMenu", "WebBrowserTextSizeDropdown" },
 };
 
+// Commands whose action nothing in the program gives: they stay disabled rather than
+// enabled and silent. The command state never enables them.
+const char* const withoutAction[]
+    = { "EditCutToNewDocument", "EditCopyToNewDocument", "SolutionImport", "ProjectLoadAndInstall",
+          "ShowDiskExplorer", "ShowPropertyPages", "ShowBoardSimulatorWindow", "ViewExceptions",
+          "ToolImportImage", "ToolSearchFile", "ToolReplaceInFiles" };
+
 bool hasMethod(const QObject* object, const char* code)
 {
     const QByteArray signature = QMetaObject::normalizedSignature(code + 1);
@@ -527,18 +543,46 @@ void VindleWindow::makeConnections()
             focusWindow(qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow"))));
         });
 
-    // The main window's own side is checked, because its handlers arrive step by step; a
-    // window that is there must offer what is listed, and Qt says so when it does not.
+    if (QAction* paste = command("EditPasteDropdown")) {
+        auto* proxy = new ProxyAction(this, SLOT(paste()));
+        connect(paste, &QAction::triggered, proxy, &ProxyAction::activated);
+    }
+    if (QAction* breakpoints = command("DebugDropdown"))
+        connect(breakpoints, &QAction::triggered, this, [this] {
+            showWindow(
+                qobject_cast<QWidget*>(findGuiObject(QStringLiteral("BreakpointsWindow"))), true);
+        });
+    for (const auto& [button, slot] :
+        { std::pair { undoButton, SLOT(undo()) }, std::pair { redoButton, SLOT(redo()) } }) {
+        auto* proxy = new ProxyAction(this, slot);
+        connect(button, &QToolButton::clicked, proxy, &ProxyAction::activated);
+    }
+    for (const char* name : withoutAction)
+        if (QAction* action = command(name))
+            action->setEnabled(false);
+
+    // A window found by name may be missing (a start-up without it); a wire whose end is
+    // there but lacks the signal or slot is a fault, and is reported rather than made.
+    missingWires.clear();
     for (const Wire& wire : wires) {
         QObject* sender = wiringEnd(wire.sender);
         QObject* receiver = wiringEnd(wire.receiver);
         if (!sender || !receiver)
             continue;
-        const bool ownSender = !wire.sender || *wire.sender == '=';
-        const bool ownReceiver = !wire.receiver || *wire.receiver == '=';
-        if ((ownSender && !hasMethod(sender, wire.signal))
-            || (ownReceiver && !hasMethod(receiver, wire.slot)))
+        QString missing;
+        if (!hasMethod(sender, wire.signal))
+            missing = QStringLiteral("%1 has no signal %2")
+                          .arg(QString::fromLatin1(wire.sender ? wire.sender : "VindleWindow"),
+                              QString::fromLatin1(wire.signal + 1));
+        else if (!hasMethod(receiver, wire.slot))
+            missing = QStringLiteral("%1 has no slot %2")
+                          .arg(QString::fromLatin1(wire.receiver ? wire.receiver : "VindleWindow"),
+                              QString::fromLatin1(wire.slot + 1));
+        if (!missing.isEmpty()) {
+            qWarning("VindleWindow::makeConnections: %s", qPrintable(missing));
+            missingWires.append(missing);
             continue;
+        }
         connect(sender, wire.signal, receiver, wire.slot);
     }
 
@@ -574,4 +618,8 @@ void VindleWindow::makeConnections()
         }
     }
     connectWebBrowser();
+    // The Window menu says so while no document is open, and the debug commands start from
+    // the rules rather than from how the table made them.
+    refreshWindowActions();
+    updateDebugActions();
 }

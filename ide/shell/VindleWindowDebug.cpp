@@ -276,6 +276,16 @@ void VindleWindow::beginDebugSession()
     refreshIdeState();
 }
 
+void VindleWindow::exceptionThrown(const char* type, const char* where, bool& stop)
+{
+    // The program stops where it raised the exception, so the user sees it; nothing lets
+    // the user choose to run on past it.
+    stop = true;
+    showMessage(
+        QStringLiteral("Exception %1 at %2")
+            .arg(QString::fromUtf8(type ? type : ""), QString::fromUtf8(where ? where : "")));
+}
+
 void VindleWindow::breakpointHit()
 {
     if (state != Running && state != Stopped && workspace != 2)

@@ -222,9 +222,30 @@ QWidget* VindleWindow::openPDFViewer(const QString& file)
     if (!viewer)
         return nullptr;
     viewer->setAttribute(Qt::WA_DeleteOnClose);
+    // Marked, so that the next request for the file finds this view again.
+    markDocument(viewer, VindleDocument::PDFViewer);
     viewer->setProperty("fileName", file);
+    QMetaObject::invokeMethod(viewer, "load", Q_ARG(QString, file));
     addWindow(viewer);
     return viewer;
+}
+
+void VindleWindow::showPDFPage(const QString& file, int page)
+{
+    QWidget* viewer = openPDFViewer(file);
+    if (!viewer)
+        return;
+    QMetaObject::invokeMethod(viewer, "setCurrentPage", Q_ARG(int, page));
+    focusWindow(viewer);
+}
+
+void VindleWindow::showPDFDest(const QString& file, const QString& destination)
+{
+    QWidget* viewer = openPDFViewer(file);
+    if (!viewer)
+        return;
+    QMetaObject::invokeMethod(viewer, "setNamedDest", Q_ARG(QString, destination));
+    focusWindow(viewer);
 }
 
 // Making editors.

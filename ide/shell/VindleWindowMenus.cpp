@@ -25,39 +25,49 @@
 void VindleWindow::fillRecentMenu(
     VindlePopupMenu* menu, EnvironmentPropertyValue* list, const char* selected, const char* clear)
 {
+    pruneRecentLists();
     menu->clear();
     const QStringList entries = list->toStringList();
     if (entries.isEmpty()) {
         menu->addAction(QStringLiteral("(No Files)"))->setEnabled(false);
         return;
     }
-    // The selection handlers come with opening files and solutions; until then an item
-    // does nothing.
-    const QByteArray slot = QMetaObject::normalizedSignature(selected);
-    const int index = metaObject()->indexOfSlot(slot.constData());
     for (int i = 0; i < entries.size(); ++i) {
         const QString shown = abbreviatePath(entries.at(i), 40);
         QAction* item
             = menu->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(shown) : shown);
-        if (index >= 0)
-            connect(item, &QAction::triggered, this,
-                [this, index, i] { metaObject()->method(index).invoke(this, Q_ARG(int, i)); });
+        connect(item, &QAction::triggered, this, [this, selected, i] { selectItem(selected, i); });
     }
     menu->addSeparator();
     if (QAction* command = this->command(clear))
         menu->addAction(command);
 }
 
+// By name, so that a window of a later layer that answers a selection itself is the one
+// that gets it.
+void VindleWindow::selectItem(const char* slot, int index)
+{
+    if (!QMetaObject::invokeMethod(this, slot, Q_ARG(int, index)))
+        qWarning("VindleWindow: no slot %s(int)", slot);
+}
+
 void VindleWindow::recentFilesMenuAboutToShow()
 {
     fillRecentMenu(recentFilesMenu, EnvironmentSettings::current()->recentFiles,
-        "recentFileSelected(int)", "ClearRecentFilesList");
+        "recentFileSelected", "ClearRecentFilesList");
 }
 
 void VindleWindow::recentProjectsMenuAboutToShow()
 {
     fillRecentMenu(recentProjectsMenu, EnvironmentSettings::current()->recentProjects,
-        "recentProjectSelected(int)", "ClearRecentProjectsList");
+        "recentProjectSelected", "ClearRecentProjectsList");
+}
+
+void VindleWindow::recentProjectSelected(int index)
+{
+    const QStringList entries = EnvironmentSettings::current()->recentProjects->toStringList();
+    if (index >= 0 && index < entries.size())
+        openSolution(entries.at(index));
 }
 
 void VindleWindow::clearRecentFilesList()
@@ -109,32 +119,23 @@ void VindleWindow::fillNameMenu(VindlePopupMenu* menu, const QStringList& names,
         menu->addAction(none)->setEnabled(false);
         return;
     }
-    // The selection handlers come with the solution handling; until then an item only
-    // shows the name.
-    const QByteArray slot = QMetaObject::normalizedSignature(selected);
-    const int index = metaObject()->indexOfSlot(slot.constData());
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
         QAction* item
             = menu->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(name) : name);
         item->setCheckable(true);
         item->setChecked(name == current);
-        if (index >= 0)
-            connect(item, &QAction::triggered, this,
-                [this, index, i] { metaObject()->method(index).invoke(this, Q_ARG(int, i)); });
+        connect(item, &QAction::triggered, this, [this, selected, i] { selectItem(selected, i); });
     }
 }
 
-void VindleWindow::activeProjectMenuAboutToShow()
+QStringList VindleWindow::solutionProjectNames() const
 {
     ProjectSystem* projects = theProjectSystem;
-    fillNameMenu(activeProjectMenu,
-        projects && projects->hasSolution() ? projects->projectNames() : QStringList(),
-        activeProjectCombo->currentText(), QStringLiteral("(No Projects)"),
-        "activeProjectSelected(int)");
+    return projects && projects->hasSolution() ? projects->projectNames() : QStringList();
 }
 
-void VindleWindow::activeConfigurationMenuAboutToShow()
+QStringList VindleWindow::activeConfigurationNames() const
 {
     QStringList names;
     if (ProjectSystem* projects = theProjectSystem; projects && projects->hasSolution()) {
@@ -145,8 +146,52 @@ void VindleWindow::activeConfigurationMenuAboutToShow()
         if (names.isEmpty())
             names.append(ProjectSystem::commonName());
     }
-    fillNameMenu(buildConfigurationMenu, names, buildConfigurationCombo->currentText(),
-        QStringLiteral("(No Configurations)"), "activeConfigurationSelected(int)");
+    return names;
+}
+
+void VindleWindow::activeProjectMenuAboutToShow()
+{
+    fillNameMenu(activeProjectMenu, solutionProjectNames(), activeProjectCombo->currentText(),
+        QStringLiteral("(No Projects)"), "activeProjectSelected");
+}
+
+void VindleWindow::activeConfigurationMenuAboutToShow()
+{
+    fillNameMenu(buildConfigurationMenu, activeConfigurationNames(),
+        buildConfigurationCombo->currentText(), QStringLiteral("(No Configurations)"),
+        "activeConfigurationSelected");
+}
+
+// A choice in the menu goes the way of the same choice in the tool bar's box, so the box,
+// the project explorer and every other listener of the box stay in step with the menu.
+void VindleWindow::activeProjectSelected(int index)
+{
+    const QStringList names = solutionProjectNames();
+    if (index < 0 || index >= names.size())
+        return;
+    const QString name = names.at(index);
+    int row = activeProjectCombo->findText(name);
+    if (row < 0) {
+        activeProjectCombo->addItem(name);
+        row = activeProjectCombo->count() - 1;
+    }
+    activeProjectCombo->setCurrentIndex(row);
+    emit activeProjectCombo->textActivated(name);
+}
+
+void VindleWindow::activeConfigurationSelected(int index)
+{
+    const QStringList names = activeConfigurationNames();
+    if (index < 0 || index >= names.size())
+        return;
+    const QString name = names.at(index);
+    int row = buildConfigurationCombo->findText(name);
+    if (row < 0) {
+        buildConfigurationCombo->addItem(name);
+        row = buildConfigurationCombo->count() - 1;
+    }
+    buildConfigurationCombo->setCurrentIndex(row);
+    emit buildConfigurationCombo->textActivated(name);
 }
 
 void VindleWindow::logMenuAboutToShow()

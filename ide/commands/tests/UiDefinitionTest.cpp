@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -121,7 +122,18 @@ TEST(UiDefinition, EveryDefinitionFillsFromTheWholeTableWithoutAWarning)
     qInstallMessageHandler(previous);
 
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(warnings, QStringList());
+    // The table alone lacks only what the main window makes itself: its boxes, drop-downs,
+    // history buttons and list entries, which the test of the started program places.
+    const QRegularExpression ownObject(QStringLiteral(
+        "^GUIBuilder::iterateAndPopulate\\(\\): (action|widget) ((File|Edit|Debug|WebBrowser"
+        "TextSize|VindleWindow|WindowList)[A-Za-z]*Dropdown|[A-Za-z]+ComboBox|Edit(Undo|Redo)"
+        "Multiple|ShowWindow[0-9]+|WindowNoOpenEditors|WebBrowserLink[0-9]+|WebBrowserNoLinks) "
+        "isn't an? (action|widget) or doesn't exist\\.$"));
+    QStringList unexpected;
+    for (const QString& warning : warnings)
+        if (!ownObject.match(warning).hasMatch())
+            unexpected << warning;
+    EXPECT_EQ(unexpected.join(QLatin1Char('\n')).toStdString(), "");
     QStringList menuTitles;
     for (QAction* menu : menuBar->actions())
         menuTitles << menu->text();

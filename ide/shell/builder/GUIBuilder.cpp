@@ -334,6 +334,9 @@ void GUIBuilder::addWidget(QWidget* parent, const QDomElement& element)
     } else if (auto* bar = qobject_cast<QToolBar*>(parent)) {
         widget->setParent(bar);
         widget->move(0, 0);
+        // A widget still hidden when the bar takes it stays hidden for good once the bar
+        // has once been too short for it (the main window hides its boxes until placed).
+        widget->show();
         bar->addWidget(widget);
         widget->show();
         // Only the exact words: the file's other spellings never stretched a widget.

@@ -175,17 +175,34 @@ TEST(CommandWiring, ALaterWindowFoundByNameIsWiredAndAWrongOneIsReported)
     clear->trigger();
     EXPECT_EQ(ring.clears, 1);
     // A plain widget under the Output window's name lacks locateNext() and locatePrevious().
-    const QStringList reported = warnings.noSuch();
-    EXPECT_EQ(reported.size(), 2) << reported.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(reported.filter(QStringLiteral("locateNext")).size() == 1);
+    const QStringList reported
+        = window->missingConnections().filter(QStringLiteral("@OutputWindow"));
+    EXPECT_EQ(reported,
+        (QStringList { QStringLiteral("@OutputWindow has no slot locateNext()"),
+            QStringLiteral("@OutputWindow has no slot locatePrevious()") }));
+    EXPECT_EQ(warnings.lines.filter(QStringLiteral("@OutputWindow")).size(), 2)
+        << "each is reported as it is found";
 }
 
-TEST(CommandWiring, TheMainWindowAloneWiresWithoutAnyMissingSlotOrSignal)
+// The plain main window lacks exactly the handlers that its target layer brings (the
+// debug sessions, the target log); the program's window lacks none, which the test of
+// the started program's menus checks.
+TEST(CommandWiring, TheMainWindowAloneMissesOnlyItsTargetLayersHandlers)
 {
     ShellFixture fixture;
     WarningLog warnings;
     auto window = fixture.makeWindow();
     EXPECT_TRUE(warnings.noSuch().isEmpty()) << warnings.noSuch().join('\n').toStdString();
+    QStringList expected;
+    for (const char* slot :
+        { "locateToAddress()", "debugStartActiveClicked()", "debugResetActiveClicked()",
+            "debugAttachActiveClicked()", "debugExecuteActiveClicked()",
+            "debugVerifyActiveClicked()", "debugStartSelectedClicked()",
+            "debugResetSelectedClicked()", "debugAttachSelectedClicked()",
+            "debugExecuteSelectedClicked()", "debugVerifySelectedClicked()", "debugStopClicked()",
+            "debugRestartClicked()", "buildAndDebug()", "buildAndRun()", "showTargetLog()" })
+        expected.append(QStringLiteral("VindleWindow has no slot ") + QLatin1String(slot));
+    EXPECT_EQ(window->missingConnections(), expected);
 }
 
 } // namespace

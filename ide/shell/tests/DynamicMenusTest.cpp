@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 
@@ -61,9 +63,15 @@ QStringList texts(QMenu* menu)
 TEST(DynamicMenus, TwelveRecentFilesGetNineAcceleratorsAndReachTheirSelection)
 {
     ShellFixture fixture;
+    // The menu drops files that are gone, so these exist.
+    QTemporaryDir folder(QStringLiteral("/tmp/r-XXXXXX"));
     QStringList files;
-    for (int i = 1; i <= 12; ++i)
-        files.append(QStringLiteral("/p/f%1.c").arg(i));
+    for (int i = 1; i <= 12; ++i) {
+        files.append(folder.filePath(QStringLiteral("f%1.c").arg(i)));
+        QFile(files.last()).open(QIODevice::WriteOnly);
+    }
+    // One vanished file is left out of the menu and the list.
+    files.insert(3, folder.filePath(QStringLiteral("gone.c")));
     fixture.settings().recentFiles->setValue(files);
     RecordingRecentWindow window;
     window.makeConnections();
@@ -72,10 +80,12 @@ TEST(DynamicMenus, TwelveRecentFilesGetNineAcceleratorsAndReachTheirSelection)
     emit menu->aboutToShow();
     const QStringList shown = texts(menu);
     ASSERT_EQ(shown.size(), 14);
-    EXPECT_EQ(shown.at(0), QStringLiteral("&1 /p/f1.c"));
-    EXPECT_EQ(shown.at(8), QStringLiteral("&9 /p/f9.c"));
-    EXPECT_EQ(shown.at(9), QStringLiteral("/p/f10.c"));
-    EXPECT_EQ(shown.at(11), QStringLiteral("/p/f12.c"));
+    files.removeAt(3);
+    EXPECT_EQ(fixture.settings().recentFiles->toStringList(), files);
+    EXPECT_EQ(shown.at(0), QStringLiteral("&1 ") + files.at(0));
+    EXPECT_EQ(shown.at(8), QStringLiteral("&9 ") + files.at(8));
+    EXPECT_EQ(shown.at(9), files.at(9));
+    EXPECT_EQ(shown.at(11), files.at(11));
     EXPECT_EQ(shown.at(12), QStringLiteral("-"));
     EXPECT_EQ(menu->actions().at(13)->objectName(), QStringLiteral("ClearRecentFilesList"));
     menu->actions().at(10)->trigger();

@@ -6,6 +6,10 @@
 #include <QPdfPageNavigator>
 #include <QPdfView>
 
+#include <poppler-qt6.h>
+
+#include <memory>
+
 PDFViewer::PDFViewer(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : QFrame(parent, flags)
     , pdfDocument(new QPdfDocument(this))
@@ -39,7 +43,17 @@ void PDFViewer::setCurrentPage(int page)
         pdfView->pageNavigator()->jump(page - 1, QPointF(), 0);
 }
 
-void PDFViewer::setNamedDest(const QString&) { }
+void PDFViewer::setNamedDest(const QString& destination)
+{
+    // Qt PDF draws the pages but does not resolve names; poppler reads the document's
+    // name tree for the page.
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(file);
+    if (!document || document->isLocked())
+        return;
+    const std::unique_ptr<Poppler::LinkDestination> target = document->linkDestination(destination);
+    if (target)
+        setCurrentPage(target->pageNumber());
+}
 
 PDFViewer* showPdfDocument(QWidget* window, const QString& file, bool* made)
 {

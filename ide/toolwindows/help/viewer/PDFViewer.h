@@ -13,11 +13,13 @@ public:
     explicit PDFViewer(QWidget* parent = nullptr, const char* name = nullptr,
         Qt::WindowFlags flags = Qt::WindowFlags());
 
-    void load(const QString& file);
+    // The main window calls these by name: it does not link the viewer.
+    Q_INVOKABLE void load(const QString& file);
     // Pages count from 1.
-    void setCurrentPage(int page);
-    // Qt PDF cannot resolve a named destination, so the view stays where it is.
-    void setNamedDest(const QString& destination);
+    Q_INVOKABLE void setCurrentPage(int page);
+    // Goes to the page of the document's named destination; an unknown name leaves the
+    // view where it is.
+    Q_INVOKABLE void setNamedDest(const QString& destination);
     QString fileName() const { return file; }
 
     QPdfView* view() const { return pdfView; }

@@ -3,6 +3,8 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -34,4 +36,36 @@ TEST(PDFViewer, OpensAtAPageAndReusesTheViewOfAnOpenFile)
     EXPECT_TRUE(made);
     EXPECT_NE(other, viewer);
     EXPECT_EQ(other->document()->pageCount(), 0) << "an unreadable file shows nothing";
+}
+
+TEST(PDFViewer, FollowsANamedDestinationToItsPage)
+{
+    // Three pages, each with a named destination, made by groff.
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("Named.pdf"));
+    QProcess groff;
+    groff.setStandardOutputFile(pdf);
+    groff.start(QStringLiteral("groff"), { QStringLiteral("-Tpdf"), QStringLiteral("-mspdf") });
+    ASSERT_TRUE(groff.waitForStarted()) << "groff is needed";
+    groff.write(".pdfhref M -N intro -- Introduction\nIntroduction.\n.bp\n"
+                ".pdfhref M -N wiring -- Wiring\nWiring.\n.bp\n"
+                ".pdfhref M -N timers -- Timers\nTimers.\n");
+    groff.closeWriteChannel();
+    ASSERT_TRUE(groff.waitForFinished());
+    ASSERT_EQ(groff.exitCode(), 0);
+
+    QWidget window;
+    PDFViewer* viewer = showPdfDocument(&window, pdf);
+    ASSERT_EQ(viewer->document()->pageCount(), 3);
+    const struct {
+        const char* name;
+        int page;
+    } steps[] = { { "timers", 2 }, { "intro", 0 }, { "wiring", 1 }, { "no-such-name", 1 } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        viewer->setNamedDest(QString::fromLatin1(step.name));
+        EXPECT_EQ(viewer->view()->pageNavigator()->currentPage(), step.page);
+    }
+    viewer->setCurrentPage(1);
+    EXPECT_EQ(viewer->view()->pageNavigator()->currentPage(), 0);
 }

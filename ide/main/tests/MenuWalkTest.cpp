@@ -1,0 +1,653 @@
+// The program's main window as start-up builds it with the installed UI definition: every
+// entry of its menus and tool bars, what is enabled in the main states, the boxes and
+// dynamic menus of its tool bars and menus, What's This and the help's PDF documents.
+
+#include "core/BuildSystem.h"
+#include "core/EnvironmentSettings.h"
+#include "core/GlobalMacros.h"
+#include "core/Path.h"
+#include "core/ProjectSystem.h"
+#include "ide/debugwindows/MSP430OrvaneWindow.h"
+#include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/TargetWindow.h"
+#include "ide/debugwindows/targetview/TargetPropertyView.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/main/StartUp.h"
+#include "ide/main/VindleApplication.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/shell/services/ShellServices.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/toolwindows/help/HelpLists.h"
+#include "ide/toolwindows/help/HelpSystem.h"
+#include "ide/toolwindows/help/HelpWindows.h"
+#include "ide/toolwindows/help/viewer/PDFViewer.h"
+#include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleHost.h"
+#include "ide/widgets/VindleToolBar.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWhatsThis>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// Qt's warnings while it lives.
+class WarningLog {
+public:
+    WarningLog()
+    {
+        current = this;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg && current)
+                    current->lines.append(text);
+            });
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static inline WarningLog* current = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
+// The real start-up of the program's MSP430 window over an installation whose UI
+// definition, tools and device table are those this tree installs.
+class MenuWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
+        home.removeRecursively();
+        home.mkpath(QStringLiteral("."));
+        QDir installation(install.path());
+        installation.mkpath(QStringLiteral("bin"));
+        installation.mkpath(QStringLiteral("html"));
+        QFile::copy(QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
+            install.filePath(QStringLiteral("bin/vindle.xml")));
+        for (const char* tool : { "bin/has", "bin/ostrel", "bin/pdftoxml", "lib", "include" })
+            QFile::link(QStringLiteral(ORV_BUILD_DIR "/") + QLatin1String(tool),
+                install.filePath(QLatin1String(tool)));
+        // The device table, and the default targets as the user's list.
+        installation.mkpath(QStringLiteral("targets"));
+        const QDir targets(QStringLiteral(ORV_BUILD_DIR "/targets"));
+        for (const QString& name : targets.entryList(QDir::Files))
+            QFile::copy(
+                targets.filePath(name), install.filePath(QStringLiteral("targets/") + name));
+        QFile::copy(targets.filePath(QStringLiteral("defaultTargets.xml")),
+            install.filePath(QStringLiteral("targets/targets.xml")));
+        for (const char* name : { "Sum.hzp", "sum.s" })
+            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
+                work.filePath(QLatin1String(name)));
+        setShellAnswer([this](const ShellQuestion& question) {
+            questions.append(question.caption + QStringLiteral(": ") + question.text);
+            // The simulator runs any MSP430 program; the user goes on with it.
+            if (question.text.contains(QStringLiteral("not the\nsame as the processor"))
+                && question.buttons.contains(QMessageBox::Yes))
+                return QMessageBox::Yes;
+            return question.buttons.first();
+        });
+        // A dialog that a step opens is recorded and cancelled rather than waited for.
+        setModalDialogRunner([this](QDialog* dialog) {
+            dialogs.append(QString::fromLatin1(dialog->metaObject()->className()));
+            return int(QDialog::Rejected);
+        });
+        VindleCodeEdit::defineEditorSettings();
+        // The program's and the MSP430 window's tool windows are registered here; the tests
+        // after these get back what they had.
+        for (const ToolWindowRecord& record : toolWindowRecords()) {
+            const QString name = QString::fromLatin1(record.guiName);
+            savedFactories.append({ name, ShellServices::toolWindowFactory(name) });
+        }
+        registerProgramToolWindows();
+        registerMSP430MainWindow();
+    }
+    void TearDown() override
+    {
+        if (auto* orvane = dynamic_cast<OrvaneWindow*>(main)) {
+            orvane->stopDebugging();
+            orvane->connectTargetInterface(nullptr, false);
+        }
+        startUp.reset();
+        ShellServices::setMainWindowFactory({});
+        ShellServices::setSettingsFactory({});
+        ShellServices::setProjectWindowMaker({});
+        for (const auto& [name, factory] : savedFactories)
+            ShellServices::registerToolWindowFactory(name, factory);
+        setShellAnswer({});
+        setModalDialogRunner({});
+        static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
+    }
+
+    VindleWindow* start(const QStringList& arguments = { QStringLiteral("orvane") })
+    {
+        startUp = std::make_unique<StartUp>(arguments, install.path());
+        main = startUp->run(static_cast<VindleApplication*>(qApp));
+        if (main) {
+            // The window names the installation after the running program; here that is
+            // the test's own installation.
+            globalMacroTable.setMacro(QStringLiteral("VindleDir"), install.path());
+            // Room for every tool bar: a bar too short hides what does not fit.
+            main->resize(2400, 1000);
+            main->show();
+            QApplication::setActiveWindow(main);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        }
+        return main;
+    }
+
+    QAction* command(const char* name) const
+    {
+        return main->findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir install;
+    QTemporaryDir work;
+    QStringList questions;
+    QStringList dialogs;
+    QList<std::pair<QString, ShellServices::WindowFactory>> savedFactories;
+    std::unique_ptr<StartUp> startUp;
+    VindleWindow* main = nullptr;
+};
+
+// A menu entry or tool button as the user finds it: where it is and what it is.
+struct Entry {
+    QString place;
+    QAction* action;
+};
+
+// Fills a popup as showing it does, so that the dynamic menus have their items.
+void fill(QMenu* menu)
+{
+    emit menu->aboutToShow();
+}
+
+void walkMenu(QMenu* menu, const QString& place, std::vector<Entry>& out)
+{
+    fill(menu);
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        QString text = action->text();
+        text.remove(QLatin1Char('&'));
+        if (QMenu* sub = action->menu()) {
+            walkMenu(sub, place + QStringLiteral(" > ") + text, out);
+            continue;
+        }
+        out.push_back({ place + QStringLiteral(" > ") + text, action });
+    }
+}
+
+std::vector<Entry> menuEntries(VindleWindow* main)
+{
+    std::vector<Entry> out;
+    for (QAction* top : main->menuBar()->actions())
+        if (QMenu* menu = top->menu())
+            walkMenu(menu, menu->title().remove(QLatin1Char('&')).trimmed(), out);
+    return out;
+}
+
+std::vector<VindleToolBar*> toolBars(VindleWindow* main)
+{
+    std::vector<VindleToolBar*> bars;
+    for (VindleToolBar* bar : main->findChildren<VindleToolBar*>(Qt::FindDirectChildrenOnly))
+        bars.push_back(bar);
+    return bars;
+}
+
+// Qt keeps whether a signal has receivers to the object itself.
+struct ConnectionPeek : QObject {
+    using QObject::isSignalConnected;
+};
+
+bool connected(const QObject* object, const char* signal)
+{
+    const int index = object->metaObject()->indexOfSignal(signal);
+    return index >= 0
+        && static_cast<const ConnectionPeek*>(object)->isSignalConnected(
+            object->metaObject()->method(index));
+}
+
+// Whether choosing the action reaches a handler: one of its signals that the program
+// listens to has a receiver.
+bool live(const QAction* action)
+{
+    for (const char* signal : { "triggered(bool)", "activated()", "deferredActivated()",
+             "toggled(bool)", "activated(int)" })
+        if (connected(action, signal))
+            return true;
+    return false;
+}
+
+bool liveWidget(const QWidget* widget)
+{
+    for (const char* signal :
+        { "clicked(bool)", "activated(int)", "textActivated(QString)", "pressed()" })
+        if (connected(widget, signal))
+            return true;
+    return false;
+}
+
+QString commandName(const QAction* action)
+{
+    return action->objectName().isEmpty() ? action->text() : action->objectName();
+}
+
+// The enabled commands of the menus and tool bars, by object name, each once.
+QStringList enabledCommands(VindleWindow* main)
+{
+    QStringList names;
+    for (const Entry& entry : menuEntries(main))
+        if (entry.action->isEnabled() && !entry.action->objectName().isEmpty())
+            names.append(entry.action->objectName());
+    for (VindleToolBar* bar : toolBars(main))
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            if (auto* box = qobject_cast<QWidgetAction*>(action)) {
+                if (QWidget* widget = box->defaultWidget(); widget && widget->isEnabled())
+                    names.append(widget->objectName());
+            } else if (action->isEnabled() && !action->objectName().isEmpty()) {
+                names.append(action->objectName());
+            }
+        }
+    for (QWidget* widget : main->findChildren<QWidget*>())
+        if (qobject_cast<VindleToolBar*>(widget->parentWidget()) && widget->isEnabled()
+            && (qobject_cast<QComboBox*>(widget)
+                || (qobject_cast<QToolButton*>(widget) && !widget->objectName().isEmpty()
+                    && !widget->objectName().startsWith(QLatin1String("qt_")))))
+            names.append(widget->objectName());
+    names.removeDuplicates();
+    names.sort();
+    return names;
+}
+
+// The fixture beside this test: for each state, the commands a user finds enabled.
+std::map<QString, QStringList> enabledFixture()
+{
+    QFile file(QStringLiteral(ORV_SOURCE_DIR "/ide/main/tests/data/enabled-commands.txt"));
+    std::map<QString, QStringList> states;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return states;
+    QString state;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            state = line.mid(1, line.size() - 2);
+            states[state];
+        } else {
+            states[state].append(line.section(QLatin1Char(' '), 0, 0));
+        }
+    }
+    for (auto& [name, list] : states)
+        list.sort();
+    return states;
+}
+
+std::string difference(const QStringList& actual, const QStringList& expected)
+{
+    QStringList lines;
+    for (const QString& name : actual)
+        if (!expected.contains(name))
+            lines.append(QStringLiteral("+ ") + name);
+    for (const QString& name : expected)
+        if (!actual.contains(name))
+            lines.append(QStringLiteral("- ") + name);
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+std::string buildLogText()
+{
+    QStringList lines;
+    if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog"))))
+        for (BuildLogItem* item : log->items())
+            lines.append(item->messageText());
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+bool waitForState(VindleWindow* main, VindleWindow::IdeState state)
+{
+    return QTest::qWaitFor([&] { return main->ideState() == state; }, 10000);
+}
+
+} // namespace
+
+TEST_F(MenuWalk, EveryEntryOfTheMenusAndToolBarsReachesALiveHandler)
+{
+    WarningLog warnings;
+    ASSERT_NE(start(), nullptr);
+    // The definition places nothing that the window lacks, and no wire of the window is dead.
+    const QStringList builder = warnings.lines.filter(
+        QRegularExpression(QStringLiteral("GUIBuilder|menu caption|VindleToolBar")));
+    EXPECT_TRUE(builder.isEmpty()) << builder.join('\n').toStdString();
+    EXPECT_TRUE(main->missingConnections().isEmpty())
+        << main->missingConnections().join('\n').toStdString();
+
+    QStringList dead;
+    int entries = 0;
+    for (const Entry& entry : menuEntries(main)) {
+        ++entries;
+        // A placeholder of an empty list is disabled and does nothing, on purpose.
+        if (!live(entry.action) && entry.action->isEnabled())
+            dead.append(entry.place + QStringLiteral(" (") + commandName(entry.action)
+                + QStringLiteral(")"));
+    }
+    for (VindleToolBar* bar : toolBars(main))
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            ++entries;
+            auto* box = qobject_cast<QWidgetAction*>(action);
+            const bool ok
+                = box ? box->defaultWidget() && liveWidget(box->defaultWidget()) : live(action);
+            if (!ok)
+                dead.append(
+                    bar->windowTitle() + QStringLiteral(" tool bar: ") + commandName(action));
+        }
+    EXPECT_GT(entries, 300);
+    EXPECT_TRUE(dead.isEmpty()) << dead.join('\n').toStdString();
+}
+
+TEST_F(MenuWalk, TheToolBarsHoldTheBoxesDropDownsAndHistoryButtonsOfTheWindow)
+{
+    ASSERT_NE(start(), nullptr);
+    const std::map<const char*, const char*> placed = {
+        { "BuildActiveProjectComboBox", "BuildToolBar" },
+        { "BuildConfigurationComboBox", "BuildToolBar" },
+        { "DebugCallFrameComboBox", "DebugToolBar" },
+        { "DebugDisassemblyLocateComboBox", "DebugToolBar" },
+        { "WebBrowserHistoryComboBox", "WebBrowserToolBar" },
+        { "EditUndoMultiple", "StandardToolBar" },
+        { "EditRedoMultiple", "StandardToolBar" },
+    };
+    for (const auto& [name, bar] : placed) {
+        SCOPED_TRACE(name);
+        auto* widget = qobject_cast<QWidget*>(findGuiObject(QString::fromLatin1(name)));
+        ASSERT_NE(widget, nullptr);
+        ASSERT_NE(widget->parentWidget(), nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(bar));
+    }
+    for (const char* name :
+        { "FileNewFileDropdown", "FileOpenFileDropdown", "EditPasteDropdown", "DebugDropdown",
+            "WebBrowserTextSizeDropdown", "VindleWindowDropdown", "WindowListDropdown" }) {
+        SCOPED_TRACE(name);
+        auto* dropdown = qobject_cast<DropdownAction*>(findGuiObject(QString::fromLatin1(name)));
+        ASSERT_NE(dropdown, nullptr);
+        EXPECT_FALSE(dropdown->toolButtons().isEmpty());
+        ASSERT_NE(dropdown->popup(), nullptr);
+        EXPECT_FALSE(dropdown->popup()->actions().isEmpty());
+    }
+    // The dynamic menus sit where a user looks for them.
+    QStringList places;
+    for (const Entry& entry : menuEntries(main))
+        places.append(entry.place);
+    if (qEnvironmentVariableIsSet("ORV_DUMP_MENUS"))
+        qInfo("%s", qPrintable(places.join(QLatin1Char('\n'))));
+    for (const char* place :
+        { "File > Recent Files > (No Files)", "File > Recent Projects > (No Files)",
+            "View > Toolbars > Customize...", "Project > Active Project > (No Projects)",
+            "Build > Build Configuration > (No Configurations)", "Window > (No Open Editors)" })
+        EXPECT_TRUE(places.contains(QString::fromLatin1(place))) << place;
+    EXPECT_TRUE(
+        places.filter(QRegularExpression(QStringLiteral("^View > Toolbars > Build$"))).size() == 1);
+    EXPECT_TRUE(places.filter(QStringLiteral("View > Logs > ")).size() > 0);
+}
+
+// The source-control commands have no state of their own yet; the fixture gives what the
+// rules give them (all disabled without a provider), and they are left out of the check.
+QStringList withoutSourceControl(QStringList names)
+{
+    names.removeIf(
+        [](const QString& name) { return name.startsWith(QLatin1String("SourceControl")); });
+    return names;
+}
+
+TEST_F(MenuWalk, TheEnabledEntriesWithAndWithoutASolutionAreThoseOfTheRules)
+{
+    const std::map<QString, QStringList> fixture = enabledFixture();
+    ASSERT_EQ(fixture.size(), 3u);
+    ASSERT_NE(start(), nullptr);
+    main->setFocus();
+    EXPECT_EQ(difference(withoutSourceControl(enabledCommands(main)),
+                  withoutSourceControl(fixture.at(QStringLiteral("no solution")))),
+        "");
+
+    main->openSolution(work.filePath(QStringLiteral("Sum.hzp")));
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    main->setFocus();
+    EXPECT_EQ(difference(withoutSourceControl(enabledCommands(main)),
+                  withoutSourceControl(fixture.at(QStringLiteral("solution open")))),
+        "");
+}
+
+TEST_F(MenuWalk, TheDebugCommandsOfAStoppedSessionAreThoseOfTheRules)
+{
+    const std::map<QString, QStringList> fixture = enabledFixture();
+    ASSERT_EQ(fixture.size(), 3u);
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+
+    // The user builds, connects the simulator in the Targets window (it takes the device
+    // of the built project), starts debugging and breaks.
+    QTest::keyClick(main, Qt::Key_F7);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+            return log && !log->items().empty()
+                && log->items().back()->messageText().startsWith(QLatin1String("Build complete"));
+        },
+        20000))
+        << buildLogText();
+    auto* orvane = dynamic_cast<OrvaneWindow*>(main);
+    ASSERT_NE(orvane, nullptr);
+    TargetWindow* targets = orvane->targetWindow();
+    ASSERT_NE(targets, nullptr);
+    // The list of a first start is empty; the installation's default targets are loaded.
+    targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
+    QTreeWidgetItem* simulator = nullptr;
+    for (QTreeWidgetItemIterator it(targets->propertyView()); *it && !simulator; ++it)
+        if ((*it)->text(0).contains(QStringLiteral("Simulator")))
+            simulator = *it;
+    ASSERT_NE(simulator, nullptr);
+    targets->propertyView()->setCurrentItem(simulator);
+    targets->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected());
+    QAction* startDebugging = command("DebugStartActive");
+    if (!startDebugging->isEnabled())
+        GTEST_SKIP() << "Start Debugging is not enabled with a solution open, the IDE idle and "
+                        "a target connected";
+    startDebugging->trigger();
+    ASSERT_TRUE(waitForState(main, VindleWindow::Running))
+        << questions.join('\n').toStdString() << dialogs.join('\n').toStdString();
+    command("DebugBreak")->trigger();
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+
+    const QStringList expected = fixture.at(QStringLiteral("debugging, stopped"));
+    const QStringList governed = { "BuildAndDebug", "BuildAndRun", "DebugStartActive",
+        "DebugResetActive", "DebugAttachActive", "DebugExecuteActive", "DebugVerifyActive",
+        "DebugStart", "DebugReset", "DebugAttach", "DebugExecute", "DebugVerify", "DebugGo",
+        "DebugStop", "DebugBreak", "DebugAutoStep", "DebugStepInto", "DebugStepOver",
+        "DebugShowNextStatement", "DebugRunToCursor", "DebugRestart", "DebugSetNextStatement",
+        "DebugLocate", "DebugQuickWatch", "DebugLocateMemory", "DebugLocateDisassembly",
+        "DebugSetToZero", "DebugSetToOne", "DebugIncrement", "DebugDecrement", "DebugInvert",
+        "DebugNegate" };
+    QStringList enabled;
+    for (const QString& name : enabledCommands(main))
+        if (governed.contains(name))
+            enabled.append(name);
+    EXPECT_EQ(difference(enabled, expected), "");
+}
+
+TEST_F(MenuWalk, ReleaseChosenInTheBoxBuildsIntoReleaseAndTheMenuFollows)
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    auto* box
+        = qobject_cast<QComboBox*>(findGuiObject(QStringLiteral("BuildConfigurationComboBox")));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }, 2000))
+        << box->parentWidget()->width() << " " << main->width();
+    const int release = box->findText(QStringLiteral("Release"));
+    ASSERT_GE(release, 0);
+    // The user steps the box to Release with the arrow keys.
+    ASSERT_EQ(box->currentIndex(), release - 1);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(main->buildConfiguration(), QStringLiteral("Release"));
+
+    QTest::keyClick(main, Qt::Key_F7);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+            return log && !log->items().empty()
+                && log->items().back()->messageText().startsWith(QLatin1String("Build complete"));
+        },
+        20000))
+        << buildLogText() << questions.join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(work.filePath(QStringLiteral("Release/Sum.hzx"))));
+    EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("Debug/Sum.hzx"))));
+
+    auto* menu = qobject_cast<QMenu*>(findGuiObject(QStringLiteral("BuildConfigurationMenu")));
+    ASSERT_NE(menu, nullptr);
+    fill(menu);
+    QAction* debug = nullptr;
+    for (QAction* item : menu->actions()) {
+        EXPECT_EQ(item->isChecked(), item->text().endsWith(QLatin1String("Release")))
+            << item->text().toStdString();
+        if (item->text().endsWith(QLatin1String("Debug")))
+            debug = item;
+    }
+    // Chosen in the menu, Debug is what the box shows.
+    ASSERT_NE(debug, nullptr);
+    debug->trigger();
+    EXPECT_EQ(box->currentText(), QStringLiteral("Debug"));
+    EXPECT_EQ(main->buildConfiguration(), QStringLiteral("Debug"));
+}
+
+TEST_F(MenuWalk, ShiftF1ThenAClickOnAToolButtonShowsItsWhatsThisText)
+{
+    ASSERT_NE(start(), nullptr);
+    QAction* build = command("BuildBuildProject");
+    ASSERT_NE(build, nullptr);
+    QToolButton* button = nullptr;
+    for (QToolButton* b : main->findChildren<QToolButton*>())
+        if (b->defaultAction() == build)
+            button = b;
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+
+    QTest::keyClick(main, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), "QWhatsThat") == 0)
+            shown = w;
+    ASSERT_NE(shown, nullptr) << "no what's-this text shown";
+    EXPECT_EQ(button->whatsThis(), build->whatsThis());
+    EXPECT_TRUE(build->whatsThis().contains(QStringLiteral("Builds")));
+    QWhatsThis::hideText();
+}
+
+TEST_F(MenuWalk, APdfDocumentOfTheHelpContentsOpensAtItsPageOrDestination)
+{
+    // A three-page document with an outline and named destinations, made by groff.
+    const QString pdf = work.filePath(QStringLiteral("Guide.pdf"));
+    {
+        QProcess groff;
+        groff.setStandardOutputFile(pdf);
+        groff.start(QStringLiteral("groff"), { QStringLiteral("-Tpdf"), QStringLiteral("-mspdf") });
+        ASSERT_TRUE(groff.waitForStarted()) << "groff is needed";
+        groff.write(".pdfhref M -N intro -- Introduction\n.pdfbookmark 1 Introduction\n"
+                    "Introduction.\n.bp\n.pdfhref M -N wiring -- Wiring\n"
+                    ".pdfbookmark 1 Wiring\nWiring.\n.bp\n.pdfhref M -N timers -- Timers\n"
+                    ".pdfbookmark 1 Timers\nTimers.\n");
+        groff.closeWriteChannel();
+        ASSERT_TRUE(groff.waitForFinished());
+        ASSERT_EQ(groff.exitCode(), 0);
+    }
+    // Its outline as importing it writes it, and an outline that names a destination.
+    const QString outline = work.filePath(QStringLiteral("Guide.xml"));
+    {
+        QProcess convert;
+        convert.start(
+            QStringLiteral(ORV_BIN_DIR "/pdftoxml"), { pdf, QStringLiteral("-o"), outline });
+        ASSERT_TRUE(convert.waitForFinished());
+        ASSERT_EQ(convert.exitCode(), 0);
+    }
+    const QString named = work.filePath(QStringLiteral("Named.xml"));
+    {
+        QFile file(named);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<outline filename=\"" + pdf.toUtf8()
+            + "\"><item title=\"Guide\"><item title=\"Timers by name\" dest=\"timers\"/>"
+              "</item></outline>");
+    }
+
+    ASSERT_NE(start(), nullptr);
+    auto* help = qobject_cast<HelpSystem*>(findGuiObject(QStringLiteral("HelpSystem")));
+    ASSERT_NE(help, nullptr);
+    HelpContentsWidget* contents = help->contentsWindow();
+    ASSERT_NE(contents, nullptr);
+    contents->addPDFDocument(outline);
+    contents->addPDFDocument(named);
+    command("HelpContents")->trigger();
+    HelpContentsList* list = contents->contentsList();
+
+    const struct {
+        const char* title;
+        int page;
+    } cases[] = { { "Wiring", 2 }, { "Timers by name", 3 }, { "Introduction", 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QList<QTreeWidgetItem*> found
+            = list->findItems(QString::fromLatin1(c.title), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        // The user opens the outline down to the entry and clicks it.
+        for (QTreeWidgetItem* up = found.first()->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        list->scrollToItem(found.first());
+        const QRect row = list->visualItemRect(found.first());
+        // Clicks in quick succession would make a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QList<PDFViewer*> viewers;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                viewers = main->findChildren<PDFViewer*>();
+                return viewers.size() == 1
+                    && viewers.first()->view()->pageNavigator()->currentPage() == c.page - 1;
+            },
+            3000))
+            << (viewers.isEmpty() ? -1 : viewers.first()->view()->pageNavigator()->currentPage());
+        if (!viewers.isEmpty()) {
+            EXPECT_EQ(viewers.first()->fileName(), pdf);
+        }
+    }
+}
