@@ -326,7 +326,7 @@ TEST(GUIBuilder, AMissingOrMalformedFileLoadsNothing)
     }
 }
 
-TEST(GUIBuilder, MenusNestedWithoutEndAreCutOffWithAWarning)
+TEST(GUIBuilder, MenusNestedWithoutEndAreRefusedWithAWarning)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("deep.xml"));
@@ -344,10 +344,13 @@ TEST(GUIBuilder, MenusNestedWithoutEndAreCutOffWithAWarning)
 
     Registered registered;
     GUIBuilder builder;
-    ASSERT_TRUE(builder.load(file));
+    EXPECT_FALSE(builder.load(file));
+    // The reason names the file and the place where the nesting passed the limit.
+    EXPECT_TRUE(builder.loadError().startsWith(file + QLatin1Char(':')))
+        << builder.loadError().toStdString();
+    EXPECT_TRUE(builder.loadError().endsWith(QStringLiteral("elements nested too deeply")))
+        << builder.loadError().toStdString();
     VindlePopupMenu popup;
-    WarningCapture warnings;
     builder.populate(&popup, QStringLiteral("Deep"));
-    EXPECT_TRUE(popup.actions().isEmpty()) << "the innermost menus held nothing";
-    EXPECT_TRUE(warnings.take().contains(prefix + QStringLiteral("menus nested too deeply")));
+    EXPECT_TRUE(popup.actions().isEmpty()) << "nothing of the file was read";
 }
