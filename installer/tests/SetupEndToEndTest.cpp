@@ -201,6 +201,22 @@ void previousEditor(const Sandbox& sandbox)
         QStringLiteral("zz-editor.desktop"), type });
 }
 
+// An installation copies files: a folder of the source that holds none (the documentation's
+// images folder of a manual without pictures) need not be there.
+bool isEmptyFolderOnlyIn(const QString& diffLine, const QString& source)
+{
+    const QString head = QStringLiteral("Only in ");
+    if (!diffLine.startsWith(head + source))
+        return false;
+    const qsizetype colon = diffLine.indexOf(QStringLiteral(": "), head.size());
+    if (colon < 0)
+        return false;
+    const QString path = diffLine.mid(head.size(), colon - head.size()) + QLatin1Char('/')
+        + diffLine.mid(colon + 2);
+    return QFileInfo(path).isDir()
+        && !QDirIterator(path, QDir::Files, QDirIterator::Subdirectories).hasNext();
+}
+
 // Every file of the source folders is in the prefix with its bytes, time and mode.
 void expectSameFiles(const QString& source, const QString& prefix)
 {
@@ -212,7 +228,9 @@ void expectSameFiles(const QString& source, const QString& prefix)
         diff.waitForFinished(60000);
         for (const QString& line : QString::fromUtf8(diff.readAllStandardOutput())
                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            EXPECT_TRUE(line.startsWith(QStringLiteral("Only in ") + prefix)) << line.toStdString();
+            EXPECT_TRUE(line.startsWith(QStringLiteral("Only in ") + prefix)
+                || isEmptyFolderOnlyIn(line, source))
+                << line.toStdString();
         QDirIterator files(
             source + QLatin1Char('/') + folder, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {

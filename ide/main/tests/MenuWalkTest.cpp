@@ -28,9 +28,11 @@
 #include "ide/widgets/VindleToolBar.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPdfPageNavigator>
@@ -430,6 +432,9 @@ TEST_F(MenuWalk, TheEnabledEntriesWithAndWithoutASolutionAreThoseOfTheRules)
 {
     const std::map<QString, QStringList> fixture = enabledFixture();
     ASSERT_EQ(fixture.size(), 3u);
+    // The rules' states have an empty clipboard (Paste As New Document follows it); an earlier
+    // test of the program may have left text there.
+    QGuiApplication::clipboard()->clear();
     ASSERT_NE(start(), nullptr);
     main->setFocus();
     EXPECT_EQ(difference(withoutSourceControl(enabledCommands(main)),

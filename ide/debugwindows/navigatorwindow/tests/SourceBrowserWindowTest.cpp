@@ -44,8 +44,15 @@ protected:
     void SetUp() override
     {
         const QDir from(QStringLiteral(ORV_TEST_DATA "/project"));
-        for (const QString& name : from.entryList(QDir::Files))
+        // The copies are dated a while back: a file changed in the millisecond of a scan is
+        // scanned again, and a fast machine copies and scans within one.
+        for (const QString& name : from.entryList(QDir::Files)) {
             QFile::copy(from.filePath(name), dir.filePath(name));
+            QFile copy(dir.filePath(name));
+            copy.open(QIODevice::ReadWrite);
+            copy.setFileTime(
+                QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+        }
         projects.openSolution(dir.filePath(QStringLiteral("App.hzp")));
         host.system = &projects;
         host.project = ProjectSystem::findElementByName(projects.root(), QStringLiteral("App"));
