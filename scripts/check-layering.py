@@ -12,6 +12,9 @@ they link that library. Two rules hold:
 2. A header that other targets include, or that a public header includes, is a public
    header: the headers it includes from other libraries must come from its library's
    public link libraries, or its users could not compile it.
+3. The main window's folder (ide/shell/) stands above every library the main window links,
+   directly or through others: no file of those libraries outside ide/shell/ includes a
+   header from there, so the folders show the floors as the links do.
 
 Usage: check-layering.py GRAPH [--root DIR]
 --root checks a copy of the source tree at DIR against the same graph (used by the check's
@@ -166,7 +169,34 @@ def check(graph, root):
                         f"{header}:{number}: {header} is a public header of {library} and "
                         f"includes {inner} of {names(providers[inner])}, which {library} does "
                         "not link PUBLIC")
+    problems += floor_problems(graph, owners, includes)
     return sorted(set(problems))
+
+
+SHELL_FOLDER = os.path.join("ide", "shell")
+
+
+def floor_problems(graph, owners, includes):
+    shells = [t for t, folder in graph.folders.items()
+              if relative(folder, graph.root) == SHELL_FOLDER and graph.types[t] in LIBRARY_TYPES]
+    below = set()
+    todo = [l for s in shells for l in graph.project(graph.links[s])]
+    while todo:
+        t = todo.pop()
+        if t in below:
+            continue
+        below.add(t)
+        todo.extend(graph.project(graph.links[t]))
+    problems = []
+    for path, found in includes.items():
+        if path.startswith(SHELL_FOLDER + os.sep):
+            continue
+        for target in owners[path] & below:
+            for number, header in found:
+                if header.startswith(SHELL_FOLDER + os.sep):
+                    problems.append(f"{path}:{number}: {target} lies below the main window, "
+                                    f"which links it, and includes {header} from its folder")
+    return problems
 
 
 def main():

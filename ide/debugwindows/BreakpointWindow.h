@@ -5,7 +5,7 @@
 #include "ide/debugwindows/BreakpointItems.h"
 #include "ide/debugwindows/DisassemblyBreakpoints.h"
 #include "ide/editors/ide/EditorNeighbours.h"
-#include "ide/shell/services/SessionObject.h"
+#include "ide/services/SessionObject.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,10 +2,10 @@
 
 #include "core/HException.h"
 #include "core/ProductIdentity.h"
+#include "ide/services/ShellServices.h"
 #include "ide/shell/scripting/ScriptWindowHost.h"
 #include "ide/shell/scripting/VindleScriptObject.h"
 #include "ide/shell/scripting/VindleScriptSystem.h"
-#include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/ConsoleWidget.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "script/ESContext.h"

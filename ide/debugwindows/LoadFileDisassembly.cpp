@@ -4,9 +4,9 @@
 #include "debugger/CodeTextBlock.h"
 #include "debugger/ZelkLoadFileFactory.h"
 #include "ide/debugwindows/ZelkOrvaneWindow.h"
+#include "ide/services/ShellServices.h"
 #include "ide/shell/DocumentKind.h"
 #include "ide/shell/ShellQuestions.h"
-#include "ide/shell/services/ShellServices.h"
 
 #include <QFileInfo>
 

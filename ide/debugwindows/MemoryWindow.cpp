@@ -7,8 +7,8 @@
 #include "ide/debugwindows/VariableView.h"
 #include "ide/debugwindows/VariableViewMenu.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
-#include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindlePopupMenu.h"
 

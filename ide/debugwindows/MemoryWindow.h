@@ -2,7 +2,7 @@
 
 #include "debugger/MemoryDump.h"
 #include "ide/debugwindows/DisplayWindow.h"
-#include "ide/shell/services/SessionObject.h"
+#include "ide/services/SessionObject.h"
 #include "ide/widgets/VindleLabel.h"
 #include "ide/widgets/VindleListView.h"
 

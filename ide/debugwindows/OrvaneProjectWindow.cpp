@@ -9,7 +9,7 @@
 #include "core/PropertyGroupRegistry.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/project/ProjectItem.h"
-#include "ide/shell/services/ExplorerServices.h"
+#include "ide/services/ExplorerServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleMessageBox.h"

@@ -10,7 +10,7 @@
 #include "ide/debugwindows/VariableValueText.h"
 #include "ide/debugwindows/navigator/SourceBrowserModel.h"
 #include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
-#include "ide/shell/services/NewItemDialogs.h"
+#include "ide/services/NewItemDialogs.h"
 #include "ide/widgets/VindleHost.h"
 
 namespace {

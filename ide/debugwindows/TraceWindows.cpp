@@ -3,7 +3,7 @@
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/DebugLocateDialogs.h"
 #include "ide/debugwindows/OrvaneWindow.h"
-#include "ide/shell/services/ShellServices.h"
+#include "ide/services/ShellServices.h"
 
 #include <QAction>
 #include <QDomDocument>

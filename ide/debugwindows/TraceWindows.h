@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ide/debugwindows/DisplayWindow.h"
-#include "ide/shell/services/SessionObject.h"
+#include "ide/services/SessionObject.h"
 #include "ide/widgets/VindleListView.h"
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/editors/ide/EditorNeighbours.h"
 #include "ide/editors/languages/CodeEditParser.h"
-#include "ide/shell/services/ShellServices.h"
+#include "ide/services/ShellServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"

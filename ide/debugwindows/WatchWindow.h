@@ -2,7 +2,7 @@
 
 #include "ide/debugwindows/DisplayWindow.h"
 #include "ide/debugwindows/VariableView.h"
-#include "ide/shell/services/SessionObject.h"
+#include "ide/services/SessionObject.h"
 
 #include <QPointer>
 

@@ -3,12 +3,12 @@
 #include "core/ProjectSystem.h"
 #include "debugger/DebuggerMainWindow.h"
 #include "ide/commands/Actions.h"
+#include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/scripting/IdeTargetScriptHost.h"
 #include "ide/shell/scripting/VindleScriptObject.h"
 #include "ide/shell/scripting/VindleScriptSystem.h"
-#include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
 #include "target/interfaces/TargetInterface.h"
 

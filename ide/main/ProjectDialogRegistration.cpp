@@ -7,7 +7,7 @@
 #include "ide/project/ProjectDependenciesDialog.h"
 #include "ide/project/ProjectOptionsDialog.h"
 #include "ide/project/ProjectWindow.h"
-#include "ide/shell/services/ProjectDialogs.h"
+#include "ide/services/ProjectDialogs.h"
 #include "ide/widgets/VindleHost.h"
 
 namespace {

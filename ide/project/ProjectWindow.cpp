@@ -8,7 +8,7 @@
 #include "core/SolutionFile.h"
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectPropertyOperations.h"
-#include "ide/shell/services/ExplorerServices.h"
+#include "ide/services/ExplorerServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ide/shell/services/ActiveProjectServices.h"
-#include "ide/shell/services/BuildMarkServices.h"
-#include "ide/shell/services/SessionObject.h"
-#include "ide/shell/services/SolutionExplorerServices.h"
+#include "ide/services/ActiveProjectServices.h"
+#include "ide/services/BuildMarkServices.h"
+#include "ide/services/SessionObject.h"
+#include "ide/services/SolutionExplorerServices.h"
 
 #include <QList>
 #include <QMap>

@@ -8,7 +8,7 @@
 #include "core/ProjectSystem.h"
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
-#include "ide/shell/services/ExplorerServices.h"
+#include "ide/services/ExplorerServices.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 #include "ide/images/EmbeddedImages.h"
 #include "ide/project/BuildPropertiesDialog.h"
 #include "ide/project/ProjectItem.h"
-#include "ide/shell/services/ExplorerServices.h"
+#include "ide/services/ExplorerServices.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"

@@ -2,7 +2,7 @@
 
 #include "ide/editors/binary/BinaryEdit.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
-#include "ide/shell/services/SessionOpenFile.h"
+#include "ide/services/SessionOpenFile.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "ide/shell/DocumentKind.h"
 
-#include "ide/shell/services/ShellServices.h"
+#include "ide/services/ShellServices.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -7,8 +7,8 @@
 #include "debugger/ZelkFileTypes.h"
 #include "ide/editors/code/Edit.h"
 #include "ide/editors/memorymap/MemoryMapEditHost.h"
+#include "ide/services/MainWindowServices.h"
 #include "ide/shell/builder/GUIBuilder.h"
-#include "ide/shell/services/MainWindowServices.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleTabGroup.h"
 

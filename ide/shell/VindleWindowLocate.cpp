@@ -12,10 +12,10 @@
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/services/ShellServices.h"
 #include "ide/settings/PathMapEdit.h"
 #include "ide/shell/DocumentKind.h"
 #include "ide/shell/ShellQuestions.h"
-#include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleHost.h"
 
 #include <QFileInfo>

@@ -9,8 +9,8 @@
 #include "ide/editors/binary/BinaryEdit.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
-#include "ide/shell/services/ActiveProjectServices.h"
-#include "ide/shell/services/NewItemDialogs.h"
+#include "ide/services/ActiveProjectServices.h"
+#include "ide/services/NewItemDialogs.h"
 #include "ide/widgets/VindleHost.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "ide/shell/VindleWindow.h"
 
-#include "ide/shell/services/ActiveProjectServices.h"
-#include "ide/shell/services/ProjectDialogs.h"
+#include "ide/services/ActiveProjectServices.h"
+#include "ide/services/ProjectDialogs.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleHost.h"
 

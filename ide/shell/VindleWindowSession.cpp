@@ -5,10 +5,10 @@
 
 #include "core/ProjectSystem.h"
 #include "ide/editors/code/Edit.h"
+#include "ide/services/SessionHost.h"
+#include "ide/services/SessionManager.h"
 #include "ide/session/EditorSession.h"
 #include "ide/shell/ShellQuestions.h"
-#include "ide/shell/services/SessionHost.h"
-#include "ide/shell/services/SessionManager.h"
 #include "ide/widgets/FileDialog.h"
 
 #include <QFileInfo>

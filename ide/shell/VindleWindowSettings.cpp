@@ -9,7 +9,7 @@
 #include "ide/widgets/DialogHooks.h"
 
 #include "core/EnvironmentSettings.h"
-#include "ide/shell/services/ShellServices.h"
+#include "ide/services/ShellServices.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleStatusBar.h"
 #include "ide/widgets/VindleToolBar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ide/shell/services/ShellServices.h"
+#include "ide/services/ShellServices.h"
 
 #include <QDialog>
 #include <QStringList>

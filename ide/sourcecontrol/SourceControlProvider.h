@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ide/shell/services/SessionObject.h"
+#include "ide/services/SessionObject.h"
 
 #include <QString>
 #include <QStringList>

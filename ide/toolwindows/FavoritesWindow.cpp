@@ -5,7 +5,7 @@
 #include "core/Path.h"
 #include "core/gui/FileType.h"
 #include "ide/images/EmbeddedImages.h"
-#include "ide/shell/services/FileOpenServices.h"
+#include "ide/services/FileOpenServices.h"
 #include "ide/widgets/ProgressLabel.h"
 #include "ide/widgets/QTqShortcutBar.h"
 #include "ide/widgets/VindlePopupMenu.h"

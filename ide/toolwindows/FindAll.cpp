@@ -8,10 +8,10 @@
 
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/editors/ide/BookmarksWindow.h"
+#include "ide/services/ActiveProjectServices.h"
+#include "ide/services/MainWindowServices.h"
 #include "ide/settings/FindComboBoxes.h"
 #include "ide/settings/PropertyControls.h"
-#include "ide/shell/services/ActiveProjectServices.h"
-#include "ide/shell/services/MainWindowServices.h"
 #include "ide/widgets/VindleHost.h"
 
 #include "buildsystem/DiagnosticParser.h"

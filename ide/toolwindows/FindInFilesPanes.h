@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ide/shell/services/FindFilesOutput.h"
+#include "ide/services/FindFilesOutput.h"
 
 #include <QList>
 #include <QPointer>

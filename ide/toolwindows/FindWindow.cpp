@@ -2,9 +2,9 @@
 
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/services/MainWindowServices.h"
 #include "ide/settings/FindComboBoxes.h"
 #include "ide/settings/PropertyControls.h"
-#include "ide/shell/services/MainWindowServices.h"
 #include "ide/widgets/VindleHost.h"
 
 #include "core/EnvironmentSettings.h"

@@ -2,7 +2,7 @@
 
 #include "core/BuildSystem.h"
 #include "core/EnvironmentSettings.h"
-#include "ide/shell/services/BuildMarkServices.h"
+#include "ide/services/BuildMarkServices.h"
 #include "ide/toolwindows/BuildLog.h"
 
 #include <QCoreApplication>

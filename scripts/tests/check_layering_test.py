@@ -86,6 +86,13 @@ class CheckLayeringTest(unittest.TestCase):
         self.assertFailsNaming(self.run_check(), "public header of orv_buildsystem",
                                "platform/Process.h of orv_platform")
 
+    def test_a_window_below_the_main_window_includes_nothing_of_its_folder(self):
+        # The tool windows are made by the main window; what they need of it is in
+        # ide/services/.
+        self.append_include("ide/toolwindows/OutputWindow.cpp", "ide/shell/VindleWindow.h")
+        self.assertFailsNaming(self.run_check(), "ide/toolwindows/OutputWindow.cpp:",
+                               "lies below the main window")
+
     def test_a_header_in_no_target_fails(self):
         with open(os.path.join(self.copy, "core", "Stray.h"), "w", encoding="utf-8") as f:
             f.write("#pragma once\n")

@@ -3,7 +3,7 @@
 #include "ide/debugwindows/navigator/SourceBrowserModel.h"
 #include "ide/debugwindows/navigator/SourceBrowserParser.h"
 #include "ide/editors/ide/EditorNeighbours.h"
-#include "ide/shell/services/SessionObject.h"
+#include "ide/services/SessionObject.h"
 #include "ide/widgets/VindleListView.h"
 
 #include <QDateTime>

@@ -9,7 +9,7 @@
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/DebugLocateDialogs.h"
 #include "ide/debugwindows/OrvaneProjectWindow.h"
-#include "ide/shell/services/ShellServices.h"
+#include "ide/services/ShellServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/QPathListEdit.h"
 #include "script/ScriptSystem.h"

@@ -11,7 +11,7 @@
 #include "ide/debugwindows/RegisterWindow.h"
 #include "ide/debugwindows/VariableValueText.h"
 #include "ide/debugwindows/VariableViewItem.h"
-#include "ide/shell/services/ShellServices.h"
+#include "ide/services/ShellServices.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 #include "target/interfaces/TargetRegisterInterface.h"
 #include "target/simulator/tests/MspdebugSim.h"

@@ -6,7 +6,7 @@
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "ide/debugwindows/ThreadsWindow.h"
-#include "ide/shell/services/ActiveProjectServices.h"
+#include "ide/services/ActiveProjectServices.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "target/interfaces/TargetRegisterInterface.h"

@@ -14,7 +14,7 @@
 #include "ide/debugwindows/VariableViewMenu.h"
 #include "ide/debugwindows/WatchWindow.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
-#include "ide/shell/services/ShellServices.h"
+#include "ide/services/ShellServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/PropertiesWindowInterface.h"
 #include "ide/widgets/VindleAction.h"

@@ -5,7 +5,7 @@
 #include "ide/commands/Actions.h"
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
-#include "ide/shell/services/MainWindowServices.h"
+#include "ide/services/MainWindowServices.h"
 #include "ide/widgets/VindleAction.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 #include "ide/editors/ide/EditorNeighbours.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/editors/languages/schemes/CodeEditColorScheme.h"
-#include "ide/shell/services/MainWindowServices.h"
+#include "ide/services/MainWindowServices.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindlePopupMenu.h"
 

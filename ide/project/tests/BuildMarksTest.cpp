@@ -7,7 +7,7 @@
 #include "debugger/ZelkObjectFileInterface.h"
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
-#include "ide/shell/services/ExplorerServices.h"
+#include "ide/services/ExplorerServices.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/VindleWindowBuilder.h"
 

@@ -10,7 +10,7 @@
 #include "ide/commands/Actions.h"
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
-#include "ide/shell/services/ExplorerServices.h"
+#include "ide/services/ExplorerServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
 

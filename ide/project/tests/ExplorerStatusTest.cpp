@@ -8,8 +8,8 @@
 #include "ide/project/ProjectItemDrag.h"
 #include "ide/project/ProjectPropertyOperations.h"
 #include "ide/project/ProjectWindow.h"
+#include "ide/services/ExplorerServices.h"
 #include "ide/settings/PropertiesWindow.h"
-#include "ide/shell/services/ExplorerServices.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
 
 #include <QDomDocument>

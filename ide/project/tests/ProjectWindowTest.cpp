@@ -2,7 +2,7 @@
 #include "buildsystem/MSP430ProjectSystem.h"
 #include "core/ProjectElement.h"
 #include "ide/project/ProjectItem.h"
-#include "ide/shell/services/ExplorerServices.h"
+#include "ide/services/ExplorerServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
 

@@ -7,8 +7,8 @@
 #include "core/ProjectElement.h"
 #include "ide/project/ProjectWindow.h"
 #include "ide/project/TemplateServices.h"
+#include "ide/services/ExplorerServices.h"
 #include "ide/settings/PropertyControls.h"
-#include "ide/shell/services/ExplorerServices.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
 

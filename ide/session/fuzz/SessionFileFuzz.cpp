@@ -1,10 +1,10 @@
 // Reads arbitrary bytes as a session file into a main window that keeps two properties and
 // one participant: no input may crash the reader or set a property the writer does not write.
 
-#include "ide/shell/services/SessionHost.h"
-#include "ide/shell/services/SessionManager.h"
-#include "ide/shell/services/SessionObject.h"
-#include "ide/shell/services/SessionOpenFile.h"
+#include "ide/services/SessionHost.h"
+#include "ide/services/SessionManager.h"
+#include "ide/services/SessionObject.h"
+#include "ide/services/SessionOpenFile.h"
 
 #include <QDomElement>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "SessionWindowDouble.h"
-#include "ide/shell/services/SessionManager.h"
-#include "ide/shell/services/SessionObject.h"
+#include "ide/services/SessionManager.h"
+#include "ide/services/SessionObject.h"
 
 #include <QDir>
 #include <QDomDocument>

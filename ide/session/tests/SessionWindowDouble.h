@@ -2,8 +2,8 @@
 
 #include "ide/editors/binary/BinaryEdit.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/services/SessionHost.h"
 #include "ide/session/EditorSession.h"
-#include "ide/shell/services/SessionHost.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -4,9 +4,9 @@
 #include "core/EnvironmentSettings.h"
 #include "core/TextUtils.h"
 #include "ide/images/EmbeddedImages.h"
+#include "ide/services/FindFilesOutput.h"
 #include "ide/settings/FindComboBoxes.h"
 #include "ide/settings/PropertyControls.h"
-#include "ide/shell/services/FindFilesOutput.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
 

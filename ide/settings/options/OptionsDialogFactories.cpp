@@ -1,7 +1,7 @@
 #include "ide/settings/options/OptionsDialogFactories.h"
 
+#include "ide/services/ShellServices.h"
 #include "ide/settings/options/EnvironmentOptionsDialog.h"
-#include "ide/shell/services/ShellServices.h"
 
 void registerEnvironmentOptionsDialog()
 {

@@ -6,9 +6,9 @@
 #include "ide/editors/binary/BinaryEdit.h"
 #include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/services/NewItemDialogs.h"
 #include "ide/shell/UndoWidgets.h"
 #include "ide/shell/VindleWindow.h"
-#include "ide/shell/services/NewItemDialogs.h"
 #include "ide/widgets/VindleAction.h"
 
 #include <QApplication>

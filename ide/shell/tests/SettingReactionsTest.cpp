@@ -1,8 +1,8 @@
 #include "ShellTestSupport.h"
 
 #include "core/EnvironmentSettings.h"
+#include "ide/services/ShellServices.h"
 #include "ide/shell/VindleWindow.h"
-#include "ide/shell/services/ShellServices.h"
 #include "ide/widgets/VindleStatusBar.h"
 
 #include <QAction>

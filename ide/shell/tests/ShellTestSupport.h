@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
-#include "ide/shell/services/ShellServices.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ide/shell/services/SessionObject.h"
+#include "ide/services/SessionObject.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
 
 #include <QMap>

@@ -5,7 +5,7 @@
 
 #include "core/ProductIdentity.h"
 #include "core/tests/SolutionFixture.h"
-#include "ide/shell/services/SessionManager.h"
+#include "ide/services/SessionManager.h"
 #include "ide/sourcecontrol/core/PasswordCipher.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleListView.h"

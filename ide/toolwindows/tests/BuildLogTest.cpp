@@ -1,7 +1,7 @@
 #include "ide/toolwindows/BuildLog.h"
 #include "core/EnvironmentSettings.h"
 #include "ide/images/EmbeddedImages.h"
-#include "ide/shell/services/BuildServices.h"
+#include "ide/services/BuildServices.h"
 #include "ide/widgets/OutputLog.h"
 #include "ide/widgets/VindlePopupMenu.h"
 

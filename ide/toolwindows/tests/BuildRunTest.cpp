@@ -2,7 +2,7 @@
 #include "buildsystem/MSP430ProjectSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/GlobalMacros.h"
-#include "ide/shell/services/BuildServices.h"
+#include "ide/services/BuildServices.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/VindleWindowBuilder.h"
 #include "ide/widgets/VindlePopupMenu.h"

@@ -1,7 +1,7 @@
 #include "ide/toolwindows/FavoritesWindow.h"
 #include "core/EnvironmentSettings.h"
 #include "core/EscapedList.h"
-#include "ide/shell/services/FileOpenServices.h"
+#include "ide/services/FileOpenServices.h"
 #include "ide/widgets/ProgressLabel.h"
 #include "ide/widgets/QTqShortcutBar.h"
 #include "ide/widgets/VindlePopupMenu.h"

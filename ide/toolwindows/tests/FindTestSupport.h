@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ide/editors/code/CodeEdit.h"
-#include "ide/shell/services/MainWindowServices.h"
+#include "ide/services/MainWindowServices.h"
 #include "ide/widgets/VindleHost.h"
 
 #include "core/Path.h"

@@ -5,9 +5,9 @@
 #include "buildsystem/DiagnosticParser.h"
 #include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/editors/ide/BookmarksWindow.h"
+#include "ide/services/ActiveProjectServices.h"
 #include "ide/settings/FindComboBoxes.h"
 #include "ide/settings/PropertyControls.h"
-#include "ide/shell/services/ActiveProjectServices.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/OutputWindow.h"
 

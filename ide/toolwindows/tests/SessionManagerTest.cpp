@@ -1,5 +1,5 @@
-#include "ide/shell/services/SessionManager.h"
-#include "ide/shell/services/SessionObject.h"
+#include "ide/services/SessionManager.h"
+#include "ide/services/SessionObject.h"
 
 #include <QDomDocument>
 

@@ -4,7 +4,7 @@
 #include "debugger/DebuggerMainWindow.h"
 #include "debugger/MSP430Debugger.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
-#include "ide/shell/services/MainWindowServices.h"
+#include "ide/services/MainWindowServices.h"
 #include "objfmt/ZelkLoadFile.h"
 #include "target/simulator/MSP430Monitor.h"
 

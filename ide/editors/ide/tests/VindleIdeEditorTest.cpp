@@ -8,7 +8,7 @@
 #include "ide/editors/ide/BookmarksWindow.h"
 #include "ide/editors/ide/EditorNeighbours.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
-#include "ide/shell/services/MainWindowServices.h"
+#include "ide/services/MainWindowServices.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindlePopupMenu.h"
 

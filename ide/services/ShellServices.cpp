@@ -1,5 +1,5 @@
-#include "ide/shell/services/ShellServices.h"
-#include "ide/shell/services/SessionObject.h"
+#include "ide/services/ShellServices.h"
+#include "ide/services/SessionObject.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "ide/shell/services/MainWindowServices.h"
+#include "ide/services/MainWindowServices.h"
 
 namespace {
 

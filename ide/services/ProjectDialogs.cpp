@@ -1,4 +1,4 @@
-#include "ide/shell/services/ProjectDialogs.h"
+#include "ide/services/ProjectDialogs.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "ide/shell/services/NewItemDialogs.h"
+#include "ide/services/NewItemDialogs.h"
 
 namespace {
 

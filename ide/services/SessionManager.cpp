@@ -1,12 +1,12 @@
-#include "ide/shell/services/SessionManager.h"
+#include "ide/services/SessionManager.h"
 
 #include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/ObjectXml.h"
 #include "core/XmlNesting.h"
-#include "ide/shell/services/SessionHost.h"
-#include "ide/shell/services/SessionObject.h"
-#include "ide/shell/services/SessionOpenFile.h"
+#include "ide/services/SessionHost.h"
+#include "ide/services/SessionObject.h"
+#include "ide/services/SessionOpenFile.h"
 
 #include <sys/stat.h>
 

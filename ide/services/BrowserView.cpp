@@ -1,4 +1,4 @@
-#include "ide/shell/services/BrowserView.h"
+#include "ide/services/BrowserView.h"
 
 namespace {
 
