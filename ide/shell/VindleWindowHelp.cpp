@@ -1,0 +1,147 @@
+// The quick links, the tool bars' menu and the help commands.
+
+#include "ide/shell/VindleWindow.h"
+
+#include "ide/commands/Actions.h"
+#include "ide/images/EmbeddedImages.h"
+#include "ide/services/BrowserView.h"
+#include "ide/services/ShellServices.h"
+#include "ide/shell/ShellLookups.h"
+#include "ide/widgets/VindlePopupMenu.h"
+#include "ide/widgets/VindleStatusBar.h"
+#include "ide/widgets/VindleToolBar.h"
+#include <QMenuBar>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QWhatsThis>
+
+using shellDetail::slotOwner;
+
+void VindleWindow::buildQuickLinksAndToolbars()
+{
+    quickLinksMenu = new VindlePopupMenu(this, "QuickLinksMenu");
+    registerGuiObject(quickLinksMenu);
+    if (HelpService* help = ShellServices::help()) {
+        for (const QuickLink& link : help->quickLinks()) {
+            QString plain = link.title;
+            plain.remove(QLatin1Char('&'));
+            auto* action = new QuickLinkAction(
+                link.url, link.title, QIcon(), link.title, QKeySequence(), this, nullptr);
+            action->setStatusTip(
+                QStringLiteral("Display the ") + plain + QStringLiteral(" in the browser."));
+            action->setWhatsThis(QStringLiteral("<b>") + plain
+                + QStringLiteral("</b><p>Display the ") + plain
+                + QStringLiteral(" in the browser."));
+            connect(action, &QuickLinkAction::urlSelected, this,
+                qOverload<const QString&>(&VindleWindow::showURL));
+            quickLinksMenu->addAction(action);
+        }
+    }
+    GUIBuilder* builder = GUIBuilder::instance();
+    if (!builder)
+        return;
+    builder->setDockHost(this);
+    // A tool window may name a command of its own like one of the table (the symbol
+    // browser's Locate Disassembly); the menus and tool bars place the table's.
+    for (QAction* command : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        if (!command->objectName().isEmpty())
+            registerGuiObject(command);
+    builder->populate(menuBar(), QStringLiteral("MainMenuBar"));
+    // The first two bars (the standard and the build commands, with their boxes) get a row
+    // of their own, so that their boxes are not pushed out of sight by the rest.
+    int placed = 0;
+    for (const QString& name : builder->toolbarNames()) {
+        auto* bar = new VindleToolBar(this, name.toUtf8().constData());
+        builder->populate(bar, name);
+        if (placed++ == 2)
+            addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, bar);
+    }
+}
+
+void VindleWindow::helpHelpClicked()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (QObject* owner = slotOwner(focus, "help()")) {
+        QMetaObject::invokeMethod(owner, "help");
+        return;
+    }
+    QString folder;
+    if (HelpService* help = ShellServices::help())
+        folder = QFileInfo(QUrl(help->firstTopicUrl()).isLocalFile()
+                ? QUrl(help->firstTopicUrl()).toLocalFile()
+                : help->firstTopicUrl())
+                     .absolutePath();
+    QString anchor;
+    QString page = folder;
+    for (QObject* o = focus; o; o = o->parent()) {
+        const QString name = o->objectName();
+        if (anchor.isEmpty() && name.startsWith(QLatin1Char('#')))
+            anchor = name;
+        if (name.startsWith(QLatin1Char('$'))) {
+            page = folder + QLatin1Char('/') + name.mid(1) + QStringLiteral(".htm") + anchor;
+            break;
+        }
+    }
+    showHelpURL(page, QStringList());
+}
+
+void VindleWindow::helpSyncContents()
+{
+    HelpService* help = ShellServices::help();
+    BrowserService* browser = ShellServices::browser();
+    if (help)
+        help->syncToURL(browser ? browser->currentURL() : currentURL);
+}
+
+void VindleWindow::helpReload()
+{
+    if (HelpService* help = ShellServices::help())
+        help->reload();
+    helpSyncContents();
+}
+
+void VindleWindow::whatsThis()
+{
+    QWhatsThis::enterWhatsThisMode();
+}
+
+void VindleWindow::showURL(const QString& url)
+{
+    if (BrowserService* browser = ShellServices::browser())
+        browser->showURL(url);
+    else
+        showURL(url, true, true);
+}
+
+void VindleWindow::showHelpURL(const QString& url, const QStringList& words)
+{
+    if (BrowserService* browser = ShellServices::browser()) {
+        browser->showHelpURL(url, words);
+        return;
+    }
+    showWindow(webBrowserWindow(), true);
+    showURL(url, true, false);
+    if (!words.isEmpty() && webBrowser)
+        webBrowserView->findWords(words);
+}
+
+void VindleWindow::toolDiffClicked()
+{
+    const ShellServices::WindowFactory factory
+        = ShellServices::documentFactory(VindleDocument::DiffDocument);
+    if (!factory)
+        return;
+    QWidget* window = factory(this);
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowIcon(QIcon(*fileComparisonIcon()));
+    window->setWindowTitle(QStringLiteral("File Comparison"));
+    addWindow(window);
+    if (window->metaObject()->indexOfSignal("message(QString)") >= 0)
+        connect(window, SIGNAL(message(QString)), windowStatusBar, SLOT(showMessage(QString)));
+    if (window->metaObject()->indexOfSignal("note(QString)") >= 0)
+        connect(window, SIGNAL(note(QString)), windowStatusBar, SLOT(note(QString)));
+}

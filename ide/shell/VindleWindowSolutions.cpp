@@ -1,0 +1,379 @@
+// Solutions, sessions and exit.
+
+#include "ide/shell/VindleWindow.h"
+
+#include "core/EnvironmentSettings.h"
+#include "core/HException.h"
+#include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
+#include "core/SolutionFile.h"
+#include "core/TextUtils.h"
+#include "ide/commands/Actions.h"
+#include "ide/services/ShellServices.h"
+#include "ide/services/SolutionExplorerServices.h"
+#include "ide/shell/DocumentKind.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleDockSite.h"
+#include <QComboBox>
+#include <QMessageBox>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSplitter>
+
+#include <algorithm>
+
+namespace {
+
+EnvironmentSettings* settings()
+{
+    return EnvironmentSettings::current();
+}
+
+} // namespace
+
+QString VindleWindow::sessionFileName(const QString& solutionPath)
+{
+    const QFileInfo info(solutionPath);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".hzs");
+}
+
+void VindleWindow::enableDisplay(bool on)
+{
+    displayEnabled = on;
+    setUpdatesEnabled(on);
+    if (on)
+        updateGUI();
+}
+
+void VindleWindow::showIdeState(int newState)
+{
+    state = newState;
+    showBuildState(newState);
+    updateDebugActions();
+    showDebugSide(newState);
+    updateGUI();
+}
+
+namespace {
+
+// The project explorer, when the program has one: it opens and closes the solutions.
+SolutionExplorerServices* solutionExplorer()
+{
+    return dynamic_cast<SolutionExplorerServices*>(findGuiObject(QStringLiteral("ProjectWindow")));
+}
+
+void closeOpenSolution(ProjectSystem* projects)
+{
+    if (SolutionExplorerServices* explorer = solutionExplorer())
+        explorer->closeSolution();
+    else if (projects)
+        projects->closeSolution();
+}
+
+} // namespace
+
+void VindleWindow::openSolution(const QString& path)
+{
+    ProjectSystem* projects = theProjectSystem;
+    if (!projects)
+        return;
+    if (projects->hasSolution() && !canExit(QStringLiteral("Close")))
+        return;
+    enableDisplay(false);
+    showIdeState(Building);
+    settings()->openProject->setValue(QString());
+    try {
+        if (SolutionExplorerServices* explorer = solutionExplorer()) {
+            // The explorer has said why it could not.
+            if (!explorer->openSolution(path)) {
+                showIdeState(Idle);
+                enableDisplay(true);
+                return;
+            }
+        } else {
+            projects->openSolution(path);
+        }
+        setCurrentProject(path);
+        showIdeState(state);
+        loadSession(path);
+        showSolutionExplorer();
+        connectSourceControl();
+        if (SolutionExplorerServices* explorer = solutionExplorer()) {
+            if (!explorer->activeProject())
+                explorer->setActiveProject();
+        } else {
+            const QStringList names = projects->projectNames();
+            activeProjectChanged(names.isEmpty() ? QString() : names.first());
+        }
+    } catch (const SolutionLoadError& error) {
+        closeOpenSolution(projects);
+        displayError(error.kind == SolutionLoadError::SyntaxError
+                ? QStringLiteral("%1: %2 (line %3, column %4)")
+                      .arg(error.fileName, error.message)
+                      .arg(error.line)
+                      .arg(error.column)
+                : error.fileName + error.message);
+    } catch (const HException& error) {
+        closeOpenSolution(projects);
+        displayError(QString::fromStdString(error.message));
+    }
+    showIdeState(Idle);
+    enableDisplay(true);
+}
+
+void VindleWindow::openLastProject()
+{
+    const QString last = settings()->openProject->value();
+    if (last.isEmpty()) {
+        enableDisplay(true);
+        return;
+    }
+    openSolution(last);
+}
+
+void VindleWindow::setCurrentProject(const QString& path)
+{
+    const QFileInfo info(path);
+    settings()->openProject->setValue(info.absoluteFilePath());
+    QStringList recent = settings()->recentProjects->toStringList();
+    recent.removeAll(info.absoluteFilePath());
+    recent.prepend(info.absoluteFilePath());
+    const int maximum = std::clamp(settings()->maxRecentProjects->toInt(), 1, 20);
+    while (recent.size() > maximum)
+        recent.removeLast();
+    settings()->recentProjects->setValue(recent);
+    settings()->solutionDirectory->setValue(info.absolutePath());
+}
+
+void VindleWindow::fileOpenSolutionClicked()
+{
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Open Solution"),
+        settings()->solutionDirectory->value(), QStringLiteral("Solution Files (*.hzp)"));
+    if (!chosen.isEmpty())
+        openSolution(chosen);
+}
+
+bool VindleWindow::saveSolution()
+{
+    ProjectSystem* projects = theProjectSystem;
+    if (!projects || !projects->hasSolution())
+        return true;
+    try {
+        projects->saveAll();
+    } catch (const SolutionSaveError& error) {
+        const QString path = error.solution ? error.solution->fileInfo().absoluteFilePath()
+                                            : projects->solutionFilePath();
+        const QString text = error.cause.isEmpty()
+            ? QStringLiteral("Can't open %1 for writing").arg(path)
+            : QStringLiteral("Can't save %1: %2").arg(path, error.cause);
+        emit message(text);
+        // Unsaved work must not be lost unnoticed: the status bar alone is easily missed.
+        ShellQuestion notice;
+        notice.parent = this;
+        notice.caption = QStringLiteral("Save Solution");
+        notice.text = text;
+        askUser(notice);
+        return false;
+    }
+    emit message(
+        QStringLiteral("%1 saved").arg(QFileInfo(projects->solutionFilePath()).fileName()));
+    return true;
+}
+
+void VindleWindow::registerSessionObject(const QString& name, SessionObject* object)
+{
+    session.insert(name, object);
+}
+
+bool VindleWindow::querySaveSolution()
+{
+    ProjectSystem* projects = theProjectSystem;
+    if (!projects || !projects->isSolutionModified())
+        return true;
+    ShellQuestion question;
+    question.parent = this;
+    question.caption = QStringLiteral("Save Solution");
+    question.text = QStringLiteral("Do you want to save the changes made to the current solution?");
+    question.buttons = { QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel };
+    switch (askUser(question)) {
+    case QMessageBox::Yes:
+        return saveSolution();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool VindleWindow::canExit(const QString& reason)
+{
+    enableDisplay(false);
+    auto refuse = [this](const QString& caption, const QString& text) {
+        if (!text.isEmpty()) {
+            ShellQuestion question;
+            question.parent = this;
+            question.caption = caption;
+            question.text = text;
+            askUser(question);
+        }
+        enableDisplay(true);
+        return false;
+    };
+    if (state == Building)
+        return refuse(
+            reason, QStringLiteral("You cannot exit/close while build is still in progress"));
+    if (state == Running || state == Stopped)
+        return refuse(reason, QStringLiteral("You cannot exit/close while debugging"));
+    if (ScriptService* scripts = ShellServices::scripts(); scripts && scripts->isRunning())
+        return refuse(reason, QStringLiteral("You cannot exit/close while a script is running"));
+    if (!querySaveSolution())
+        return refuse(reason, QString());
+    saveSession();
+    for (QWidget* document : documents())
+        if (!closeDocument(document))
+            return refuse(reason, QString());
+    closeOpenSolution(theProjectSystem);
+    // The next solution's session is read into empty debug views.
+    clearDebugViews();
+    ShellServices::solutionClosed();
+    buildConfigurationCombo->clear();
+    activeProjectCombo->clear();
+    enableDisplay(true);
+    return true;
+}
+
+bool VindleWindow::closeSolution()
+{
+    return canExit(QStringLiteral("Close"));
+}
+
+void VindleWindow::closeEvent(QCloseEvent* event)
+{
+    const QList<std::pair<EnvironmentPropertyValue*, QSplitter*>> splitters = {
+        { settings()->mainWindowLeftSplitter, leftSplitter },
+        { settings()->mainWindowRightSplitter, rightSplitter },
+        { settings()->mainWindowCentralSplitter, centreSplitter },
+        { settings()->mainWindowMainSplitter, mainSplitter },
+    };
+    for (const auto& [setting, splitter] : splitters) {
+        QStringList sizes;
+        for (int size : splitter->sizes())
+            sizes.append(QString::number(size));
+        setting->setValue(sizes.join(QLatin1Char(',')));
+    }
+    saveSettings();
+    try {
+        if (canExit(QStringLiteral("Exit"))) {
+            QMainWindow::closeEvent(event);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    } catch (const VindleCancelException&) {
+        event->ignore();
+    } catch (const HException& error) {
+        // A failure in the check is the user's to see; closing now would lose their work.
+        displayError(QString::fromStdString(error.message));
+        enableDisplay(true);
+        event->ignore();
+    }
+}
+
+void VindleWindow::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    VindleDockSite* bottom = dockSites[Bottom];
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        if (documentKindOf(QApplication::focusWidget()) < 0)
+            focusWindow(activeDocumentWindow(true));
+        else
+            bottom->hide();
+        event->accept();
+    } else if (event->key() == Qt::Key_Escape && modifiers == Qt::ShiftModifier) {
+        bottom->hide();
+        event->accept();
+    } else if (event->key() == Qt::Key_0 && modifiers == Qt::ControlModifier) {
+        bottom->setVisible(bottom->isHidden());
+        event->accept();
+    }
+}
+
+// Active project and configuration.
+
+QString VindleWindow::buildConfiguration() const
+{
+    return buildConfigurationCombo->currentText();
+}
+
+QString VindleWindow::activeProject() const
+{
+    return activeProjectCombo->currentText();
+}
+
+void VindleWindow::setBuildConfigurationValue(const QString& name)
+{
+    pendingBuildConfiguration = name;
+}
+
+void VindleWindow::setActiveProjectValue(const QString& name)
+{
+    buildConfigurationCombo->addItem(pendingBuildConfiguration);
+    buildConfigurationCombo->setCurrentIndex(0);
+    setActiveProject(name);
+}
+
+void VindleWindow::activeProjectChanged(const QString& project)
+{
+    ProjectSystem* projects = theProjectSystem;
+    activeProjectCombo->clear();
+    if (projects)
+        activeProjectCombo->addItems(projects->projectNames());
+    activeProjectCombo->setCurrentIndex(std::max(0, activeProjectCombo->findText(project)));
+    setBuildConfiguration(buildConfiguration());
+    for (const char* name :
+        { "BuildBuildProject", "BuildRebuildProject", "BuildCleanProject", "BuildBatchBuildProject",
+            "BuildBatchRebuildProject", "BuildBatchCleanProject", "ExportBatchBuildProject" })
+        if (auto* action = qobject_cast<VindleAction*>(command(name)))
+            action->setMenuTextArgument(project);
+}
+
+void VindleWindow::activeProjectChanged(ProjectElement* project)
+{
+    activeProjectChanged(project ? project->name() : QString());
+}
+
+void VindleWindow::setActiveProject(const QString& name)
+{
+    activeProjectChanged(name);
+}
+
+void VindleWindow::setBuildConfiguration(const QString& name)
+{
+    ProjectSystem* projects = theProjectSystem;
+    QStringList names;
+    if (projects && projects->hasSolution()) {
+        ProjectElement* project = ProjectSystem::findProject(projects->root(), activeProject());
+        names
+            = ProjectSystem::configurationNames(project ? project : projects->root(), false, false);
+        names.sort();
+    }
+    if (names.isEmpty())
+        names.append(ProjectSystem::commonName());
+    buildConfigurationCombo->clear();
+    buildConfigurationCombo->addItems(names);
+    buildConfigurationCombo->setCurrentIndex(std::max(0, int(names.indexOf(name))));
+}
+
+void VindleWindow::handleMessage(const QString& text)
+{
+    if (QFileInfo(text).completeSuffix() == QLatin1String("hzp"))
+        openSolution(text);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
