@@ -4,10 +4,10 @@
 // over 100 ms is a stall the user sees.
 
 #include "core/EnvironmentSettings.h"
-#include "ide/settings/FindComboBoxes.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/FindWindow.h"
 #include "ide/toolwindows/OutputWindow.h"
+#include "ide/widgets/FindComboBoxes.h"
 #include "ide/widgets/VindleHost.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 // run after every line as the dialog does. A user waits for the whole search.
 
 #include "core/EnvironmentSettings.h"
-#include "ide/settings/PropertyControls.h"
 #include "ide/settings/options/FindFilesDialog.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/FindInFilesPanes.h"
 #include "ide/toolwindows/OutputWindow.h"
+#include "ide/widgets/PropertyControls.h"
 
 #include <QApplication>
 #include <QDir>

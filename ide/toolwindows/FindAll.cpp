@@ -10,8 +10,8 @@
 #include "ide/editors/ide/BookmarksWindow.h"
 #include "ide/services/ActiveProjectServices.h"
 #include "ide/services/MainWindowServices.h"
-#include "ide/settings/FindComboBoxes.h"
-#include "ide/settings/PropertyControls.h"
+#include "ide/widgets/FindComboBoxes.h"
+#include "ide/widgets/PropertyControls.h"
 #include "ide/widgets/VindleHost.h"
 
 #include "buildsystem/DiagnosticParser.h"

@@ -3,8 +3,8 @@
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/services/MainWindowServices.h"
-#include "ide/settings/FindComboBoxes.h"
-#include "ide/settings/PropertyControls.h"
+#include "ide/widgets/FindComboBoxes.h"
+#include "ide/widgets/PropertyControls.h"
 #include "ide/widgets/VindleHost.h"
 
 #include "core/EnvironmentSettings.h"

@@ -3,7 +3,7 @@
 #include "ide/commands/Actions.h"
 #include "ide/editors/code/Edit.h"
 #include "ide/images/EmbeddedImages.h"
-#include "ide/settings/PropertyControls.h"
+#include "ide/widgets/PropertyControls.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindlePopupMenu.h"

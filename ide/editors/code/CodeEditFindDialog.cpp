@@ -1,8 +1,8 @@
 #include "ide/editors/code/CodeEditFindDialog.h"
 
 #include "ide/editors/code/CodeEdit.h"
-#include "ide/settings/FindComboBoxes.h"
-#include "ide/settings/PropertyControls.h"
+#include "ide/widgets/FindComboBoxes.h"
+#include "ide/widgets/PropertyControls.h"
 
 #include "core/EnvironmentSettings.h"
 

@@ -8,8 +8,9 @@
 #include "ide/project/ProjectWindow.h"
 #include "ide/project/TemplateServices.h"
 #include "ide/services/ExplorerServices.h"
-#include "ide/settings/PropertyControls.h"
+#include "ide/settings/PropertyControlsInstall.h"
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/PropertyControls.h"
 #include "ide/widgets/VindleMessageBox.h"
 
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "core/TextUtils.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/services/FindFilesOutput.h"
-#include "ide/settings/FindComboBoxes.h"
-#include "ide/settings/PropertyControls.h"
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/FindComboBoxes.h"
+#include "ide/widgets/PropertyControls.h"
 #include "ide/widgets/VindleMessageBox.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
-#include "ide/settings/PropertyControls.h"
+#include "ide/widgets/PropertyControls.h"
+#include "ide/settings/PropertyControlsInstall.h"
 #include "ide/settings/PropertyListView.h"
 
 #include "core/EnvironmentSettings.h"

@@ -1,6 +1,6 @@
 #include "ide/settings/TerminalEmulatorSettings.h"
 
-#include "ide/settings/PropertyControls.h"
+#include "ide/widgets/PropertyControls.h"
 
 #include "core/EnvironmentSettings.h"
 #include "core/PropertyValue.h"

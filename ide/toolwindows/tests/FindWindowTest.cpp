@@ -6,10 +6,10 @@
 #include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/editors/ide/BookmarksWindow.h"
 #include "ide/services/ActiveProjectServices.h"
-#include "ide/settings/FindComboBoxes.h"
-#include "ide/settings/PropertyControls.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/OutputWindow.h"
+#include "ide/widgets/FindComboBoxes.h"
+#include "ide/widgets/PropertyControls.h"
 
 #include "core/EnvironmentSettings.h"
 #include "core/tests/SolutionFixture.h"

@@ -3,7 +3,7 @@
 #include "ide/editors/code/CodeEditBookmarkSink.h"
 #include "ide/editors/code/CodeEditFindDialog.h"
 #include "ide/editors/code/CodeEditPrompts.h"
-#include "ide/settings/FindComboBoxes.h"
+#include "ide/widgets/FindComboBoxes.h"
 
 #include "core/EnvironmentSettings.h"
 

@@ -8,13 +8,13 @@
 #include "core/TextUtils.h"
 #include "ide/editors/code/DocumentFile.h"
 #include "ide/services/FindFilesOutput.h"
-#include "ide/settings/FindComboBoxes.h"
-#include "ide/settings/PropertyControls.h"
 #include "ide/settings/options/FindFilesDialog.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/FindInFilesPanes.h"
 #include "ide/toolwindows/OutputWindow.h"
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/FindComboBoxes.h"
+#include "ide/widgets/PropertyControls.h"
 #include "ide/widgets/VindleMessageBox.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ide/settings/PropertyControls.h"
+#include "ide/widgets/PropertyControls.h"
 
 #include <QList>
 #include <QString>

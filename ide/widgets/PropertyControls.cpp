@@ -1,8 +1,7 @@
-#include "ide/settings/PropertyControls.h"
+#include "ide/widgets/PropertyControls.h"
 
 #include "core/EnvironmentSettings.h"
 #include "core/PropertyValue.h"
-#include "ide/settings/PropertyListView.h"
 #include "ide/widgets/FindDialog.h"
 #include "ide/widgets/PropertyGrid.h"
 
@@ -125,15 +124,4 @@ QString FileFilterTable::filterName(const QString& extension)
             return filter.left(bar);
     }
     return QStringLiteral("Other Files");
-}
-
-static_assert(PropertyListViewItem::itemType == PropertyGridInterface::propertyRowType);
-
-void installPropertyControls()
-{
-    setPropertyGridMaker(
-        [](QWidget* parent) -> PropertyGridInterface* { return new PropertyListView(parent); });
-    setPropertyCheckBoxMaker([](PropertyValue* setting, const QString& text, QWidget* parent) {
-        return static_cast<QCheckBox*>(new PropertyCheckBox(setting, text, parent));
-    });
 }

@@ -1,4 +1,4 @@
-#include "ide/settings/FindComboBoxes.h"
+#include "ide/widgets/FindComboBoxes.h"
 
 #include "ide/widgets/VindlePopupMenu.h"
 

@@ -86,7 +86,3 @@ public:
 private:
     static const QMap<QString, int>& table();
 };
-
-// Makes the property grid, and the check boxes bound to settings, the ones the widget kit's
-// panels and dialogs use. Start-up calls it once.
-void installPropertyControls();
