@@ -20,6 +20,7 @@
 #include "ide/widgets/VindleHost.h"
 #include "target/interfaces/TargetInterface.h"
 #include "target/interfaces/TargetRegisterInterface.h"
+#include "target/simulator/tests/MspdebugSim.h"
 #include "testsupport/Oracles.h"
 
 #include <QDir>
@@ -236,24 +237,9 @@ protected:
             return {};
         }
         const QString output = QString::fromLatin1(mspdebug.readAllStandardOutput());
-        static const QRegularExpression field(
-            QStringLiteral("\\(\\s*(PC|SP|SR|R\\d+):\\s*([0-9a-f]+)\\)"));
         std::vector<std::vector<uint32_t>> blocks;
-        std::vector<uint32_t> block(16, 0);
-        int fields = 0;
-        for (auto it = field.globalMatch(output); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            const QString name = m.captured(1);
-            const int r = name == QLatin1String("PC") ? 0
-                : name == QLatin1String("SP")         ? 1
-                : name == QLatin1String("SR")         ? 2
-                                                      : name.mid(1).toInt();
-            block[size_t(r & 15)] = m.captured(2).toUInt(nullptr, 16);
-            if (++fields == 16) {
-                blocks.push_back({ block[0], block[4], block[5] });
-                fields = 0;
-            }
-        }
+        for (const std::vector<uint32_t>& all : mspdebugRegisterBlocks(output))
+            blocks.push_back({ all[0], all[4], all[5] });
         // "step" lists the registers too: the last listing of each step counts.
         std::vector<std::vector<uint32_t>> result;
         for (const std::vector<uint32_t>& b : blocks)
