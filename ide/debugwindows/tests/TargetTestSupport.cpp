@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -203,12 +204,30 @@ QString TargetWindowFixture::buildExample(std::string& failure)
     return scratch.filePath(QStringLiteral("Debug/Sum.hzx"));
 }
 
+namespace {
+
+// Breaks the program once it runs. On a busy machine the build, download and verify before a
+// run can outlast the delay, and a break that came first would find nothing to stop and
+// leave the example running for ever; a window that has gone takes its breaks with it.
+void breakWhenRunning(QPointer<MSP430OrvaneWindow> window, int milliseconds, int triesLeft = 400)
+{
+    QTimer::singleShot(milliseconds, [window, triesLeft] {
+        if (!window)
+            return;
+        if (window->ideState() == VindleWindow::Running) {
+            if (theDebugger)
+                theDebugger->stop();
+        } else if (window->ideState() != VindleWindow::Stopped && triesLeft > 0) {
+            breakWhenRunning(window, 50, triesLeft - 1);
+        }
+    });
+}
+
+} // namespace
+
 void startAndBreakSoon(MSP430OrvaneWindow& w, int milliseconds)
 {
-    QTimer::singleShot(milliseconds, [] {
-        if (theDebugger)
-            theDebugger->stop();
-    });
+    breakWhenRunning(&w, milliseconds);
     w.debugStartActiveClicked();
 }
 
