@@ -259,7 +259,11 @@ TEST(PropertyListView, TypingWritesEveryKeystrokeAndARefreshKeepsTheEditor)
     grid.view->updateProperties(nullptr, true, nullptr);
     EXPECT_EQ(grid.view->topLevelItemCount(), 2);
     grid.view->setProperties(nullptr, nullptr);
+    // The lists ask each value whether to delete it when they go: the values the test made
+    // leave both lists before they are deleted.
+    third.clear();
     qDeleteAll(second);
+    second.clear();
 }
 
 TEST(PropertyListView, EditorsByTypeAndReadOnlyRows)
