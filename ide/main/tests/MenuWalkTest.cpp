@@ -17,6 +17,7 @@
 #include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
+#include "ide/shell/tests/ShellTestSupport.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/help/HelpLists.h"
 #include "ide/toolwindows/help/HelpSystem.h"
@@ -50,30 +51,6 @@
 #include <map>
 
 namespace {
-
-// Qt's warnings while it lives.
-class WarningLog {
-public:
-    WarningLog()
-    {
-        current = this;
-        previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
-                if (type == QtWarningMsg && current)
-                    current->lines.append(text);
-            });
-    }
-    ~WarningLog()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static inline WarningLog* current = nullptr;
-    QtMessageHandler previous = nullptr;
-};
 
 // The real start-up of the program's MSP430 window over an installation whose UI
 // definition, tools and device table are those this tree installs.

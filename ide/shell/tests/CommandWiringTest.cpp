@@ -19,32 +19,6 @@
 
 namespace {
 
-// Collects Qt's warnings while it lives.
-class WarningLog {
-public:
-    WarningLog()
-    {
-        current = this;
-        previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
-                if (type == QtWarningMsg && current)
-                    current->lines.append(text);
-            });
-    }
-    ~WarningLog()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    QStringList noSuch() const { return lines.filter(QStringLiteral("No such")); }
-
-    QStringList lines;
-
-private:
-    static inline WarningLog* current = nullptr;
-    QtMessageHandler previous = nullptr;
-};
-
 } // namespace
 
 // A clipboard ring as a later step makes it: it is found by its registered name.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextEdit>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -75,3 +76,29 @@ private:
 };
 
 QString shellFixture(const char* name);
+
+// Collects Qt's warnings while it lives.
+class WarningLog {
+public:
+    WarningLog()
+    {
+        current = this;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg && current)
+                    current->lines.append(text);
+            });
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    QStringList noSuch() const { return lines.filter(QStringLiteral("No such")); }
+
+    QStringList lines;
+
+private:
+    static inline WarningLog* current = nullptr;
+    QtMessageHandler previous = nullptr;
+};
