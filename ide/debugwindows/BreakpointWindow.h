@@ -48,7 +48,6 @@ public:
     BreakpointGroupItem* findGroup(const QString& name);
     int breakpointState(const Path& path, int line, int mode) override;
     int breakpointStateByText(const QString& text) override;
-    void selectBreakpoint(const Path& path, int line, int mode);
     // Tells the editors, then gives the row the state (1 deletes it).
     void setItemState(BreakpointListItem* row, int state);
     void setStateOfRows(QTreeWidgetItem* first, int state);
@@ -84,6 +83,9 @@ public:
     static void createScriptObject(ESContext* context);
 
 public slots:
+    // Selects and shows the row of the breakpoint at (path, line from 1, mode), if any; the
+    // main window follows the code editor's caret with it.
+    void selectBreakpoint(const Path& path, int line, int mode);
     void setBreakpoint(const Path& path, int line, SymbolicDebuggerInterface::debugMode mode,
         BreakpointState state);
     void setBreakpoint(

@@ -923,6 +923,12 @@ void OrvaneWindow::targetSettingChanged(const QString& key)
 {
     if (key == QLatin1String("Target/Definition File Path"))
         targets->load();
+    // The disassembly is built with these settings: the open view reads its range again.
+    if (key.startsWith(QLatin1String("Environment/Debugger/Disassembly"))) {
+        const QList<DisassemblyCodeEdit*> views = findChildren<DisassemblyCodeEdit*>();
+        if (!views.isEmpty())
+            views.first()->refreshSettings();
+    }
 }
 
 void OrvaneWindow::disassembleLoadSection(

@@ -154,6 +154,8 @@ Edit* VindleWindow::openTextFile(
         delete editor;
         return nullptr;
     }
+    // The last build's errors are marked also in a document opened after it.
+    editor->updateErrorMarks();
     QPixmap shown = icon;
     if (shown.isNull()) {
         const FileType* kind = fileTypes.find(path);
@@ -202,6 +204,7 @@ Edit* VindleWindow::openHTMLFile(
         delete editor;
         return nullptr;
     }
+    editor->updateErrorMarks();
     showOpenedEditor(
         editor, editor, QIcon(icon.isNull() ? *binaryFileIcon() : icon), path, addToRecent, mode);
     return editor;
@@ -415,6 +418,8 @@ VindleCodeEdit* VindleWindow::openSourceFileEditor(const Path& path)
         delete editor;
         return nullptr;
     }
+    // The last build's errors are marked also in a document opened after it.
+    editor->updateErrorMarks();
     const FileType* kind = fileTypes.find(path);
     editor->setWindowIcon(QIcon(kind ? kind->icon() : *fileIcon()));
     addWindow(editor);

@@ -305,6 +305,16 @@ void VindleWindow::updateEditInfo(Edit* edit)
         }
         t.button->setToolTip(tip);
     }
+    // The Breakpoints window follows the caret onto a line with a breakpoint.
+    if (auto* source = qobject_cast<VindleCodeEdit*>(code)) {
+        const int line = source->caret().line;
+        const int kind = source->lineMarkerKind(line, nullptr);
+        QObject* breakpoints = findGuiObject(QStringLiteral("BreakpointsWindow"));
+        if (kind != 0 && kind != 1 && breakpoints)
+            QMetaObject::invokeMethod(breakpoints, "selectBreakpoint", Qt::DirectConnection,
+                Q_ARG(Path, source->sourcePath()), Q_ARG(int, line + 1),
+                Q_ARG(int, source->debugMode()));
+    }
     scheduleGUIUpdate();
 }
 

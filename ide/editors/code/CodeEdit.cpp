@@ -3,6 +3,7 @@
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "ide/editors/code/CodeEditShared.h"
+#include "ide/editors/code/CodeEditTip.h"
 #include "ide/editors/code/CodeEditUndo.h"
 #include "ide/editors/languages/CodeEditParser.h"
 
@@ -108,6 +109,7 @@ CodeEdit::CodeEdit(QWidget* parent, Qt::WindowFlags flags)
     connect(this, &CodeEdit::numberOfLinesChanged, this, [this] { linesChanged(); });
 
     keyMap_ = defaultKeyMap();
+    tip_ = new CodeEditTip(this);
 
     // An empty document still has the one line the caret stands on.
     buffer_.appendLine(QString());

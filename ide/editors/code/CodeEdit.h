@@ -29,6 +29,7 @@ class CodeEditParser;
 class CodeEditClipboardRing;
 class CodeEditBookmarkSink;
 class CodeEditFindDialog;
+class CodeEditTip;
 class CodeEditTransaction;
 class CodeSyntaxChecker;
 class QPainter;
@@ -704,6 +705,8 @@ protected:
     std::unique_ptr<QPixmap> backBuffer_;
     bool fullRepaint_ = true;
     QString tipText_;
+    // Owned as a child: it asks for a tip when the mouse rests over the editor.
+    CodeEditTip* tip_ = nullptr;
     bool doubleBuffered_ = true;
     PrintPageLayout printContext_;
     QFont printFont_;

@@ -137,6 +137,9 @@ void CodeEdit::expandTemplate()
 
 void CodeEdit::requestTip(QPoint point)
 {
+    // The text is painted inside the frame: lines and columns count from its contents.
+    const QPoint origin = contentsRect().topLeft();
+    point -= origin;
     const int margin = marginWidth();
     const int line = topLine_ + point.y() / lineHeight_;
     const int top = (line - topLine_) * lineHeight_;
@@ -144,7 +147,7 @@ void CodeEdit::requestTip(QPoint point)
     if (point.x() < margin) {
         emit marginTipRequested(this, line);
         if (!tipText_.isEmpty()) {
-            const QRect cells(0, top, margin, lineHeight_);
+            const QRect cells = QRect(0, top, margin, lineHeight_).translated(origin);
             QToolTip::showText(mapToGlobal(cells.topLeft()), tipText_, this, cells);
         }
         return;
@@ -180,8 +183,9 @@ void CodeEdit::requestTip(QPoint point)
     emit dataTipRequested(this, line, word);
     if (!tipText_.isEmpty()) {
         // Bound to the word's cells, so the tip stays while the mouse is over them.
-        const QRect cells(
-            margin + (start - leftColumn_) * charWidth_, top, width * charWidth_, lineHeight_);
+        const QRect cells = QRect(
+            margin + (start - leftColumn_) * charWidth_, top, width * charWidth_, lineHeight_)
+                                .translated(origin);
         QToolTip::showText(mapToGlobal(cells.topLeft()), tipText_, this, cells);
     }
 }

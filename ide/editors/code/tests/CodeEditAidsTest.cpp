@@ -4,7 +4,10 @@
 #include "ide/editors/languages/CodeEditCParser.h"
 #include "ide/editors/languages/CodeSyntaxChecker.h"
 
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,59 @@ TEST(CodeEditAids, BreakpointCommandsChooseTheNewKind)
         QMetaObject::invokeMethod(&editor, c.command);
         EXPECT_EQ(editor.calls, (QList<std::pair<int, int>> { { 1, c.newKind } })) << c.command;
     }
+}
+
+// The toolkit's tip request where the mouse rests: the editor asks for the word or the
+// margin line under it, shows what the receivers add, and takes it down on leaving.
+TEST(CodeEditAids, ATipRequestAsksForTheWordOrMarginLineUnderTheMouse)
+{
+    auto editor = makeEditor(QStringLiteral("int total = 1;\nb\n"));
+    QStringList asked;
+    QObject::connect(
+        editor.get(), &CodeEdit::dataTipRequested, [&](CodeEdit* e, int line, const QString& word) {
+            asked << QStringLiteral("data %1 %2").arg(line).arg(word);
+            if (word == QLatin1String("total"))
+                e->appendTipText(QStringLiteral("  total = 1  "));
+        });
+    QObject::connect(editor.get(), &CodeEdit::marginTipRequested, [&](CodeEdit* e, int line) {
+        asked << QStringLiteral("margin %1").arg(line);
+        if (line == 0)
+            e->appendTipText(QStringLiteral("0x1100-0x1103"));
+    });
+    const auto rest = [&](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, editor->mapToGlobal(at));
+        QApplication::sendEvent(editor.get(), &help);
+        QApplication::processEvents();
+    };
+    const struct {
+        QPoint at;
+        const char* asked;
+        const char* shown;
+    } cases[] = {
+        { cellPoint(*editor, 0, 6), "data 0 total", "  total = 1  " },
+        { cellPoint(*editor, 0, 1), "data 0 int", nullptr },
+        { cellPoint(*editor, 0, 3), nullptr, nullptr },
+        { QPoint(3, cellPoint(*editor, 0, 0).y()), "margin 0", "0x1100-0x1103" },
+        { QPoint(3, cellPoint(*editor, 1, 0).y()), "margin 1", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked ? c.asked : "blank");
+        asked.clear();
+        rest(c.at);
+        EXPECT_EQ(asked, c.asked ? QStringList { QString::fromLatin1(c.asked) } : QStringList());
+        if (c.shown) {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), QString::fromLatin1(c.shown));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
+                << QToolTip::text().toStdString();
+        }
+    }
+    rest(cellPoint(*editor, 0, 6));
+    ASSERT_TRUE(QToolTip::isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(editor.get(), &leave);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 class FixedChecker : public CodeSyntaxChecker {
