@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -501,6 +502,63 @@ TEST_F(SourceControlJourney, AWorkingCopyOfTheUsersRepositoryConnectsWhenItOpens
     shown.clear();
     main->openSolution(work + QStringLiteral("/Sum.hzp"));
     EXPECT_EQ(shown, QStringList { QStringLiteral("CVS Login: :ext:nobody@far.example:/cvs") });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SourceControlJourney, SavingAReadOnlySolutionOffersItsCheckOutAndSavesAfterIt)
+{
+    {
+        EnvironmentSettings settings;
+        settings.defineProperties(install.path());
+        enableCvs(repo);
+        // The client's edit is the check-out.
+        settings.cvsEditSupported->setValue(true);
+    }
+    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return sourceControlProvider() && sourceControlProvider()->isLoggedIn(); }, 5000));
+    const QString solution = work + QStringLiteral("/Sum.hzp");
+    // The working copy hands its files out read-only until they are checked out.
+    ASSERT_TRUE(
+        QFile::setPermissions(solution, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    theProjectSystem->root()->setModified(true);
+    questions.clear();
+    shown.clear();
+
+    // File > Save All.
+    choose(main, "FileSaveAll");
+    const QString offer = QStringLiteral("Sum.hzp read-only: ")
+        + QFileInfo(solution).absoluteFilePath()
+        + QStringLiteral(
+            "\nThis file is read-only and under source control. Proceed with check out?");
+    EXPECT_EQ(questions.filter(QStringLiteral("read-only")), QStringList { offer })
+        << questions.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::permissions(solution) & QFile::WriteOwner);
+    EXPECT_FALSE(theProjectSystem->isSolutionModified());
+    // The repository knows who is editing it.
+    EXPECT_TRUE(
+        cvs(work, { "-d", repo, "editors", "Sum.hzp" }).contains(QStringLiteral("Sum.hzp")));
+
+    // Cancel keeps the file as it is and the solution unsaved.
+    ASSERT_TRUE(
+        QFile::setPermissions(solution, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    theProjectSystem->root()->setModified(true);
+    setShellAnswer([this](const ShellQuestion& question) {
+        questions.append(question.caption + QStringLiteral(": ") + question.text);
+        return question.buttons.contains(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                                              : question.buttons.first();
+    });
+    questions.clear();
+    choose(main, "FileSaveAll");
+    EXPECT_EQ(questions.filter(QStringLiteral("read-only")).size(), 1)
+        << questions.join(u'\n').toStdString();
+    EXPECT_TRUE(theProjectSystem->isSolutionModified());
+    EXPECT_FALSE(QFile::permissions(solution) & QFile::WriteOwner);
+    theProjectSystem->root()->setModified(false);
 }
 
 } // namespace
