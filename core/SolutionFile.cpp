@@ -483,9 +483,16 @@ bool ProjectSystem::saveSolution(ProjectElement* solution)
     if (!serialise(document, bytes))
         return false;
 
+    // A file without any write bit is one the user (or a source-control system) made
+    // read-only: replacing it would go round that, even where the system would let the
+    // folder be written.
+    lastSaveError_.clear();
+    const QFileInfo existing(solution->fileInfo().absoluteFilePath());
+    if (existing.isFile()
+        && !(existing.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
+        return false;
     // The new content goes to a file beside the old one, which it replaces only once it
     // is complete on disk; the old file's mode is kept.
-    lastSaveError_.clear();
     QString cause;
     AtomicFile::Failure failure = AtomicFile::Failure::None;
     if (!replaceFileContents(solution->fileInfo().absoluteFilePath(), bytes, &cause, &failure)) {

@@ -475,6 +475,34 @@ TEST_F(SolutionFileTest, FailedSaveKeepsTheOldFileAndTheModifiedState)
     EXPECT_FALSE(system.isSolutionModified());
 }
 
+TEST_F(SolutionFileTest, AFileWithoutAWriteBitIsNotReplaced)
+{
+    ProjectElement* s = system.newSolution(QStringLiteral("s"), dir.path());
+    system.saveSolutionAs(s, path("s.hzp"));
+    QFile file(path("s.hzp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QFile::setPermissions(path("s.hzp"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    ProjectSystem::setElementProperty(s, "macros", "Common", "X=1");
+    try {
+        system.saveSolutionAs(s, path("s.hzp"));
+        ADD_FAILURE() << "replaced a read-only file";
+    } catch (const SolutionSaveError& e) {
+        EXPECT_EQ(e.solution, s);
+        // The plain report: the file could not be opened for writing.
+        EXPECT_TRUE(e.cause.isEmpty()) << e.cause.toStdString();
+    }
+    EXPECT_TRUE(system.isSolutionModified());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    QFile::setPermissions(path("s.hzp"), QFile::ReadOwner | QFile::WriteOwner);
+    system.saveSolutionAs(s, path("s.hzp"));
+    EXPECT_FALSE(system.isSolutionModified());
+}
+
 TEST_F(SolutionFileTest, LinkedSolutionWhoseSaveFailedStaysModified)
 {
     write("lib/lib.hzp",

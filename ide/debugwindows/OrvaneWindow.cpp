@@ -31,6 +31,7 @@
 #include "ide/toolwindows/OutputWindow.h"
 #include "ide/widgets/ObjectTree.h"
 #include "ide/widgets/VindleLabel.h"
+#include "ide/widgets/VindleMessageBox.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "ide/widgets/VindleStatusBar.h"
 #include "script/ScriptSystem.h"
@@ -780,16 +781,15 @@ bool OrvaneWindow::confirmStopDebugging()
 {
     if (ideState() != Running && ideState() != Stopped)
         return true;
-    bool yes = settings() && settings()->inhibitDebuggerStopDialog->toBool();
-    if (!yes) {
-        ShellQuestion question;
-        question.parent = this;
-        question.caption = QStringLiteral("Stop Debugging?");
-        question.text = QStringLiteral(
-            "This operation will stop the debugger.\n\nDo you want to stop the debugger?");
-        question.buttons = { QMessageBox::Yes, QMessageBox::No };
-        yes = askUser(question) == QMessageBox::Yes;
-    }
+    // Once the user ticked "Don't show this dialog again", Yes comes back unasked.
+    const bool yes
+        = VindleMessageBox::warningWithDontAsk(this, QStringLiteral("Stop Debugging?"),
+              QStringLiteral("This operation will stop the debugger.\n\nDo you want to "
+                             "stop the debugger?"),
+              VindleMessageBox::Yes | VindleMessageBox::Default | VindleMessageBox::DontAskAnswer,
+              VindleMessageBox::No | VindleMessageBox::Escape, 0,
+              settings() ? settings()->inhibitDebuggerStopDialog : nullptr)
+        == VindleMessageBox::Yes;
     if (yes)
         debugStopClicked();
     return yes;

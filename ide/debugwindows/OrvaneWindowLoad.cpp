@@ -17,6 +17,7 @@
 #include "ide/toolwindows/OutputWindow.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/TextDiffViews.h"
+#include "ide/widgets/VindleMessageBox.h"
 #include "target/debugio/TargetIOServer.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 
@@ -94,17 +95,18 @@ bool OrvaneWindow::buildBeforeDebug(ProjectElement* project)
         const BuildResult probe = theBuildSystem->build(project, buildConfiguration(), nullptr,
             BuildFlags::CleanOnly | BuildFlags::Quiet, false, false);
         if (probe == BuildResult::Built) {
-            ShellQuestion question;
-            question.parent = this;
-            question.caption = QStringLiteral("Orvane");
-            question.text = QStringLiteral("The project '") + project->name()
-                + QStringLiteral("' is out of date and needs to be built.\nBuild the project "
-                                 "before debugging?");
-            question.buttons = { QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel };
-            const QMessageBox::StandardButton answer = askUser(question);
-            if (answer == QMessageBox::No)
+            // "Don't show this dialog again" with Yes turns the setting on: from then on
+            // the project is built before debugging without a question.
+            const int answer = VindleMessageBox::warningWithDontAsk(this, QStringLiteral("Orvane"),
+                QStringLiteral("The project '") + project->name()
+                    + QStringLiteral("' is out of date and needs to be built.\nBuild the project "
+                                     "before debugging?"),
+                VindleMessageBox::Yes | VindleMessageBox::Default | VindleMessageBox::DontAskAnswer,
+                VindleMessageBox::No, VindleMessageBox::Cancel | VindleMessageBox::Escape,
+                settings() ? settings()->buildBeforeDebug : nullptr);
+            if (answer == VindleMessageBox::No)
                 return true;
-            if (answer == QMessageBox::Cancel)
+            if (answer != VindleMessageBox::Yes)
                 return false;
         }
     }

@@ -211,6 +211,10 @@ public:
     {
         return static_cast<ProjectItem*>(item)->element;
     }
+    QTreeWidgetItem* sourceControlItem(ProjectElement* element) const override
+    {
+        return explorer->findItem(element);
+    }
     SourceControlItemState sourceControlState(QTreeWidgetItem* item) const override
     {
         auto* row = static_cast<ProjectItem*>(item);

@@ -53,8 +53,9 @@ KeyboardMapDialog::KeyboardMapDialog(QWidget* parent)
         if (!action)
             continue;
         const QString name = action->objectName();
-        const bool unnamed = name.isEmpty() || name == QStringLiteral("unnamed");
-        if (unnamed && action->statusTip().isEmpty())
+        // A row says which command it is: actions without a name (the toolkit's own, the
+        // boxes placed on tool bars) have none to say.
+        if (name.isEmpty() || (name == QStringLiteral("unnamed") && action->statusTip().isEmpty()))
             continue;
         const QString command = QStringLiteral("  ") + name;
         auto addRow = [&](const QKeySequence& key) {

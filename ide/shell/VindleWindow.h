@@ -27,6 +27,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Actions;
@@ -154,6 +155,9 @@ public:
     // (the breakpoints, the call frames).
     virtual void clearDebugViews();
     bool querySaveSolution();
+    // Lets every untitled code editor ask about its changes and deletes those that still
+    // have no file; false when the user cancelled.
+    bool closeUntitledEditors();
     // The session file of a solution: beside it, its complete base name, ".hzs".
     static QString sessionFileName(const QString& solutionPath);
 
@@ -574,6 +578,8 @@ public slots:
     void printPreview();
     void print();
     void pasteText(const QString& text);
+    // The text logs take the background of the editors' colour scheme.
+    void updateColorScheme();
 
     void newFile();
     void addNewFileToActiveProject();
@@ -943,9 +949,15 @@ private:
     void exportBuild(ProjectElement* element, bool batch);
     // The build pane's share of an IDE state change.
     void showBuildState(int newState);
+    // A solution file that could not be written and is under source control: offers the
+    // check-out and saves again. No value when the offer does not apply; otherwise whether
+    // the solution is saved.
+    std::optional<bool> checkOutToSave(ProjectElement* element);
     std::array<int, 3> buildCounts {};
     // The last build failed or was stopped: the pane says nothing of it being fine.
     bool lastBuildUnsuccessful = false;
+    // Before the first build the pane has nothing to tell.
+    bool buildStarted = false;
     QPointer<QWidget> progress;
     QString progressTitle;
     QString progressText;

@@ -226,6 +226,7 @@ bool VindleWindow::runBuild(const QString& title, ProjectElement* element, bool 
     if (log && !title.isEmpty())
         log->beginGroup(title, BuildLog::Timed | BuildLog::Bold);
     lastBuildUnsuccessful = false;
+    buildStarted = true;
     showIdeState(Building);
     int flags = 0;
     if (clean)
@@ -295,6 +296,7 @@ void VindleWindow::runClean(ProjectElement* element, bool batch, bool withDepend
     if (!element || !theBuildSystem)
         return;
     lastBuildUnsuccessful = false;
+    buildStarted = true;
     showIdeState(Building);
     {
         VindleWindowBuilder builder(*theBuildSystem, ideBuildLog());
@@ -381,6 +383,10 @@ void VindleWindow::setBuildErrorCounts(int errors, int warnings, int notes)
 
 void VindleWindow::showBuildState(int newState)
 {
+    // Opening a solution shows the building state too, but until a build has run the
+    // pane has nothing to say.
+    if (!buildStarted)
+        return;
     if (newState == Building) {
         lastBuildUnsuccessful = false;
         setBuildErrorCounts(0, 0, 0);

@@ -11,6 +11,7 @@
 #include "ide/editors/binary/BinaryEdit.h"
 #include "ide/editors/code/CodeEditUndo.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/editors/languages/schemes/CodeEditColorScheme.h"
 #include "ide/settings/ConfirmDialog.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/FileDialog.h"
@@ -18,6 +19,7 @@
 #include "ide/widgets/PaperSizes.h"
 #include "ide/widgets/PrintInterface.h"
 #include "ide/widgets/PrintPreviewDialog.h"
+#include "ide/widgets/TextLogWidget.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindlePopupMenu.h"
@@ -249,6 +251,15 @@ void VindleWindow::pasteText(const QString& text)
     auto* code = qobject_cast<CodeEdit*>(activeCodeEdit(true));
     if (code && code->canModify())
         code->insertTextAsPaste(text);
+}
+
+void VindleWindow::updateColorScheme()
+{
+    EnvironmentSettings* s = settings();
+    if (!s || !s->colorScheme)
+        return;
+    const CodeEditColorScheme scheme = colorSchemeFromStringList(s->colorScheme->toStringList());
+    TextLogWidget::setDefaultColors(QColor(), scheme.defaultBackground);
 }
 
 void VindleWindow::updateEditInfo()

@@ -9,10 +9,14 @@
 #include "core/SolutionFile.h"
 #include "core/TextUtils.h"
 #include "ide/commands/Actions.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/services/ShellServices.h"
 #include "ide/services/SolutionExplorerServices.h"
 #include "ide/shell/DocumentKind.h"
 #include "ide/shell/ShellQuestions.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
+#include "ide/sourcecontrol/SourceControlProvider.h"
+#include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleDockSite.h"
 #include <QComboBox>
@@ -22,9 +26,11 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QSplitter>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -157,6 +163,67 @@ void VindleWindow::fileOpenSolutionClicked()
         openSolution(chosen);
 }
 
+namespace {
+
+// Set while a save runs again after a check-out, so that a file that stays read-only is
+// offered for check-out once.
+int checkOutRetryDepth = 0;
+
+bool isUnderSourceControl(ProjectElement* element)
+{
+    SourceCodeControlSystemInterface* provider = sourceControlProvider();
+    if (!element || !provider || !provider->isLoggedIn())
+        return false;
+    QString userText;
+    bool checkedOut = false;
+    bool different = false;
+    bool oldVersion = false;
+    return provider->status(element, userText, checkedOut, different, oldVersion);
+}
+
+} // namespace
+
+std::optional<bool> VindleWindow::checkOutToSave(ProjectElement* element)
+{
+    if (checkOutRetryDepth != 0 || !isUnderSourceControl(element))
+        return std::nullopt;
+    const QFileInfo file = element->fileInfo();
+    ShellQuestion question;
+    question.parent = this;
+    question.caption = file.fileName() + QStringLiteral(" read-only");
+    question.text = file.absoluteFilePath()
+        + QStringLiteral(
+            "\nThis file is read-only and under source control. Proceed with check out?");
+    question.buttons = { QMessageBox::Ok, QMessageBox::Cancel };
+    if (askUser(question) != QMessageBox::Ok)
+        return false;
+    QString comment;
+    if (settings()->sourceControlCommentOnCheckout->toBool()) {
+        bool ok = false;
+        comment = askText(
+            this, QStringLiteral("Check Out"), QStringLiteral("Comment:"), QString(), &ok);
+        if (!ok)
+            return false;
+    }
+    SourceControlExplorer* explorer = sourceControlExplorer();
+    SCShowStatusWindow* window = SCShowStatusWindow::instance();
+    QTreeWidgetItem* item = explorer ? explorer->sourceControlItem(element) : nullptr;
+    if (!window || !item
+        || !window->checkOut(item, explorer->sourceControlState(item).checkedOut, comment))
+        return false;
+    ++checkOutRetryDepth;
+    bool saved = false;
+    try {
+        saved = saveSolution();
+    } catch (...) {
+        checkOutRetryDepth = 0;
+        throw;
+    }
+    refreshSourceControlEverywhere();
+    checkOutRetryDepth = 0;
+    return saved;
+}
+
 bool VindleWindow::saveSolution()
 {
     ProjectSystem* projects = theProjectSystem;
@@ -165,6 +232,9 @@ bool VindleWindow::saveSolution()
     try {
         projects->saveAll();
     } catch (const SolutionSaveError& error) {
+        if (const std::optional<bool> checkedOut = checkOutToSave(error.solution))
+            return *checkedOut;
+        checkOutRetryDepth = 0;
         const QString path = error.solution ? error.solution->fileInfo().absoluteFilePath()
                                             : projects->solutionFilePath();
         const QString text = error.cause.isEmpty()
@@ -209,6 +279,25 @@ bool VindleWindow::querySaveSolution()
     }
 }
 
+bool VindleWindow::closeUntitledEditors()
+{
+    for (VindleCodeEdit* editor : collectCodeEditors()) {
+        if (editor->hasFile())
+            continue;
+        if (editor->querySave() == -1)
+            return false;
+        if (editor->hasFile())
+            continue;
+        // Asked once: the document goes without a second question on closing. In the
+        // Multiple Windows mode its frame goes with it.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
+            delete frame;
+        else
+            delete editor;
+    }
+    return true;
+}
+
 bool VindleWindow::canExit(const QString& reason)
 {
     enableDisplay(false);
@@ -230,6 +319,8 @@ bool VindleWindow::canExit(const QString& reason)
         return refuse(reason, QStringLiteral("You cannot exit/close while debugging"));
     if (ScriptService* scripts = ShellServices::scripts(); scripts && scripts->isRunning())
         return refuse(reason, QStringLiteral("You cannot exit/close while a script is running"));
+    if (!closeUntitledEditors())
+        return refuse(reason, QString());
     if (!querySaveSolution())
         return refuse(reason, QString());
     saveSession();

@@ -30,6 +30,12 @@ public:
     // File rows and the solution row get rows of their own; folders and projects do not.
     virtual bool isFileOrSolution(QTreeWidgetItem* item) const = 0;
     virtual ProjectElement* element(QTreeWidgetItem* item) const = 0;
+    // The row of a node; null when the explorer shows none.
+    virtual QTreeWidgetItem* sourceControlItem(ProjectElement* element) const
+    {
+        (void)element;
+        return nullptr;
+    }
     virtual SourceControlItemState sourceControlState(QTreeWidgetItem* item) const = 0;
     // Asks the provider for the row's state again (this row only).
     virtual void updateSourceControlStatus(QTreeWidgetItem* item) = 0;

@@ -30,6 +30,9 @@ constexpr int dragScrollInterval = 50;
 
 QColor selectionText(Qt::white);
 QColor selectionBackground(Qt::darkBlue);
+// Invalid: each log's own black and white.
+QColor sharedText;
+QColor sharedBackground;
 
 QColor inverted(const QColor& colour)
 {
@@ -338,6 +341,39 @@ void TextLogWidget::setSelectionColors(const QColor& text, const QColor& backgro
 {
     selectionText = text;
     selectionBackground = background;
+}
+
+void TextLogWidget::setDefaultColors(const QColor& text, const QColor& background)
+{
+    sharedText = text;
+    sharedBackground = background;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* log = qobject_cast<TextLogWidget*>(widget)) {
+            log->pixmapStale_ = true;
+            log->update();
+        }
+}
+
+QColor TextLogWidget::defaultTextColor()
+{
+    return sharedText;
+}
+
+QColor TextLogWidget::defaultBackgroundColor()
+{
+    return sharedBackground;
+}
+
+// Entry 0 is the text colour and index 7 the background of the initial attribute: there
+// the shared colours stand in for the log's own.
+QColor TextLogWidget::foregroundColour(int entry) const
+{
+    return entry == 0 && sharedText.isValid() ? sharedText : colours_[entry & 15];
+}
+
+QColor TextLogWidget::backgroundColour(int index) const
+{
+    return index == 7 && sharedBackground.isValid() ? sharedBackground : colours_[index & 7];
 }
 
 QColor TextLogWidget::selectionTextColor() const
@@ -825,7 +861,8 @@ void TextLogWidget::renderPixmap()
     const int below = textMargin + (visibleLines_ + 1) * lineSpacing_;
     if (below < pixmap_.height()) {
         painter.fillRect(QRect(0, below, pixmap_.width(), pixmap_.height() - below),
-            colours_[TextLogAttribute::background(lineAttribute(topLine_ + visibleLines_))]);
+            backgroundColour(
+                TextLogAttribute::background(lineAttribute(topLine_ + visibleLines_))));
     }
 }
 
@@ -872,9 +909,9 @@ void TextLogWidget::drawLine(QPainter& painter, int line, int y)
             && cells[end].selected == cells[start].selected)
             ++end;
         const quint8 runAttribute = cells[start].attribute;
-        QColor foreground = colours_[TextLogAttribute::foreground(runAttribute)
-            + (TextLogAttribute::bold(runAttribute) ? 8 : 0)];
-        QColor background = colours_[TextLogAttribute::background(runAttribute)];
+        QColor foreground = foregroundColour(TextLogAttribute::foreground(runAttribute)
+            + (TextLogAttribute::bold(runAttribute) ? 8 : 0));
+        QColor background = backgroundColour(TextLogAttribute::background(runAttribute));
         if (cells[start].selected) {
             if (selectedBackground.isValid()) {
                 background = selectedBackground;
@@ -916,7 +953,7 @@ void TextLogWidget::drawLine(QPainter& painter, int line, int y)
         rest.setLeft(0);
     if (y == textMargin)
         rest.setTop(0);
-    painter.fillRect(rest, colours_[TextLogAttribute::background(attribute)]);
+    painter.fillRect(rest, backgroundColour(TextLogAttribute::background(attribute)));
 }
 
 // ---- mouse and keys

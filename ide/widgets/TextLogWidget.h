@@ -94,6 +94,11 @@ public:
     void setColor(int index, bool bright, const QColor& colour);
     QColor color(int entry) const { return colours_[entry & 15]; }
     static void setSelectionColors(const QColor& text, const QColor& background);
+    // The text and background colour of every text log where no escape sequence chose
+    // other ones; an invalid colour keeps the log's own (black on white).
+    static void setDefaultColors(const QColor& text, const QColor& background);
+    static QColor defaultTextColor();
+    static QColor defaultBackgroundColor();
     virtual QColor selectionTextColor() const;
     virtual QColor selectionBackgroundColor() const;
 
@@ -184,6 +189,8 @@ private:
     void trimLines(int& flags);
     void renderPixmap();
     void drawLine(QPainter& painter, int line, int y);
+    QColor foregroundColour(int entry) const;
+    QColor backgroundColour(int index) const;
     bool drawGlyphs(
         QPainter& painter, QPointF baseline, const QString& text, bool bold, bool underline);
 

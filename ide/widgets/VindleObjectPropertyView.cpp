@@ -157,7 +157,10 @@ void VindleObjectPropertyView::addContextMenuItems(QMenu* menu, QObject* object)
         { "&Copy", editCopyIcon(), &VindleObjectPropertyView::copy, canCopy() },
         { "&Paste", editPasteIcon(), &VindleObjectPropertyView::paste, canPaste() },
         { "De&lete", editDeleteIcon(), &VindleObjectPropertyView::del, canDelete() },
-        { "Rena&me", editRenameIcon(), &VindleObjectPropertyView::rename, canRename() },
+        // Renaming and the properties act on the selected object: with none they offer
+        // nothing.
+        { "Rena&me", editRenameIcon(), &VindleObjectPropertyView::rename,
+            canRename() && !selectedItems().isEmpty() },
     };
     for (const Entry& entry : entries) {
         QAction* action = menu->addAction(iconOf(entry.image), QString::fromUtf8(entry.text));
@@ -170,6 +173,7 @@ void VindleObjectPropertyView::addContextMenuItems(QMenu* menu, QObject* object)
     QAction* properties
         = menu->addAction(iconOf(editPropertiesIcon()), QStringLiteral("Pr&operties"));
     connect(properties, &QAction::triggered, this, &VindleObjectPropertyView::properties);
+    properties->setEnabled(!selectedItems().isEmpty());
     ObjectTree::addContextMenuItems(menu, object);
 }
 

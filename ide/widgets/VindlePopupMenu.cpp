@@ -52,7 +52,15 @@ bool VindlePopupMenu::openedFromMenuBar() const
 void VindlePopupMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const
 {
     QMenu::initStyleOption(option, action);
-    if (accelsCleared_) {
+    // The keyboard's own keys (Favorites, Search, the media keys) work, but a menu entry
+    // does not spell them out.
+    bool specialKey = false;
+    if (action)
+        for (int i = 0; i < action->shortcut().count(); ++i) {
+            const int key = action->shortcut()[i].key();
+            specialKey = specialKey || (key >= Qt::Key_Back && key <= Qt::Key_MediaLast);
+        }
+    if (accelsCleared_ || specialKey) {
         const qsizetype tab = option->text.indexOf(QLatin1Char('\t'));
         if (tab >= 0)
             option->text.truncate(tab);

@@ -1,8 +1,10 @@
 // Connecting and disconnecting the one target: the status panes, the refusal to stop a
-// debug session, a target that reports its connection gone, and the connection poll.
+// debug session, a target that reports its connection gone, and the connection poll; the
+// two debug questions a user can ask not to be asked again.
 
 #include "TargetTestSupport.h"
 
+#include "core/EnvironmentSettings.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetPropertyView.h"
 #include "ide/toolwindows/BuildLog.h"
@@ -11,6 +13,9 @@
 #include "ide/widgets/VindleStatusBar.h"
 #include "target/debugio/TargetIOServer.h"
 
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
 #include <QTimer>
 
 #include <QMessageBox>
@@ -261,6 +266,75 @@ TEST_F(TargetLayer, ATargetThatIsDeletedIsLetGo)
     EXPECT_EQ(w.targetInterface(), nullptr);
     EXPECT_EQ(w.targetPane()->text(), " Disconnected ");
     w.connectTargetInterface(nullptr, true);
+}
+
+} // namespace
+
+namespace {
+
+// Gives the file a modification time later than anything built from it.
+void touchLater(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(
+        QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+}
+
+using DontAsk = TargetLayer;
+
+TEST_F(DontAsk, StoppingTheDebuggerIsNotAskedAgainOnceTheUserSaidSo)
+{
+    std::string failure;
+    ASSERT_FALSE(buildExample(failure).isEmpty()) << failure;
+    MSP430OrvaneWindow& w = window();
+    auto* buildSolution = w.findChild<QAction*>(QStringLiteral("BuildBuildSolution"));
+    ASSERT_NE(buildSolution, nullptr);
+    for (const bool first : { true, false }) {
+        SCOPED_TRACE(first ? "asked" : "not asked again");
+        CountingSimulator sim;
+        ASSERT_TRUE(startStopped(w, sim)) << questions.join('\n').toStdString();
+        questions.clear();
+        tickDontAsk = first;
+        // Build > Build Solution while stopped: the build stops the debugger first.
+        ASSERT_TRUE(buildSolution->isEnabled());
+        buildSolution->trigger();
+        EXPECT_EQ(w.ideState(), VindleWindow::Idle);
+        EXPECT_EQ(questions.size(), first ? 1 : 0) << questions.join('\n').toStdString();
+        if (first && !questions.isEmpty()) {
+            EXPECT_TRUE(questions.first().startsWith(QStringLiteral("Stop Debugging?: ")));
+        }
+        w.connectTargetInterface(nullptr, true);
+    }
+    EXPECT_TRUE(EnvironmentSettings::current()->inhibitDebuggerStopDialog->toBool());
+}
+
+TEST_F(DontAsk, BuildingBeforeDebuggingIsNotAskedAgainOnceTheUserSaidSo)
+{
+    std::string failure;
+    ASSERT_FALSE(buildExample(failure).isEmpty()) << failure;
+    MSP430OrvaneWindow& w = window();
+    setSetting(QStringLiteral("Environment/Build/Build Before Debug"), QStringLiteral("No"));
+    for (const bool first : { true, false }) {
+        SCOPED_TRACE(first ? "asked" : "not asked again");
+        CountingSimulator sim;
+        w.connectTargetInterface(&sim, true);
+        touchLater(scratchPath(QStringLiteral("sum.s")));
+        questions.clear();
+        tickDontAsk = first;
+        const int downloads = sim.downloads;
+        startAndBreakSoon(w);
+        EXPECT_TRUE(waitStopped(w)) << questions.join('\n').toStdString();
+        EXPECT_EQ(questions.size(), first ? 1 : 0) << questions.join('\n').toStdString();
+        if (first && !questions.isEmpty()) {
+            EXPECT_TRUE(questions.first().contains(QStringLiteral("is out of date")));
+        }
+        // Built, so the new program is downloaded.
+        EXPECT_EQ(sim.downloads, downloads + 1);
+        w.stopDebugging();
+        w.connectTargetInterface(nullptr, true);
+    }
+    EXPECT_TRUE(EnvironmentSettings::current()->buildBeforeDebug->toBool());
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "target/interfaces/TargetScriptHost.h"
 
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleMessageBox.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
@@ -24,6 +26,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QTimer>
 
 CountingSimulator::CountingSimulator(const char* name)
@@ -43,6 +46,23 @@ void CountingSimulator::download(LoadFileInterface* file, const char* fileName, 
 }
 
 namespace {
+
+// The warning box's code of the button a test answers with.
+int vindleButtonCode(int answer)
+{
+    switch (answer) {
+    case QMessageBox::Ok:
+        return VindleMessageBox::Ok;
+    case QMessageBox::Cancel:
+        return VindleMessageBox::Cancel;
+    case QMessageBox::Yes:
+        return VindleMessageBox::Yes;
+    case QMessageBox::No:
+        return VindleMessageBox::No;
+    default:
+        return 0;
+    }
+}
 
 // What start-up's script host gives the targets: the window's active project and
 // configuration, so that the simulator takes the project's device.
@@ -92,6 +112,21 @@ TargetWindowFixture::TargetWindowFixture()
                                  : QMessageBox::StandardButton(answers.takeFirst());
     });
     setModalDialogRunner([this](QDialog* dialog) {
+        // The window's own warning boxes are questions like the others.
+        if (auto* box = qobject_cast<VindleMessageBox*>(dialog)) {
+            questions.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+            if (tickDontAsk && box->dontAskCheckBox())
+                box->dontAskCheckBox()->setChecked(true);
+            const int code = answers.isEmpty() ? 0 : vindleButtonCode(answers.takeFirst());
+            for (int i = 0; i < 3; ++i) {
+                QPushButton* button = box->button(i);
+                if (button && (code == 0 ? button->isDefault() : box->buttonCode(i) == code)) {
+                    button->click();
+                    return box->result();
+                }
+            }
+            return 0;
+        }
         dialogs.append(QString::fromLatin1(dialog->metaObject()->className()));
         return int(QDialog::Rejected);
     });

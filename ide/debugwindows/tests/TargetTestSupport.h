@@ -71,6 +71,8 @@ protected:
 
     QStringList questions;
     QList<int> answers;
+    // Whether the user ticks "Don't show this dialog again" in a box that offers it.
+    bool tickDontAsk = false;
     QStringList textAnswers;
     QStringList textQuestions;
     // The class names of the dialogs run modally; each is cancelled.

@@ -1,20 +1,26 @@
 // The program's main window as start-up builds it with the installed UI definition: every
 // entry of its menus and tool bars, what is enabled in the main states, the boxes and
-// dynamic menus of its tool bars and menus, What's This and the help's PDF documents.
+// dynamic menus of its tool bars and menus, What's This and the help's PDF documents; the
+// key texts of its menus, the keyboard map, the build pane, the Targets window's context
+// menu, the exit with an untitled document and the colour of the text logs.
 
 #include "core/BuildSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/GlobalMacros.h"
 #include "core/Path.h"
+#include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "ide/debugwindows/MSP430OrvaneWindow.h"
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetPropertyView.h"
+#include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/editors/languages/schemes/CodeEditColorScheme.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/services/ShellServices.h"
+#include "ide/settings/KeyboardMapDialog.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/tests/ShellTestSupport.h"
@@ -24,13 +30,16 @@
 #include "ide/toolwindows/help/HelpWindows.h"
 #include "ide/toolwindows/help/viewer/PDFViewer.h"
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/TextLogWidget.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
+#include "ide/widgets/VindlePopupMenu.h"
 #include "ide/widgets/VindleToolBar.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -40,8 +49,10 @@
 #include <QPdfView>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWhatsThis>
 #include <QWidgetAction>
@@ -396,15 +407,6 @@ TEST_F(MenuWalk, TheToolBarsHoldTheBoxesDropDownsAndHistoryButtonsOfTheWindow)
     EXPECT_TRUE(places.filter(QStringLiteral("View > Logs > ")).size() > 0);
 }
 
-// The source-control commands have no state of their own yet; the fixture gives what the
-// rules give them (all disabled without a provider), and they are left out of the check.
-QStringList withoutSourceControl(QStringList names)
-{
-    names.removeIf(
-        [](const QString& name) { return name.startsWith(QLatin1String("SourceControl")); });
-    return names;
-}
-
 TEST_F(MenuWalk, TheEnabledEntriesWithAndWithoutASolutionAreThoseOfTheRules)
 {
     const std::map<QString, QStringList> fixture = enabledFixture();
@@ -414,16 +416,12 @@ TEST_F(MenuWalk, TheEnabledEntriesWithAndWithoutASolutionAreThoseOfTheRules)
     QGuiApplication::clipboard()->clear();
     ASSERT_NE(start(), nullptr);
     main->setFocus();
-    EXPECT_EQ(difference(withoutSourceControl(enabledCommands(main)),
-                  withoutSourceControl(fixture.at(QStringLiteral("no solution")))),
-        "");
+    EXPECT_EQ(difference(enabledCommands(main), fixture.at(QStringLiteral("no solution"))), "");
 
     main->openSolution(work.filePath(QStringLiteral("Sum.hzp")));
     ASSERT_TRUE(theProjectSystem->hasSolution());
     main->setFocus();
-    EXPECT_EQ(difference(withoutSourceControl(enabledCommands(main)),
-                  withoutSourceControl(fixture.at(QStringLiteral("solution open")))),
-        "");
+    EXPECT_EQ(difference(enabledCommands(main), fixture.at(QStringLiteral("solution open"))), "");
 }
 
 TEST_F(MenuWalk, TheDebugCommandsOfAStoppedSessionAreThoseOfTheRules)
@@ -477,7 +475,11 @@ TEST_F(MenuWalk, TheDebugCommandsOfAStoppedSessionAreThoseOfTheRules)
         "DebugShowNextStatement", "DebugRunToCursor", "DebugRestart", "DebugSetNextStatement",
         "DebugLocate", "DebugQuickWatch", "DebugLocateMemory", "DebugLocateDisassembly",
         "DebugSetToZero", "DebugSetToOne", "DebugIncrement", "DebugDecrement", "DebugInvert",
-        "DebugNegate" };
+        "DebugNegate", "SourceControlConnect", "SourceControlRefreshStatus",
+        "SourceControlShowStatus", "SourceControlAddToSourceControl",
+        "SourceControlRemoveFromSourceControl", "SourceControlGetLatest", "SourceControlCheckOut",
+        "SourceControlCheckIn", "SourceControlUndoCheckOut", "SourceControlShowDiffs",
+        "SourceControlShowHistory" };
     QStringList enabled;
     for (const QString& name : enabledCommands(main))
         if (governed.contains(name))
@@ -632,4 +634,249 @@ TEST_F(MenuWalk, APdfDocumentOfTheHelpContentsOpensAtItsPageOrDestination)
             EXPECT_EQ(viewers.first()->fileName(), pdf);
         }
     }
+}
+
+namespace {
+
+// The menu entry of the command, as the menu bar holds it, with the menu it is in.
+std::pair<QMenu*, QAction*> menuEntry(VindleWindow* main, const char* name)
+{
+    QList<QMenu*> menus;
+    for (QAction* top : main->menuBar()->actions())
+        if (top->menu())
+            menus.append(top->menu());
+    while (!menus.isEmpty()) {
+        QMenu* menu = menus.takeFirst();
+        fill(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->menu())
+                menus.append(action->menu());
+            else if (action->objectName() == QLatin1String(name))
+                return { menu, action };
+        }
+    }
+    return { nullptr, nullptr };
+}
+
+// The text a menu draws for an entry: its text, and after a tab the key it shows.
+struct MenuPeek : VindlePopupMenu {
+    using VindlePopupMenu::initStyleOption;
+};
+
+QString drawnText(QMenu* menu, QAction* action)
+{
+    auto* vindle = qobject_cast<VindlePopupMenu*>(menu);
+    if (!vindle)
+        return QString();
+    QStyleOptionMenuItem option;
+    static_cast<MenuPeek*>(vindle)->initStyleOption(&option, action);
+    return option.text;
+}
+
+// Runs a context-menu request on the widget at the point and returns the texts of the
+// popup's entries with whether each is enabled ("+" or "-" before the text).
+QStringList contextMenuAt(QWidget* widget, const QPoint& point)
+{
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        for (QAction* action : popup->actions())
+            if (!action->isSeparator() && !action->text().isEmpty())
+                entries.append((action->isEnabled() ? QStringLiteral("+") : QStringLiteral("-"))
+                    + action->text());
+        popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget->mapToGlobal(point));
+    QApplication::sendEvent(widget, &event);
+    return entries;
+}
+
+} // namespace
+
+TEST_F(MenuWalk, TheViewMenuSpellsOutNoKeyOfTheKeyboardsOwnKeys)
+{
+    ASSERT_NE(start(), nullptr);
+    const auto [favoritesMenu, addToFavorites] = menuEntry(main, "AddToFavorites");
+    ASSERT_NE(addToFavorites, nullptr);
+    EXPECT_EQ(addToFavorites->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Favorites));
+    EXPECT_EQ(drawnText(favoritesMenu, addToFavorites), QStringLiteral("Add To &Favorites"));
+    // Keys a user can type are shown.
+    const auto [windowsMenu, showFavorites] = menuEntry(main, "ShowFavoritesWindow");
+    ASSERT_NE(showFavorites, nullptr);
+    EXPECT_EQ(drawnText(windowsMenu, showFavorites),
+        QStringLiteral("Fa&vorites\t")
+            + QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V).toString(QKeySequence::NativeText));
+}
+
+TEST_F(MenuWalk, TheKeyboardMapHasARowOnlyForANamedCommand)
+{
+    ASSERT_NE(start(), nullptr);
+    QStringList unnamed;
+    int rows = 0;
+    bool favorites = false;
+    setModalDialogRunner([&](QDialog* dialog) {
+        dialogs.append(QString::fromLatin1(dialog->metaObject()->className()));
+        if (auto* map = qobject_cast<KeyboardMapDialog*>(dialog)) {
+            for (int i = 0; i < map->commandList->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = map->commandList->topLevelItem(i);
+                ++rows;
+                if (row->text(0).trimmed().isEmpty())
+                    unnamed.append(row->text(1) + QStringLiteral(" | ") + row->text(2));
+                favorites = favorites || row->text(0).trimmed() == QLatin1String("AddToFavorites");
+            }
+        }
+        return int(QDialog::Rejected);
+    });
+    // Help > Keyboard Map.
+    const auto [menu, keyboardMap] = menuEntry(main, "HelpKeyboardMap");
+    ASSERT_NE(keyboardMap, nullptr);
+    ASSERT_TRUE(keyboardMap->isEnabled());
+    keyboardMap->trigger();
+    ASSERT_TRUE(dialogs.contains(QStringLiteral("KeyboardMapDialog")))
+        << dialogs.join(' ').toStdString();
+    EXPECT_GT(rows, 300);
+    EXPECT_TRUE(favorites);
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
+}
+
+TEST_F(MenuWalk, TheBuildPaneSaysNothingUntilTheFirstBuild)
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    ASSERT_NE(main->buildStatusPaneLabel(), nullptr);
+    EXPECT_EQ(main->buildStatusPaneLabel()->text(0), QString());
+
+    QTest::keyClick(main, Qt::Key_F7);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+            return log && !log->items().empty()
+                && log->items().back()->messageText().startsWith(QLatin1String("Build complete"));
+        },
+        20000))
+        << buildLogText();
+    EXPECT_EQ(main->buildStatusPaneLabel()->text(0), QStringLiteral(" Built OK "));
+}
+
+TEST_F(MenuWalk, TheTargetsMenuOffersRenameAndPropertiesOnlyForASelectedTarget)
+{
+    ASSERT_NE(start(), nullptr);
+    auto* orvane = dynamic_cast<OrvaneWindow*>(main);
+    ASSERT_NE(orvane, nullptr);
+    TargetWindow* targets = orvane->targetWindow();
+    ASSERT_NE(targets, nullptr);
+    targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
+    command("ShowTargetsWindow")->trigger();
+    TargetPropertyView* tree = targets->propertyView();
+    // Laid out in its dock with room for its rows.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [tree] { return tree->isVisible() && tree->viewport()->height() > 100; }, 3000))
+        << tree->viewport()->height();
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+
+    const auto entry = [](const QStringList& entries, const char* text) {
+        for (const QString& e : entries)
+            if (e.mid(1) == QLatin1String(text))
+                return e.left(1);
+        return QString();
+    };
+    // A right click below the last row, nothing selected.
+    tree->collapseAll();
+    tree->clearSelection();
+    tree->setCurrentItem(nullptr);
+    QWidget* area = tree->viewport();
+    const QPoint below(5, area->height() - 3);
+    ASSERT_EQ(tree->itemAt(below), nullptr) << area->height();
+    QStringList entries = contextMenuAt(area, below);
+    EXPECT_EQ(entry(entries, "Rena&me"), "-") << entries.join(' ').toStdString();
+    EXPECT_EQ(entry(entries, "Pr&operties"), "-") << entries.join(' ').toStdString();
+
+    // The first row clicked, then right-clicked.
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    tree->scrollToItem(first);
+    const QPoint on = tree->visualItemRect(first).center();
+    QTest::mouseClick(area, Qt::LeftButton, {}, on);
+    ASSERT_EQ(tree->currentItem(), first);
+    entries = contextMenuAt(area, on);
+    EXPECT_EQ(entry(entries, "Rena&me"), "+") << entries.join(' ').toStdString();
+    EXPECT_EQ(entry(entries, "Pr&operties"), "+") << entries.join(' ').toStdString();
+}
+
+TEST_F(MenuWalk, ExitAsksAboutAnUntitledDocumentFirstAndNotSavingDropsIt)
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    // File > New Blank File, and something typed into it.
+    const auto [menu, newBlank] = menuEntry(main, "FileNewBlankFile");
+    ASSERT_NE(newBlank, nullptr);
+    newBlank->trigger();
+    const QList<VindleCodeEdit*> editors = main->collectCodeEditors();
+    ASSERT_EQ(editors.size(), 1);
+    QPointer<VindleCodeEdit> untitled = editors.first();
+    ASSERT_FALSE(untitled->hasFile());
+    QTest::keyClicks(untitled, QStringLiteral("scratch"));
+    ASSERT_TRUE(untitled->isModified());
+    theProjectSystem->root()->setModified(true);
+
+    QStringList asked;
+    CodeEditPromptHandlers prompts;
+    prompts.message = [&](const CodeEditMessage& message) {
+        asked.append(message.caption + QStringLiteral(": ") + message.text);
+        return 1; // "&No"
+    };
+    setCodeEditPromptHandlers(prompts);
+    setShellAnswer([&](const ShellQuestion& question) {
+        asked.append(question.caption + QStringLiteral(": ") + question.text);
+        // The user changes their mind about leaving.
+        return question.caption == QLatin1String("Save Solution") ? QMessageBox::Cancel
+                                                                  : question.buttons.first();
+    });
+    // File > Exit.
+    const auto [fileMenu, exit] = menuEntry(main, "FileExit");
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    setCodeEditPromptHandlers({});
+
+    ASSERT_EQ(asked.size(), 2) << asked.join('\n').toStdString();
+    EXPECT_TRUE(asked.at(0).startsWith(
+        QStringLiteral("Save: Do you want to save the changes made to File")))
+        << asked.at(0).toStdString();
+    EXPECT_TRUE(asked.at(1).startsWith(QStringLiteral("Save Solution: ")));
+    // Not saved, it is gone without a second question; the IDE stays open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(untitled.isNull());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(theProjectSystem->hasSolution());
+    theProjectSystem->root()->setModified(false);
+}
+
+TEST_F(MenuWalk, TheTextLogsTakeTheBackgroundOfTheColourScheme)
+{
+    ASSERT_NE(start(), nullptr);
+    auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+    ASSERT_NE(log, nullptr);
+    // The first scheme leaves the background to the widgets.
+    EXPECT_FALSE(TextLogWidget::defaultBackgroundColor().isValid());
+
+    // A scheme with a background of its own, as the editor options store it.
+    QStringList scheme = colorSchemeToStringList(colorSchemeFromStringList({}));
+    scheme[1] = QStringLiteral("#102030");
+    EnvironmentSettings::current()->colorScheme->setValue(scheme);
+    EXPECT_EQ(TextLogWidget::defaultBackgroundColor(), QColor(0x10, 0x20, 0x30));
+    EXPECT_FALSE(TextLogWidget::defaultTextColor().isValid());
+
+    // The build log's text paints it.
+    auto* text = log->findChild<TextLogWidget*>();
+    ASSERT_NE(text, nullptr);
+    if (text->size().height() < 50)
+        text->resize(300, 200);
+    const QImage image = text->grab().toImage();
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(0x10, 0x20, 0x30));
+
+    EnvironmentSettings::current()->colorScheme->setValue(QStringList());
+    EXPECT_FALSE(TextLogWidget::defaultBackgroundColor().isValid());
 }

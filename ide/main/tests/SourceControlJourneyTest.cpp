@@ -1,7 +1,8 @@
 // Source control as a user meets it: CVS switched on in the options of the real main
 // window, a solution checked out of a repository the test makes with Debian's cvs, the
-// Source Control menu's commands on the explorer's current file, and start-ups whose
-// session holds a login that cannot work.
+// Source Control menu's commands on the explorer's current file and which of them are
+// enabled for each kind of row, saving a read-only solution, and start-ups whose session
+// holds a login that cannot work.
 
 #include "core/EnvironmentSettings.h"
 #include "core/ProjectElement.h"
@@ -29,6 +30,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +41,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <unistd.h>
 
@@ -501,6 +505,156 @@ TEST_F(SourceControlJourney, AWorkingCopyOfTheUsersRepositoryConnectsWhenItOpens
     shown.clear();
     main->openSolution(work + QStringLiteral("/Sum.hzp"));
     EXPECT_EQ(shown, QStringList { QStringLiteral("CVS Login: :ext:nobody@far.example:/cvs") });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SourceControlJourney, SavingAReadOnlySolutionOffersItsCheckOutAndSavesAfterIt)
+{
+    {
+        EnvironmentSettings settings;
+        settings.defineProperties(install.path());
+        enableCvs(repo);
+        // The client's edit is the check-out.
+        settings.cvsEditSupported->setValue(true);
+    }
+    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return sourceControlProvider() && sourceControlProvider()->isLoggedIn(); }, 5000));
+    const QString solution = work + QStringLiteral("/Sum.hzp");
+    // The working copy hands its files out read-only until they are checked out.
+    ASSERT_TRUE(
+        QFile::setPermissions(solution, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    theProjectSystem->root()->setModified(true);
+    questions.clear();
+    shown.clear();
+
+    // File > Save All.
+    choose(main, "FileSaveAll");
+    const QString offer = QStringLiteral("Sum.hzp read-only: ")
+        + QFileInfo(solution).absoluteFilePath()
+        + QStringLiteral(
+            "\nThis file is read-only and under source control. Proceed with check out?");
+    EXPECT_EQ(questions.filter(QStringLiteral("read-only")), QStringList { offer })
+        << questions.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::permissions(solution) & QFile::WriteOwner);
+    EXPECT_FALSE(theProjectSystem->isSolutionModified());
+    // The repository knows who is editing it.
+    EXPECT_TRUE(
+        cvs(work, { "-d", repo, "editors", "Sum.hzp" }).contains(QStringLiteral("Sum.hzp")));
+
+    // Cancel keeps the file as it is and the solution unsaved.
+    ASSERT_TRUE(
+        QFile::setPermissions(solution, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    theProjectSystem->root()->setModified(true);
+    setShellAnswer([this](const ShellQuestion& question) {
+        questions.append(question.caption + QStringLiteral(": ") + question.text);
+        return question.buttons.contains(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                                              : question.buttons.first();
+    });
+    questions.clear();
+    choose(main, "FileSaveAll");
+    EXPECT_EQ(questions.filter(QStringLiteral("read-only")).size(), 1)
+        << questions.join(u'\n').toStdString();
+    EXPECT_TRUE(theProjectSystem->isSolutionModified());
+    EXPECT_FALSE(QFile::permissions(solution) & QFile::WriteOwner);
+    theProjectSystem->root()->setModified(false);
+}
+
+} // namespace
+
+namespace {
+
+// The fixture beside the tests: for each row, the Source Control entries a user finds
+// enabled.
+std::map<QString, QStringList> sourceControlFixture()
+{
+    QFile file(QStringLiteral(ORV_SOURCE_DIR "/ide/main/tests/data/source-control-commands.txt"));
+    std::map<QString, QStringList> states;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return states;
+    QString state;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            states[state = line.mid(1, line.size() - 2)];
+        else
+            states[state].append(line);
+    }
+    return states;
+}
+
+TEST_F(SourceControlJourney, TheSourceControlEntriesFollowTheCurrentRowAsTheRulesSay)
+{
+    {
+        EnvironmentSettings settings;
+        settings.defineProperties(install.path());
+        enableCvs(repo);
+        settings.cvsEditSupported->setValue(false);
+    }
+    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return sourceControlProvider() && sourceControlProvider()->isLoggedIn(); }, 5000));
+    const std::map<QString, QStringList> fixture = sourceControlFixture();
+    ASSERT_EQ(fixture.size(), 5u);
+    const QStringList names
+        = { "SourceControlConnect", "SourceControlRefreshStatus", "SourceControlShowStatus",
+              "SourceControlAddToSourceControl", "SourceControlRemoveFromSourceControl",
+              "SourceControlGetLatest", "SourceControlCheckOut", "SourceControlCheckIn",
+              "SourceControlUndoCheckOut", "SourceControlShowDiffs", "SourceControlShowHistory" };
+    const auto enabled = [&] {
+        QStringList on;
+        for (const QString& name : names)
+            if (isEnabled(main, name.toLatin1().constData()))
+                on.append(name);
+        on.sort();
+        return on;
+    };
+    ProjectItem* solutionRow = nullptr;
+    ProjectItem* projectRow = nullptr;
+    for (QTreeWidgetItemIterator it(explorer()->listView()); *it; ++it) {
+        auto* item = static_cast<ProjectItem*>(*it);
+        if (item->isSolution() && !solutionRow)
+            solutionRow = item;
+        if (item->kind == ProjectItem::ProjectKind && !projectRow)
+            projectRow = item;
+    }
+    ASSERT_NE(solutionRow, nullptr);
+    ASSERT_NE(projectRow, nullptr);
+    ProjectItem* sum = row(QStringLiteral("sum.s"));
+    ASSERT_NE(sum, nullptr);
+
+    select(solutionRow);
+    EXPECT_EQ(enabled(), fixture.at(QStringLiteral("solution row")));
+    select(projectRow);
+    EXPECT_EQ(enabled(), fixture.at(QStringLiteral("project row")));
+    select(sum);
+    EXPECT_EQ(enabled(), fixture.at(QStringLiteral("unchanged file row")));
+
+    EnvironmentSettings::current()->cvsEditSupported->setValue(true);
+    select(projectRow);
+    select(sum);
+    EXPECT_EQ(enabled(), fixture.at(QStringLiteral("unchanged file row, edit commands on")));
+    EnvironmentSettings::current()->cvsEditSupported->setValue(false);
+
+    // Changed and saved.
+    const QString path = work + QStringLiteral("/sum.s");
+    main->openFile(Path(path));
+    auto* editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(path)));
+    ASSERT_NE(editor, nullptr);
+    editor->insertText({ 0, 0 }, QStringLiteral("; changed\n"), true);
+    editor->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(editor->isModified());
+    select(projectRow);
+    select(sum);
+    EXPECT_EQ(enabled(), fixture.at(QStringLiteral("changed file row")));
 }
 
 } // namespace

@@ -15,7 +15,8 @@
 namespace {
 
 // A window with a command of two keys, one without keys, one with markup in its
-// description, and an unnamed action without a status tip.
+// description, an action without a name or status tip, and one without a name but with a
+// status tip.
 struct CommandWindow {
     QWidget window;
     CommandWindow()
@@ -53,7 +54,8 @@ TEST(KeyboardMapDialog, ListsOneRowPerKeySorted)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Keyboard Map"));
     EXPECT_EQ(dialog.minimumSize(), QSize(700, 450));
     EXPECT_EQ(rows(dialog.commandList),
-        (QStringList { "  ||Has a tip", "  EditCut|Shift+Del|Cuts the selection",
+        // A row without a command name would tell the user nothing of what the keys do.
+        (QStringList { "  EditCut|Shift+Del|Cuts the selection",
             "  EditCut|Ctrl+X|Cuts the selection", "  HelpAbout||Shows <release> & build" }));
 }
 
