@@ -32,6 +32,7 @@
 class Actions;
 class EnvironmentPropertyValue;
 class FindFilesDialog;
+class ObjectFileInterface;
 class SessionObject;
 class DropdownAction;
 class QComboBox;
@@ -377,6 +378,9 @@ public:
         (void)configuration;
         return QString();
     }
+    // The object file or executable at the path, for the sizes and symbols the windows
+    // show; the object-format layer opens one, null for any other file.
+    virtual std::unique_ptr<ObjectFileInterface> objectFileInterface(const Path& path);
     // The counts setBuildErrorCounts was last given: errors, warnings, notes.
     std::array<int, 3> buildErrorCounts() const { return buildCounts; }
     QWidget* progressLabel() const;
