@@ -14,6 +14,11 @@ std::unique_ptr<ObjectFileInterface> ZelkOrvaneWindow::symbolSourceFor(const Pat
     return createZelkObjectFileInterface(path);
 }
 
+std::unique_ptr<ObjectFileInterface> ZelkOrvaneWindow::objectFileInterface(const Path& path)
+{
+    return createZelkObjectFileInterface(path);
+}
+
 QString ZelkOrvaneWindow::loadFileSummary(const Path& path)
 {
     try {

@@ -17,6 +17,7 @@ public:
 
     // A symbol source for an object file or executable; null for any other file.
     std::unique_ptr<ObjectFileInterface> symbolSourceFor(const Path& path);
+    std::unique_ptr<ObjectFileInterface> objectFileInterface(const Path& path) override;
     // ": <code> bytes code, <data> bytes data" for an executable.
     QString loadFileSummary(const Path& path) override;
     // The debugger's disassembly of a load file's section.

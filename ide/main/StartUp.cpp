@@ -19,6 +19,7 @@
 #include "ide/services/ShellServices.h"
 #include "ide/settings/KeyboardMapDialog.h"
 #include "ide/settings/PropertiesWindow.h"
+#include "ide/settings/PropertiesWindowService.h"
 #include "ide/settings/PropertyControlsInstall.h"
 #include "ide/settings/ToolConfigureDialog.h"
 #include "ide/settings/options/OptionsDialogFactories.h"
@@ -415,8 +416,12 @@ VindleWindow* StartUp::run(VindleApplication* application)
 
 void registerProgramToolWindows()
 {
-    ShellServices::registerToolWindowFactory(QStringLiteral("PropertiesWindow"),
-        [](QWidget* parent) { return new PropertiesWindow(parent); });
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("PropertiesWindow"), [](QWidget* parent) {
+            auto* properties = new PropertiesWindow(parent);
+            installPropertiesWindowService(properties);
+            return properties;
+        });
     ShellServices::registerToolWindowFactory(QStringLiteral("BookmarksWindow"),
         [](QWidget* parent) { return new BookmarksWindow(parent); });
     // The kit and the editors reach these through makers of their own, so that they link

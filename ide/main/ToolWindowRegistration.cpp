@@ -1,9 +1,11 @@
 #include "ide/main/ToolWindowRegistration.h"
 
+#include "core/HException.h"
 #include "core/Path.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "core/gui/FileType.h"
+#include "debugger/SymbolInformation.h"
 #include "ide/debugwindows/navigatorwindow/SourceBrowserWindow.h"
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/editors/ide/EditorNeighbours.h"
@@ -65,6 +67,23 @@ public:
         if (auto* favorites
             = qobject_cast<FavoritesWindow*>(findGuiObject(QStringLiteral("favoritesWindow"))))
             favorites->addFavorite(text, link);
+    }
+    bool objectFileSizes(const QString& path, std::uint32_t& code, std::uint32_t& data) override
+    {
+        VindleWindow* window = VindleWindow::instance();
+        std::unique_ptr<ObjectFileInterface> file
+            = window ? window->objectFileInterface(Path(path)) : nullptr;
+        if (!file)
+            return false;
+        try {
+            code = file->codeSize();
+            data = file->dataSize();
+        } catch (const HException&) {
+            // A file the object format cannot read shows no sizes rather than stopping the
+            // refresh of every other row.
+            return false;
+        }
+        return true;
     }
     void openFile(const QString& path) override
     {
@@ -460,8 +479,13 @@ void registerToolWindowFactories()
         });
     ShellServices::registerToolWindowFactory(QStringLiteral("TerminalEmulatorWindow"),
         [](QWidget* parent) { return new TerminalEmulatorWindow(parent); });
-    ShellServices::registerToolWindowFactory(QStringLiteral("favoritesWindow"),
-        [](QWidget* parent) { return new FavoritesWindow(&windowServices(), nullptr, parent); });
+    ShellServices::registerToolWindowFactory(
+        QStringLiteral("favoritesWindow"), [](QWidget* parent) {
+            // The links show their file type's icon, as the main window's registry knows it.
+            VindleWindow* window = VindleWindow::instance();
+            return new FavoritesWindow(
+                &windowServices(), window ? &window->fileTypeMap() : nullptr, parent);
+        });
     ShellServices::registerToolWindowFactory(
         QStringLiteral("clipboardRingWindow"), [](QWidget* parent) {
             auto* ring = new ClipboardRingWindow(parent);

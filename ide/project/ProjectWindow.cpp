@@ -49,12 +49,19 @@ ProjectWindow::ProjectWindow(ProjectSystem& projects, ExplorerServices* services
         showContextMenu(
             list->itemAt(at), list->viewport()->mapToGlobal(at), list->columnAt(at.x()));
     });
+    // Properties and the row commands follow the current row. The rows' texts are not
+    // walked here: the row that lost the current mark may be one being deleted.
+    connect(list, &QTreeWidget::currentItemChanged, this, [this] {
+        showProperties();
+        updateCommands();
+    });
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { doubleClick(); });
     connect(list, &ProjectListView::returnPressed, this, [this] { open(); });
     if (EnvironmentSettings* settings = EnvironmentSettings::current())
         connect(
             settings, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
     applyFont();
+    list->setShowSortIndicator(settingOn(QStringLiteral("Project Explorer/Show Sort Indicator")));
     settingChanged(QStringLiteral("Project Explorer/Show Sizes"));
 }
 

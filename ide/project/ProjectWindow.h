@@ -233,7 +233,7 @@ public slots:
     void settingChanged(const QString& key);
     // The list in the "Project Explorer/Font" setting's font, else the window's.
     void applyFont();
-    void activeConfigurationChanged(const QString& configuration);
+    void activeConfigurationChanged(const QString& configuration) override;
     void valueChanged(PropertyListViewItem* item);
 
 protected:

@@ -155,7 +155,7 @@ void ProjectWindow::settingChanged(const QString& key)
     if (key == QStringLiteral("Project Explorer/Font")) {
         applyFont();
     } else if (key == showSortIndicatorKey) {
-        list->header()->setSortIndicatorShown(settingOn(key));
+        list->setShowSortIndicator(settingOn(key));
     } else if (key == showSizesKey) {
         if (settingOn(key)) {
             list->setColumnCount(3);

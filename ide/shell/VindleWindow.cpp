@@ -370,7 +370,8 @@ void VindleWindow::buildMenusAndBoxes()
         box->setInsertPolicy(QComboBox::NoInsert);
     }
     webBrowserHistoryCombo->show();
-    // A choice in the tool bar goes to the solution's active project and configuration.
+    // A choice in the tool bar goes to the solution's active project and configuration;
+    // setting the configuration tells the explorer.
     connect(activeProjectCombo, &QComboBox::textActivated, this, &VindleWindow::setActiveProject);
     connect(buildConfigurationCombo, &QComboBox::textActivated, this,
         &VindleWindow::setBuildConfiguration);

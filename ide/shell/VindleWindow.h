@@ -33,6 +33,7 @@
 class Actions;
 class EnvironmentPropertyValue;
 class FindFilesDialog;
+class ObjectFileInterface;
 class SessionObject;
 class DropdownAction;
 class QComboBox;
@@ -381,6 +382,9 @@ public:
         (void)configuration;
         return QString();
     }
+    // The object file or executable at the path, for the sizes and symbols the windows
+    // show; the object-format layer opens one, null for any other file.
+    virtual std::unique_ptr<ObjectFileInterface> objectFileInterface(const Path& path);
     // The counts setBuildErrorCounts was last given: errors, warnings, notes.
     std::array<int, 3> buildErrorCounts() const { return buildCounts; }
     QWidget* progressLabel() const;

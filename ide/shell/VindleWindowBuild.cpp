@@ -11,6 +11,7 @@
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
+#include "debugger/SymbolInformation.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/images/EmbeddedImages.h"
 #include "ide/services/BuildMarkServices.h"
@@ -289,6 +290,11 @@ bool VindleWindow::runBuild(const QString& title, ProjectElement* element, bool 
         && settingOn(&EnvironmentSettings::findErrorAfterBuild))
         output->locateNext();
     return succeeded;
+}
+
+std::unique_ptr<ObjectFileInterface> VindleWindow::objectFileInterface(const Path&)
+{
+    return nullptr;
 }
 
 void VindleWindow::runClean(ProjectElement* element, bool batch, bool withDependencies)

@@ -255,8 +255,6 @@ const Wire wires[] = {
     ON("WindowDockBottomLeft", dockBottomLeft()),
     ON("WindowDockBottomRight", dockBottomRight()),
     ON("WindowDockBottom", dockBottom()),
-    { "=buildConfigurationCombo", SIGNAL(textActivated(QString)), "@ProjectWindow",
-        SLOT(activeConfigurationChanged(QString)) },
     { "=activeProjectCombo", SIGNAL(textActivated(QString)), "@ProjectWindow",
         SLOT(setActiveProject(QString)) },
     TO("EditLocateNext", "@OutputWindow", locateNext()),

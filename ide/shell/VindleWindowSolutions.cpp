@@ -457,6 +457,8 @@ void VindleWindow::setBuildConfiguration(const QString& name)
     buildConfigurationCombo->clear();
     buildConfigurationCombo->addItems(names);
     buildConfigurationCombo->setCurrentIndex(std::max(0, int(names.indexOf(name))));
+    if (SolutionExplorerServices* explorer = solutionExplorer())
+        explorer->activeConfigurationChanged(buildConfiguration());
 }
 
 void VindleWindow::handleMessage(const QString& text)

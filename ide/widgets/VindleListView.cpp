@@ -135,16 +135,25 @@ void VindleListView::setShowFocus(bool show)
     viewport()->update();
 }
 
-static void applySorting(VindleListView* view, int column, bool ascending)
+void VindleListView::applySorting(int column, bool ascending)
 {
     if (column < 0) {
-        view->setSortingEnabled(false);
+        setSortingEnabled(false);
         return;
     }
     const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
-    view->header()->setSortIndicator(column, order);
-    view->setSortingEnabled(true);
-    view->sortByColumn(column, order);
+    header()->setSortIndicator(column, order);
+    setSortingEnabled(true);
+    // Turning sorting on shows the indicator; a view that chose otherwise keeps its choice.
+    if (sortIndicatorChoice >= 0)
+        header()->setSortIndicatorShown(sortIndicatorChoice == 1);
+    sortByColumn(column, order);
+}
+
+void VindleListView::setShowSortIndicator(bool show)
+{
+    sortIndicatorChoice = show ? 1 : 0;
+    header()->setSortIndicatorShown(show);
 }
 
 void VindleListView::suspendSorting()
@@ -158,14 +167,14 @@ void VindleListView::resumeSorting()
     if (sortSuspendCount <= 0)
         return;
     if (--sortSuspendCount == 0)
-        applySorting(this, savedSortColumn, savedSortAscending);
+        applySorting(savedSortColumn, savedSortAscending);
 }
 
 void VindleListView::setSorting(int column, bool ascending)
 {
     savedSortColumn = column;
     savedSortAscending = ascending;
-    applySorting(this, column, ascending);
+    applySorting(column, ascending);
 }
 
 void VindleListView::setOpenRecursive(QTreeWidgetItem* first, bool open)

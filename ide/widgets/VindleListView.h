@@ -36,6 +36,9 @@ public:
     virtual void setSorting(int column, bool ascending = true);
     int sortColumn() const { return savedSortColumn; }
     bool sortAscending() const { return savedSortAscending; }
+    // Once chosen, the header's sort indicator stays as chosen whenever sorting starts
+    // again; until then sorting shows it.
+    void setShowSortIndicator(bool show);
 
     // Sets the open state of the item, each of its following siblings and all their
     // descendants.
@@ -63,9 +66,13 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void applySorting(int column, bool ascending);
+
     int sortSuspendCount = 0;
     int savedSortColumn = -1;
     bool savedSortAscending = true;
+    // -1 until setShowSortIndicator, then 0 or 1.
+    int sortIndicatorChoice = -1;
     int paintOption_ = 1;
     bool paintFlag_ = false;
     bool showFocus_ = true;

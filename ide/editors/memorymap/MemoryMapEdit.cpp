@@ -258,9 +258,15 @@ MemoryMapEdit::MemoryMapEdit(
     if (memoryDefinition) {
         setHeaderLabels({ QString(), QStringLiteral("Address"), QStringLiteral("Size") });
         header()->show();
+        // Names and addresses are read whole: their columns grow with what they show.
+        header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     } else {
         setHeaderLabels({ QString() });
         header()->hide();
+        // A stretched single column would cut long names; a wide one scrolls instead.
+        header()->setStretchLastSection(false);
+        header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     }
     setSorting(0, true);
     connect(this, &QTreeWidget::itemSelectionChanged, this,

@@ -185,8 +185,11 @@ TEST_F(ExplorerMenuTest, EachKindOfRowHasItsEntriesInOrder)
     const QStringList folderRow
         = QStringList { "Add Ne&w File...", "Add Existin&g File...", "New &Folder...", "-" } + edit
         + QStringList { "Rena&me", "-", "&Properties..." };
-    const QStringList fileStart = { "&Open", "Open Wit&h>", "Open in Windows &Explorer", "-",
-        "Co&mpile", "-", "E&xport Build", "Exclude From Build", "-" };
+    // Compile names the file of the current row.
+    const auto fileStart = [](const QString& name) {
+        return QStringList { "&Open", "Open Wit&h>", "Open in Windows &Explorer", "-",
+            "Co&mpile " + name, "-", "E&xport Build", "Exclude From Build", "-" };
+    };
     const QStringList fileEnd = edit + QStringList { "-" };
     const QStringList fileTail
         = { "Add To &Favorites", "-", "Build Information...", "&Properties..." };
@@ -196,12 +199,12 @@ TEST_F(ExplorerMenuTest, EachKindOfRowHasItsEntriesInOrder)
         { project, executable },
         { library, libraryRow },
         { folder, folderRow },
-        { source, fileStart + fileEnd + fileTail },
+        { source, fileStart("a.c") + fileEnd + fileTail },
         // A type the program does not know starts with the submenu; a file outside the
         // project folder offers Import.
         { binary,
             QStringList { "Open Wit&h>", "Open in Windows &Explorer", "-" } + fileEnd + fileTail },
-        { outside, fileStart + fileEnd + QStringList { "Import", "-" } + fileTail },
+        { outside, fileStart("other.c") + fileEnd + QStringList { "Import", "-" } + fileTail },
     };
     for (const auto& [element, expected] : cases) {
         std::unique_ptr<QMenu> menu = menuOf(element);

@@ -1,8 +1,10 @@
 #include "ide/settings/PropertiesWindow.h"
+#include "ide/settings/PropertiesWindowService.h"
 #include "ide/settings/PropertyListView.h"
 #include "ide/settings/tests/PropertyTestSupport.h"
 
 #include "core/EnvironmentSettings.h"
+#include "ide/widgets/PropertiesWindowInterface.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleLabel.h"
 
@@ -12,6 +14,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -226,6 +230,38 @@ TEST_F(WindowFixture, DescriptionPaneFollowsTheCurrentRowAndTheDetailsSetting)
     window.showDetails(false);
     EXPECT_FALSE(settings.propertyViewDetails->toBool());
     EXPECT_FALSE(window.detailsButton()->isChecked());
+}
+
+TEST_F(WindowFixture, TheInstalledServiceReachesTheWindowUntilItGoes)
+{
+    auto window = std::make_unique<PropertiesWindow>();
+    showActive(*window);
+    installPropertiesWindowService(window.get());
+    PropertiesWindowInterface* service = propertiesWindow();
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->widget(), window.get());
+
+    // A set handed over by an editor is shown, and the edits typed into it reach the
+    // editor's callback with the value that changed.
+    QStringList heard;
+    QObject listener;
+    service->connectValueChanged(
+        &listener, [&](PropertyValue* value) { heard.append(value->value()); });
+    service->addPropertySet(QStringLiteral("focused-editor-properties"), nullptr,
+        QStringLiteral("INFO Properties"), &breakpoints, true);
+    ASSERT_NE(window->currentPropertySet(), nullptr);
+    EXPECT_EQ(window->currentPropertySet()->name, QStringLiteral("INFO Properties"));
+    auto* row = dynamic_cast<PropertyListViewItem*>(window->propertyListView()->currentItem());
+    ASSERT_NE(row, nullptr);
+    QTest::keyClicks(row->lineEdit(), QStringLiteral("a"));
+    EXPECT_EQ(heard, QStringList { QStringLiteral("a") });
+
+    service->removePropertySet(QStringLiteral("focused-editor-properties"));
+    EXPECT_EQ(window->propertySet(QStringLiteral("focused-editor-properties")), nullptr);
+
+    // Nothing is handed to a window that is gone.
+    window.reset();
+    EXPECT_EQ(propertiesWindow(), nullptr);
 }
 
 #include "PropertiesWindowTest.moc"

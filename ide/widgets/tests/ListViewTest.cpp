@@ -106,6 +106,30 @@ TEST(VindleListView, NestedSuspensionRestoresTheLastSortingOnlyAtTheOutermostRes
     EXPECT_FALSE(list.sortAscending());
 }
 
+TEST(VindleListView, AChosenSortIndicatorOutlastsEverySortingAgain)
+{
+    VindleListView list;
+    list.setColumnCount(2);
+    new VindleListViewItem(&list, { QStringLiteral("beta"), QStringLiteral("1") });
+    new VindleListViewItem(&list, { QStringLiteral("alpha"), QStringLiteral("2") });
+    // Until a choice, sorting shows the indicator.
+    list.setSorting(0, true);
+    EXPECT_TRUE(list.header()->isSortIndicatorShown());
+
+    list.setShowSortIndicator(false);
+    EXPECT_FALSE(list.header()->isSortIndicatorShown());
+    list.setSorting(1, true);
+    EXPECT_FALSE(list.header()->isSortIndicatorShown());
+    list.suspendSorting();
+    list.resumeSorting();
+    EXPECT_FALSE(list.header()->isSortIndicatorShown());
+    EXPECT_EQ(itemTexts(list), QStringList({ "beta", "alpha" }));
+
+    list.setShowSortIndicator(true);
+    list.setSorting(0, true);
+    EXPECT_TRUE(list.header()->isSortIndicatorShown());
+}
+
 TEST(VindleListView, ExpandAndCollapseActOnTheCurrentSubtree)
 {
     VindleListView list;
