@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 
 HByteStream::HByteStream(uint32_t increment, uint32_t initialCapacity)
     : increment(increment)
-    , buffer(new unsigned char[initialCapacity])
+    , buffer(allocateBuffer(initialCapacity))
     , dataEnd(buffer)
     , position(buffer)
     , capacityEnd(buffer + initialCapacity)
@@ -19,7 +21,7 @@ HByteStream::HByteStream(uint32_t increment, uint32_t initialCapacity)
 
 HByteStream::~HByteStream()
 {
-    delete[] buffer;
+    std::free(buffer);
     buffer = nullptr;
     dataEnd = nullptr;
     position = nullptr;
@@ -42,14 +44,23 @@ void HByteStream::putBytes(const void* bytes, uint32_t count)
     dataEnd += count;
 }
 
+unsigned char* HByteStream::allocateBuffer(size_t capacity)
+{
+    auto* block = static_cast<unsigned char*>(std::malloc(capacity ? capacity : 1));
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
 void HByteStream::grow(size_t newCapacity)
 {
     const size_t held = size();
     const size_t positionAt = positionOffset();
-    auto* newBuffer = new unsigned char[newCapacity];
-    if (held)
-        std::memcpy(newBuffer, buffer, held);
-    delete[] buffer;
+    // realloc moves a large buffer by remapping its pages: a stream of many megabytes grows
+    // without a copy, and without the old and the new buffer in memory at once.
+    auto* newBuffer = static_cast<unsigned char*>(std::realloc(buffer, newCapacity));
+    if (!newBuffer)
+        throw std::bad_alloc();
     buffer = newBuffer;
     dataEnd = buffer + held;
     position = buffer + positionAt;
@@ -71,9 +82,9 @@ HFileInputByteStream::HFileInputByteStream(const std::string& fileName)
         size = std::ftell(file.get());
     if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
         throw HException("can't read file " + fileName);
-    delete[] buffer;
+    std::free(buffer);
     buffer = nullptr;
-    buffer = new unsigned char[static_cast<size_t>(size) ? static_cast<size_t>(size) : 1];
+    buffer = allocateBuffer(static_cast<size_t>(size));
     position = buffer;
     dataEnd = capacityEnd = buffer + size;
     if (size

@@ -20,6 +20,8 @@ public:
     }
     void putBytes(const void* bytes, uint32_t count);
     void grow(size_t newCapacity);
+    // A block of malloc's, as grow reallocates it.
+    static unsigned char* allocateBuffer(size_t capacity);
 
     const unsigned char* begin() const { return buffer; }
     const unsigned char* end() const { return dataEnd; }

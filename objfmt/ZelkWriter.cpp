@@ -300,19 +300,29 @@ std::vector<unsigned char> ZelkWriter::finish()
     return file;
 }
 
+bool ZelkWriter::writeParts(const std::function<bool(const unsigned char*, size_t)>& sink)
+{
+    checkFinished();
+    HByteStream head(16, 16);
+    putPoolHead(head, stringPool.size());
+    for (const HByteStream* part : { &head, &stringPool, &records }) {
+        if (!sink(part->begin(), part->size()))
+            return false;
+    }
+    return true;
+}
+
 void ZelkWriter::saveToFile(const std::string& fileName)
 {
     // The three parts go out as they are, without joining them in memory first.
     checkFinished();
-    HByteStream head(16, 16);
-    putPoolHead(head, stringPool.size());
     const std::string temporary = fileName + ".tmp" + std::to_string(getpid());
     FILE* out = std::fopen(temporary.c_str(), "wb");
     if (!out)
         throw HException("can't create file " + fileName);
-    bool written = true;
-    for (const HByteStream* part : { &head, &stringPool, &records })
-        written = written && std::fwrite(part->begin(), 1, part->size(), out) == part->size();
+    const bool written = writeParts([out](const unsigned char* bytes, size_t size) {
+        return std::fwrite(bytes, 1, size, out) == size;
+    });
     const bool closed = std::fclose(out) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
         std::remove(temporary.c_str());

@@ -71,6 +71,11 @@ here:
 lbl: .byte 16, 17, 18
  end
 """)
+write("preprocessed.s", "#define N 5\n#define DB .byte\n#define F(x) x\n .code\nstart::\n"
+    " .byte N, 1,2\n\t.byte\t3 ,\t4   \n  \n\n DB 7,8\n .byte F\n(9)\n .byte 10 ; note\n"
+    " .byte 11 /* c */ , 12\n .byte 13\r\n .word 0x1F, 0x1e1\n#if 0\n .byte 99\n#endif\n"
+    " .byte __LINE__\n .byte 1,\\\n 2\n .byte 14\n\n\n\n\n\n\n\n\n\n\n .byte 15\n"
+    "#line 500\n .byte 16\n .byte 17")
 EOF
 
 exec 3>"$list"
