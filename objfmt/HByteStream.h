@@ -20,8 +20,6 @@ public:
     }
     void putBytes(const void* bytes, uint32_t count);
     void grow(size_t newCapacity);
-    // A block of malloc's, as grow reallocates it.
-    static unsigned char* allocateBuffer(size_t capacity);
 
     const unsigned char* begin() const { return buffer; }
     const unsigned char* end() const { return dataEnd; }
@@ -33,12 +31,17 @@ public:
 protected:
     HByteStream() = default;
     size_t grownCapacity(size_t extra) const;
+    // A buffer of that capacity, as grow and releaseBuffer handle it (sets mapped).
+    unsigned char* allocateBuffer(size_t capacity);
+    void releaseBuffer();
 
     uint32_t increment = 0;
     unsigned char* buffer = nullptr;
     unsigned char* dataEnd = nullptr;
     unsigned char* position = nullptr;
     unsigned char* capacityEnd = nullptr;
+    // The buffer is a mapping of its own rather than a block of malloc's.
+    bool mapped = false;
 };
 
 // The whole content of one file.

@@ -334,20 +334,16 @@ void ZelkDataRun::copyBytes(unsigned char* out, uint32_t n)
 
 void ZelkDataRun::encode(ZelkWriter& writer)
 {
-    const int32_t start = address;
+    // The first element's placement may adjust the stack; the others' only set the address.
+    if (count > 0)
+        writePlacement(writer);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = i * elementSize;
-        if (start != -1)
-            address = static_cast<int32_t>(static_cast<int64_t>(start) + offset);
-        writePlacement(writer);
-        writer.writeLiteral(elementAt(i));
-        writer.writeLiteral(elementSize);
-        writer.writeTag(ZelkTag::defBytes);
         const bool held = offset + elementSize <= static_cast<uint32_t>(heldByteCount);
-        writer.writeString(reinterpret_cast<const char*>(bytes + offset), held ? elementSize : 0);
-        writer.writeTag(ZelkTag::setBytes);
+        writer.writeConstantData(i > 0 && address != -1,
+            static_cast<int32_t>(static_cast<int64_t>(address) + offset), elementAt(i),
+            elementSize, bytes + offset, held ? elementSize : 0);
     }
-    address = start;
     encodeTrailer(writer);
 }
 

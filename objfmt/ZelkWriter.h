@@ -108,6 +108,12 @@ public:
 
     void writeLiteral(uint64_t value);
     void writeString(const char* bytes, uint32_t length);
+    // The records of a data item holding a constant, after its placement: SETPC with the
+    // address when placed, the value, the size, DEFBYTES and SETBYTES with its held bytes.
+    // The same records as the item writing itself through the calls above, made in one go
+    // for runs of many such items.
+    void writeConstantData(bool placed, int32_t address, uint64_t value, uint32_t size,
+        const unsigned char* bytes, uint32_t held);
     // A counted string, or NULL when there is none.
     void writeName(const char* text);
     void writeName(const InternedString* text);
