@@ -54,7 +54,8 @@ constexpr size_t mappedFrom = size_t(1) << 20;
 
 unsigned char* mapBuffer(size_t capacity)
 {
-    void* block = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* block
+        = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         throw std::bad_alloc();
     return static_cast<unsigned char*>(block);

@@ -341,8 +341,8 @@ void ZelkDataRun::encode(ZelkWriter& writer)
         const uint32_t offset = i * elementSize;
         const bool held = offset + elementSize <= static_cast<uint32_t>(heldByteCount);
         writer.writeConstantData(i > 0 && address != -1,
-            static_cast<int32_t>(static_cast<int64_t>(address) + offset), elementAt(i),
-            elementSize, bytes + offset, held ? elementSize : 0);
+            static_cast<int32_t>(static_cast<int64_t>(address) + offset), elementAt(i), elementSize,
+            bytes + offset, held ? elementSize : 0);
     }
     encodeTrailer(writer);
 }

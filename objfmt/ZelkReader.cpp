@@ -471,8 +471,13 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
     // hold for it (bytes other than its value's, a call word, instrumentation).
     auto splitDataRun = [&state]() -> ZelkInsn* {
         ZelkDataRun* run = state.dataRun;
+        const uint32_t size = run->elementSize;
+        const bool held = static_cast<uint32_t>(run->heldByteCount) == run->count * size;
         const uint32_t value = run->removeLast();
-        auto* item = new ZelkDefBytesInsn(newConstExpr(value), run->elementSize);
+        auto* item = new ZelkDefBytesInsn(newConstExpr(value), size);
+        // An element that holds its bytes keeps them as a lone item.
+        if (held)
+            item->putValueBytes(value, static_cast<int>(size), false);
         item->address = run->address == -1 ? -1 : run->address + run->byteCount();
         item->locus = run->locus;
         ZelkFragment* fragment = run->fragment;

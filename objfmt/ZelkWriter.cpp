@@ -225,8 +225,8 @@ void ZelkWriter::writeConstantData(bool placed, int32_t address, uint64_t value,
     unsigned char record[64];
     unsigned length = 0;
     if (placed) {
-        length += literalBytes(record + length,
-            static_cast<uint64_t>(static_cast<int64_t>(address)));
+        length
+            += literalBytes(record + length, static_cast<uint64_t>(static_cast<int64_t>(address)));
         record[length++] = ZelkTag::setPc;
     }
     length += literalBytes(record + length, value);

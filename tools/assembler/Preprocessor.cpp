@@ -716,7 +716,8 @@ bool Preprocessor::copyPlainLine()
             if (entry && entry->defined)
                 return false;
         } else if (isDigitChar(c)
-            || (c == '.' && end < newline && isDigitChar(static_cast<unsigned char>(buffer[end])))) {
+            || (c == '.' && end < newline
+                && isDigitChar(static_cast<unsigned char>(buffer[end])))) {
             // A number runs on through name characters and dots (a sign after an exponent
             // letter is no character of such a line).
             while (end < newline
