@@ -85,14 +85,17 @@ uint8_t payloadByte(int64_t i)
     return static_cast<uint8_t>(i * 7 + 13);
 }
 
-// The bytes as data lines of sixteen, the way a table or an image is written.
-std::string dataSource(int64_t bytes)
+// The bytes as data lines of sixteen, the way a table or an image is written: sixteen
+// bytes, or eight words of two payload bytes each.
+std::string dataSource(int64_t bytes, bool words = false)
 {
     std::string text = " .code\nstart::\n";
     for (int64_t i = 0; i < bytes; i += 16) {
-        text += " .db ";
-        for (int64_t j = i; j < i + 16 && j < bytes; ++j)
-            text += (j > i ? "," : "") + std::to_string(payloadByte(j));
+        text += words ? " .word " : " .db ";
+        for (int64_t j = i; j < i + 16 && j < bytes; j += words ? 2 : 1) {
+            const int value = words ? payloadByte(j) | payloadByte(j + 1) << 8 : payloadByte(j);
+            text += (j > i ? "," : "") + std::to_string(value);
+        }
         text += '\n';
     }
     return text;
@@ -363,18 +366,22 @@ BENCHMARK(WriteLoadFile)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-// Data lines of sixteen bytes assembled and linked into an executable, each tool a fresh
-// process: the payload per second of the two tools' CPU time, and the larger of their two
-// peaks per payload byte.
+// Data lines of sixteen bytes (.db, or .word with eight words) assembled and linked into an
+// executable, each tool a fresh process: the payload per second of the two tools' CPU time,
+// the larger of their two peaks per payload byte, and each tool's share of both.
 void DataLinesToExecutable(benchmark::State& state)
 {
     const int64_t bytes = state.range(0);
+    const bool words = state.range(1) != 0;
     Scratch scratch;
     const std::string source = scratch.path("data.s");
     const std::string object = scratch.path("data.hzo");
-    writeText(source, dataSource(bytes));
+    writeText(source, dataSource(bytes, words));
     double cpu = 0;
+    double assemblerCpu = 0;
     long peakKb = 0;
+    long assemblerPeakKb = 0;
+    long linkerPeakKb = 0;
     for (auto _ : state) {
         const ProcessRun assembly = runMeasured({ tool("has"), source, "-o", object });
         const ProcessRun linking = runMeasured(
@@ -385,20 +392,31 @@ void DataLinesToExecutable(benchmark::State& state)
         }
         state.SetIterationTime(assembly.seconds + linking.seconds);
         cpu += assembly.cpuSeconds + linking.cpuSeconds;
+        assemblerCpu += assembly.cpuSeconds;
+        assemblerPeakKb = std::max(assemblerPeakKb, assembly.peakKb);
+        linkerPeakKb = std::max(linkerPeakKb, linking.peakKb);
         peakKb = std::max({ peakKb, assembly.peakKb, linking.peakKb });
     }
     if (cpu > 0) {
         const double mebibytes = static_cast<double>(bytes) / (1 << 20);
+        const double perByte = 1024 / static_cast<double>(bytes);
         state.counters["MiB_per_cpu_s"] = mebibytes * static_cast<double>(state.iterations()) / cpu;
-        state.counters["peak_bytes_per_byte"]
-            = static_cast<double>(peakKb) * 1024 / static_cast<double>(bytes);
+        state.counters["peak_bytes_per_byte"] = static_cast<double>(peakKb) * perByte;
+        state.counters["has_cpu_share"] = assemblerCpu / cpu;
+        state.counters["has_peak_per_byte"] = static_cast<double>(assemblerPeakKb) * perByte;
+        state.counters["ostrel_peak_per_byte"] = static_cast<double>(linkerPeakKb) * perByte;
     }
 }
 BENCHMARK(DataLinesToExecutable)
-    ->Arg(1 << 20)
-    ->Arg(2 << 20)
-    ->Arg(4 << 20)
-    ->Arg(8 << 20)
+    ->ArgNames({ "bytes", "words" })
+    ->Args({ 1 << 20, 0 })
+    ->Args({ 2 << 20, 0 })
+    ->Args({ 4 << 20, 0 })
+    ->Args({ 8 << 20, 0 })
+    ->Args({ 1 << 20, 1 })
+    ->Args({ 2 << 20, 1 })
+    ->Args({ 4 << 20, 1 })
+    ->Args({ 8 << 20, 1 })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -4,22 +4,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 HByteStream::HByteStream(uint32_t increment, uint32_t initialCapacity)
     : increment(increment)
-    , buffer(new unsigned char[initialCapacity])
-    , dataEnd(buffer)
-    , position(buffer)
-    , capacityEnd(buffer + initialCapacity)
 {
+    buffer = allocateBuffer(initialCapacity);
+    dataEnd = buffer;
+    position = buffer;
+    capacityEnd = buffer + initialCapacity;
 }
 
 HByteStream::~HByteStream()
 {
-    delete[] buffer;
+    releaseBuffer();
     buffer = nullptr;
     dataEnd = nullptr;
     position = nullptr;
@@ -42,14 +45,66 @@ void HByteStream::putBytes(const void* bytes, uint32_t count)
     dataEnd += count;
 }
 
+namespace {
+
+// From this size on a buffer is a mapping of its own: it grows by moving its pages rather
+// than by a copy (with the old and the new buffer in memory at once), and its memory goes
+// back to the system when it is released, whatever the allocator keeps.
+constexpr size_t mappedFrom = size_t(1) << 20;
+
+unsigned char* mapBuffer(size_t capacity)
+{
+    void* block
+        = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<unsigned char*>(block);
+}
+
+} // namespace
+
+unsigned char* HByteStream::allocateBuffer(size_t capacity)
+{
+    mapped = capacity >= mappedFrom;
+    if (mapped)
+        return mapBuffer(capacity);
+    auto* block = static_cast<unsigned char*>(std::malloc(capacity ? capacity : 1));
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+void HByteStream::releaseBuffer()
+{
+    if (!buffer)
+        return;
+    if (mapped)
+        munmap(buffer, capacity());
+    else
+        std::free(buffer);
+}
+
 void HByteStream::grow(size_t newCapacity)
 {
     const size_t held = size();
     const size_t positionAt = positionOffset();
-    auto* newBuffer = new unsigned char[newCapacity];
-    if (held)
-        std::memcpy(newBuffer, buffer, held);
-    delete[] buffer;
+    unsigned char* newBuffer = nullptr;
+    if (mapped) {
+        void* moved = mremap(buffer, capacity(), newCapacity, MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED)
+            throw std::bad_alloc();
+        newBuffer = static_cast<unsigned char*>(moved);
+    } else if (newCapacity >= mappedFrom) {
+        newBuffer = mapBuffer(newCapacity);
+        if (held)
+            std::memcpy(newBuffer, buffer, held);
+        std::free(buffer);
+        mapped = true;
+    } else {
+        newBuffer = static_cast<unsigned char*>(std::realloc(buffer, newCapacity));
+        if (!newBuffer)
+            throw std::bad_alloc();
+    }
     buffer = newBuffer;
     dataEnd = buffer + held;
     position = buffer + positionAt;
@@ -71,9 +126,9 @@ HFileInputByteStream::HFileInputByteStream(const std::string& fileName)
         size = std::ftell(file.get());
     if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
         throw HException("can't read file " + fileName);
-    delete[] buffer;
+    releaseBuffer();
     buffer = nullptr;
-    buffer = new unsigned char[static_cast<size_t>(size) ? static_cast<size_t>(size) : 1];
+    buffer = allocateBuffer(static_cast<size_t>(size) ? static_cast<size_t>(size) : 1);
     position = buffer;
     dataEnd = capacityEnd = buffer + size;
     if (size

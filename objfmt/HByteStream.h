@@ -31,12 +31,17 @@ public:
 protected:
     HByteStream() = default;
     size_t grownCapacity(size_t extra) const;
+    // A buffer of that capacity, as grow and releaseBuffer handle it (sets mapped).
+    unsigned char* allocateBuffer(size_t capacity);
+    void releaseBuffer();
 
     uint32_t increment = 0;
     unsigned char* buffer = nullptr;
     unsigned char* dataEnd = nullptr;
     unsigned char* position = nullptr;
     unsigned char* capacityEnd = nullptr;
+    // The buffer is a mapping of its own rather than a block of malloc's.
+    bool mapped = false;
 };
 
 // The whole content of one file.

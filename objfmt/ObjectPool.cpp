@@ -43,6 +43,17 @@ void* ObjectPool::Arena::allocate(uint32_t size)
     return result;
 }
 
+bool ObjectPool::Arena::giveBack(const void* block, uint32_t size)
+{
+    if (!chunks || size > UINT32_MAX - 7)
+        return false;
+    const uint32_t rounded = (size + 7u) & ~7u;
+    if (rounded > used || block != chunks->data + used - rounded)
+        return false;
+    used -= rounded;
+    return true;
+}
+
 void* ObjectPool::Arena::allocateAt(uint32_t size, uint32_t lineOffset)
 {
     if (size > UINT32_MAX - 7 - cacheLineSize)
@@ -145,6 +156,11 @@ void* poolAllocate(uint32_t size)
 void* poolAllocateAt(uint32_t size, uint32_t lineOffset)
 {
     return currentObjectPool()->allocateAt(size, lineOffset);
+}
+
+bool poolGiveBack(const void* block, uint32_t size)
+{
+    return currentObjectPool()->giveBack(block, size);
 }
 
 ObjectPool* setCurrentPool(ObjectPool* pool)

@@ -37,6 +37,10 @@ public:
         return nodes.allocateAt(size, lineOffset);
     }
     void releaseAll();
+    // Takes back the newest block of nodes when it is the one given (size as it was asked
+    // for): a tool that finds a node it has just made of no use need not keep it. Answers
+    // whether it did; an older block stays where it is.
+    bool giveBack(const void* block, uint32_t size) { return nodes.giveBack(block, size); }
 
     // For tests and diagnostics: how much of the newest chunk of nodes is in use.
     uint32_t usedBytes() const { return nodes.used; }
@@ -60,6 +64,7 @@ private:
         void* allocate(uint32_t size);
         void* allocateAt(uint32_t size, uint32_t lineOffset);
         void openChunk(uint32_t newCapacity);
+        bool giveBack(const void* block, uint32_t size);
         void releaseAll();
         unsigned char* newChunk(uint32_t size, bool& inRegion);
         Chunk* chunks = nullptr;
@@ -77,6 +82,8 @@ private:
 // pool (never released) is made current first.
 void* poolAllocate(uint32_t size);
 void* poolAllocateAt(uint32_t size, uint32_t lineOffset);
+// ObjectPool::giveBack on the current pool.
+bool poolGiveBack(const void* block, uint32_t size);
 // Makes the pool current and returns the one that was current before (possibly null).
 ObjectPool* setCurrentPool(ObjectPool* pool);
 // The current pool, making the default pool current when there is none.

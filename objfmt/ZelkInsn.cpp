@@ -247,6 +247,106 @@ void ZelkByteRun::grow(uint32_t count)
     byteCapacity = static_cast<int32_t>(capacity);
 }
 
+ZelkDataRun::ZelkDataRun(uint32_t elementSize)
+    : elementSize(elementSize)
+{
+    objectKind = ZelkKind::dataRun;
+}
+
+bool ZelkDataRun::joinable(const ZelkExpr* value, uint32_t size, uint32_t& element)
+{
+    const auto* constant = zelkCast<ZelkConstExpr>(value);
+    if (!constant || (size != 1 && size != 2 && size != 4) || constant->value < 0)
+        return false;
+    const uint64_t largest = size == 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1;
+    if (static_cast<uint64_t>(constant->value) > largest)
+        return false;
+    element = static_cast<uint32_t>(constant->value);
+    return true;
+}
+
+void ZelkDataRun::reserve(uint32_t total)
+{
+    // The bytes past the elements stay 0, as in any item's buffer.
+    if (total < static_cast<uint32_t>(byteCapacity))
+        return;
+    uint32_t capacity = static_cast<uint32_t>(byteCapacity);
+    while (capacity <= total)
+        capacity *= 2;
+    auto* grown = static_cast<unsigned char*>(poolAllocate(capacity));
+    const uint32_t used = count * elementSize;
+    std::memcpy(grown, bytes, used);
+    std::memset(grown + used, 0, capacity - used);
+    bytes = grown;
+    byteCapacity = static_cast<int32_t>(capacity);
+}
+
+void ZelkDataRun::append(uint32_t value)
+{
+    const uint32_t at = count * elementSize;
+    reserve(at + elementSize);
+    for (uint32_t i = 0; i < elementSize; ++i)
+        bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    ++count;
+    sizeChanged();
+}
+
+uint32_t ZelkDataRun::elementAt(uint32_t index) const
+{
+    const unsigned char* at = bytes + index * elementSize;
+    uint32_t value = 0;
+    for (uint32_t i = elementSize; i-- > 0;)
+        value = (value << 8) | at[i];
+    return value;
+}
+
+uint32_t ZelkDataRun::removeLast()
+{
+    const uint32_t value = elementAt(count - 1);
+    --count;
+    const uint32_t end = count * elementSize;
+    std::memset(bytes + end, 0, elementSize);
+    heldByteCount = std::min(heldByteCount, static_cast<int32_t>(end));
+    sizeChanged();
+    return value;
+}
+
+std::string ZelkDataRun::listingText()
+{
+    // The lines of the lone items, one after the other.
+    std::string text;
+    for (uint32_t i = 0; i < count; ++i) {
+        ZelkConstExpr value(elementAt(i));
+        ZelkDefBytesInsn item(&value, elementSize);
+        if (i > 0)
+            text += '\n';
+        text += item.listingText();
+    }
+    return text;
+}
+
+void ZelkDataRun::copyBytes(unsigned char* out, uint32_t n)
+{
+    const uint32_t held = std::min(n, static_cast<uint32_t>(heldByteCount));
+    std::memcpy(out, bytes, held);
+    std::memset(out + held, 0, n - held);
+}
+
+void ZelkDataRun::encode(ZelkWriter& writer)
+{
+    // The first element's placement may adjust the stack; the others' only set the address.
+    if (count > 0)
+        writePlacement(writer);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = i * elementSize;
+        const bool held = offset + elementSize <= static_cast<uint32_t>(heldByteCount);
+        writer.writeConstantData(i > 0 && address != -1,
+            static_cast<int32_t>(static_cast<int64_t>(address) + offset), elementAt(i), elementSize,
+            bytes + offset, held ? elementSize : 0);
+    }
+    encodeTrailer(writer);
+}
+
 ZelkDefAddrInsn::ZelkDefAddrInsn(ZelkExpr* value)
 {
     objectKind = ZelkKind::defAddr;

@@ -125,6 +125,46 @@ private:
     void grow(uint32_t count);
 };
 
+// Data items of one size that follow one another, each holding a constant that fits its
+// size, held as one item: a table or an image written as data lines would otherwise cost an
+// item and a value node per element. It writes itself as those items, record for record,
+// so a file is the same whichever form made it. An element's value is the little-endian
+// number in its bytes; its bytes count as held (given by SETBYTES, or computed) for the
+// elements before heldByteCount and not held, reading as 0, after it, as they would for
+// the lone items.
+class ZelkDataRun : public ZelkInsn {
+public:
+    static bool hasKind(ZelkKind k) { return k == ZelkKind::dataRun; }
+    explicit ZelkDataRun(uint32_t elementSize);
+    // The value of a data item of that size that may join a run: a constant from 0 to
+    // the largest the size holds (a negative constant or one too large keeps its own item,
+    // whose value record a run could not give back).
+    static bool joinable(const ZelkExpr* value, uint32_t size, uint32_t& element);
+    // Whether a run may take another element: runs stay small enough that growing one
+    // costs little.
+    bool hasRoom() const { return count < maxElements; }
+    // Adds an element that holds no bytes yet.
+    void append(uint32_t value);
+    uint32_t elementAt(uint32_t index) const;
+    // Takes the last element out (for one that something other than its value must be
+    // given to) and answers its value.
+    uint32_t removeLast();
+
+    std::string listingText() override;
+    int32_t byteCount() override { return static_cast<int32_t>(count * elementSize); }
+    void copyBytes(unsigned char* out, uint32_t n) override;
+    void computeBytes() override { heldByteCount = byteCount(); }
+    void encode(ZelkWriter& writer) override;
+
+    uint32_t elementSize;
+    uint32_t count = 0;
+
+private:
+    static constexpr uint32_t maxElements = 4096;
+    // The elements' bytes are kept in the item's byte buffer, held or not.
+    void reserve(uint32_t total);
+};
+
 class ZelkDefAddrInsn : public ZelkInsn {
 public:
     static bool hasKind(ZelkKind k) { return k == ZelkKind::defAddr; }

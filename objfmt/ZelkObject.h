@@ -56,6 +56,7 @@ enum class ZelkKind : uint8_t {
     string,
     symbol,
     section,
+    dataRun,
 };
 
 // The common base of every node of the object model.

@@ -209,6 +209,10 @@ struct ReadState {
     ZelkInsn* item = nullptr;
     // The run that data items join when the module is read for its image only.
     ZelkByteRun* run = nullptr;
+    // The run of data items that the next one may join, when runs are asked for, and
+    // whether its last element has been given its bytes.
+    ZelkDataRun* dataRun = nullptr;
+    bool dataRunElementGiven = false;
     ZelkLocus* pendingLocus = nullptr;
     int32_t address = -1;
     int32_t stackAdjustment = 0;
@@ -438,13 +442,80 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
         placeItem(run, true);
         state.run = run;
     };
-    auto giveBytes = [&state](const unsigned char* bytes, uint32_t length) {
+    // A data item that joins the run the section's fragment ends with when it would stand
+    // right after the run's last element, with the same address and locus as that.
+    auto placeDataRun = [&state, &placeItem, this](uint32_t value, uint32_t size) {
+        ZelkSection* section = state.needSection();
+        ZelkDataRun* run = state.dataRun;
+        ZelkFragment* fragment = section->currentFragment;
+        const bool follows = run && fragment && !fragment->items.empty()
+            && fragment->items.back() == run && run->elementSize == size && run->hasRoom()
+            && run->locus == state.pendingLocus
+            && (run->address == -1
+                    ? state.address == -1
+                    : static_cast<int64_t>(run->address) + run->byteCount() == state.address);
+        if (follows) {
+            run->append(value);
+            state.item = run;
+            if (!keepLocus)
+                state.pendingLocus = nullptr;
+        } else {
+            run = new ZelkDataRun(size);
+            run->append(value);
+            placeItem(run, true);
+            state.dataRun = run;
+        }
+        state.dataRunElementGiven = false;
+    };
+    // The run's last element as a lone item in its place, for something the run cannot
+    // hold for it (bytes other than its value's, a call word, instrumentation).
+    auto splitDataRun = [&state]() -> ZelkInsn* {
+        ZelkDataRun* run = state.dataRun;
+        const uint32_t size = run->elementSize;
+        const bool held = static_cast<uint32_t>(run->heldByteCount) == run->count * size;
+        const uint32_t value = run->removeLast();
+        auto* item = new ZelkDefBytesInsn(newConstExpr(value), size);
+        // An element that holds its bytes keeps them as a lone item.
+        if (held)
+            item->putValueBytes(value, static_cast<int>(size), false);
+        item->address = run->address == -1 ? -1 : run->address + run->byteCount();
+        item->locus = run->locus;
+        ZelkFragment* fragment = run->fragment;
+        auto after = fragment->items.end();
+        while (*std::prev(after) != run)
+            --after;
+        fragment->items.insert(after, item);
+        item->fragment = fragment;
+        if (run->count == 0)
+            fragment->items.erase(std::prev(std::prev(after)));
+        fragment->section->invalidateExtent();
+        state.item = item;
+        state.dataRun = nullptr;
+        return item;
+    };
+    auto giveBytes = [&state, &splitDataRun](const unsigned char* bytes, uint32_t length) {
         if (!state.item)
             fail("no instruction defined");
         state.spendStringBytes(length);
         if (state.item == state.run) {
             state.run->appendItemBytes(bytes, length);
             return;
+        }
+        if (state.dataRun && state.item == state.dataRun) {
+            ZelkDataRun* run = state.dataRun;
+            const uint32_t at = (run->count - 1) * run->elementSize;
+            // No bytes leave the element as it is; its value's own bytes, given first and
+            // after elements that hold theirs, make it hold them.
+            if (length == 0)
+                return;
+            if (!state.dataRunElementGiven && length == run->elementSize
+                && static_cast<uint32_t>(run->heldByteCount) == at
+                && std::memcmp(run->heldBytes() + at, bytes, length) == 0) {
+                run->heldByteCount = static_cast<int32_t>(at + length);
+                state.dataRunElementGiven = true;
+                return;
+            }
+            splitDataRun();
         }
         for (uint32_t i = 0; i < length; ++i)
             state.item->appendByte(bytes[i]);
@@ -795,6 +866,15 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
             }
             case ZelkTag::defBytes: {
                 const uint32_t size = popConstantInRange(1, 4);
+                if (dataRuns && !imageOnly && depth > 0 && literalSlot[depth - 1]) {
+                    const int64_t literal = literalValue[depth - 1];
+                    const uint64_t largest = size == 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1;
+                    if (literal >= 0 && static_cast<uint64_t>(literal) <= largest && size != 3) {
+                        --depth;
+                        placeDataRun(static_cast<uint32_t>(literal), size);
+                        break;
+                    }
+                }
                 // A run keeps no values: a literal one needs no node.
                 ZelkExpr* value = nullptr;
                 if (imageOnly && depth > 0 && literalSlot[depth - 1])
@@ -883,6 +963,8 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 const uint32_t value = low32(popConstant());
                 if (!state.item)
                     fail("no instruction defined");
+                if (state.dataRun && state.item == state.dataRun)
+                    splitDataRun();
                 state.item->instrumentation = value;
                 break;
             }
@@ -890,6 +972,8 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                 const uint32_t value = low32(popConstant());
                 if (!state.item)
                     fail("no instruction defined");
+                if (state.dataRun && state.item == state.dataRun)
+                    splitDataRun();
                 state.item->callWord = value;
                 break;
             }

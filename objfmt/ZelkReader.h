@@ -35,6 +35,11 @@ public:
     // the module can be neither linked nor written. For tools that only take a linked
     // program's bytes.
     void setImageOnly(bool value) { imageOnly = value; }
+    // Set before a read, data items that follow one another and hold constants that fit
+    // their size are joined into runs (ZelkDataRun), which write the records of the items
+    // again; a data-heavy program then costs its bytes, not an item and a value per byte.
+    // For the linker: the module's item lists hold the runs, not the lone items.
+    void setDataRuns(bool value) { dataRuns = value; }
     // Called with the read position now and then as the read goes on (every few hundred
     // KiB of input): the bytes before it are passed, so a caller that maps a file can give
     // them back.
@@ -121,6 +126,7 @@ protected:
     const unsigned char* cursor;
     bool keepLocus;
     bool imageOnly = false;
+    bool dataRuns = false;
     std::function<void(const unsigned char*)> passedHook;
 };
 

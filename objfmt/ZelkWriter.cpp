@@ -192,6 +192,55 @@ void ZelkWriter::writeString(const char* bytes, uint32_t length)
     stringPool.putBytes(bytes, length);
 }
 
+namespace {
+
+// putLiteral into a buffer of at least 10 bytes; answers the bytes written.
+unsigned literalBytes(unsigned char* out, uint64_t value)
+{
+    if (value < 8) {
+        out[0] = static_cast<unsigned char>(value);
+        return 1;
+    }
+    unsigned n = 0;
+    while (n < 8 && (value >> (8 * n)) != 0)
+        ++n;
+    out[0] = ZelkTag::litx;
+    out[1] = static_cast<unsigned char>(n);
+    for (unsigned i = 0; i < n; ++i)
+        out[2 + i] = static_cast<unsigned char>(value >> (8 * (n - 1 - i)));
+    return n + 2;
+}
+
+} // namespace
+
+void ZelkWriter::writeConstantData(bool placed, int32_t address, uint64_t value, uint32_t size,
+    const unsigned char* bytes, uint32_t held)
+{
+    // The deepest the records take the reader's stack is two operands: the value and the
+    // size, or the string's offset and length.
+    if (stackDepth + 2 > readerStackSize)
+        throw HException("can't write object file: objects nested too deeply");
+    if (stringPool.size() + held > maxStringPool)
+        throw HException("can't write object file: more than 16 MB of names and bytes");
+    unsigned char record[64];
+    unsigned length = 0;
+    if (placed) {
+        length
+            += literalBytes(record + length, static_cast<uint64_t>(static_cast<int64_t>(address)));
+        record[length++] = ZelkTag::setPc;
+    }
+    length += literalBytes(record + length, value);
+    length += literalBytes(record + length, size);
+    record[length++] = ZelkTag::defBytes;
+    length += literalBytes(record + length, stringPool.size());
+    length += literalBytes(record + length, held);
+    record[length++] = ZelkTag::mkString;
+    record[length++] = ZelkTag::setBytes;
+    // The string's bytes go to the pool; its records to the record stream.
+    records.putBytes(record, length);
+    stringPool.putBytes(bytes, held);
+}
+
 void ZelkWriter::writeName(const char* text)
 {
     if (!text) {
@@ -300,19 +349,29 @@ std::vector<unsigned char> ZelkWriter::finish()
     return file;
 }
 
+bool ZelkWriter::writeParts(const std::function<bool(const unsigned char*, size_t)>& sink)
+{
+    checkFinished();
+    HByteStream head(16, 16);
+    putPoolHead(head, stringPool.size());
+    for (const HByteStream* part : { &head, &stringPool, &records }) {
+        if (!sink(part->begin(), part->size()))
+            return false;
+    }
+    return true;
+}
+
 void ZelkWriter::saveToFile(const std::string& fileName)
 {
     // The three parts go out as they are, without joining them in memory first.
     checkFinished();
-    HByteStream head(16, 16);
-    putPoolHead(head, stringPool.size());
     const std::string temporary = fileName + ".tmp" + std::to_string(getpid());
     FILE* out = std::fopen(temporary.c_str(), "wb");
     if (!out)
         throw HException("can't create file " + fileName);
-    bool written = true;
-    for (const HByteStream* part : { &head, &stringPool, &records })
-        written = written && std::fwrite(part->begin(), 1, part->size(), out) == part->size();
+    const bool written = writeParts([out](const unsigned char* bytes, size_t size) {
+        return std::fwrite(bytes, 1, size, out) == size;
+    });
     const bool closed = std::fclose(out) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
         std::remove(temporary.c_str());

@@ -4,6 +4,7 @@
 #include "objfmt/ObjectPool.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -107,6 +108,12 @@ public:
 
     void writeLiteral(uint64_t value);
     void writeString(const char* bytes, uint32_t length);
+    // The records of a data item holding a constant, after its placement: SETPC with the
+    // address when placed, the value, the size, DEFBYTES and SETBYTES with its held bytes.
+    // The same records as the item writing itself through the calls above, made in one go
+    // for runs of many such items.
+    void writeConstantData(bool placed, int32_t address, uint64_t value, uint32_t size,
+        const unsigned char* bytes, uint32_t held);
     // A counted string, or NULL when there is none.
     void writeName(const char* text);
     void writeName(const InternedString* text);
@@ -127,6 +134,13 @@ public:
 
     // The whole file: the string pool's length, STRINGPOOL, the pool and the records.
     std::vector<unsigned char> finish();
+    // The whole file as its three parts, in order, handed to the sink one after the other
+    // (false from the sink stops it and is answered): a large file is written out without
+    // a joined copy of it in memory.
+    bool writeParts(const std::function<bool(const unsigned char*, size_t)>& sink);
+    // Refuses (with an HException) a file whose records leave operands on the reader's
+    // stack; finish, writeParts and saveToFile ask it first.
+    void checkFinished() const;
     // Writes the file through a temporary beside it, so a failure leaves no partial file.
     void saveToFile(const std::string& fileName);
 
@@ -147,8 +161,6 @@ private:
     // Marks the objects whose definition this writer has written; a reference to any
     // other is refused.
     uint32_t writerNumber;
-    // Refuses a file whose records leave operands on the reader's stack.
-    void checkFinished() const;
     uint32_t stackDepth = 0;
     uint32_t nesting = 0;
 };

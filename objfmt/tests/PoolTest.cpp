@@ -376,6 +376,48 @@ TEST(HByteStream, ALargeStreamAtLeastDoublesWhenFull)
     EXPECT_EQ(stream.begin()[4097 + 9999], 'x');
 }
 
+// Past a megabyte the buffer is a mapping of its own that moves as it grows: what it held
+// before stays, from the small buffer into the mapping and from one mapping to the next.
+TEST(HByteStream, AStreamKeepsItsBytesAsItGrowsIntoMappings)
+{
+    HByteStream stream(1024, 1024);
+    std::vector<unsigned char> expected;
+    uint32_t seed = 1;
+    while (expected.size() < (size_t(5) << 20)) {
+        seed = seed * 1103515245u + 12345u;
+        const auto byte = static_cast<unsigned char>(seed >> 16);
+        if (expected.size() % 3 == 0) {
+            stream.putByte(byte);
+            expected.push_back(byte);
+        } else {
+            const unsigned char pair[2] = { byte, static_cast<unsigned char>(~byte) };
+            stream.putBytes(pair, 2);
+            expected.insert(expected.end(), pair, pair + 2);
+        }
+    }
+    ASSERT_EQ(stream.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), stream.begin()));
+    EXPECT_GE(stream.capacity(), stream.size());
+}
+
+TEST(ObjectPool, OnlyTheNewestBlockIsGivenBack)
+{
+    ObjectPool pool;
+    void* first = pool.allocate(24);
+    void* second = pool.allocate(20);
+    const uint32_t used = pool.usedBytes();
+    EXPECT_FALSE(pool.giveBack(first, 24));
+    EXPECT_FALSE(pool.giveBack(second, 40)); // not the size it was asked for
+    EXPECT_EQ(pool.usedBytes(), used);
+    EXPECT_TRUE(pool.giveBack(second, 20));
+    EXPECT_EQ(pool.usedBytes(), used - 24);
+    EXPECT_TRUE(pool.giveBack(first, 24));
+    EXPECT_EQ(pool.usedBytes(), 0u);
+    EXPECT_FALSE(pool.giveBack(first, 24));
+    // The block given back is handed out again.
+    EXPECT_EQ(pool.allocate(16), first);
+}
+
 class FileStreamTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -882,3 +882,151 @@ TEST_F(ZelkFileTest, AnImageOnlyReadRefusesWhatAFullReadRefuses)
         EXPECT_EQ(imageOnlyFailure(bytes), message);
     }
 }
+
+namespace {
+
+// The file a module read with or without data runs writes, and the images of its sections.
+struct Rewritten {
+    std::vector<unsigned char> file;
+    std::vector<SectionImage> images;
+    size_t items = 0;
+};
+
+Rewritten rewritten(const std::vector<unsigned char>& file, bool dataRuns, bool keepLocus)
+{
+    ZelkMSP430Reader reader(file.data(), file.data() + file.size(), keepLocus);
+    reader.setDataRuns(dataRuns);
+    ZelkModule* module = reader.read(false);
+    Rewritten result;
+    result.file = writeZelk(module);
+    for (const auto& [name, section] : module->sections) {
+        for (ZelkFragment* fragment : section->fragments)
+            result.items += fragment->items.size();
+        section->computeExtent();
+        std::vector<unsigned char> bytes(section->size(), 0xEE);
+        section->fillImage(bytes.data());
+        result.images.push_back(
+            { name->str(), section->lowestAddress, section->highestAddress, bytes });
+    }
+    releaseModulePool(module);
+    return result;
+}
+
+// A data item holding the literal value, placed at the address unless it is -1, and, when
+// count is not 0, SETBYTES of pool bytes.
+ZelkBytes& valued(
+    ZelkBytes& file, int64_t address, uint64_t value, uint32_t size, uint32_t first, uint32_t count)
+{
+    if (address >= 0)
+        file.lit(static_cast<uint64_t>(address)).tag(55);
+    file.lit(value).lit(size).tag(44);
+    if (count)
+        file.string(8 + first, count).tag(56);
+    return file;
+}
+
+} // namespace
+
+// Read with data runs, a module must write the very file that a read with lone items
+// writes, and give the same images, whatever its data items were given; the runs are for
+// the items that hold constants, the other items stay as they were.
+TEST_F(ZelkFileTest, ADataRunReadWritesTheFileOfAFullRead)
+{
+    std::vector<std::pair<std::string, ZelkBytes>> cases;
+    auto add = [&cases](const char* what) -> ZelkBytes& {
+        cases.emplace_back(what, dataFile());
+        return cases.back().second;
+    };
+    {
+        ZelkBytes& file = add("items given their values' bytes, then ones given none");
+        valued(file, 0x4400, 0x11, 1, 0, 1);
+        valued(file, 0x4401, 0x22, 1, 1, 1);
+        valued(file, 0x4402, 0x5544, 2, 3, 2);
+        valued(file, 0x4404, 0x66, 1, 0, 0);
+        valued(file, 0x4405, 0x77, 1, 6, 1); // held after one that is not
+        valued(file, 0x4406, 0x88, 1, 7, 1);
+    }
+    {
+        ZelkBytes& file = add("items of an unlinked object, all sizes");
+        for (uint32_t size : { 1u, 1u, 2u, 2u, 4u, 4u, 3u, 1u })
+            valued(file, -1, 0x11, size, 0, 0);
+    }
+    {
+        ZelkBytes& file = add("bytes that are not the value's, and two sets of bytes");
+        valued(file, 0x4400, 0x11, 1, 0, 1);
+        valued(file, 0x4401, 0x11, 1, 1, 1);
+        valued(file, 0x4402, 0x22, 1, 1, 1).string(9, 1).tag(56);
+        valued(file, 0x4403, 0x2211, 2, 0, 1);
+        valued(file, 0x4405, 0x44332211, 4, 0, 4);
+        valued(file, 0x4409, 0x11, 1, 0, 2);
+    }
+    {
+        ZelkBytes& file = add("values a run cannot hold, and call words");
+        valued(file, -1, 0x1FF, 1, 0, 0);
+        valued(file, -1, 0xFFFFFFFFFFFFFFFFull, 1, 0, 0);
+        valued(file, -1, 0x10000, 2, 0, 0);
+        valued(file, -1, 0x100000000ull, 4, 0, 0);
+        valued(file, -1, 0xFF, 1, 0, 0);
+        valued(file, -1, 0xFFFF, 2, 0, 0).lit(0x1234).tag(103);
+        valued(file, -1, 0xFFFFFFFF, 4, 0, 0);
+        valued(file, -1, 3, 4, 0, 0).lit(9).tag(91);
+        valued(file, -1, 4, 4, 0, 0);
+    }
+    {
+        ZelkBytes& file = add("a label between, and an item given its bytes after the label");
+        valued(file, 0x4400, 0x11, 1, 0, 1);
+        valued(file, 0x4401, 0x22, 1, 1, 0);
+        file.tag(9).lit(1).tag(36);
+        file.string(9, 1).tag(56);
+        valued(file, 0x4402, 0x33, 1, 2, 1);
+        valued(file, 0x4403, 0x44, 1, 0, 0);
+        file.tag(9).lit(2).tag(36).lit(5).tag(103); // the call word goes to the lone item
+    }
+    // The image-only cases, which mix data with every other kind of item.
+    {
+        ZelkBytes& file = add("gaps, items placed over earlier ones, fills between");
+        data(file, 0x4400, 1, 0, 1);
+        data(file, 0x4401, 1, 1, 1);
+        data(file, 0x4410, 4, 2, 4);
+        data(file, 0x4401, 2, 6, 2);
+        data(file, 0x4420, 1, 0, 1);
+        file.lit(0x4421).tag(55).lit(0xAB).lit(1).tag(47);
+        data(file, 0x4421, 1, 1, 1);
+    }
+    {
+        ZelkBytes& file = add("fragments, instructions and two sections in turns");
+        valued(file, 0x4400, 0x11, 1, 0, 1);
+        file.tag(50);
+        valued(file, 0x4401, 0x11, 1, 0, 1);
+        file.lit(0x4402).tag(55).tag(10).lit(0x4303).tag(45).string(6, 2).tag(56);
+        valued(file, 0x4404, 0x11, 1, 0, 1);
+        file.lit(1).tag(32).tag(39);
+        valued(file, 0x4405, 0x11, 1, 0, 1);
+        file.lit(2).tag(32).tag(39);
+        valued(file, 0x4405, 0x11, 1, 0, 1);
+    }
+    for (const auto& [what, file] : cases) {
+        SCOPED_TRACE(what);
+        for (bool keepLocus : { false, true }) {
+            const Rewritten lone = rewritten(file.bytes, false, keepLocus);
+            const Rewritten runs = rewritten(file.bytes, true, keepLocus);
+            EXPECT_EQ(runs.file, lone.file);
+            EXPECT_EQ(runs.images, lone.images);
+        }
+    }
+}
+
+TEST_F(ZelkFileTest, ADataRunReadHoldsConstantDataInFewItems)
+{
+    ZelkBytes file = dataFile();
+    for (uint32_t i = 0; i < 10000; ++i)
+        valued(file, 0x4400 + i, 0x11, 1, 0, 1);
+    const Rewritten runs = rewritten(file.bytes, true, false);
+    // A run takes a few thousand elements; the rest of the file is the module's.
+    EXPECT_LE(runs.items, 4u);
+    const Rewritten lone = rewritten(file.bytes, false, false);
+    EXPECT_EQ(lone.items, 10000u);
+    EXPECT_EQ(runs.file, lone.file);
+    ASSERT_EQ(runs.images.size(), 2u);
+    EXPECT_EQ(runs.images[1].bytes, std::vector<unsigned char>(10000, 0x11));
+}

@@ -231,6 +231,32 @@ void Assembler::emitItem(ZelkInsn* item)
     currentSection->addInsn(item);
 }
 
+void Assembler::emitData(ZelkExpr* value, uint32_t size)
+{
+    uint32_t element = 0;
+    if (dataJoinsRuns() && ZelkDataRun::joinable(value, size, element))
+        emitDataValue(element, size);
+    else
+        emitItem(new ZelkDefBytesInsn(value, size));
+}
+
+void Assembler::emitDataValue(uint32_t value, uint32_t size)
+{
+    if (!requireSection())
+        return;
+    const uint32_t flags = noOptimise ? itemDoNotOptimise : 0;
+    ZelkFragment* fragment = currentSection->currentFragment;
+    ZelkDataRun* run = fragment && !fragment->items.empty()
+        ? zelkCast<ZelkDataRun>(fragment->items.back())
+        : nullptr;
+    if (!run || run->elementSize != size || run->callWord != flags || !run->hasRoom()) {
+        run = new ZelkDataRun(size);
+        run->callWord = flags;
+        currentSection->addInsn(run);
+    }
+    run->append(value);
+}
+
 ZelkMarker* Assembler::locationMarker()
 {
     if (!location) {

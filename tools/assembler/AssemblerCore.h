@@ -125,6 +125,15 @@ public:
     // read, so that its errors are reported too.
     ZelkType* labelledType();
     void emitItem(ZelkInsn* item);
+    // A data item of that size holding the value, as emitItem would emit it. Constants
+    // that fit the size join the run of data the section ends with (ZelkDataRun), which
+    // writes the same records as the lone items would.
+    void emitData(ZelkExpr* value, uint32_t size);
+    // Whether data items join runs: not with source positions, where every item has a
+    // locus of its own before it.
+    bool dataJoinsRuns() const { return !(debugInfo && currentFile); }
+    // A data item of a constant that ZelkDataRun::joinable accepts, while data joins runs.
+    void emitDataValue(uint32_t value, uint32_t size);
     ZelkSymbol* defineLabel();
     void selectSection(const std::string& name, uint32_t type);
     void predefineSymbol(const std::string& name, int32_t value);

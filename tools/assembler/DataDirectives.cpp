@@ -38,15 +38,37 @@ public:
             as.setSymbolType(as.labelSymbol, type);
         }
         static const char* const fields[] = { "a byte", "a word", "", "a long word" };
-        for (ZelkExpr* expression : list) {
+        for (ZelkExpr* expression : list)
             as.expressions.checkFieldValue(
                 expression, element->size * 8, fields[(element->size - 1) & 3]);
-            as.emitItem(new ZelkDefBytesInsn(expression, static_cast<uint32_t>(element->size)));
+        const auto size = static_cast<uint32_t>(element->size);
+        // The constants that join a run are needed no more once their values are taken;
+        // those made last, at the pool's top, go back to it, so a data line leaves its
+        // bytes and not a node per byte. The values are taken first: a run that grows
+        // takes pool memory of its own, after which no constant is at the top.
+        values.clear();
+        for (ZelkExpr* expression : list) {
+            uint32_t value = 0;
+            values.push_back(ZelkDataRun::joinable(expression, size, value) ? value : 0);
+        }
+        for (size_t i = list.size(); as.dataJoinsRuns() && i-- > 0;) {
+            uint32_t value = 0;
+            if (!ZelkDataRun::joinable(list[i], size, value)
+                || !poolGiveBack(list[i], sizeof(ZelkConstExpr)))
+                break;
+            list[i] = nullptr;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i])
+                as.emitData(list[i], size);
+            else
+                as.emitDataValue(values[i], size);
         }
     }
 
 protected:
     ZelkType* element;
+    std::vector<uint32_t> values;
 };
 
 class HAsDBDirective : public HAsDCxDirective {

@@ -267,23 +267,30 @@ ZelkExpr* HAsExpressionParser::parseExpression()
         leave();
         return constant(0);
     }
-    ZelkExpr* result = parseLevel(1);
+    // Most operands (those of a data line above all) are one primary followed by a comma
+    // or the end of the line, where no level has an operator to look for.
+    ZelkExpr* first = parsePrimary();
+    skipBlanks();
+    const int next = reader.token();
+    ZelkExpr* result = next == TokenComma || next == TokenNewline || next == TokenEnd
+        ? first
+        : parseLevel(1, first);
     leave();
     return result;
 }
 
-ZelkExpr* HAsExpressionParser::parseLevel(int level)
+ZelkExpr* HAsExpressionParser::parseLevel(int level, ZelkExpr* first)
 {
     if (level > tightestLevel)
-        return parsePrimary();
-    ZelkExpr* left = parseLevel(level + 1);
+        return first ? first : parsePrimary();
+    ZelkExpr* left = parseLevel(level + 1, first);
     for (;;) {
         skipBlanks();
         const uint32_t op = binaryOperation(level, token());
         if (!op)
             return left;
         reader.nextToken(1);
-        ZelkExpr* right = parseLevel(level + 1);
+        ZelkExpr* right = parseLevel(level + 1, nullptr);
         left = binary(op, left, right);
         if (op == opShiftLeft)
             checkShift(left);

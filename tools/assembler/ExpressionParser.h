@@ -79,7 +79,8 @@ public:
 private:
     int token();
     void skipBlanks();
-    ZelkExpr* parseLevel(int level);
+    // The operand at the tightest level is first when that has been read already.
+    ZelkExpr* parseLevel(int level, ZelkExpr* first);
     void checkShift(ZelkExpr* shift);
     ZelkExpr* parsePrimary();
     ZelkExpr* parseOperand();

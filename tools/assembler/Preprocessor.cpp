@@ -673,6 +673,9 @@ void Preprocessor::processFile()
 {
     PpRow row;
     while (!sources.empty()) {
+        // The data lines of a table or an image need no tokens of their own.
+        if (!pendingRow && !skipping() && copyPlainLine())
+            continue;
         if (!readRow(row)) {
             popFile();
             continue;
@@ -682,6 +685,64 @@ void Preprocessor::processFile()
         else if (!skipping())
             textLine(row);
     }
+}
+
+bool Preprocessor::copyPlainLine()
+{
+    Source& source = *sources.back();
+    const std::string& buffer = source.buffer;
+    const size_t start = source.position;
+    const size_t newline = buffer.find('\n', start);
+    if (newline == std::string::npos || newline - start > inputBufferSize)
+        return false;
+    std::string& text = plainText;
+    text.clear();
+    // Blanks before a token come out as one space, as the token's space flag makes them;
+    // blanks before the end of the line are dropped.
+    bool space = false;
+    for (size_t i = start; i < newline;) {
+        const int c = static_cast<unsigned char>(buffer[i]);
+        if (isBlank(c)) {
+            space = true;
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        if (isNameStart(c)) {
+            while (end < newline && isNameChar(static_cast<unsigned char>(buffer[end])))
+                ++end;
+            plainName.assign(buffer, i, end - i);
+            const NameEntry* entry = lookup(plainName);
+            if (entry && entry->defined)
+                return false;
+        } else if (isDigitChar(c)
+            || (c == '.' && end < newline
+                && isDigitChar(static_cast<unsigned char>(buffer[end])))) {
+            // A number runs on through name characters and dots (a sign after an exponent
+            // letter is no character of such a line).
+            while (end < newline
+                && (isNameChar(static_cast<unsigned char>(buffer[end])) || buffer[end] == '.'))
+                ++end;
+        } else if (c != '.' && c != ',') {
+            return false;
+        }
+        if (space)
+            text += ' ';
+        space = false;
+        text.append(buffer, i, end - i);
+        i = end;
+    }
+    source.rowLine = source.line;
+    source.position = newline + 1;
+    countLine(source.line);
+    if (text.empty())
+        return true;
+    sync(source.rowLine, source.name);
+    text += '\n';
+    writeText(text);
+    outputLine = source.rowLine;
+    countLine(outputLine);
+    return true;
 }
 
 void Preprocessor::textLine(PpRow& row)

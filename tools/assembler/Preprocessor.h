@@ -129,6 +129,10 @@ private:
     void undefDirective(const PpRow& row);
     void lineDirective(PpRow& row);
     void textLine(PpRow& row);
+    // Writes the current file's next line as textLine would when it is made only of names,
+    // numbers, dots, commas and blanks and none of its names is a macro (such a line's
+    // tokens come out as they went in), and answers whether it did.
+    bool copyPlainLine();
     bool skipping() const;
     void pushFile(const std::string& path, std::string contents);
     void popFile();
@@ -174,6 +178,9 @@ private:
 
     Diagnostics& diagnostics;
     std::unordered_map<std::string, NameEntry> names;
+    // The text of the line copyPlainLine writes, and a name of it, kept for their capacity.
+    std::string plainText;
+    std::string plainName;
     int nextNameId = 1;
     std::vector<std::vector<int>> hideSets;
     std::map<std::vector<int>, int> hideIndex;

@@ -444,8 +444,12 @@ public:
             return;
         }
         int c;
-        while ((c = std::getc(file.get())) != EOF)
-            as.emitItem(new ZelkDefBytesInsn(newConstExpr(c), 1));
+        while ((c = std::getc(file.get())) != EOF) {
+            if (as.dataJoinsRuns())
+                as.emitDataValue(static_cast<uint32_t>(c), 1);
+            else
+                as.emitItem(new ZelkDefBytesInsn(newConstExpr(c), 1));
+        }
     }
 };
 

@@ -59,6 +59,9 @@ ZelkModule* HLinker::readModule(const HByteStream& stream, const std::string& sh
 {
     try {
         ZelkMSP430Reader reader(stream, false);
+        // Data runs are items of their own kind, which the optimizer's passes would see
+        // where the lone items stood; the fixed steps of a plain link see no difference.
+        reader.setDataRuns(!optimizer || !optimizer->runsPasses());
         if (ZelkModule* module = reader.read())
             return module;
         throw HException("bad object file: no module");

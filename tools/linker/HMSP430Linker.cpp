@@ -44,15 +44,17 @@ void HLinker::writeExecutable(const std::string& path)
 {
     ZelkWriter writer;
     writer.writeModule(outputModule);
-    const std::vector<unsigned char> image = writer.finish();
+    writer.checkFinished();
     QSaveFile file(QString::fromLocal8Bit(path.c_str()));
     if (path.empty() || !file.open(QIODevice::WriteOnly)) {
         diagnostics.fatal("can't open " + path + " for writing.");
         throw LinkerExit { 10 };
     }
-    if (file.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size()))
-            != static_cast<qint64>(image.size())
-        || !commitSaveFile(file)) {
+    const bool written = writer.writeParts([&file](const unsigned char* bytes, size_t size) {
+        return file.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(size))
+            == static_cast<qint64>(size);
+    });
+    if (!written || !commitSaveFile(file)) {
         diagnostics.fatal("can't write " + path);
         throw LinkerExit { 10 };
     }

@@ -187,6 +187,13 @@ void HOptimizer::parseOption(const std::string& word)
     }
 }
 
+bool HOptimizer::runsPasses() const
+{
+    return codeFactoringOn || crossJumping || tailMerging || jumpThreadingOn || jumpChainingOn
+        || peepholesOn || codeMotionOn || blockLocalizationOn || copyPropagationOn || deadCode
+        || flattening;
+}
+
 void HOptimizer::optimize(ZelkModule* module)
 {
     runSchedule(module);

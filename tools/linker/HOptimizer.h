@@ -145,6 +145,10 @@ public:
 
     virtual void parseOption(const std::string& word);
     virtual void optimize(ZelkModule* module);
+    // Whether the option words have asked for any pass beyond the schedule's fixed steps,
+    // which see other items than labels, instructions and alignments only as items with
+    // bytes.
+    virtual bool runsPasses() const;
 
     virtual bool isBranch(ZelkProcessorInsn* insn) = 0;
     virtual bool isUnconditionalBranch(ZelkProcessorInsn* insn) = 0;

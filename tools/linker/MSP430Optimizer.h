@@ -11,6 +11,7 @@ public:
     explicit MSP430Optimizer(HLinker& linker);
 
     void optimize(ZelkModule* module) override;
+    bool runsPasses() const override { return avoidCpu6Bug || HOptimizer::runsPasses(); }
 
     bool isBranch(ZelkProcessorInsn* insn) override;
     bool isUnconditionalBranch(ZelkProcessorInsn* insn) override;

@@ -3,9 +3,13 @@
 
 #include "tools/assembler/tests/AssemblerTestSupport.h"
 
+#include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkObject.h"
+#include "objfmt/ZelkWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace astest;
 
@@ -368,4 +372,61 @@ TEST_F(Directives, LineNumbersDoNotWrap)
         "(2147483647): error: unknown mnemonic or directive frob\n");
     EXPECT_EQ(messages(" line 2147483647 \"x.s\"\n nop\n frob\n"),
         "x.s(2147483647): error: unknown mnemonic or directive frob\n");
+}
+
+// Data of constants is held in runs of bytes while it is assembled; the object file must be
+// the one its items make one by one. The object read back (as lone items) and written again
+// gives the very same file, with one data item per element.
+TEST_F(Directives, DataRunsWriteTheRecordsOfTheirItems)
+{
+    writeFile(dir.path("blob.bin"), std::string("\x01\x02\xFF\x00\x80", 5));
+    std::string lines;
+    for (int i = 0; i < 300; ++i) {
+        lines += " .byte ";
+        for (int j = 0; j < 16; ++j)
+            lines += (j ? "," : "") + std::to_string((i * 16 + j) * 7 % 256);
+        lines += i % 50 == 7 ? "\nl" + std::to_string(i) + ":\n" : "\n";
+    }
+    const std::string source = " .code\nstart::\n" + lines
+        + " .word 1, 0xFFFF, start, start+2, $\n .byte 'a', \"bc\", 0, 0x7F, 200\n"
+          " .long 5, 0xFFFFFFFF, start\n .opt\n .byte 1, 2\n .noopt\n .byte 3\n"
+          " .includebin \""
+        + dir.path("blob.bin")
+        + "\"\n"
+          "v dv WORD[3] = 1, 2\n .data\n .byte 9\n .code\n .byte 10, 11\n .align 2\n"
+          " .word 12\n .data\n .word start\n .byte 13\n";
+    for (const std::vector<std::string>& extra :
+        { std::vector<std::string> {}, std::vector<std::string> { "-g" } }) {
+        SCOPED_TRACE(extra.empty() ? "plain" : "-g");
+        const auto sections = assembleText(dir, source, result, extra);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string object = readFile(dir.path("source.hzo"));
+        ZelkModule* module = readObject(dir.path("source.hzo"));
+        // The reader names a label after its symbol, which the assembler does only with -g.
+        for (const auto& [name, section] : module->sections) {
+            for (ZelkFragment* fragment : section->fragments) {
+                for (ZelkInsn* item : fragment->items) {
+                    if (extra.empty() && zelkCast<ZelkMarker>(item))
+                        item->objectName = nullptr;
+                }
+            }
+        }
+        ZelkWriter writer;
+        writer.writeModule(module);
+        const std::vector<unsigned char> again = writer.finish();
+        releaseModulePool(module);
+        EXPECT_TRUE(object == std::string(again.begin(), again.end()));
+
+        const std::vector<std::string>& kinds = sections.at("CODE").kinds;
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "data1"), 300 * 16 + 6 + 2 + 1 + 5 + 2);
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "data2"), 5 + 2 + 1);
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "data4"), 3);
+        const std::vector<unsigned char>& bytes = sections.at("CODE").bytes;
+        ASSERT_EQ(bytes.size(), 300u * 16 + 10 + 6 + 12 + 3 + 5 + 6 + 2 + 2);
+        for (size_t k = 0; k < 300 * 16; ++k)
+            ASSERT_EQ(bytes[k], k * 7 % 256) << k;
+        EXPECT_EQ(hexBytes(std::vector<unsigned char>(bytes.begin() + 300 * 16 + 10, bytes.end())),
+            "61 62 63 00 7F C8 05 00 00 00 FF FF FF FF 00 40 00 00 01 02 03 01 02 FF 00 80 "
+            "01 00 02 00 00 00 0A 0B 0C 00");
+    }
 }

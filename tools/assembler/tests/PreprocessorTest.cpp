@@ -489,3 +489,32 @@ TEST_F(PreprocessorFiles, DateTimeAndFile)
 }
 
 } // namespace
+
+namespace {
+
+// Lines of names, numbers, dots, commas and blanks are copied without tokens of their own;
+// their output, line markers and line breaks included, must be what the tokens give. A
+// comment at the end of a line changes nothing of its text but sends it through the tokens.
+TEST_F(PreprocessorFiles, PlainLinesComeOutAsTheirTokensWould)
+{
+    const std::vector<std::string> lines = { " .code", "start::", " .byte 1,2, 3",
+        "\t.byte\t3 ,\t4   ", "", "   ", " .db 0x1Fdb,1.5,.5e", "#define N 7", " .byte N,8",
+        "#define F(x) x+1", " .word F", "(2)", " .word F", "", "", "", "", "", "", "", "", "", "",
+        " .byte 9", "#line 300", " .byte 10", "#if 0", " .byte 11", "#endif", " .byte 12, __LINE__",
+        "N", "x.y z.5 5.z" };
+    std::string plain;
+    std::string commented;
+    for (const std::string& line : lines) {
+        plain += line + "\n";
+        commented += line + (line.empty() || line[0] == '#' ? "\n" : "/**/\n");
+    }
+    write("a.s43", commented);
+    const std::string expected = run("a.s43");
+    write("a.s43", plain);
+    EXPECT_EQ(run("a.s43"), expected);
+    EXPECT_NE(expected.find(" .byte 3 , 4\n"), std::string::npos) << expected;
+    EXPECT_NE(expected.find(" .byte 7,8\n"), std::string::npos) << expected;
+    EXPECT_EQ(err.str(), "");
+}
+
+} // namespace

@@ -208,3 +208,57 @@ TEST(AssembledProgram, CutFilesAreRefused)
         }
     }
 }
+
+// Data of constants is held in runs of bytes while a plain link reads it; a link with a
+// pass asked for keeps every data item on its own. A pass that changes nothing ("copy
+// propagation") therefore links the same program both ways: every output must be the same,
+// the partial link's too, and the bytes must be the data's.
+TEST(AssembledProgram, DataLinksTheSameHeldInRunsOrItemByItem)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    std::string source = " .code\nstart::\n mov #table, r5\n jmp start\ntable:\n";
+    for (int i = 0; i < 400; ++i) {
+        source += i % 2 ? " .word " : " .byte ";
+        for (int j = 0; j < (i % 2 ? 8 : 16); ++j)
+            source += (j ? "," : "") + std::to_string((i * 16 + j) * 13 % (i % 2 ? 65536 : 256));
+        source += i % 97 == 5 ? "\nl" + std::to_string(i) + ": .word l" + std::to_string(i) + "\n"
+                              : "\n";
+    }
+    source += " .align 4\n .byte 1, 2, 3\n .data\n .byte 4, 5\n .word table\n";
+    writeFile(dir.path("data.s"), source);
+    RunResult assembled = runProgram({ hasPath(), dir.path("data.s"), "-o", dir.path("data.hzo") });
+    ASSERT_EQ(assembled.status, 0) << assembled.err;
+
+    for (const char* format : { "hzx", "hex", "bin" }) {
+        SCOPED_TRACE(format);
+        const std::string runs = dir.path(std::string("runs.") + format);
+        const std::string items = dir.path(std::string("items.") + format);
+        for (const auto& [output, extra] :
+            { std::pair { runs, std::string("-w") }, std::pair { items, std::string("-Ocp") } }) {
+            RunResult linked = link({ "-TCODE=4000", "-TDATA=F000", extra,
+                std::string("-F") + format, "-o", output, dir.path("data.hzo") });
+            ASSERT_EQ(linked.status, 0) << linked.err;
+        }
+        EXPECT_TRUE(readBytes(runs) == readBytes(items));
+    }
+    const std::vector<unsigned char> image = readBytes(dir.path("runs.bin"));
+    ASSERT_GT(image.size(), 8u + 400u * 16);
+    // The CODE section comes first in the image: mov #table, r5 and jmp start, then the data.
+    for (int i = 0; i < 400; ++i) {
+        for (int j = 0; j < 16; ++j) {
+            const size_t at = 6 + static_cast<size_t>(i) * 16 + static_cast<size_t>(j)
+                + 2 * static_cast<size_t>((i + 91) / 97);
+            const int value = i % 2 ? (i * 16 + j / 2) * 13 % 65536 : (i * 16 + j) * 13 % 256;
+            ASSERT_EQ(image[at], i % 2 ? (j % 2 ? value >> 8 : value & 0xFF) : value)
+                << i << " " << j;
+        }
+    }
+
+    for (const char* extra : { "-w", "-Ocp" }) {
+        RunResult linked = link({ "-r", extra, "-o",
+            dir.path(std::string("partial") + extra + ".hzo"), dir.path("data.hzo") });
+        ASSERT_EQ(linked.status, 0) << linked.err;
+    }
+    EXPECT_TRUE(readBytes(dir.path("partial-w.hzo")) == readBytes(dir.path("partial-Ocp.hzo")));
+}
