@@ -175,3 +175,115 @@ TEST_F(FindLook, ReplaceActsOnTheMatchTheOpenDialogShowsSelected)
 }
 
 } // namespace
+
+#include "ide/settings/PropertyListView.h"
+#include "ide/widgets/VindleDockSite.h"
+
+#include <QHeaderView>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+using PropertiesLook = EditingJourney;
+
+TEST_F(PropertiesLook, TheNameColumnShowsTheNamesWholeWhereTheWindowHasRoom)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    auto* properties = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("PropertiesWindow")));
+    ASSERT_NE(properties, nullptr);
+    auto* grid = properties->findChild<PropertyListView*>();
+    ASSERT_NE(grid, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->isVisible());
+    const QString name = QStringLiteral("Always Build Before Debug");
+    QTreeWidgetItem* row = nullptr;
+    for (QTreeWidgetItemIterator it(grid); *it; ++it)
+        if ((*it)->text(0) == name)
+            row = *it;
+    ASSERT_NE(row, nullptr);
+    // However narrow the window, the row's tip has the whole name.
+    EXPECT_EQ(row->data(0, Qt::ToolTipRole).toString(), name);
+    // The right column a first start gives on a screen 1400 pixels wide (a fifth of it).
+    EnvironmentSettings* settings = EnvironmentSettings::current();
+    settings->mainWindowLeftSplitter->setValue(QStringLiteral("330,330,330"));
+    settings->mainWindowRightSplitter->setValue(QStringLiteral("330,330,330"));
+    settings->mainWindowCentralSplitter->setValue(QStringLiteral("800,200"));
+    settings->mainWindowMainSplitter->setValue(
+        QStringLiteral("0,%1,280").arg(window->width() - 280));
+    window->restoreSplitterSizes();
+    QCoreApplication::processEvents();
+    ASSERT_GE(properties->width(), 270);
+    const QFontMetrics metrics(grid->font());
+    EXPECT_GE(grid->header()->sectionSize(0), 20 + metrics.horizontalAdvance(name))
+        << grid->viewport()->width();
+    // The values keep room for their text.
+    EXPECT_GE(grid->header()->sectionSize(1), grid->viewport()->width() / 4);
+}
+
+} // namespace
+
+#include "ide/widgets/VindleTabGroup.h"
+
+#include <QMenuBar>
+
+namespace {
+
+using LayoutLook = EditingJourney;
+
+QAction* menuEntry(QMenuBar* bar, const QStringList& path)
+{
+    QList<QAction*> actions = bar->actions();
+    QAction* found = nullptr;
+    for (const QString& text : path) {
+        found = nullptr;
+        for (QAction* action : actions)
+            if (action->text().remove(u'&').trimmed() == text)
+                found = action;
+        if (!found)
+            return nullptr;
+        if (found->menu())
+            actions = found->menu()->actions();
+    }
+    return found;
+}
+
+// Every dock site on screen shows a window in front: none stands empty.
+QStringList emptySites(VindleWindow* window)
+{
+    QStringList empty;
+    for (int position = 0; position < 7; ++position) {
+        VindleDockSite* site = window->dockSiteAt(position);
+        if (!site || !site->isVisible())
+            continue;
+        QWidget* page = site->tabGroup()->currentPage();
+        if (!page || !site->tabGroup()->isPageShown(page) || !page->isVisible())
+            empty.append(QString::number(position));
+    }
+    return empty;
+}
+
+TEST_F(LayoutLook, NoShownDockSiteIsEmptyInAnyLayoutOrWorkspace)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    QMenuBar* bar = window->menuBar();
+    QAction* layouts = menuEntry(bar, { QStringLiteral("Window"), QStringLiteral("Layouts") });
+    ASSERT_NE(layouts, nullptr);
+    ASSERT_NE(layouts->menu(), nullptr);
+    const QList<QAction*> entries = layouts->menu()->actions();
+    ASSERT_FALSE(entries.isEmpty());
+    for (int workspace : { 1, 2, 4, 1 }) {
+        window->setWorkspace(workspace);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(emptySites(window), QStringList()) << "workspace " << workspace;
+        for (QAction* entry : entries) {
+            if (entry->isSeparator() || !entry->isEnabled())
+                continue;
+            SCOPED_TRACE(entry->text().toStdString());
+            entry->trigger();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(emptySites(window), QStringList()) << "workspace " << workspace;
+        }
+    }
+}
+
+} // namespace
