@@ -180,6 +180,7 @@ TEST_F(FindLook, ReplaceActsOnTheMatchTheOpenDialogShowsSelected)
 #include "ide/widgets/VindleDockSite.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -216,6 +217,14 @@ TEST_F(PropertiesLook, TheNameColumnShowsTheNamesWholeWhereTheWindowHasRoom)
     const QFontMetrics metrics(grid->font());
     EXPECT_GE(grid->header()->sectionSize(0), 20 + metrics.horizontalAdvance(name))
         << grid->viewport()->width();
+    // The current row's description wraps inside its pane, never running past the edge.
+    QLabel* pane = nullptr;
+    for (QLabel* label : properties->findChildren<QLabel*>())
+        if (label->text().contains(name + QStringLiteral("</b>")))
+            pane = label;
+    ASSERT_NE(pane, nullptr);
+    EXPECT_GT(pane->heightForWidth(pane->width()), 0);
+    EXPECT_LE(pane->minimumSizeHint().width(), pane->width());
     // The values keep room for their text.
     EXPECT_GE(grid->header()->sectionSize(1), grid->viewport()->width() / 4);
 }
