@@ -83,6 +83,8 @@ PropertiesWindow::PropertiesWindow(QWidget* parent)
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description->setFixedHeight(60);
     description->setTextFormat(Qt::RichText);
+    // A long description wraps inside the pane instead of running past its edge.
+    description->setWordWrap(true);
     description->setScaledContents(false);
     description->setFrameStyle(QFrame::Box | QFrame::Plain);
     description->setFocusProxy(grid);

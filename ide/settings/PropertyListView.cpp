@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +25,8 @@
 #include <QToolButton>
 
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -567,7 +570,10 @@ PropertyListView::PropertyListView(QWidget* parent, const char* name)
     setRootIsDecorated(false);
     setItemDelegate(new PropertyListDelegate(this));
     setHeaderHidden(true);
-    header()->setSectionResizeMode(QHeaderView::Stretch);
+    // The names' column is fitted to its names (fitNameColumn); the values take the rest.
+    header()->setStretchLastSection(true);
+    header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    header()->setSectionResizeMode(1, QHeaderView::Stretch);
     header()->setSectionsClickable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -671,6 +677,8 @@ PropertyGroup* PropertyListView::groupItem(const QString& name)
             return dynamic_cast<PropertyGroup*>(item);
     }
     auto* group = new PropertyGroup(this, name);
+    // A category's band and name run across both columns.
+    group->setFirstColumnSpanned(true);
     if (!groupOpenStates.contains(name))
         groupOpenStates.insert(name, true);
     group->setExpanded(groupOpenStates.value(name));
@@ -738,6 +746,7 @@ void PropertyListView::build(PropertyValueList* list, PropertyOperations* ops, b
     }
     building = false;
     grouped = groupedBuild;
+    fitNameColumn();
 
     if (groupedBuild && topLevelItemCount() > 0 && topLevelItem(0)->childCount() > 0) {
         QWidget* focused = QApplication::focusWidget();
@@ -790,6 +799,7 @@ void PropertyListView::updateProperties(
         rowsByDefinition.insert(definition, row);
     }
     resumeSorting();
+    fitNameColumn();
     viewport()->update();
     if (PropertyListViewItem* row = currentPropertyItem())
         row->showEditor();
@@ -816,7 +826,24 @@ void PropertyListView::updateEditorSize()
 void PropertyListView::resizeEvent(QResizeEvent* event)
 {
     VindleListView::resizeEvent(event);
+    fitNameColumn();
     updateEditorSize();
+}
+
+void PropertyListView::fitNameColumn()
+{
+    // Half the width as the columns share it, more where a name needs it, as long as the
+    // values keep a quarter; a name that still does not fit shows whole in its tip.
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if (dynamic_cast<PropertyListViewItem*>(*it))
+            widest = std::max(widest, metrics.horizontalAdvance((*it)->text(0)));
+    const int width = viewport()->width();
+    const int wanted = widest + 20 + 2 * metrics.averageCharWidth();
+    const int name = std::max(width / 2, std::min(wanted, width - width / 4));
+    if (header()->sectionSize(0) != name)
+        header()->resizeSection(0, name);
 }
 
 void PropertyListView::mousePressEvent(QMouseEvent* event)

@@ -164,6 +164,7 @@ private:
     PropertyListViewItem* currentPropertyItem() const;
     void currentRowChanged(QTreeWidgetItem* current);
     void rowDestroyed(PropertyListViewItem* row);
+    void fitNameColumn();
 
     QMap<QString, bool> groupOpenStates;
     QMap<PropertyClass*, PropertyListViewItem*> rowsByDefinition;

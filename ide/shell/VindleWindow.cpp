@@ -519,10 +519,15 @@ void VindleWindow::moveToDockSite(QWidget* window, int position, int index)
     VindleDockSite* site = dockSiteAt(position);
     if (!window || !site)
         return;
-    site->insertPageAt(window, index, true);
+    // A window the current workspace hides moves as a hidden page: a layout places
+    // windows, it does not show them, so no site comes up with nothing in it.
+    const PropertyValue* shown = settings()->dockVisibilities(workspace).value(window);
+    const bool visible = !shown || shown->toBool();
+    site->insertPageAt(window, index, visible);
     site->currentTabChanged(site->tabGroup()->widgetStack()->currentWidget());
     settings()->setDockSite(window, position);
-    site->show();
+    if (visible)
+        site->show();
 }
 
 bool VindleWindow::hasDockVisibility(QWidget* window) const

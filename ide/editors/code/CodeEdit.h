@@ -606,6 +606,8 @@ protected:
     void typeText(const QString& text, bool plainSpace);
     // The selected range, earlier position first.
     std::pair<QCodeBufferPosition, QCodeBufferPosition> orderedSelection() const;
+    // True while the keyboard focus is in this editor or in a window it owns.
+    bool holdsFocus() const;
     bool isInsideSelection(QCodeBufferPosition position) const;
     // Moves the caret for the plain and extending forms of a movement command.
     void moveCaret(QCodeBufferPosition position, bool extend, int macroId);

@@ -1007,8 +1007,11 @@ void CodeEdit::focusOutEvent(QFocusEvent* event)
     if (mouseMode_ >= SelectChars && mouseMode_ <= SelectLines)
         mouseMode_ = MouseIdle;
     mouseTimer_.stop();
-    hideCaret();
-    caretActive_ = false;
+    // The editor's own find dialog keeps the caret where its match ends in view.
+    if (!findDialog_) {
+        hideCaret();
+        caretActive_ = false;
+    }
     repaintAll();
 }
 

@@ -367,9 +367,7 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
     int x2 = 0;
     if (hasSelection()) {
         const auto [begin, end] = orderedSelection();
-        QWidget* focus = QApplication::focusWidget();
-        const bool focused = focus && (focus == this || isAncestorOf(focus));
-        if (focused && line >= begin.line && line <= end.line) {
+        if (holdsFocus() && line >= begin.line && line <= end.line) {
             selected = true;
             x1 = line == begin.line
                 ? std::max((visualColumn(begin).column - leftColumn_) * charWidth_, 0)
@@ -490,6 +488,16 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
         painter.fillRect(QRect(margin + x1, top, x2 - x1, lineHeight_), Qt::white);
     }
     painter.restore();
+}
+
+bool CodeEdit::holdsFocus() const
+{
+    // The find dialog is a window of its own that this editor owns: while the user works in
+    // it, the match it selected stays drawn, so that Replace acts on what the user sees.
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+        if (widget == this)
+            return true;
+    return false;
 }
 
 QRect CodeEdit::caretRect(QCodeBufferPosition position, bool dropCaret) const
