@@ -251,6 +251,11 @@ bool VindleWindow::saveSolution()
     }
     emit message(
         QStringLiteral("%1 saved").arg(QFileInfo(projects->solutionFilePath()).fileName()));
+    // A save is the moment users look at the tree's state: files may have been changed,
+    // added or checked in by other programs since it was last read.
+    if (SourceCodeControlSystemInterface* provider = sourceControlProvider();
+        provider && provider->isLoggedIn())
+        refreshSourceControlEverywhere();
     return true;
 }
 

@@ -564,6 +564,35 @@ TEST_F(SourceControlJourney, SavingAReadOnlySolutionOffersItsCheckOutAndSavesAft
     theProjectSystem->root()->setModified(false);
 }
 
+TEST_F(SourceControlJourney, SavingTheSolutionReadsTheSourceControlStateOfTheWholeTreeAgain)
+{
+    {
+        EnvironmentSettings settings;
+        settings.defineProperties(install.path());
+        enableCvs(repo);
+    }
+    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return sourceControlProvider() && sourceControlProvider()->isLoggedIn(); }, 5000));
+    ProjectItem* sum = row(QStringLiteral("sum.s"));
+    ASSERT_NE(sum, nullptr);
+    ASSERT_TRUE(sum->controlled);
+    ASSERT_FALSE(sum->different);
+
+    // Another program changes the file; the IDE has it in no editor.
+    QFile file(work + QStringLiteral("/sum.s"));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("; changed outside the IDE\n");
+    file.close();
+    theProjectSystem->root()->setModified(true);
+
+    // File > Save All: the explorer shows the change the save found.
+    choose(main, "FileSaveAll");
+    EXPECT_FALSE(theProjectSystem->isSolutionModified());
+    EXPECT_TRUE(sum->different);
+}
+
 } // namespace
 
 namespace {
