@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace {
 
 // The state pass only needs the end states, so all buffers colour into one scratch line
@@ -215,5 +217,13 @@ void QCodeBuffer::updateParseStates()
             state = colourLine(lines_[i], state);
             ++i;
         } while (i < lines_.size() && lines_[i].startState != state);
+        recolouredEnd_ = std::max(recolouredEnd_, static_cast<int>(i) - 1);
     }
+}
+
+int QCodeBuffer::takeRecolouredEnd()
+{
+    const int end = recolouredEnd_;
+    recolouredEnd_ = -1;
+    return end;
 }

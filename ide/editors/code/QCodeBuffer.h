@@ -78,6 +78,9 @@ public:
     // Brings every line's start state up to date, colouring only the lines whose start
     // state is unknown or changed.
     void updateParseStates();
+    // The last line whose start state updateParseStates set since the previous call, or -1;
+    // a line after an edit shows other colours only up to there.
+    int takeRecolouredEnd();
 
 private:
     bool isLine(int n) const { return n >= 0 && n < lineCount(); }
@@ -88,4 +91,5 @@ private:
     // The walk's line; the line count stands for the end.
     std::size_t cursor_ = 0;
     bool dirty_ = false;
+    int recolouredEnd_ = -1;
 };
