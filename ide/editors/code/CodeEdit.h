@@ -696,6 +696,9 @@ protected:
     // 13. Fonts.
     QFont textFont_;
     std::array<QFont, 8> textFontVariants_;
+    // Whether every printable ASCII character of the variant takes exactly one cell, so that
+    // a run of them needs no measuring before it is drawn.
+    std::array<bool, 8> asciiFillsCells_ {};
     std::array<QFont, 8> printFontVariants_;
     QFont marginFont_;
     int marginCharWidth_ = 1;

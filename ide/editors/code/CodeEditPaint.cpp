@@ -203,6 +203,16 @@ void CodeEdit::updateFontMetrics()
         baseline_ = std::max(baseline_, metrics.ascent());
     }
     charWidth_ = std::max(1, QFontMetrics(textFont_).horizontalAdvance(QLatin1Char(' ')));
+    QString ascii;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        ascii += QChar(c);
+    for (std::size_t v = 0; v < textFontVariants_.size(); ++v) {
+        const QFontMetrics metrics(textFontVariants_[v]);
+        bool fills = metrics.horizontalAdvance(ascii) == int(ascii.size()) * charWidth_;
+        for (QChar c : ascii)
+            fills = fills && metrics.horizontalAdvance(c) == charWidth_;
+        asciiFillsCells_[v] = fills;
+    }
 }
 
 void CodeEdit::setFont(const QFont& font)
@@ -548,9 +558,12 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
                 element.foreground.isValid() ? element.foreground : colours.color(QPalette::Text));
             const QString text(run + hiddenLeft, length);
             const QFont& font = textFontVariants_[element.style & 7];
+            const bool ascii = asciiFillsCells_[element.style & 7]
+                && std::all_of(text.cbegin(), text.cend(),
+                    [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
             // Each character keeps its own cell, also where a glyph comes from a fallback
             // font of another width.
-            if (QFontMetrics(font).horizontalAdvance(text) == length * charWidth_) {
+            if (ascii || QFontMetrics(font).horizontalAdvance(text) == length * charWidth_) {
                 painter.drawText(x, top + baseline_, text);
             } else {
                 for (int k = 0; k < length; ++k)
