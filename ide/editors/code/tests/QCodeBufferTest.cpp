@@ -229,7 +229,6 @@ INSTANTIATE_TEST_SUITE_P(Edits, QCodeBufferStates,
             [](QCodeBuffer& b) {
                 b.setLineText(150, "/* open");
                 b.insert({ 20, 1 }, "a\nb\nc");
-                b.setLineText(160, "end */");
             } },
         EditSequence { "a comment opened below lines removed above it",
             [](QCodeBuffer& b) {
