@@ -205,8 +205,8 @@ bool startDisplay()
     const std::string fd = std::to_string(ends[1]);
     // It ends by itself once its last client has gone: this program's own connections close
     // only as it exits, after main.
-    std::vector<std::string> words = { "Xvfb", "-displayfd", fd, "-terminate", "-screen", "0", "1280x1024x24", "-nolisten",
-              "tcp" };
+    std::vector<std::string> words = { "Xvfb", "-displayfd", fd, "-terminate", "-screen", "0",
+        "1280x1024x24", "-nolisten", "tcp" };
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());

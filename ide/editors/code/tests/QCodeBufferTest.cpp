@@ -224,12 +224,11 @@ TEST_P(QCodeBufferStates, AreThoseOfAFreshColouring)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, QCodeBufferStates,
-    ::testing::Values(
-        EditSequence { "a comment opened below lines added above it",
-            [](QCodeBuffer& b) {
-                b.setLineText(150, "/* open");
-                b.insert({ 20, 1 }, "a\nb\nc");
-            } },
+    ::testing::Values(EditSequence { "a comment opened below lines added above it",
+                          [](QCodeBuffer& b) {
+                              b.setLineText(150, "/* open");
+                              b.insert({ 20, 1 }, "a\nb\nc");
+                          } },
         EditSequence { "a comment opened below lines removed above it",
             [](QCodeBuffer& b) {
                 b.setLineText(150, "/* open");
@@ -248,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Edits, QCodeBufferStates,
                 b.appendLine("end */");
                 b.appendLine("x");
             } },
-        EditSequence { "a comment opened and its lines joined into the line before",
-            [](QCodeBuffer& b) {
+        EditSequence {
+            "a comment opened and its lines joined into the line before", [](QCodeBuffer& b) {
                 b.insert({ 50, 0 }, "/* open\n");
                 b.insert({ 60, 0 }, "end */");
                 b.remove({ 40, 2 }, { 51, 0 });
