@@ -3,6 +3,7 @@
 #include "buildsystem/MSP430BuildSystem.h"
 #include "buildsystem/MSP430ProjectSystem.h"
 #include "cli/LoaderFactories.h"
+#include "cli/usage/LoaderUsage.h"
 #include "core/BuildSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/EscapedList.h"
@@ -306,55 +307,7 @@ void System::runScriptFile(const Path& file)
 
 void System::printUsage()
 {
-    std::printf("Halvex for MSP430 Loader - Release 1.4\n");
-    std::printf("Downloads, verifies and starts programs on MSP430 targets\n");
-    std::printf("\n");
-    std::printf("Usage: tamsel [options] [files...]\n");
-    std::printf("\n");
-    std::printf("Options:\n");
-    std::printf("  -target 'target'      The target interface to use\n");
-    std::printf("  -listtargets          List all the supported target interfaces\n");
-    std::printf("  -solution 'file'      Use Orvane solution file 'file'\n");
-    std::printf("  -project 'name'       Use project 'name' contained within solution file\n");
-    std::printf("  -config 'config'      Use build configuration 'config'\n");
-    std::printf("  -filetype 'type'      Specify the load file type\n");
-    std::printf("  -listfiletypes        List all the supported file types\n");
-    std::printf("  -setprop 'prop'='val' Set a target property 'prop' to 'val'\n");
-    std::printf("  -listprops            List target properties of selected target\n");
-    std::printf("  -loadaddress          Specify the address at which to load the load file\n");
-    std::printf("  -noverify             Do not carry out verification of download\n");
-    std::printf("  -nodownload           Do not carry out download\n");
-    std::printf("  -nodisconnect         Do not disconnect target interface when finished\n");
-    std::printf("  -help                 Print options help\n");
-    std::printf("  -verbose              Produce verbose output\n");
-    std::printf("  -quiet                Do not output any progress messages\n");
-    std::printf("  -script 'file' [args] Run script 'file' with the remaining words as its\n"
-                "                        arguments instead of loading\n");
-    std::printf("\n");
-    std::printf("Examples\n");
-    std::printf("--------\n\n");
-    const auto& entries = MSP430TargetInterfaceFactory::instance()->entries;
-    auto shown = [](const TargetInterfaceFactory::Entry& e) {
-        return e.typeName.empty() ? e.className : e.typeName;
-    };
-    const std::string t1 = entries.empty() ? std::string("'target'") : shown(entries.front());
-    std::printf("  Download a Orvane project using target interface \"%s\":\n\n", t1.c_str());
-    std::printf(
-        "    tamsel -target %s -solution MySolution.hzp -project MyProject -config Debug\n\n",
-        t1.c_str());
-    std::printf("  Download MyApp.s19 using the target settings from a Orvane project:\n\n");
-    std::printf("    tamsel -target %s -solution MySolution.hzp -project MyProject -config Release "
-                "MyApp.s19\n\n",
-        t1.c_str());
-    for (const auto& e : entries) {
-        if (e.reserved == 0) {
-            const std::string t2 = shown(e);
-            std::printf("  Download MyApp.hex using target interface \"%s\":\n\n", t2.c_str());
-            std::printf("    tamsel -target %s MyApp.hex\n\n", t2.c_str());
-            break;
-        }
-    }
-    std::fflush(stdout);
+    printLoaderUsage();
 }
 
 int System::run(int argc, const char* const* argv)

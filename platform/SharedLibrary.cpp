@@ -20,13 +20,14 @@ void takeDlError()
 
 } // namespace
 
-LibraryHandle loadLibrary(const std::string& absolutePath)
+LibraryHandle loadLibrary(const std::string& absolutePath, Binding binding)
 {
     if (absolutePath.empty() || absolutePath.front() != '/') {
         errorText() = "not an absolute library path: '" + absolutePath + "'";
         return nullptr;
     }
-    LibraryHandle handle = ::dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    LibraryHandle handle = ::dlopen(
+        absolutePath.c_str(), (binding == Binding::Now ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     if (!handle)
         takeDlError();
     return handle;

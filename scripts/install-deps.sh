@@ -22,6 +22,7 @@ packages=(
   cvs
   qt6-pdf-dev
   libpoppler-qt6-dev groff
+  geany
 )
 
 missing=()

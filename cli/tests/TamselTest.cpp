@@ -63,6 +63,46 @@ TEST(Tamsel, BannerUsageAndLists)
         << types.out.toStdString();
 }
 
+// The usage text is printed before the rest of the loader (Qt among it) is loaded, and
+// reads the same as when the loaded run prints it after other options.
+TEST(Tamsel, UsageTextIsTheSameWithOrWithoutTheLoadedRun)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), { programPath("tamsel") });
+    ASSERT_TRUE(ldd.waitForFinished());
+    EXPECT_FALSE(QString::fromLocal8Bit(ldd.readAllStandardOutput()).contains("libQt"))
+        << "the program itself needs Qt";
+
+    const ProgramRun bare = runProgram("tamsel", {});
+    ASSERT_EQ(bare.status, 0);
+    for (const QStringList& words : { QStringList { "-help" }, QStringList { "-help", "-help" },
+             QStringList { "-quiet", "-help" }, QStringList { "-target", "sim", "-help" } }) {
+        const ProgramRun run = runProgram("tamsel", words);
+        EXPECT_EQ(run.status, 0) << words.join(' ').toStdString();
+        EXPECT_EQ(run.out, bare.out) << words.join(' ').toStdString();
+        EXPECT_EQ(run.err, QString()) << words.join(' ').toStdString();
+    }
+}
+
+TEST(Tamsel, WithoutItsLibraryTheLoaderSaysWhatIsMissing)
+{
+    QTemporaryDir install;
+    ASSERT_TRUE(QDir(install.path()).mkpath("bin"));
+    const QString copy = install.path() + "/bin/tamsel";
+    ASSERT_TRUE(QFile::copy(programPath("tamsel"), copy));
+    QProcess p;
+    p.start(copy, { "-target", "sim", "app.hex" });
+    ASSERT_TRUE(p.waitForFinished());
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.startsWith("error: cannot load " + install.path() + "/bin/libtamsel.so"))
+        << err.toStdString();
+    p.start(copy, { "-help" });
+    ASSERT_TRUE(p.waitForFinished());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.readAllStandardOutput().startsWith("Halvex for MSP430 Loader"));
+}
+
 TEST(Tamsel, ErrorsAreReportedWithStatusOne)
 {
     QTemporaryDir dir;

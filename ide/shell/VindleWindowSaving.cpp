@@ -284,10 +284,13 @@ void VindleWindow::updateEditInfo(Edit* edit)
         scheduleGUIUpdate();
         return;
     }
-    QPalette p = insertModePane->palette();
-    p.setColor(QPalette::WindowText,
-        palette().color(CodeEdit::overwriteMode() ? QPalette::WindowText : QPalette::Mid));
-    insertModePane->setPalette(p);
+    const QColor mode
+        = palette().color(CodeEdit::overwriteMode() ? QPalette::WindowText : QPalette::Mid);
+    if (insertModePane->palette().color(QPalette::WindowText) != mode) {
+        QPalette p = insertModePane->palette();
+        p.setColor(QPalette::WindowText, mode);
+        insertModePane->setPalette(p);
+    }
     undoButton->setEnabled(code->isUndoAvailable());
     redoButton->setEnabled(code->isRedoAvailable());
     struct Texts {

@@ -101,8 +101,12 @@ void TextIconLabel::setText(int segment, const QString& text)
 {
     if (segment < 0 || segment >= segmentCount || texts[segment] == text)
         return;
+    const QSize before = sizeHint();
     texts[segment] = text;
-    updateGeometry();
+    // A text of the same extent leaves the layout as it was: laying the status bar out again
+    // for every caret position shown would cost more than the key that moved the caret.
+    if (sizeHint() != before)
+        updateGeometry();
     update();
 }
 

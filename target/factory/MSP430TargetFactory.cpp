@@ -1,5 +1,7 @@
 #include "target/factory/MSP430TargetFactory.h"
 
+#include "target/entries/MSP430TargetEntries.h"
+
 #include "target/jtag/MSP430JorvixTargets.h"
 #include "target/jtag/MSP430TargetInterface.h"
 #include "target/simulator/MSP430Monitor.h"
@@ -16,13 +18,8 @@ MSP430TargetInterfaceFactory* MSP430TargetInterfaceFactory::instance()
 
 MSP430TargetInterfaceFactory::MSP430TargetInterfaceFactory()
 {
-    entries = {
-        { "MSP430Monitor", "sim", "MSP430 Core Simulator", 0 },
-        { "MSP430ParallelPortFETTargetInterface", "fet", "Flash Emulation Tool (MSP-FET430PIF)",
-            0 },
-        { "MSP430USBJorvixTargetInterface", "usb", "MSP430 USB Jorvix", 0 },
-        { "MSP430TargetInterface", "msp430_dll", "TI MSP430.dll Interface", 0 },
-    };
+    for (const MSP430TargetEntry& entry : msp430TargetEntries)
+        entries.push_back({ entry.className, entry.typeName, entry.description, entry.reserved });
 }
 
 TargetInterface* MSP430TargetInterfaceFactory::create(const char* className, QObject* parent)

@@ -584,12 +584,23 @@ protected:
 
     // Marks the whole view for painting again.
     void repaintAll();
+    // Notes lines whose text an edit changed, last = INT_MAX for every line after first;
+    // the closing bracket repaints only their rows unless the whole view must be painted.
+    void noteChangedLines(int first, int last);
+    // Asks for the rows of the noted lines, with the lines after them whose colouring the
+    // change reached, to be painted again.
+    void repaintChangedLines();
     // Erases the caret where it was last drawn and draws it at the caret, restarting its
     // blinking; the text itself is not painted again.
     void updateCaretDisplay();
 
     // Painting.
     void drawContents(QPainter* painter);
+    // Paints the rows of the changed lines into the back buffer, with their part of the
+    // margin and the column guides.
+    void drawChangedRows(QPainter* painter);
+    void paintMarginStrip(QPainter& painter, int top, int height);
+    void paintColumnGuides(QPainter& painter, int top, int height);
     void paintRow(QPainter& painter, int line, QCodeLine* record);
     void paintDelimiterHighlight(QPainter& painter);
     QRect caretRect(QCodeBufferPosition position, bool dropCaret) const;
@@ -687,6 +698,9 @@ protected:
     // 13. Fonts.
     QFont textFont_;
     std::array<QFont, 8> textFontVariants_;
+    // Whether every printable ASCII character of the variant takes exactly one cell, so that
+    // a run of them needs no measuring before it is drawn.
+    std::array<bool, 8> asciiFillsCells_ {};
     std::array<QFont, 8> printFontVariants_;
     QFont marginFont_;
     int marginCharWidth_ = 1;
@@ -706,6 +720,17 @@ protected:
     int errorMarkers_ = 3;
     std::unique_ptr<QPixmap> backBuffer_;
     bool fullRepaint_ = true;
+    // The lines whose rows the back buffer shows out of date (-1 for none), and the view the
+    // back buffer was painted for: a row alone can be painted again only in that view.
+    int changedFirst_ = -1;
+    int changedLast_ = -1;
+    int paintedTopLine_ = -1;
+    int paintedLeftColumn_ = -1;
+    int paintedMargin_ = -1;
+    // The selection when the outermost bracket opened: a command that changed it paints
+    // the whole view.
+    QCodeBufferPosition openSelectionAnchor_ { -1, -1 };
+    QCodeBufferPosition openSelectionEnd_ { -1, -1 };
     QString tipText_;
     // Owned as a child: it asks for a tip when the mouse rests over the editor.
     CodeEditTip* tip_ = nullptr;

@@ -181,7 +181,9 @@ void CodeEdit::typeText(const QString& typed, bool plainSpace)
     bool merge = !deleted && (mode == 2 || (mode == 1 && typed != QLatin1String(" ")));
     padToPosition(caret_);
     merge = merge && canMergeTyping(previous);
-    insertAtCaret(typed);
+    // Through the primitive, not insertAtCaret: a key repaints only the rows it changed,
+    // not the whole view.
+    insertText(caret_, typed, true);
     recordMacro(TypedText, typed);
     smartIndent(false);
     endTransaction(0);

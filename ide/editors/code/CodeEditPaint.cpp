@@ -154,6 +154,44 @@ void CodeEdit::repaintAll()
     update();
 }
 
+void CodeEdit::noteChangedLines(int first, int last)
+{
+    if (changedFirst_ < 0) {
+        changedFirst_ = first;
+        changedLast_ = last;
+        return;
+    }
+    changedFirst_ = std::min(changedFirst_, first);
+    changedLast_ = std::max(changedLast_, last);
+}
+
+void CodeEdit::repaintChangedLines()
+{
+    if (changedFirst_ < 0)
+        return;
+    // The colouring of an edited line may carry on into the lines after it (an opened
+    // comment); the start states tell how far.
+    buffer_.updateParseStates();
+    changedLast_ = std::max(changedLast_, buffer_.takeRecolouredEnd());
+    if (fullRepaint_)
+        return;
+    if (!backBuffer_ || topLine_ != paintedTopLine_ || leftColumn_ != paintedLeftColumn_
+        || marginWidth() != paintedMargin_) {
+        repaintAll();
+        return;
+    }
+    const int firstRow = std::max(changedFirst_ - topLine_, 0);
+    const int lastRow = int(std::min<qint64>(qint64(changedLast_) - topLine_, visibleLines_));
+    if (firstRow > lastRow) {
+        // Nothing of it is in view.
+        changedFirst_ = changedLast_ = -1;
+        return;
+    }
+    const QRect contents = contentsRect();
+    update(QRect(contents.left(), contents.top() + firstRow * lineHeight_, contents.width(),
+        (lastRow - firstRow + 1) * lineHeight_));
+}
+
 void CodeEdit::updateFontMetrics()
 {
     textFontVariants_ = codeEditFontVariants(textFont_);
@@ -165,6 +203,16 @@ void CodeEdit::updateFontMetrics()
         baseline_ = std::max(baseline_, metrics.ascent());
     }
     charWidth_ = std::max(1, QFontMetrics(textFont_).horizontalAdvance(QLatin1Char(' ')));
+    QString ascii;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        ascii += QChar(c);
+    for (std::size_t v = 0; v < textFontVariants_.size(); ++v) {
+        const QFontMetrics metrics(textFontVariants_[v]);
+        bool fills = metrics.horizontalAdvance(ascii) == int(ascii.size()) * charWidth_;
+        for (QChar c : ascii)
+            fills = fills && metrics.horizontalAdvance(c) == charWidth_;
+        asciiFillsCells_[v] = fills;
+    }
 }
 
 void CodeEdit::setFont(const QFont& font)
@@ -254,10 +302,13 @@ void CodeEdit::paintEvent(QPaintEvent* event)
         backBuffer_->setDevicePixelRatio(ratio);
         fullRepaint_ = true;
     }
-    if (fullRepaint_) {
+    if (fullRepaint_ || changedFirst_ >= 0) {
         QPainter painter(backBuffer_.get());
         painter.setFont(textFont_);
-        drawContents(&painter);
+        if (fullRepaint_)
+            drawContents(&painter);
+        else
+            drawChangedRows(&painter);
     }
     QPainter painter(this);
     painter.setClipRegion(event->region());
@@ -282,16 +333,12 @@ void CodeEdit::drawContents(QPainter* painter)
     if (topLine_ + visibleLines_ > buffer_.lineCount())
         needMoreLines();
 
-    if (margin > 0) {
-        painter->fillRect(QRect(0, 0, std::max(margin - 2, 0), contents.height()),
-            colours.color(QPalette::Midlight));
-        painter->fillRect(
-            QRect(margin - 2, 0, 2, contents.height()), colours.color(QPalette::Base));
-        painter->setPen(Qt::white);
-        painter->drawLine(margin - 4, 0, margin - 4, contents.height());
-        painter->setPen(Qt::darkGray);
-        painter->drawLine(margin - 3, 0, margin - 3, contents.height());
-    }
+    paintedTopLine_ = topLine_;
+    paintedLeftColumn_ = leftColumn_;
+    paintedMargin_ = margin;
+    changedFirst_ = changedLast_ = -1;
+
+    paintMarginStrip(*painter, 0, contents.height());
 
     QCodeLine* record = topLine_ < buffer_.lineCount() ? buffer_.line(topLine_) : nullptr;
     for (int row = 0; row <= visibleLines_; ++row) {
@@ -299,6 +346,8 @@ void CodeEdit::drawContents(QPainter* painter)
         if (record)
             record = buffer_.nextLine();
     }
+    // The view now shows every start state: none is news to the next edit.
+    (void)buffer_.takeRecolouredEnd();
 
     const QColor background = currentColorScheme.defaultBackground.isValid()
         ? currentColorScheme.defaultBackground
@@ -310,11 +359,66 @@ void CodeEdit::drawContents(QPainter* painter)
                 contents.height() - below),
             background);
 
-    painter->setPen(colours.color(QPalette::Midlight));
+    paintColumnGuides(*painter, 0, contents.height());
+}
+
+void CodeEdit::drawChangedRows(QPainter* painter)
+{
+    const int lineCount = buffer_.lineCount();
+    if (topLine_ + visibleLines_ > lineCount) {
+        needMoreLines();
+        // Lines added below the end change rows that no edit noted.
+        if (buffer_.lineCount() != lineCount) {
+            fullRepaint_ = true;
+            drawContents(painter);
+            update();
+            return;
+        }
+    }
+    const int first = std::max(changedFirst_, topLine_);
+    const int last = int(std::min<qint64>(changedLast_, qint64(topLine_) + visibleLines_));
+    changedFirst_ = changedLast_ = -1;
+    if (first > last)
+        return;
+    const int top = (first - topLine_) * lineHeight_;
+    const int height = (last - first + 1) * lineHeight_;
+    paintMarginStrip(*painter, top, height);
+    QCodeLine* record = first < buffer_.lineCount() ? buffer_.line(first) : nullptr;
+    for (int line = first; line <= last; ++line) {
+        paintRow(*painter, line, record);
+        if (record)
+            record = buffer_.nextLine();
+    }
+    (void)buffer_.takeRecolouredEnd();
+    paintColumnGuides(*painter, top, height);
+}
+
+void CodeEdit::paintMarginStrip(QPainter& painter, int top, int height)
+{
+    const int margin = marginWidth();
+    if (margin <= 0 || height <= 0)
+        return;
+    const QPalette& colours = palette();
+    const int bottom = top + height - 1;
+    painter.fillRect(
+        QRect(0, top, std::max(margin - 2, 0), height), colours.color(QPalette::Midlight));
+    painter.fillRect(QRect(margin - 2, top, 2, height), colours.color(QPalette::Base));
+    painter.setPen(Qt::white);
+    painter.drawLine(margin - 4, top, margin - 4, bottom);
+    painter.setPen(Qt::darkGray);
+    painter.drawLine(margin - 3, top, margin - 3, bottom);
+}
+
+void CodeEdit::paintColumnGuides(QPainter& painter, int top, int height)
+{
+    if (options_.columnGuides.isEmpty() || height <= 0)
+        return;
+    const int margin = marginWidth();
+    painter.setPen(palette().color(QPalette::Midlight));
     for (int column : options_.columnGuides) {
         const int x = margin + (column - leftColumn_) * charWidth_;
         if (x >= margin)
-            painter->drawLine(x, 0, x, contents.height());
+            painter.drawLine(x, top, x, top + height - 1);
     }
 }
 
@@ -452,9 +556,12 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
                 element.foreground.isValid() ? element.foreground : colours.color(QPalette::Text));
             const QString text(run + hiddenLeft, length);
             const QFont& font = textFontVariants_[element.style & 7];
+            const bool ascii = asciiFillsCells_[element.style & 7]
+                && std::all_of(text.cbegin(), text.cend(),
+                    [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
             // Each character keeps its own cell, also where a glyph comes from a fallback
             // font of another width.
-            if (QFontMetrics(font).horizontalAdvance(text) == length * charWidth_) {
+            if (ascii || QFontMetrics(font).horizontalAdvance(text) == length * charWidth_) {
                 painter.drawText(x, top + baseline_, text);
             } else {
                 for (int k = 0; k < length; ++k)

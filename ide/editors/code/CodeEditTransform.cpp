@@ -432,7 +432,8 @@ void CodeEdit::enter()
             indent = caret_.column;
         if (caret_.column > length)
             setCaretPosition({ caret_.line, length });
-        insertAtCaret(QStringLiteral("\n"));
+        // The rows from the caret's down are painted again, not the whole view.
+        insertText(caret_, QStringLiteral("\n"), true);
         if (options_.indentMode == 1) {
             if (buffer_.lineText(caret_.line).isEmpty()) {
                 setCaretPosition({ caret_.line, indent }, true);

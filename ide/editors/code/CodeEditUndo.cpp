@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <climits>
+
 QString abbreviatedActionText(const QString& text)
 {
     if (text.size() <= 10)
@@ -188,6 +190,8 @@ void CodeEdit::beginTransaction(int flags, int kind)
         selectionAnchor_ = caret_;
     commandFlags_ = flags;
     startCaret_ = caret_;
+    openSelectionAnchor_ = selectionAnchor_;
+    openSelectionEnd_ = selectionEnd_;
 }
 
 void CodeEdit::beginTransaction(int kind)
@@ -256,10 +260,15 @@ void CodeEdit::endTransaction(int flags)
             if (matchShown_)
                 commandFlags_ |= RepaintAll;
         }
-        if (commandFlags_ & (RepaintAll | ExtendSelection))
+        if (selectionAnchor_ != openSelectionAnchor_ || selectionEnd_ != openSelectionEnd_)
+            commandFlags_ |= RepaintAll;
+        if (commandFlags_ & (RepaintAll | ExtendSelection)) {
             repaintAll();
-        else if (caret_ != startCaret_)
-            updateCaretDisplay();
+        } else {
+            repaintChangedLines();
+            if (caret_ != startCaret_)
+                updateCaretDisplay();
+        }
 
         std::unique_ptr<CodeEditTransaction> transaction = std::move(currentTransaction_);
         if (transaction && !transaction->isEmpty()) {
@@ -288,12 +297,14 @@ void CodeEdit::insertText(QCodeBufferPosition position, const QString& text, boo
     ensurePosition(this, position, record);
     const int before = buffer_.lineCount();
     const QCodeBufferPosition end = buffer_.insert(position, text);
+    // New lines move every row below them.
+    noteChangedLines(position.line, buffer_.lineCount() > before ? INT_MAX : end.line);
     if (buffer_.lineCount() > before)
         emit numberOfLinesChanged(position.line + 1, buffer_.lineCount() - before);
     setCaretPosition(end);
     if (record && currentTransaction_)
         currentTransaction_->append(std::make_unique<CodeEditInsertAction>(text, position, end));
-    endTransaction(Scrolled | RepaintAll);
+    endTransaction(Scrolled);
 }
 
 namespace {
@@ -321,8 +332,9 @@ void CodeEdit::deleteText(QCodeBufferPosition begin, QCodeBufferPosition end, bo
             std::make_unique<CodeEditDeleteAction>(buffer_.text(begin, end), begin, end));
     const int before = buffer_.lineCount();
     buffer_.remove(begin, end);
+    noteChangedLines(begin.line, buffer_.lineCount() < before ? INT_MAX : begin.line);
     emitRemoved(this, begin, before, buffer_.lineCount());
-    endTransaction(Scrolled | RepaintAll);
+    endTransaction(Scrolled);
 }
 
 void CodeEdit::replaceText(
@@ -335,17 +347,20 @@ void CodeEdit::replaceText(
     beginTransaction();
     ensurePosition(this, begin, record);
     const QString oldText = buffer_.text(begin, end);
-    int before = buffer_.lineCount();
+    const int original = buffer_.lineCount();
+    int before = original;
     buffer_.remove(begin, end);
     emitRemoved(this, begin, before, buffer_.lineCount());
     before = buffer_.lineCount();
     const QCodeBufferPosition newEnd = buffer_.insert(begin, text);
+    noteChangedLines(begin.line,
+        buffer_.lineCount() != original || end.line != newEnd.line ? INT_MAX : newEnd.line);
     if (buffer_.lineCount() > before)
         emit numberOfLinesChanged(begin.line + 1, buffer_.lineCount() - before);
     setCaretPosition(newEnd);
     if (record && currentTransaction_)
         currentTransaction_->append(std::make_unique<CodeEditReplaceAction>(oldText, text, begin));
-    endTransaction(Scrolled | RepaintAll);
+    endTransaction(Scrolled);
 }
 
 CodeEditTransaction* CodeEdit::undoHead() const

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace {
 
 // The state pass only needs the end states, so all buffers colour into one scratch line
@@ -28,17 +30,31 @@ void QCodeBuffer::setParser(CodeEditParser* parser)
 {
     parser_ = parser;
     dirty_ = true;
+    markStale(0, lines_.size());
 }
 
 void QCodeBuffer::clear()
 {
     lines_.clear();
     cursor_ = 0;
+    staleFirst_ = staleEnd_ = 0;
 }
 
 void QCodeBuffer::appendLine(const QString& text)
 {
     lines_.push_back(QCodeLine { text });
+    markStale(lines_.size() - 1, lines_.size());
+}
+
+void QCodeBuffer::markStale(std::size_t first, std::size_t end)
+{
+    if (staleFirst_ >= staleEnd_) {
+        staleFirst_ = first;
+        staleEnd_ = end;
+        return;
+    }
+    staleFirst_ = std::min(staleFirst_, first);
+    staleEnd_ = std::max(staleEnd_, end);
 }
 
 QString QCodeBuffer::lineText(int n) const
@@ -55,6 +71,7 @@ void QCodeBuffer::setLineText(int n, const QString& text)
     lines_[n].text = text;
     lines_[n].startState = -1;
     dirty_ = true;
+    markStale(std::size_t(n), std::size_t(n) + 1);
 }
 
 std::uint32_t QCodeBuffer::lineFlags(int n) const
@@ -127,7 +144,14 @@ QCodeBufferPosition QCodeBuffer::insert(QCodeBufferPosition p, const QString& te
     for (qsizetype i = 1; i < pieces.size(); ++i)
         added.push_back(QCodeLine { pieces[i] });
     added.back().text += rest;
-    lines_.insert(lines_.begin() + p.line + 1, added.begin(), added.end());
+    const std::size_t at = std::size_t(p.line) + 1;
+    lines_.insert(lines_.begin() + at, added.begin(), added.end());
+    // Stale lines below the new ones moved down with them.
+    if (staleEnd_ > at)
+        staleEnd_ += added.size();
+    if (staleFirst_ >= at)
+        staleFirst_ += added.size();
+    markStale(at, at + added.size());
     return { last, lastLength };
 }
 
@@ -141,8 +165,17 @@ void QCodeBuffer::remove(QCodeBufferPosition b, QCodeBufferPosition e)
         setLineText(b.line, lineText(b.line).left(b.column) + lineText(e.line).mid(e.column));
         const int first = b.line + 1;
         const int last = qMin(e.line, lineCount() - 1);
-        if (first >= 0 && first <= last)
+        if (first >= 0 && first <= last) {
             lines_.erase(lines_.begin() + first, lines_.begin() + last + 1);
+            const auto moveUp = [first, last](std::size_t& index) {
+                if (index > std::size_t(last))
+                    index -= std::size_t(last - first + 1);
+                else if (index > std::size_t(first))
+                    index = std::size_t(first);
+            };
+            moveUp(staleFirst_);
+            moveUp(staleEnd_);
+        }
     }
     dirty_ = true;
 }
@@ -200,20 +233,31 @@ void QCodeBuffer::updateParseStates()
     if (!parser_ || !dirty_)
         return;
     dirty_ = false;
-    std::int32_t state = 0;
-    std::size_t i = 0;
-    while (i < lines_.size()) {
+    // Every line outside the stale range has its state: the walk starts at the range and
+    // leaves it only while the states it sets differ from the ones stored.
+    std::size_t i = staleFirst_;
+    const std::size_t end = std::min(staleEnd_, lines_.size());
+    staleFirst_ = staleEnd_ = 0;
+    while (i < end) {
         if (lines_[i].startState >= 0) {
-            state = lines_[i].startState;
             ++i;
             continue;
         }
-        state = i == 0 ? 0 : colourLine(lines_[i - 1], state);
+        std::int32_t state
+            = i == 0 ? 0 : colourLine(lines_[i - 1], std::max(lines_[i - 1].startState, 0));
         // From the first line whose stored state is already right, nothing changes.
         do {
             lines_[i].startState = state;
             state = colourLine(lines_[i], state);
             ++i;
         } while (i < lines_.size() && lines_[i].startState != state);
+        recolouredEnd_ = std::max(recolouredEnd_, static_cast<int>(i) - 1);
     }
+}
+
+int QCodeBuffer::takeRecolouredEnd()
+{
+    const int end = recolouredEnd_;
+    recolouredEnd_ = -1;
+    return end;
 }

@@ -78,14 +78,25 @@ public:
     // Brings every line's start state up to date, colouring only the lines whose start
     // state is unknown or changed.
     void updateParseStates();
+    // The last line whose start state updateParseStates set since the previous call, or -1;
+    // a line after an edit shows other colours only up to there.
+    int takeRecolouredEnd();
 
 private:
     bool isLine(int n) const { return n >= 0 && n < lineCount(); }
     std::int32_t colourLine(const QCodeLine& line, std::int32_t state);
+    // Widens the range of lines whose start state may be unknown.
+    void markStale(std::size_t first, std::size_t end);
 
     CodeEditParser* parser_ = nullptr;
     std::vector<QCodeLine> lines_;
     // The walk's line; the line count stands for the end.
     std::size_t cursor_ = 0;
     bool dirty_ = false;
+    // The lines from staleFirst_ up to staleEnd_ (exclusive) are the only ones whose start
+    // state may be unknown, so that bringing the states up to date after an edit costs the
+    // lines it changed, not the whole document.
+    std::size_t staleFirst_ = 0;
+    std::size_t staleEnd_ = 0;
+    int recolouredEnd_ = -1;
 };

@@ -3,6 +3,7 @@
 #include "ide/editors/languages/CodeEditCParser.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -290,6 +291,118 @@ TEST(CodeEditPaint, ScrollBarRangeFollowsTheLineCount)
         }
     }
     EXPECT_EQ(vertical, 1);
+}
+
+// An editor that can be told to paint its whole view anew.
+class WholePaintEdit : public CodeEdit {
+public:
+    void paintWhole()
+    {
+        repaintAll();
+        repaint();
+    }
+};
+
+// What the window shows: the pixels its backing store kept from every paint so far, not a
+// paint made for the grab.
+QImage shownPixels(QWidget& widget)
+{
+    QApplication::processEvents();
+    return widget.screen()->grabWindow(widget.winId()).toImage();
+}
+
+std::unique_ptr<WholePaintEdit> makeWholePaintEdit(const QString& text)
+{
+    auto editor = std::make_unique<WholePaintEdit>();
+    editor->setText(text);
+    // A steady caret, so that the two pictures compared show it alike.
+    editor->editingOptions().insertCaretStyle = 2;
+    editor->editingOptions().columnGuides = { 12 };
+    editor->setLineNumbering(1);
+    editor->resize(480, 20 * editor->lineHeight() + 16);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    editor->setFocus();
+    QApplication::processEvents();
+    return editor;
+}
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int n = 0; n < count; ++n)
+        lines << QStringLiteral("int v%1 = %1; // c").arg(n);
+    return lines.join(QLatin1Char('\n'));
+}
+
+struct TypingCase {
+    const char* what;
+    int line;
+    int column; // -1 for the line's end
+    const char* typed; // typed text, or empty for the key
+    Qt::Key key;
+};
+
+void PrintTo(const TypingCase& step, std::ostream* out)
+{
+    *out << step.what;
+}
+
+class CodeEditTypedRows : public ::testing::TestWithParam<TypingCase> { };
+
+TEST_P(CodeEditTypedRows, ShowWhatAFullPaintShows)
+{
+    const TypingCase& step = GetParam();
+    CodeEditCParser parser;
+    auto editor = makeWholePaintEdit(numberedLines(30));
+    editor->setParser(&parser);
+    editor->setBookmark(9);
+    editor->paintWhole();
+    const int line = step.line < 0 ? editor->buffer().lineCount() - 1 : step.line;
+    const int column = step.column < 0 ? int(editor->buffer().lineText(line).size()) : step.column;
+    if (line >= editor->visibleLines())
+        editor->setTopLine(line - editor->visibleLines() + 2);
+    editor->goToPosition(line, column);
+    QApplication::processEvents();
+    for (int n = 0; n < 2; ++n) {
+        if (*step.typed)
+            QTest::keyClicks(editor.get(), QString::fromLatin1(step.typed));
+        else
+            QTest::keyClick(editor.get(), step.key);
+    }
+    const QImage shown = shownPixels(*editor);
+    editor->paintWhole();
+    const QImage whole = shownPixels(*editor);
+    ASSERT_EQ(shown.size(), whole.size());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), whole.pixel(x, y))
+                << step.what << ": pixel " << x << "," << y << ", row " << y / editor->lineHeight();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CodeEditTypedRows,
+    ::testing::Values(TypingCase { "letters inside a line", 3, 4, "abc", Qt::Key_unknown },
+        TypingCase { "Enter in the middle of a line", 5, 3, "", Qt::Key_Return },
+        TypingCase { "Backspace joining two lines", 7, 0, "", Qt::Key_Backspace },
+        TypingCase { "Delete at a line's end", 4, -1, "", Qt::Key_Delete },
+        TypingCase { "an opened comment colouring the lines below", 2, 0, "/*", Qt::Key_unknown },
+        TypingCase { "a closed comment colouring them back", 2, 0, "/**/", Qt::Key_unknown },
+        TypingCase { "letters on the last line", -1, -1, "xyz", Qt::Key_unknown },
+        TypingCase { "Enter on the last line", -1, -1, "", Qt::Key_Return }));
+
+TEST(CodeEditPaint, AKeyColoursOnlyTheRowItChanged)
+{
+    CountingParser parser;
+    auto editor = makeEditor(numberedLines(100));
+    editor->setParser(&parser);
+    editor->goToPosition(3, 2);
+    editor->repaint();
+    const int before = parser.lines;
+    QTest::keyClick(editor.get(), Qt::Key_X);
+    editor->repaint();
+    // The line's new start state and its row: the other rows keep their pixels.
+    EXPECT_LE(parser.lines - before, 3);
+    EXPECT_EQ(editor->buffer().lineText(3).left(4), QStringLiteral("inxt"));
 }
 
 TEST(CodeEditPrint, PagesHoldWholeLines)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QCodeBuffer bufferOf(const QStringList& lines)
@@ -176,3 +178,78 @@ TEST(QCodeBuffer, RecoloursOnlyUntilAStoredStateMatches)
     buffer.updateParseStates();
     EXPECT_EQ(parser.coloured, QStringList({ "x19", "y" }));
 }
+
+namespace {
+
+struct EditSequence {
+    const char* what;
+    void (*edit)(QCodeBuffer&);
+};
+
+void PrintTo(const EditSequence& sequence, std::ostream* out)
+{
+    *out << sequence.what;
+}
+
+class QCodeBufferStates : public ::testing::TestWithParam<EditSequence> { };
+
+} // namespace
+
+// After edits in several places, with lines added and removed between them, every line's
+// start state is the one a first colouring of the resulting text gives, and lines far from
+// every edit are not coloured again.
+TEST_P(QCodeBufferStates, AreThoseOfAFreshColouring)
+{
+    QStringList lines;
+    for (int n = 0; n < 200; ++n)
+        lines << QString("x%1").arg(n);
+    QCodeBuffer buffer = bufferOf(lines);
+    CountingParser parser;
+    buffer.setParser(&parser);
+    buffer.updateParseStates();
+    parser.coloured.clear();
+
+    GetParam().edit(buffer);
+    buffer.updateParseStates();
+    EXPECT_LT(parser.coloured.size(), 60) << GetParam().what;
+
+    QCodeBuffer fresh = bufferOf(linesOf(buffer));
+    CountingParser freshParser;
+    fresh.setParser(&freshParser);
+    fresh.updateParseStates();
+    ASSERT_EQ(buffer.lineCount(), fresh.lineCount());
+    for (int n = 0; n < fresh.lineCount(); ++n)
+        EXPECT_EQ(buffer.line(n)->startState, fresh.line(n)->startState)
+            << GetParam().what << ", line " << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, QCodeBufferStates,
+    ::testing::Values(EditSequence { "a comment opened below lines added above it",
+                          [](QCodeBuffer& b) {
+                              b.setLineText(150, "/* open");
+                              b.insert({ 20, 1 }, "a\nb\nc");
+                          } },
+        EditSequence { "a comment opened below lines removed above it",
+            [](QCodeBuffer& b) {
+                b.setLineText(150, "/* open");
+                b.remove({ 20, 0 }, { 30, 0 });
+                b.setLineText(145, "end */");
+            } },
+        EditSequence { "lines removed through an edited line",
+            [](QCodeBuffer& b) {
+                b.setLineText(100, "/* open");
+                b.setLineText(105, "end */");
+                b.remove({ 98, 1 }, { 103, 1 });
+            } },
+        EditSequence { "lines added at the end",
+            [](QCodeBuffer& b) {
+                b.setLineText(190, "/* open");
+                b.appendLine("end */");
+                b.appendLine("x");
+            } },
+        EditSequence {
+            "a comment opened and its lines joined into the line before", [](QCodeBuffer& b) {
+                b.insert({ 50, 0 }, "/* open\n");
+                b.insert({ 60, 0 }, "end */");
+                b.remove({ 40, 2 }, { 51, 0 });
+            } }));
