@@ -60,7 +60,9 @@ void whenDialogRuns(CodeEdit* editor, std::function<void(CodeEditFindDialog*)> a
     auto* timer = new QTimer(editor);
     QObject::connect(timer, &QTimer::timeout, [timer, editor, action] {
         CodeEditFindDialog* dialog = editor->findDialog();
-        if (!dialog || !dialog->isVisible() || !QApplication::focusWidget())
+        // On a busy machine the dialog shows a while before it takes the focus, and keys
+        // typed then would go to the editor behind it.
+        if (!dialog || !dialog->isVisible() || !dialog->isAncestorOf(QApplication::focusWidget()))
             return;
         timer->stop();
         timer->deleteLater();
