@@ -61,15 +61,31 @@ QString sizeText(std::uint32_t size)
 
 } // namespace
 
-ProjectItem::ProjectItem(QTreeWidget* parent, QTreeWidgetItem* after, ProjectElement* e)
-    : VindleListViewItem(parent, after)
+// The row's place below its parent, after the row given (first without one). The explorer
+// fills a folder row by row, each after the one before, which is then the last: taking
+// the end without looking for it keeps a folder of thousands of files from being searched
+// once for each.
+static int indexAfter(QTreeWidgetItem* parent, QTreeWidgetItem* after)
 {
+    const int count = parent->childCount();
+    if (after && count > 0 && parent->child(count - 1) == after)
+        return count;
+    return parent->indexOfChild(after) + 1;
+}
+
+ProjectItem::ProjectItem(QTreeWidget* parent, QTreeWidgetItem* after, ProjectElement* e)
+    : VindleListViewItem(static_cast<QTreeWidgetItem*>(nullptr))
+{
+    if (parent)
+        parent->insertTopLevelItem(indexAfter(parent->invisibleRootItem(), after), this);
     init(e);
 }
 
 ProjectItem::ProjectItem(QTreeWidgetItem* parent, QTreeWidgetItem* after, ProjectElement* e)
-    : VindleListViewItem(parent, after)
+    : VindleListViewItem(static_cast<QTreeWidgetItem*>(nullptr))
 {
+    if (parent)
+        parent->insertChild(indexAfter(parent, after), this);
     init(e);
 }
 
