@@ -139,18 +139,26 @@ void ProjectItem::updateText()
     if (!element)
         return;
     name = element->name();
+    QString shown = name;
     if (kind == SolutionKind) {
         const int n = countProjects(element);
         if (n == 0)
-            setText(0, QStringLiteral("Solution '%1'").arg(name));
+            shown = QStringLiteral("Solution '%1'").arg(name);
         else if (n == 1)
-            setText(0, QStringLiteral("Solution '%1' (%2 project)").arg(name).arg(n));
+            shown = QStringLiteral("Solution '%1' (%2 project)").arg(name).arg(n);
         else
-            setText(0, QStringLiteral("Solution '%1' (%2 projects)").arg(name).arg(n));
-    } else {
-        setText(0, name);
+            shown = QStringLiteral("Solution '%1' (%2 projects)").arg(name).arg(n);
     }
-    VindleListViewItem::setPixmap(0, icon());
+    // A row tells its view only of what changed: the view places each changed row anew,
+    // which over a tree of thousands of rows, refreshed whole, grows with the square of
+    // their count.
+    if (text(0) != shown)
+        setText(0, shown);
+    const QPixmap picture = icon();
+    const QPixmap before = VindleListViewItem::pixmap(0);
+    if (before.isNull() != picture.isNull()
+        || (before.cacheKey() != picture.cacheKey() && before.toImage() != picture.toImage()))
+        VindleListViewItem::setPixmap(0, picture);
 }
 
 QString ProjectItem::filePath() const

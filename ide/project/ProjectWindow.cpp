@@ -158,7 +158,11 @@ ProjectItem* ProjectWindow::findItem(ProjectElement* element) const
 
 ProjectItem* ProjectWindow::findOutputFilesItem(ProjectElement* element) const
 {
-    ProjectItem* row = findItem(element);
+    return outputFilesRow(findItem(element));
+}
+
+ProjectItem* ProjectWindow::outputFilesRow(QTreeWidgetItem* row)
+{
     if (!row)
         return nullptr;
     for (int i = 0; i < row->childCount(); ++i) {
