@@ -6,6 +6,9 @@ const char* productName();
 const char* productShortName();
 const char* makerName();
 const char* releaseNumber();
+// The IDE's desktop entry is "<id>.desktop"; the IDE names it as its desktop file, so the
+// desktop matches its windows with the entry the installer writes.
+const char* desktopEntryId();
 const char* platformName();
 const char* assemblerSourceExtension();
 const char* hexWordFormat();

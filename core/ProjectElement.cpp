@@ -61,14 +61,13 @@ QString ProjectElement::typeName() const
 
 void ProjectElement::appendChild(ProjectElement* child)
 {
-    if (!firstChild_) {
+    // The last child is kept, so a reader appending thousands of files to one folder does
+    // not walk the folder once for each.
+    if (!firstChild_)
         firstChild_ = child;
-    } else {
-        ProjectElement* last = firstChild_;
-        while (last->nextSibling_)
-            last = last->nextSibling_;
-        last->nextSibling_ = child;
-    }
+    else
+        lastChild_->nextSibling_ = child;
+    lastChild_ = child;
     if (child->kind_ == Configuration)
         configurationIndex_.insert(child->name(), child);
     child->parent_ = this;
@@ -85,16 +84,20 @@ void ProjectElement::appendChild(ProjectElement* child)
 
 void ProjectElement::removeChild(ProjectElement* child)
 {
+    ProjectElement* before = nullptr;
     if (firstChild_ == child) {
         firstChild_ = child->nextSibling_;
     } else {
         for (ProjectElement* c = firstChild_; c; c = c->nextSibling_) {
             if (c->nextSibling_ == child) {
                 c->nextSibling_ = child->nextSibling_;
+                before = c;
                 break;
             }
         }
     }
+    if (lastChild_ == child)
+        lastChild_ = before;
     if (child->kind_ == Configuration) {
         // The entry is found by the node, not by its name: a renamed configuration is
         // still indexed under its old name, and a later child of the same name may

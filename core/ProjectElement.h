@@ -146,6 +146,7 @@ private:
     ProjectElement* parent_ = nullptr;
     ProjectElement* nextSibling_ = nullptr;
     ProjectElement* firstChild_ = nullptr;
+    ProjectElement* lastChild_ = nullptr;
     QMap<QString, ProjectElement*> configurationIndex_;
     Kind kind_ = Unknown;
     QMap<QString, QString> properties_;

@@ -2,6 +2,8 @@
 
 #include "installer/InstallItemKinds.h"
 
+#include "core/ProductIdentity.h"
+
 namespace {
 
 constexpr quint32 all = InstallConfigurationItem::allPlatforms;
@@ -79,9 +81,12 @@ OrvaneInstallerConfigurationList::OrvaneInstallerConfigurationList()
         QStringLiteral("$(ProgramFolderDir)/Orvane"), QStringLiteral("$(DestDir)/bin/orvane"),
         QStringLiteral("$(DestDir)/bin"), QString(), product, QStringLiteral("Orvane Shortcut"),
         QStringLiteral("Install shortcut for Orvane"), 0, false);
-    // The icon is the one the "Icon Files" put in the theme; the window class is what the
-    // IDE's windows carry (the program's name, which the IDE does not change), so the
-    // desktop puts them under this entry.
+    // The entry's file name is the one the IDE gives as its desktop file, whatever program
+    // folder was chosen. The icon is the one the "Icon Files" put in the theme; the window
+    // class is what the IDE's windows carry (the program's name, which the IDE does not
+    // change, and which its launcher keeps), so the desktop puts them under this entry.
+    ide->setEntryFileName(QString::fromUtf8(desktopEntryId()) + QStringLiteral(".desktop"));
+    ide->setLaunched(true);
     ide->addEntryKey(QStringLiteral("Icon"), QStringLiteral("orvane"));
     ide->addEntryKey(QStringLiteral("Categories"), QStringLiteral("Development;IDE;Electronics;"));
     ide->addEntryKey(QStringLiteral("MimeType"),
@@ -95,6 +100,7 @@ OrvaneInstallerConfigurationList::OrvaneInstallerConfigurationList()
         QStringLiteral("Associate files with extension .hzp with $(Product)"), 0, true, all);
     association->setIcon(QStringLiteral("orvane"));
     association->setParentType(QStringLiteral("application/xml"));
+    association->setLaunched(true);
     association->addVerb(QStringLiteral("&Open with $(Product) $(Version)"),
         QStringLiteral("\"$(DestDir)/bin/orvane\" \"%1\""));
 

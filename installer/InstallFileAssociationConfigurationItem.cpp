@@ -90,6 +90,8 @@ void InstallFileAssociationConfigurationItem::installItem()
         QStringList command;
         for (const QString& word : QProcess::splitCommand(verbs[i].command))
             command << InstallApplication::expandMacros(word);
+        if (throughLauncher && !command.isEmpty())
+            command.first() = installDesktopLauncher(command.first(), allUsers == 1);
         writeFileTypeEntry(programsFolder(allUsers == 1) + QLatin1Char('/') + ids[qsizetype(i)],
             withoutAccelerators(InstallApplication::expandMacros(verbs[i].menuText)), command,
             InstallApplication::expandMacros(iconTemplate), type);
@@ -109,6 +111,13 @@ void InstallFileAssociationConfigurationItem::removeItem()
     if (QFileInfo::exists(fileTypePackage(allUsers == 1, type))) {
         for (const QString& id : ids)
             QFile::remove(programsFolder(allUsers == 1) + QLatin1Char('/') + id);
+        if (throughLauncher)
+            for (const InstallFileAssociation& verb : verbs) {
+                const QStringList words = QProcess::splitCommand(verb.command);
+                if (!words.isEmpty())
+                    removeDesktopLauncher(
+                        InstallApplication::expandMacros(words.first()), allUsers == 1);
+            }
         removeFileType(allUsers == 1, type);
     }
     // A default that another program has set since stays as it is.

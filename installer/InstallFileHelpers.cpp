@@ -188,7 +188,7 @@ bool mayRemoveEmptiedFolder(const QDir& folder)
         if (within(kept))
             return false;
     static const char* const systemFolders[]
-        = { "/opt", "/usr/local/share/applications", "/usr/local/share/mime",
+        = { "/opt", "/usr/local/bin", "/usr/local/share/applications", "/usr/local/share/mime",
               "/usr/local/share/icons", "/usr/local/share/icons/hicolor", "/etc/udev/rules.d" };
     for (const char* system : systemFolders)
         if (within(stagedPath(QString::fromLatin1(system))))

@@ -139,6 +139,12 @@ public:
     QString linkPath() const;
     // Further keys of the entry (Icon, Categories, MimeType, StartupWMClass), templates.
     void addEntryKey(const QString& key, const QString& valueTemplate);
+    // An entry of a fixed file name ("orvane.desktop"), which the program names as its
+    // own whatever folder the user chose; the name shown is still the link's.
+    void setEntryFileName(const QString& fileName) { fixedFileName = fileName; }
+    // The entry starts the target through a launcher where its path needs quoting
+    // (desktopLauncher), so that xdg-open can start it as well.
+    void setLaunched(bool launched) { throughLauncher = launched; }
 
     void installItem() override;
     void removeItem() override;
@@ -152,6 +158,8 @@ private:
     QString workingFolderTemplate;
     QString argumentsTemplate;
     std::vector<std::pair<QString, QString>> entryKeys;
+    QString fixedFileName;
+    bool throughLauncher = false;
 };
 
 // The FET drivers' device rule. The rule is written into the installation (the driver
@@ -205,6 +213,9 @@ public:
     void setIcon(const QString& iconTemplate);
     // The type is a kind of this one (application/xml for an XML format).
     void setParentType(const QString& type) { parentType = type; }
+    // The verbs' programs are started through their launchers (desktopLauncher), which
+    // xdg-open can start where a quoted path fails it.
+    void setLaunched(bool launched) { throughLauncher = launched; }
     void addVerb(const QString& menuTextTemplate, const QString& commandTemplate);
 
     const QString& extension() const { return fileExtension; }
@@ -233,6 +244,7 @@ private:
     QString previousDefault;
     QString iconTemplate;
     QString parentType;
+    bool throughLauncher = false;
     std::vector<InstallFileAssociation> verbs;
 };
 

@@ -46,10 +46,30 @@ bool createShellLink(const QString& target, const QString& workingDirectory,
 QString desktopEntryFileName(const QString& path);
 // A string value of a desktop entry, escaped.
 QString desktopEntryValue(const QString& text);
-// One word of an Exec line: always in double quotes, so blanks and the reserved
-// characters need no further thought; inside them '"', '`', '$' and '\' take a backslash,
-// and '%', which starts a field code, is doubled. The line as a whole is then a value.
+// One word of an Exec line: in double quotes when it holds a blank or a reserved
+// character; inside them '"', '`', '$' and '\' take a backslash. '%', which starts a field
+// code, is doubled. The line as a whole is then a value. A word that needs no quotes has
+// none, so that readers of Exec lines that split at blanks (xdg-open's) read it whole.
+bool needsExecQuoting(const QString& word);
 QString desktopExecArgument(const QString& word);
+
+// A program whose path needs quoting in an Exec line (the default destination holds
+// blanks) is named there through a launcher: a link of the program's file name in the
+// programs folder of the user (~/.local/bin, beside the data folder) or, for all users as root and
+// when staging, of the local system (/usr/local/bin). xdg-open and xdg-mime take the first
+// blank-separated word of an Exec line as the program, quotes and all, so they cannot
+// start a quoted path. The folder, as the installation names it (not staged).
+QString launcherFolder(bool allUsers);
+// The program as an Exec line names it: the launcher when the program needs quoting and
+// the launcher does not, and its place holds nothing but a link to the program; else the
+// program itself.
+QString desktopLauncher(const QString& program, bool allUsers);
+// Makes the launcher where one is wanted; returns the program as an Exec line names it.
+QString installDesktopLauncher(const QString& program, bool allUsers);
+// Removes the launcher of the program, and the folder that leaves empty, once no entry
+// in the applications folder names it any longer; a link that now points elsewhere or a
+// file of the user's stays.
+void removeDesktopLauncher(const QString& program, bool allUsers);
 
 // Runs a program of the system (an argument vector, no shell) and waits for it; false with
 // the reason in why when it cannot be started or reports a failure.

@@ -32,11 +32,12 @@ void InstallShortcutConfigurationItem::addEntryKey(const QString& key, const QSt
 QString InstallShortcutConfigurationItem::linkPath() const
 {
     const QString link = InstallApplication::expandMacros(linkTemplate);
+    const QString fileName = fixedFileName.isEmpty() ? desktopEntryFileName(link) : fixedFileName;
     switch (folderKind) {
     case 1:
-        return startMenuFolder(allUsers == 1) + QLatin1Char('/') + desktopEntryFileName(link);
+        return startMenuFolder(allUsers == 1) + QLatin1Char('/') + fileName;
     case 2:
-        return programsFolder(allUsers == 1) + QLatin1Char('/') + desktopEntryFileName(link);
+        return programsFolder(allUsers == 1) + QLatin1Char('/') + fileName;
     default:
         return stagedPath(link + QStringLiteral(".desktop"));
     }
@@ -52,8 +53,10 @@ void InstallShortcutConfigurationItem::installItem()
     // The menu shows the last part of the link's name.
     const QString name
         = InstallApplication::expandMacros(linkTemplate).section(QLatin1Char('/'), -1);
-    if (!createShellLink(InstallApplication::expandMacros(targetTemplate),
-            InstallApplication::expandMacros(workingFolderTemplate),
+    QString target = InstallApplication::expandMacros(targetTemplate);
+    if (throughLauncher)
+        target = installDesktopLauncher(target, allUsers == 1);
+    if (!createShellLink(target, InstallApplication::expandMacros(workingFolderTemplate),
             InstallApplication::expandMacros(argumentsTemplate), link, displayName(), name, keys))
         throw InstallException(QStringLiteral("Cannot create shortcut to ") + linkTemplate);
     if (allUsers == 1 && !isSystemInstall())
@@ -64,6 +67,8 @@ void InstallShortcutConfigurationItem::removeItem()
 {
     const QString link = linkPath();
     QFile::remove(link);
+    if (throughLauncher)
+        removeDesktopLauncher(InstallApplication::expandMacros(targetTemplate), allUsers == 1);
     QDir folder = QFileInfo(link).absoluteDir();
     while (mayRemoveEmptiedFolder(folder)
         && folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {

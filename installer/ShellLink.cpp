@@ -1,10 +1,15 @@
 #include "core/FileUtils.h"
 #include "installer/InstallExceptions.h"
+#include "installer/InstallFileHelpers.h"
 #include "installer/InstallServices.h"
+#include "installer/InstallUtils.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -40,9 +45,21 @@ QString desktopEntryValue(const QString& text)
     return out;
 }
 
+bool needsExecQuoting(const QString& word)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    if (word.isEmpty())
+        return true;
+    for (const QChar c : word)
+        if (reserved.contains(c) || c.isSpace())
+            return true;
+    return false;
+}
+
 QString desktopExecArgument(const QString& word)
 {
-    QString out = QStringLiteral("\"");
+    const bool quote = needsExecQuoting(word);
+    QString out = quote ? QStringLiteral("\"") : QString();
     for (const QChar c : word) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
             out += QLatin1Char('\\');
@@ -50,7 +67,85 @@ QString desktopExecArgument(const QString& word)
             out += QLatin1Char('%');
         out += c;
     }
-    return out + QLatin1Char('"');
+    return quote ? out + QLatin1Char('"') : out;
+}
+
+QString launcherFolder(bool allUsers)
+{
+    if ((allUsers && isAdministrator()) || isStaging())
+        return QStringLiteral("/usr/local/bin");
+    // Beside the user's data folder: ~/.local/bin for ~/.local/share.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir::cleanPath(data + QStringLiteral("/../bin"));
+}
+
+namespace {
+
+QString launcherPath(const QString& program, bool allUsers)
+{
+    return launcherFolder(allUsers) + QLatin1Char('/') + QFileInfo(program).fileName();
+}
+
+// Nothing is there, or a link to the program: the place may be the launcher's.
+bool isLauncherPlace(const QString& onDisk, const QString& program)
+{
+    const QFileInfo info(onDisk);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return info.isSymLink() && info.symLinkTarget() == QFileInfo(program).absoluteFilePath();
+}
+
+} // namespace
+
+QString desktopLauncher(const QString& program, bool allUsers)
+{
+    const QString launcher = launcherPath(program, allUsers);
+    if (!needsExecQuoting(program) || needsExecQuoting(launcher)
+        || !isLauncherPlace(stagedPath(launcher), program))
+        return program;
+    return launcher;
+}
+
+QString installDesktopLauncher(const QString& program, bool allUsers)
+{
+    const QString launcher = desktopLauncher(program, allUsers);
+    if (launcher == program)
+        return program;
+    const QString onDisk = stagedPath(launcher);
+    if (QFileInfo(onDisk).isSymLink())
+        return launcher;
+    if (!makeInstallFolder(QFileInfo(onDisk).absolutePath()) || !QFile::link(program, onDisk))
+        throw InstallException(QStringLiteral("Cannot create launcher ") + quoted(onDisk)
+            + QStringLiteral(" : ") + lastErrorText());
+    return launcher;
+}
+
+void removeDesktopLauncher(const QString& program, bool allUsers)
+{
+    const QString launcher = launcherPath(program, allUsers);
+    const QString onDisk = stagedPath(launcher);
+    if (!QFileInfo(onDisk).isSymLink() || !isLauncherPlace(onDisk, program))
+        return;
+    // Another entry of the installation may still start the program through it.
+    const QDir entries(programsFolder(allUsers));
+    const QByteArray named = "Exec=" + desktopExecArgument(launcher).toUtf8();
+    for (const QString& entry : entries.entryList({ QStringLiteral("*.desktop") }, QDir::Files)) {
+        QFile file(entries.filePath(entry));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line == named || line.startsWith(named + ' '))
+                return;
+    }
+    if (!QFile::remove(onDisk))
+        throw InstallException(QStringLiteral("Cannot remove ") + quoted(onDisk));
+    QDir folder = QFileInfo(onDisk).absoluteDir();
+    while (mayRemoveEmptiedFolder(folder)
+        && folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (!removeDirectory(folder.absolutePath()))
+            break;
+        folder = parentDirectory(folder);
+    }
 }
 
 QString desktopEntryFileName(const QString& path)

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   libusb-1.0-0-dev
   mspdebug srecord libxml2-utils python3 msp430mcu duktape mujs
-  xvfb desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl fonts-dejavu-core
+  xvfb desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin fonts-dejavu-core
   pngcheck
   x11-utils imagemagick
   openbox xdotool

@@ -92,6 +92,43 @@ TEST(ProjectElement, ConfigurationIndexNeverOutlivesItsNode)
     EXPECT_EQ(solution.firstChild(), nullptr);
 }
 
+// Children are appended at the end that removals leave: after the last child, the first
+// or every child has gone.
+TEST(ProjectElement, AppendingAfterARemovalKeepsTheOrder)
+{
+    const auto names = [](const ProjectElement& parent) {
+        QStringList list;
+        for (const ProjectElement* c = parent.firstChild(); c; c = c->nextSibling())
+            list << c->name();
+        return list;
+    };
+    const auto child = [](const char* name) {
+        auto* file = new ProjectElement("file");
+        file->setName(QString::fromLatin1(name));
+        return file;
+    };
+    ProjectElement folder("folder");
+    ProjectElement* a = child("a");
+    ProjectElement* b = child("b");
+    ProjectElement* c = child("c");
+    for (ProjectElement* e : { a, b, c })
+        folder.appendChild(e);
+    folder.removeChild(c);
+    delete c;
+    folder.appendChild(child("d"));
+    EXPECT_EQ(names(folder), (QStringList { "a", "b", "d" }));
+    folder.removeChild(a);
+    delete a;
+    folder.appendChild(child("e"));
+    EXPECT_EQ(names(folder), (QStringList { "b", "d", "e" }));
+    while (ProjectElement* first = folder.firstChild()) {
+        folder.removeChild(first);
+        delete first;
+    }
+    folder.appendChild(child("f"));
+    EXPECT_EQ(names(folder), QStringList { "f" });
+}
+
 TEST(ProjectElement, CopyTakesKindAndPropertiesOnly)
 {
     Tree t;

@@ -111,6 +111,12 @@ public:
             window->showIdeState(window->ideState());
     }
 
+    void noteInOutput(const QString& text) override
+    {
+        if (VindleWindow* window = VindleWindow::instance())
+            window->noteInOutput(text);
+    }
+
     ProjectElement* currentElement() const override
     {
         ProjectWindow* window = explorer();

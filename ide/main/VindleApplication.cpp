@@ -18,6 +18,8 @@ VindleApplication::VindleApplication(int& argc, char** argv)
     setLibraryPaths({ installDirectory() + QStringLiteral("/bin"),
         QLibraryInfo::path(QLibraryInfo::PluginsPath) });
     connect(this, &SingleApplication::messageReceived, this, &VindleApplication::takeMessage);
+    // The installed menu entry's file name: the desktop shows the windows under it.
+    setDesktopFileName(QString::fromUtf8(desktopEntryId()));
 }
 
 VindleApplication::~VindleApplication() = default;

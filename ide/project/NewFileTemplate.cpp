@@ -34,13 +34,34 @@ QString templateText(const QString& reference)
 {
     QDomDocument& document = templateDocument();
     if (document.firstChild().isNull()) {
-        QFile file(MacroTable::expandMacros(
-                       globalMacroTable.macroMapCopy(), QStringLiteral("$(VindleDir)"))
-            + QStringLiteral("/bin/templates.xml"));
+        const QString path = MacroTable::expandMacros(
+                                 globalMacroTable.macroMapCopy(), QStringLiteral("$(VindleDir)"))
+            + QStringLiteral("/bin/templates.xml");
+        QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
-            if (!xmlNestingWithin(bytes) || !document.setContent(bytes))
+            XmlNestingError error;
+            QString message;
+            int line = 0;
+            int column = 0;
+            if (!xmlNestingWithin(bytes, &error)) {
+                message = error.message;
+                line = error.line;
+                column = error.column;
+            } else if (!document.setContent(bytes, &message, &line, &column)) {
+                message = message.isEmpty() ? QStringLiteral("not well-formed") : message;
+            }
+            if (!message.isEmpty()) {
+                // The new file is made without its text; the user learns which file failed
+                // and why.
                 document = QDomDocument();
+                if (TemplateServices* services = templateServices())
+                    services->noteInOutput(QStringLiteral("Template file skipped: %1:%2:%3: %4")
+                                               .arg(path)
+                                               .arg(line)
+                                               .arg(column)
+                                               .arg(message));
+            }
         }
     }
     QString result;

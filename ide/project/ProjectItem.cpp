@@ -61,15 +61,31 @@ QString sizeText(std::uint32_t size)
 
 } // namespace
 
-ProjectItem::ProjectItem(QTreeWidget* parent, QTreeWidgetItem* after, ProjectElement* e)
-    : VindleListViewItem(parent, after)
+// The row's place below its parent, after the row given (first without one). The explorer
+// fills a folder row by row, each after the one before, which is then the last: taking
+// the end without looking for it keeps a folder of thousands of files from being searched
+// once for each.
+static int indexAfter(QTreeWidgetItem* parent, QTreeWidgetItem* after)
 {
+    const int count = parent->childCount();
+    if (after && count > 0 && parent->child(count - 1) == after)
+        return count;
+    return parent->indexOfChild(after) + 1;
+}
+
+ProjectItem::ProjectItem(QTreeWidget* parent, QTreeWidgetItem* after, ProjectElement* e)
+    : VindleListViewItem(static_cast<QTreeWidgetItem*>(nullptr))
+{
+    if (parent)
+        parent->insertTopLevelItem(indexAfter(parent->invisibleRootItem(), after), this);
     init(e);
 }
 
 ProjectItem::ProjectItem(QTreeWidgetItem* parent, QTreeWidgetItem* after, ProjectElement* e)
-    : VindleListViewItem(parent, after)
+    : VindleListViewItem(static_cast<QTreeWidgetItem*>(nullptr))
 {
+    if (parent)
+        parent->insertChild(indexAfter(parent, after), this);
     init(e);
 }
 
@@ -123,18 +139,26 @@ void ProjectItem::updateText()
     if (!element)
         return;
     name = element->name();
+    QString shown = name;
     if (kind == SolutionKind) {
         const int n = countProjects(element);
         if (n == 0)
-            setText(0, QStringLiteral("Solution '%1'").arg(name));
+            shown = QStringLiteral("Solution '%1'").arg(name);
         else if (n == 1)
-            setText(0, QStringLiteral("Solution '%1' (%2 project)").arg(name).arg(n));
+            shown = QStringLiteral("Solution '%1' (%2 project)").arg(name).arg(n);
         else
-            setText(0, QStringLiteral("Solution '%1' (%2 projects)").arg(name).arg(n));
-    } else {
-        setText(0, name);
+            shown = QStringLiteral("Solution '%1' (%2 projects)").arg(name).arg(n);
     }
-    VindleListViewItem::setPixmap(0, icon());
+    // A row tells its view only of what changed: the view places each changed row anew,
+    // which over a tree of thousands of rows, refreshed whole, grows with the square of
+    // their count.
+    if (text(0) != shown)
+        setText(0, shown);
+    const QPixmap picture = icon();
+    const QPixmap before = VindleListViewItem::pixmap(0);
+    if (before.isNull() != picture.isNull()
+        || (before.cacheKey() != picture.cacheKey() && before.toImage() != picture.toImage()))
+        VindleListViewItem::setPixmap(0, picture);
 }
 
 QString ProjectItem::filePath() const

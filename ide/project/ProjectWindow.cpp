@@ -158,7 +158,11 @@ ProjectItem* ProjectWindow::findItem(ProjectElement* element) const
 
 ProjectItem* ProjectWindow::findOutputFilesItem(ProjectElement* element) const
 {
-    ProjectItem* row = findItem(element);
+    return outputFilesRow(findItem(element));
+}
+
+ProjectItem* ProjectWindow::outputFilesRow(QTreeWidgetItem* row)
+{
     if (!row)
         return nullptr;
     for (int i = 0; i < row->childCount(); ++i) {
@@ -228,6 +232,10 @@ bool ProjectWindow::hasChildNamed(ProjectElement* element, const QString& name)
 void ProjectWindow::refresh()
 {
     showProperties();
+    // Each row's change would re-sort its siblings while sorting is on, which for a folder
+    // of thousands of files grows with the square of their count: the rows are sorted once,
+    // when all are done.
+    list->suspendSorting();
     std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* row) {
         static_cast<ProjectItem*>(row)->updateText();
         for (int i = 0; i < row->childCount(); ++i)
@@ -235,6 +243,7 @@ void ProjectWindow::refresh()
     };
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         walk(list->topLevelItem(i));
+    list->resumeSorting();
     updateCommands();
 }
 

@@ -241,6 +241,11 @@ protected:
     ExplorerServices* explorerServices() const { return services; }
 
 private:
+    // The build marks of one row, and of every row whose element is of the sibling run
+    // that starts at first (with their descendants), found in one walk over the rows.
+    void markRow(ProjectItem* row);
+    void forRowsOf(ProjectElement* first, const std::function<void(ProjectItem*)>& action);
+    static ProjectItem* outputFilesRow(QTreeWidgetItem* row);
     void buildToolBar();
     // "Project load failed" with the reader's reason; after the box, shown runs, then an XML
     // error opens the file at its line.

@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QSet>
+
+#include <functional>
 
 namespace {
 
@@ -70,10 +73,17 @@ void ProjectWindow::endBuild(ProjectElement* element)
     if (!element
         || (element->kind() != ProjectElement::File && element->kind() != ProjectElement::Project))
         return;
-    ProjectItem* row = findItem(element);
-    if (!row)
+    if (ProjectItem* row = findItem(element))
+        markRow(row);
+}
+
+void ProjectWindow::markRow(ProjectItem* row)
+{
+    ProjectElement* element = row->element;
+    if (!element
+        || (element->kind() != ProjectElement::File && element->kind() != ProjectElement::Project))
         return;
-    ProjectItem* outputs = findOutputFilesItem(element);
+    ProjectItem* outputs = outputFilesRow(row);
     if (element->kind() == ProjectElement::File) {
         for (int i = row->childCount() - 1; i >= 0; --i) {
             if (row->child(i) != outputs)
@@ -121,26 +131,50 @@ void ProjectWindow::endBuild(ProjectElement* element)
     }
 }
 
+void ProjectWindow::forRowsOf(
+    ProjectElement* first, const std::function<void(ProjectItem*)>& action)
+{
+    // One walk over the rows: looking up each element's row from the top would take, for a
+    // solution of thousands of files, the square of their count.
+    QSet<const ProjectElement*> run;
+    for (const ProjectElement* e = first; e; e = e->nextSibling())
+        run.insert(e);
+    if (run.isEmpty())
+        return;
+    const auto inRun = [&run](const ProjectElement* e) {
+        for (; e; e = e->parent())
+            if (run.contains(e))
+                return true;
+        return false;
+    };
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        auto* row = static_cast<ProjectItem*>(item);
+        if (!row->element)
+            return;
+        if (inRun(row->element))
+            action(row);
+        // What the action added below the row has no element; the rows of elements stay.
+        for (int i = 0; i < row->childCount(); ++i)
+            walk(row->child(i));
+    };
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        walk(list->topLevelItem(i));
+}
+
 void ProjectWindow::refreshBuildMarks(ProjectElement* element)
 {
-    for (ProjectElement* e = element; e; e = e->nextSibling()) {
-        endBuild(e);
-        refreshBuildMarks(e->firstChild());
-    }
+    forRowsOf(element, [this](ProjectItem* row) { markRow(row); });
 }
 
 void ProjectWindow::clearBuildMarks(ProjectElement* first)
 {
-    for (ProjectElement* e = first; e; e = e->nextSibling()) {
-        if (ProjectItem* row = findItem(e)) {
-            row->setCodeSize(0);
-            row->setDataSize(0);
-            delete findOutputFilesItem(e);
-            if (row->kind == ProjectItem::FileKind)
-                qDeleteAll(row->takeChildren());
-        }
-        clearBuildMarks(e->firstChild());
-    }
+    forRowsOf(first, [](ProjectItem* row) {
+        row->setCodeSize(0);
+        row->setDataSize(0);
+        delete outputFilesRow(row);
+        if (row->kind == ProjectItem::FileKind)
+            qDeleteAll(row->takeChildren());
+    });
 }
 
 void ProjectWindow::applyFont()

@@ -29,6 +29,8 @@ public:
     // Records the solution file as the last and most recent one.
     virtual void setCurrentProject(const QString& solutionFile);
     virtual void refreshIdeState() { }
+    // A line in the Output window: what the user should know of a file that was skipped.
+    virtual void noteInOutput(const QString& text) { (void)text; }
 };
 
 TemplateServices* templateServices();

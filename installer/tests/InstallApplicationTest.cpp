@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QPushButton>
 #include <QTimer>
 
@@ -180,6 +181,43 @@ TEST(InstallOperations, ARecordThatCannotBeWrittenFailsTheInstallationAndTakesIt
     EXPECT_EQ(install.b->removals, 1);
     install.application().onNextClicked(install.application().wizard()->visibleDialog());
     EXPECT_EQ(install.application().status(), 0);
+}
+
+// The mode is read from the first moment (the tree's choices, the pages); it starts as a
+// mode of the enumeration, never an unset value, and the command line then chooses it.
+TEST(InstallStart, EveryStartIsInAValidModeFromItsFirstPage)
+{
+    struct Case {
+        const char* program;
+        const char* argument;
+        InstallApplication::Mode mode;
+    };
+    const Case cases[] = {
+        { "setup", nullptr, InstallApplication::ModeTypical },
+        { "setup", "-modify", InstallApplication::ModeModify },
+        { "setup", "-repair", InstallApplication::ModeRepair },
+        { "setup", "-remove", InstallApplication::ModeRemove },
+        { "setup", "-Remove", InstallApplication::ModeTypical },
+        { "/opt/x/bin/Uninstall", nullptr, InstallApplication::ModeRemove },
+    };
+    testApplication();
+    defineTestMacros();
+    const QMetaEnum modes = QMetaEnum::fromType<InstallApplication::Mode>();
+    for (const Case& c : cases) {
+        OrvaneInstallerConfigurationList tree;
+        QByteArray program(c.program);
+        QByteArray argument(c.argument ? c.argument : "");
+        char* argv[] = { program.data(), argument.data(), nullptr };
+        InstallStandardInstallerApplication application(
+            c.argument ? 2 : 1, argv, new ClassicInstallWizard, &tree, QString());
+        EXPECT_NE(modes.valueToKey(application.mode()), nullptr) << c.program;
+        EXPECT_EQ(application.mode(), c.mode) << c.program << " " << argument.constData();
+        if (c.mode == InstallApplication::ModeTypical) {
+            application.wizard()->showDialog(PageWelcome);
+            EXPECT_EQ(visibleId(application), PageWelcome);
+            EXPECT_EQ(application.mode(), InstallApplication::ModeTypical);
+        }
+    }
 }
 
 TEST(InstallStart, MaintenanceWithoutAnInstallationToFindFails)

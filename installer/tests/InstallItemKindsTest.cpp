@@ -218,6 +218,65 @@ TEST_F(Kinds, AShortcutIsAnApplicationEntryWhoseEmptiedFoldersGo)
     EXPECT_TRUE(QFileInfo::exists(applications + QStringLiteral("/other.desktop")));
 }
 
+QString execLine(const QString& entry)
+{
+    for (const QByteArray& line : readFile(entry).split('\n'))
+        if (line.startsWith("Exec="))
+            return QString::fromUtf8(line.mid(5));
+    return QString();
+}
+
+// xdg-open takes an Exec line's first blank-separated word as the program: a program in a
+// folder with blanks is named through a link without them, which goes with the last entry
+// that names it, and a file of the user's in its place is left alone.
+TEST_F(Kinds, AProgramBelowBlanksIsStartedThroughALinkThatGoesWithTheLastEntry)
+{
+    InstallMacroTable::instance().value(QStringLiteral("DestDir"))
+        = destination + QStringLiteral("/Halvex for MSP430 1.4");
+    const QString program = destination + QStringLiteral("/Halvex for MSP430 1.4/bin/orvane");
+    const auto launchedShortcut = [&](const char* link) {
+        auto* shortcut = new InstallShortcutConfigurationItem(0, 2, QString::fromLatin1(link),
+            QStringLiteral("$(DestDir)/bin/orvane"), QStringLiteral("$(DestDir)/bin"), QString(),
+            &root, QStringLiteral("Orvane Shortcut"), QString(), 0, false);
+        shortcut->setLaunched(true);
+        return shortcut;
+    };
+    const QString launcher
+        = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/../bin/orvane"));
+    ASSERT_FALSE(QFileInfo::exists(QFileInfo(launcher).path()));
+    auto* first = launchedShortcut("First");
+    auto* second = launchedShortcut("Second");
+    first->installItem();
+    second->installItem();
+    EXPECT_EQ(QFileInfo(launcher).symLinkTarget(), program);
+    for (auto* shortcut : { first, second })
+        EXPECT_EQ(execLine(shortcut->linkPath()), launcher);
+
+    first->removeItem();
+    EXPECT_TRUE(QFileInfo(launcher).isSymLink()) << "the second entry still names it";
+    second->removeItem();
+    EXPECT_FALSE(QFileInfo(launcher).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(launcher).path())) << "the folder it made goes";
+
+    // The user's own program of that name stays; the entry names ours in quotes.
+    writeFile(launcher, "#!/bin/sh\n");
+    auto* third = launchedShortcut("Third");
+    third->installItem();
+    EXPECT_EQ(execLine(third->linkPath()), QLatin1Char('"') + program + QLatin1Char('"'));
+    third->removeItem();
+    EXPECT_EQ(readFile(launcher), "#!/bin/sh\n");
+
+    // A path without blanks needs no link and no quotes.
+    InstallMacroTable::instance().value(QStringLiteral("DestDir")) = destination;
+    QFile::remove(launcher);
+    auto* plain = launchedShortcut("Plain");
+    plain->installItem();
+    EXPECT_EQ(execLine(plain->linkPath()), destination + QStringLiteral("/bin/orvane"));
+    EXPECT_FALSE(QFileInfo::exists(launcher));
+    plain->removeItem();
+}
+
 class DriverRule : public Kinds {
 protected:
     InstallNTDriverConfigurationItem* driver()

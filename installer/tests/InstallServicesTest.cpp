@@ -50,11 +50,12 @@ TEST(ShellLink, DesktopEntryOfAPathWithBlanksAndAPercentValidates)
         entryValue(entry, QStringLiteral("Comment")), QStringLiteral("Orvane for the MSP430"));
     EXPECT_EQ(entryValue(entry, QStringLiteral("Path")),
         temp.path() + QStringLiteral("/Halvex for MSP430 1.4/bin"));
-    // Each word quoted; '%' doubled; '$' and '\' escaped inside the quotes, and the
-    // backslashes escaped once more as the value's own.
+    // A word with a blank or a reserved character quoted, a plain one ("-title") not;
+    // '%' doubled; '$' and '\' escaped inside the quotes, and the backslashes escaped once
+    // more as the value's own.
     EXPECT_EQ(entryValue(entry, QStringLiteral("Exec")),
         QLatin1Char('"') + target
-            + QStringLiteral("\" \"-title\" \"100%% done\" \"\\\\$HOME\" \"\\\\\\\\x\""));
+            + QStringLiteral("\" -title \"100%% done\" \"\\\\$HOME\" \"\\\\\\\\x\""));
 
     const QString validator
         = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));

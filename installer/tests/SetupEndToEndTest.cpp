@@ -8,13 +8,17 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -323,6 +327,39 @@ QStringList foldersBelow(const QString& folder)
     return folders;
 }
 
+// The process that runs the program with the argument, waited for; 0 when none comes.
+pid_t waitForProcess(const QString& program, const QString& argument)
+{
+    const QString wanted = QFileInfo(program).canonicalFilePath();
+    for (int tries = 0; tries < 200; ++tries) {
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            if (!number)
+                continue;
+            const QString folder = QStringLiteral("/proc/") + entry;
+            if (QFileInfo(folder + QStringLiteral("/exe")).canonicalFilePath() != wanted)
+                continue;
+            if (readFile(folder + QStringLiteral("/cmdline"))
+                    .split('\0')
+                    .contains(argument.toUtf8()))
+                return pid;
+        }
+        QThread::msleep(100);
+    }
+    return 0;
+}
+
+bool waitForEnd(pid_t pid)
+{
+    for (int tries = 0; tries < 200; ++tries) {
+        if (::kill(pid, 0) != 0)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 class RealTree : public testing::TestWithParam<bool> { };
 
 TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
@@ -392,15 +429,19 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
             << entry.toStdString();
     // The IDE's entry: its icon in the theme at every size, its menus, its files and the
     // class of its windows; the file type an XML one with that icon.
-    const QByteArray ide = readFile(sandbox.applications()
-        + QStringLiteral("/Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop"));
+    const QByteArray ide = readFile(sandbox.applications() + QStringLiteral("/orvane.desktop"));
     for (const char* line :
         { "\nName=Orvane\n", "\nIcon=orvane\n", "\nCategories=Development;IDE;Electronics;\n",
             "\nMimeType=application/x-halvex-for-msp430-project-file;\n",
             "\nStartupWMClass=orvane\n" })
         EXPECT_TRUE(ide.contains(line)) << line << ide.toStdString();
-    EXPECT_TRUE(ide.contains(("\nExec=\"" + prefix + "/bin/orvane\"\n").toUtf8()))
-        << ide.toStdString();
+    // The prefix holds blanks, so the entry names the program through its launcher, the
+    // system's for a package.
+    const QString launcher = sandbox.staged() ? QStringLiteral("/usr/local/bin/orvane")
+                                              : home + QStringLiteral("/.local/bin/orvane");
+    EXPECT_TRUE(ide.contains(("\nExec=" + launcher + "\n").toUtf8())) << ide.toStdString();
+    EXPECT_EQ(QFileInfo(sandbox.onDisk(launcher)).symLinkTarget(),
+        prefix + QStringLiteral("/bin/orvane"));
     const QString theme = sandbox.staged()
         ? sandbox.stage() + QStringLiteral("/usr/local/share/icons/hicolor")
         : sandbox.dataHome() + QStringLiteral("/icons/hicolor");
@@ -431,14 +472,10 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
                       QStringLiteral("default"), type }),
             QStringLiteral("zz-editor.desktop"));
     } else {
-        // xdg-mime's own lookup cannot follow a quoted program path, so it takes the first
-        // entry for the type it finds: one of ours (the IDE's lists the type as well), before
-        // the other editor's.
-        EXPECT_TRUE((
-            QStringList { ourEntry,
-                QStringLiteral("Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop") })
-                        .contains(sandbox.tool({ QStringLiteral("xdg-mime"),
-                            QStringLiteral("query"), QStringLiteral("default"), type })));
+        // xdg-mime finds the program of the entry the user's choice names.
+        EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
+                      QStringLiteral("default"), type }),
+            ourEntry);
         EXPECT_TRUE(choices.contains((type + QLatin1Char('=') + ourEntry).toUtf8()));
     }
 
@@ -518,16 +555,24 @@ TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
     Sandbox sandbox(plainUser);
     const QString prefix = sandbox.path(QStringLiteral("Halvex for MSP430 1.4"));
     const QString project = sandbox.path(QStringLiteral("work/Sum.hzp"));
-    writeFile(project, "<!DOCTYPE Solution><solution Name=\"Sum\"/>");
+    writeFile(project, "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Sum\" version=\"1\"/>\n");
     sandbox.handOver();
     const QString home = sandbox.path(QStringLiteral("home"));
     const auto homeBefore = homeFiles(home);
     const QStringList foldersBefore = foldersBelow(home);
     ASSERT_EQ(sandbox.run(installScript(prefix)).exitCode, 0);
 
-    const auto start = [&](const QStringList& command) {
+    const auto start = [&](const QStringList& command,
+                           const std::map<QString, QString>& changes = {}) {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(sandbox.environment());
+        QProcessEnvironment env = sandbox.environment();
+        for (const auto& [name, value] : changes)
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::MergedChannels);
         process->setWorkingDirectory(sandbox.root);
         if (plainUser)
             process->start(QStringLiteral("setpriv"),
@@ -539,16 +584,23 @@ TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
         return process;
     };
 
-    // The entry's Exec line, as the menu runs it: the IDE starts and keeps running.
-    const QString entry = QString::fromUtf8(readFile(sandbox.applications()
-        + QStringLiteral("/Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop")));
+    // The entry's Exec line, as the menu runs it: the IDE starts and keeps running. The
+    // prefix holds blanks, so the line names the IDE's launcher, a link to the program.
+    const QString entry
+        = QString::fromUtf8(readFile(sandbox.applications() + QStringLiteral("/orvane.desktop")));
     QString exec;
-    for (const QString& line : entry.split(QLatin1Char('\n')))
+    QString windowClass;
+    for (const QString& line : entry.split(QLatin1Char('\n'))) {
         if (line.startsWith(QStringLiteral("Exec=")))
             exec = line.mid(5);
+        if (line.startsWith(QStringLiteral("StartupWMClass=")))
+            windowClass = line.mid(15);
+    }
+    const QString program = prefix + QStringLiteral("/bin/orvane");
+    const QString launcher = home + QStringLiteral("/.local/bin/orvane");
     const QStringList command = QProcess::splitCommand(exec);
-    ASSERT_EQ(command, QStringList { prefix + QStringLiteral("/bin/orvane") })
-        << exec.toStdString();
+    ASSERT_EQ(command, QStringList { launcher }) << exec.toStdString();
+    EXPECT_EQ(QFileInfo(launcher).symLinkTarget(), program);
     {
         auto ide = start(command);
         ASSERT_TRUE(ide->waitForStarted());
@@ -561,11 +613,71 @@ TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
     EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
                   QStringLiteral("filetype"), project }),
         type);
+    EXPECT_EQ(sandbox.tool({ QStringLiteral("xdg-mime"), QStringLiteral("query"),
+                  QStringLiteral("default"), type }),
+        ourEntry);
+
+    // Opened as a file manager opens it: xdg-open without a desktop reads the Exec line
+    // itself, gio as the desktops do; each starts the IDE on the project.
+    const QString ideSettings
+        = home + QStringLiteral("/.config/Tavolen Associates Limited/Orvane for MSP430.ini");
+    for (const QString& opener : { QStringLiteral("xdg-open"), QStringLiteral("gio") }) {
+        if (QStandardPaths::findExecutable(opener).isEmpty()) {
+            testsupport::noteMissingOracle(opener.toStdString());
+            continue;
+        }
+        QStringList open { opener };
+        if (opener == QLatin1String("gio"))
+            open << QStringLiteral("open");
+        open << project;
+        auto opening = start(open, { { QStringLiteral("DISPLAY"), QStringLiteral(":0") } });
+        ASSERT_TRUE(opening->waitForStarted());
+        const pid_t ide = waitForProcess(program, project);
+        ASSERT_GT(ide, 0) << opener.toStdString()
+                          << " started no IDE on the project: " << opening->readAll().toStdString();
+        // Running, as after the menu's start, before it is ended.
+        QThread::msleep(3000);
+        EXPECT_EQ(::kill(ide, 0), 0) << opener.toStdString() << ": the IDE ended by itself";
+        ::kill(ide, SIGTERM);
+        EXPECT_TRUE(waitForEnd(ide));
+        // xdg-open waits for the program, gio does not; neither reports a failure to start.
+        EXPECT_TRUE(opening->waitForFinished(20000));
+        EXPECT_FALSE(opening->readAll().contains("no method available")) << opener.toStdString();
+        EXPECT_EQ(QSettings(ideSettings, QSettings::IniFormat)
+                      .value(QStringLiteral("Environment/Open Project"))
+                      .toString(),
+            project)
+            << opener.toStdString();
+    }
+
+    // On a display the IDE's windows carry the class the entry names, so the desktop
+    // shows them under the entry.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()) {
+        auto shown = start({ QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("sh"),
+                               QStringLiteral("-c"), QString::fromLatin1(R"sh(
+"$0" & ide=$!
+for i in $(seq 100); do
+  id=$(xwininfo -root -tree | grep -E '"Orvane for MSP430( - [^"]*)?"' | awk '{print $1}' | head -n 1)
+  [ -n "$id" ] && break
+  sleep 0.2
+done
+[ -n "$id" ] && xprop -id "$id" WM_CLASS
+kill $ide; wait $ide
+)sh"),
+                               launcher },
+            { { QStringLiteral("QT_QPA_PLATFORM"), QString() } });
+        EXPECT_TRUE(shown->waitForFinished(60000));
+        const QString output = QString::fromUtf8(shown->readAllStandardOutput());
+        ASSERT_FALSE(windowClass.isEmpty());
+        EXPECT_TRUE(output.contains(QStringLiteral(", \"") + windowClass + QStringLiteral("\"\n")))
+            << output.toStdString() << shown->readAllStandardError().toStdString();
+    } else {
+        testsupport::noteMissingOracle("xvfb-run and xprop");
+    }
 
     // What the IDE itself wrote while it ran (the tip of the day's date, say) is the user's:
     // the removal keeps it, and it is set aside before the home is compared.
-    const QString ideSettings
-        = home + QStringLiteral("/.config/Tavolen Associates Limited/Orvane for MSP430.ini");
     const QByteArray ideWrote = readFile(ideSettings);
 
     const SetupRun removal
@@ -682,10 +794,11 @@ TEST_F(SmallTree, AStagedInstallationIsTheInstalledOneBelowTheStagingFolder)
     const auto packageEntries
         = treeOf(staged.stage() + QStringLiteral("/usr/local/share/applications"));
     EXPECT_EQ(userEntries, packageEntries);
-    const QString ide
-        = QStringLiteral("/Tavolen-Associates-Limited-Halvex-for-MSP430-1.4-Orvane.desktop");
+    const QString ide = QStringLiteral("/orvane.desktop");
     ASSERT_EQ(packageEntries.count(ide), 1u);
-    EXPECT_TRUE(packageEntries.at(ide).contains(("Exec=\"" + prefix + "/bin/orvane\"").toUtf8()));
+    // A prefix without blanks is named as it is, without quotes or a launcher.
+    EXPECT_TRUE(packageEntries.at(ide).contains(("\nExec=" + prefix + "/bin/orvane\n").toUtf8()));
+    EXPECT_FALSE(QFileInfo::exists(staged.stage() + QStringLiteral("/usr/local/bin/orvane")));
 
     // Nothing staged names the staging folder, and nothing was written outside it.
     for (const auto& [name, bytes] : treeOf(staged.stage()))

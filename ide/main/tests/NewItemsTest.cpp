@@ -8,12 +8,14 @@
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/project/NewFileDialog.h"
+#include "ide/project/NewFileTemplate.h"
 #include "ide/project/NewProjectDialog.h"
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
 #include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
+#include "ide/toolwindows/BuildLog.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/FileDialog.h"
 #include "ide/widgets/VindleMessageBox.h"
@@ -21,11 +23,13 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWizard>
 
@@ -274,6 +278,63 @@ TEST_F(NewItemsTest, TheProjectMenuAddsExistingFilesAndProjectsUnderTheSelection
     EXPECT_NE(ProjectSystem::findProject(solution, QStringLiteral("Copy")), nullptr);
     EXPECT_NE(ProjectSystem::findProject(solution, QStringLiteral("Blink")), nullptr);
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join('\n'));
+}
+
+QStringList outputLines()
+{
+    QStringList lines;
+    if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog"))))
+        for (BuildLogItem* item : log->items())
+            lines.append(item->messageText());
+    return lines;
+}
+
+void overwrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A broken template file was passed over without a word: the dialog lacked its templates,
+// or the new file its text. The Output window names the file, where the reader stopped
+// and why.
+TEST_F(NewItemsTest, ABrokenTemplateFileIsNamedInTheOutputWithTheReadersReason)
+{
+    ASSERT_NE(window, nullptr);
+    ProjectElement* project = newBlinkProject();
+    ASSERT_NE(project, nullptr) << qPrintable(messages.join('\n'));
+
+    const QString texts = install.filePath(QStringLiteral("bin/templates.xml"));
+    overwrite(texts, "<templates>\n  <template reference=\"C/C File\">\n</templates>\n");
+    resetTemplateTexts();
+    select(project);
+    fileDialog = [](NewFileDialog* dialog) {
+        if (!selectIcon(dialog->templateView(), QStringLiteral("C File (.c)")))
+            return int(QDialog::Rejected);
+        type(dialog->nameLineEdit(), QStringLiteral("empty"));
+        dialog->okPushButton()->click();
+        return dialog->result();
+    };
+    ASSERT_TRUE(fire("FileNewFile"));
+    EXPECT_TRUE(QFileInfo::exists(projectFolder() + "/empty.c"));
+    const QString fileLine
+        = QStringLiteral("Template file skipped: ") + texts + QStringLiteral(":3:");
+    EXPECT_EQ(outputLines().filter(fileLine).size(), 1) << qPrintable(outputLines().join('\n'));
+
+    const QString definitions = install.filePath(QStringLiteral("targets/project_templates.xml"));
+    overwrite(definitions, "<projects>\n  <project name=\"Executable\" type=\"Executable\"\n");
+    projectDialog = [](NewProjectDialog*) { return int(QDialog::Rejected); };
+    ASSERT_TRUE(fire("FileNewProject"));
+    const QStringList lines = outputLines().filter(
+        QStringLiteral("Target definition file skipped: ") + definitions + u':');
+    ASSERT_EQ(lines.size(), 1) << qPrintable(outputLines().join('\n'));
+    // The position and the reader's reason follow the name.
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(":\\d+:\\d+: \\S")).match(lines.first()).hasMatch())
+        << qPrintable(lines.first());
+    for (const QString& line : outputLines().filter(QStringLiteral("skipped: ")))
+        EXPECT_FALSE(line.endsWith(QStringLiteral(": "))) << qPrintable(line);
 }
 
 } // namespace

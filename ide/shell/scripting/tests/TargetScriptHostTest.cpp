@@ -42,7 +42,10 @@ TEST(IdeTargetScriptHost, TheProjectsResetScriptReachesTheSimulatorWithoutEvents
     MSP430Monitor simulator;
     simulator.connect();
     bool served = false;
-    QTimer::singleShot(0, [&] { served = true; });
+    // The timer goes with the test: left pending, it would fire in a later test's event
+    // loop and write into this test's finished stack frame.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] { served = true; });
     EXPECT_TRUE(simulator.reset(true));
     EXPECT_FALSE(served);
     EXPECT_EQ(simulator.dataMemoryInterface()->readUint16(0x200), 0x1234u);
