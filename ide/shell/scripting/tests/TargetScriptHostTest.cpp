@@ -42,7 +42,9 @@ TEST(IdeTargetScriptHost, TheProjectsResetScriptReachesTheSimulatorWithoutEvents
     MSP430Monitor simulator;
     simulator.connect();
     bool served = false;
-    QTimer::singleShot(0, [&] { served = true; });
+    // The timer goes with the test, so an event loop after it never reaches the flag.
+    const QObject context;
+    QTimer::singleShot(0, &context, [&] { served = true; });
     EXPECT_TRUE(simulator.reset(true));
     EXPECT_FALSE(served);
     EXPECT_EQ(simulator.dataMemoryInterface()->readUint16(0x200), 0x1234u);
