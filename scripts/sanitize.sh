@@ -72,7 +72,7 @@ for report in "${found[@]}"; do
   echo "--- ${report#"$PWD"/}"
   # What went wrong, and where in this project's code.
   grep -m1 -E "ERROR: (Address|Leak)Sanitizer|runtime error:" "$report" || head -1 "$report"
-  grep -E "^ *#[0-9]+ " "$report" | grep -F -e "$PWD/" -e " ../" | head -4 || true
+  grep -E "^ *#[0-9]+ " "$report" | grep -F -e "$PWD/" -e " ../" | grep -v "/libsanitizer/" | head -4 || true
 done
 echo "sanitize: $ran tests ran, $failed failed; $undefined undefined-behaviour reports," \
   "${#found[@]} address or leak reports (out-sanitize/tests.log, out-sanitize/reports/)"
