@@ -60,7 +60,9 @@ EnvironmentPropertyValue* setting(PropertyClass* definition)
     if (auto* known
         = dynamic_cast<EnvironmentPropertyValue*>(settings->findValue(definition->name())))
         return known;
+    // The settings' list of values frees it with the others.
     auto* value = new EnvironmentPropertyValue(definition);
+    value->setAutoDelete(true);
     settings->addValue(value);
     return value;
 }

@@ -24,7 +24,9 @@
 
 #include <QFile>
 
+#include <memory>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -33,38 +35,46 @@ EnvironmentSettings* settings()
     return EnvironmentSettings::current();
 }
 
-// The language registry is the program's; the first window fills it.
+// The language registry is the program's; the first window fills it. The parsers and the
+// checker live as long as the program and go at its end.
 void registerEditorLanguages()
 {
     static bool registered = false;
     if (registered)
         return;
     registered = true;
+    static std::vector<std::unique_ptr<CodeEditParser>> parsers;
+    static CodeSyntaxXMLChecker xmlChecker;
+    const auto kept = [](CodeEditParser* parser) {
+        parsers.emplace_back(parser);
+        return parser;
+    };
     const QStringList xml { QStringLiteral("xml"), QStringLiteral("htm"), QStringLiteral("hzp"),
         QStringLiteral("hzs") };
     VindleCodeEdit::registerParser(
-        { QStringLiteral("java") }, QStringLiteral("&Java"), new CodeEditJavaParser);
+        { QStringLiteral("java") }, QStringLiteral("&Java"), kept(new CodeEditJavaParser));
     VindleCodeEdit::registerParser({ QStringLiteral("js"), QStringLiteral("jse") },
-        QStringLiteral("JavaScri&pt"), new CodeEditJavaScriptParser);
-    VindleCodeEdit::registerParser(xml, QStringLiteral("&XML and HTML"), new CodeEditXMLParser);
+        QStringLiteral("JavaScri&pt"), kept(new CodeEditJavaScriptParser));
+    VindleCodeEdit::registerParser(
+        xml, QStringLiteral("&XML and HTML"), kept(new CodeEditXMLParser));
     VindleCodeEdit::registerParser({ QStringLiteral("vhd"), QStringLiteral("vhdl"),
                                        QStringLiteral("bsd"), QStringLiteral("bsdl") },
-        QStringLiteral("&VHDL"), new CodeEditVHDLParser);
-    VindleCodeEdit::registerSyntaxChecker(xml, QStringLiteral("&XML"), new CodeSyntaxXMLChecker);
+        QStringLiteral("&VHDL"), kept(new CodeEditVHDLParser));
+    VindleCodeEdit::registerSyntaxChecker(xml, QStringLiteral("&XML"), &xmlChecker);
     VindleCodeEdit::registerParser(
         { QStringLiteral("c"), QStringLiteral("cpp"), QStringLiteral("cxx"), QStringLiteral("cc"),
             QStringLiteral("h"), QStringLiteral("hpp"), QStringLiteral("hxx") },
-        QStringLiteral("&C/C++"), new CodeEditCParser);
+        QStringLiteral("&C/C++"), kept(new CodeEditCParser));
     VindleCodeEdit::registerParser(
-        { QStringLiteral("svf") }, QStringLiteral("&SVF"), new CodeEditSVFParser);
+        { QStringLiteral("svf") }, QStringLiteral("&SVF"), kept(new CodeEditSVFParser));
     QStringList assembly { QStringLiteral("asm"), QStringLiteral("s"), QStringLiteral("inc") };
     const QString sourceExtension = QString::fromUtf8(assemblerSourceExtension());
     if (!sourceExtension.isEmpty())
         assembly.append(sourceExtension);
     VindleCodeEdit::registerParser(
-        assembly, QStringLiteral("&Assembly Language"), new CodeEditAssemblyParser);
+        assembly, QStringLiteral("&Assembly Language"), kept(new CodeEditAssemblyParser));
     VindleCodeEdit::registerParser(
-        { QStringLiteral("bat") }, QStringLiteral("&Batch File"), new CodeEditBatchParser);
+        { QStringLiteral("bat") }, QStringLiteral("&Batch File"), kept(new CodeEditBatchParser));
 }
 
 } // namespace

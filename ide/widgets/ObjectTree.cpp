@@ -172,7 +172,14 @@ ObjectTree::~ObjectTree()
     // The rows stop watching their objects before the objects may go, and the selection
     // they take along reaches no slot of a class already destroyed.
     blockSignals(true);
+    QList<QPointer<QObject>> owned;
+    if (ownObjects)
+        for (QObject* object : topLevelObjects())
+            owned.append(object);
     QTreeWidget::clear();
+    // The objects the tree owns go with it, once no row watches them any more.
+    for (const QPointer<QObject>& object : owned)
+        delete object.data();
 }
 
 QObject* ObjectTree::currentObject() const
@@ -378,14 +385,15 @@ void ObjectTree::setUniqueNames(bool unique)
 
 void ObjectTree::clear()
 {
-    if (ownObjects) {
-        QList<QPointer<QObject>> objects;
+    // The rows go first: the selection they take along lets the views that show an object
+    // let go of it (its property set, say) while it is still whole.
+    QList<QPointer<QObject>> owned;
+    if (ownObjects)
         for (QObject* object : topLevelObjects())
-            objects.append(object);
-        for (const QPointer<QObject>& object : objects)
-            delete object.data();
-    }
+            owned.append(object);
     QTreeWidget::clear();
+    for (const QPointer<QObject>& object : owned)
+        delete object.data();
 }
 
 void ObjectTree::ensureObjectVisible(QObject* object)

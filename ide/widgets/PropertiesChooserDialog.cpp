@@ -57,6 +57,14 @@ PropertiesChooserDialog::PropertiesChooserDialog(QWidget* parent, PropertyValueL
     }
 }
 
+PropertiesChooserDialog::~PropertiesChooserDialog()
+{
+    // The grid clears its rows when QWidget deletes the children, after this class is gone:
+    // the change of current row must reach no slot of it.
+    if (QTreeWidget* view = grid ? grid->gridView() : nullptr)
+        disconnect(view, nullptr, this, nullptr);
+}
+
 void PropertiesChooserDialog::propertySelected(QTreeWidgetItem* item)
 {
     PropertyValue* value = item && item->type() == PropertyGridInterface::propertyRowType

@@ -14,6 +14,7 @@ class PropertiesChooserDialog : public QWidget {
 
 public:
     PropertiesChooserDialog(QWidget* parent, PropertyValueList* values);
+    ~PropertiesChooserDialog() override;
 
     PropertyGridInterface* propertyGrid() const { return grid; }
     VindleLabel* descriptionLabel() const { return description; }

@@ -144,6 +144,9 @@ TargetWindowFixture::~TargetWindowFixture()
     setTargetTextAnswer({});
     setModalDialogRunner({});
     setShellAnswer({});
+    // The settings' list still holds the target settings this fixture defined: it goes
+    // while they do.
+    settings.reset();
 }
 
 MSP430OrvaneWindow& TargetWindowFixture::window()

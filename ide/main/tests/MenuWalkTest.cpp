@@ -207,17 +207,19 @@ std::vector<VindleToolBar*> toolBars(VindleWindow* main)
     return bars;
 }
 
-// Qt keeps whether a signal has receivers to the object itself.
+// Qt keeps whether a signal has receivers to the object itself. A pointer to that member
+// reaches it on any object, where a cast to this class would claim a type the object lacks.
 struct ConnectionPeek : QObject {
-    using QObject::isSignalConnected;
+    static bool isConnected(const QObject* object, const QMetaMethod& signal)
+    {
+        return (object->*&ConnectionPeek::isSignalConnected)(signal);
+    }
 };
 
 bool connected(const QObject* object, const char* signal)
 {
     const int index = object->metaObject()->indexOfSignal(signal);
-    return index >= 0
-        && static_cast<const ConnectionPeek*>(object)->isSignalConnected(
-            object->metaObject()->method(index));
+    return index >= 0 && ConnectionPeek::isConnected(object, object->metaObject()->method(index));
 }
 
 // Whether choosing the action reaches a handler: one of its signals that the program

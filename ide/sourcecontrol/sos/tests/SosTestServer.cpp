@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 namespace {
 constexpr int kWaitMs = 5000;
@@ -88,6 +89,10 @@ SosTestServer::SosTestServer(std::function<void(SosTestPeer&)> script)
 
 SosTestServer::SosTestServer(int connections, std::function<void(SosTestPeer&, int index)> script)
 {
+    // Qt takes the first thread that makes a QObject for its main thread. That must be the
+    // test's own thread: otherwise the data Qt keeps for it is held only in thread-local
+    // storage until the process ends, and the leak checker reports it.
+    QThread::currentThread();
     std::promise<std::uint16_t> listening;
     auto port = listening.get_future();
     thread_ = std::thread([script = std::move(script), connections, &listening]() mutable {
