@@ -44,6 +44,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 #include <iostream>
@@ -396,6 +397,9 @@ VindleWindow* StartUp::run(VindleApplication* application)
         properties->addPropertySet(QStringLiteral("environment-properties"), nullptr,
             QStringLiteral("Environment Properties"), settings->values(), true);
     }
+    // With the windows filled, a first start gives the side columns the room their texts need.
+    // The Properties grid fills its rows once the events now queued have run.
+    QTimer::singleShot(0, window, [shown = window] { shown->fitSideColumnsToContents(); });
     ShellServices::setCurrentSplash(nullptr);
     delete dynamic_cast<QObject*>(splash);
     splash = nullptr;

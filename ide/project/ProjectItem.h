@@ -17,6 +17,8 @@ class ProjectListView : public VindleListView {
 
 public:
     explicit ProjectListView(QWidget* parent = nullptr);
+    // Wide enough for the shown rows' names and the size columns whole.
+    QSize sizeHint() const override;
 
     // The drag of the selected row; null without a selection. The caller owns it.
     QMimeData* dragObject() const;

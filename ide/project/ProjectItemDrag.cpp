@@ -3,6 +3,10 @@
 #include "ide/project/ProjectItem.h"
 
 #include <QDrag>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
 
 ProjectItemDrag::ProjectItemDrag(ProjectElement* element)
 {
@@ -21,6 +25,17 @@ ProjectListView::ProjectListView(QWidget* parent)
 {
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+QSize ProjectListView::sizeHint() const
+{
+    // The rows' names whole beside the columns' contents.
+    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    for (int column = 0; column < columnCount(); ++column)
+        if (!header()->isSectionHidden(column))
+            width += std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
+    return { std::max(width, VindleListView::sizeHint().width()),
+        VindleListView::sizeHint().height() };
 }
 
 QMimeData* ProjectListView::dragObject() const

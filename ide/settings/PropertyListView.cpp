@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -828,6 +829,28 @@ void PropertyListView::resizeEvent(QResizeEvent* event)
     VindleListView::resizeEvent(event);
     fitNameColumn();
     updateEditorSize();
+}
+
+QSize PropertyListView::sizeHint() const
+{
+    // Room for every name and category whole, with a quarter left for the values.
+    const QFontMetrics metrics(font());
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    int names = 0;
+    int categories = 0;
+    for (QTreeWidgetItemIterator it(const_cast<PropertyListView*>(this)); *it; ++it) {
+        if (dynamic_cast<PropertyListViewItem*>(*it))
+            names = std::max(names, metrics.horizontalAdvance((*it)->text(0)));
+        else if (dynamic_cast<PropertyGroup*>(*it))
+            categories = std::max(categories, bold.horizontalAdvance((*it)->text(0)));
+    }
+    const int nameColumn = names + 20 + 2 * metrics.averageCharWidth();
+    const int viewport = std::max(nameColumn * 4 / 3, categories + 20 + metrics.averageCharWidth());
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return { std::max(viewport + 2 * frameWidth() + scrollBar, VindleListView::sizeHint().width()),
+        VindleListView::sizeHint().height() };
 }
 
 void PropertyListView::fitNameColumn()

@@ -116,6 +116,8 @@ class PropertyListView : public VindleListView, public PropertyGridInterface {
 
 public:
     explicit PropertyListView(QWidget* parent = nullptr, const char* name = nullptr);
+    // Wide enough for the names and categories whole, with room left for the values.
+    QSize sizeHint() const override;
     ~PropertyListView() override;
 
     void setProperties(PropertyValueList* list, PropertyOperations* operations = nullptr);

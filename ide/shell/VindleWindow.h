@@ -334,6 +334,9 @@ public:
     // The four splitters from their settings, or from the primary screen's size when the
     // left one has none.
     void restoreSplitterSizes();
+    // At a first start, widens the side columns so that their windows and tabs show their
+    // texts whole, as far as the documents keep a third of the width.
+    void fitSideColumnsToContents();
     // A side column shows while one of its dock sites does, so that no empty column takes
     // room from the documents.
     void followSideColumns();

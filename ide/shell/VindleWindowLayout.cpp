@@ -16,6 +16,7 @@
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "ide/widgets/VindleStatusBar.h"
+#include "ide/widgets/VindleTabBar.h"
 #include "ide/widgets/VindleTabGroup.h"
 #include "ide/widgets/VindleToolBar.h"
 
@@ -531,6 +532,57 @@ void VindleWindow::restoreSplitterSizes()
     rightSplitter->setSizes(splitterSizes(settings()->mainWindowRightSplitter->value()));
     mainSplitter->setSizes(splitterSizes(settings()->mainWindowMainSplitter->value()));
     centreSplitter->setSizes(splitterSizes(settings()->mainWindowCentralSplitter->value()));
+}
+
+void VindleWindow::fitSideColumnsToContents()
+{
+    // Only sizes made up for a first start; sizes the user left stay as they are.
+    if (!settings()->mainWindowLeftSplitter->value().isEmpty())
+        return;
+    // The screen's share, as a first start sets it, whatever the window's size is yet.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QList<int> sizes
+        = defaultSplitterSizes(screen ? screen->geometry().size() : QSize(1024, 768))[3];
+    if (sizes.size() != 3 || mainSplitter->count() != 3)
+        return;
+    const int total = sizes[0] + sizes[1] + sizes[2];
+    bool changed = false;
+    for (QSplitter* column : { leftSplitter, rightSplitter }) {
+        const int side = mainSplitter->indexOf(column);
+        if (side < 0 || side == 1 || column->isHidden())
+            continue;
+        // The column's windows and the tabs of each site, as each workspace shows them.
+        int needed = 0;
+        for (int i = 0; i < column->count(); ++i) {
+            auto* site = qobject_cast<VindleDockSite*>(column->widget(i));
+            if (!site)
+                continue;
+            VindleTabGroup* group = site->tabGroup();
+            for (int workspace : { 1, 2 }) {
+                int tabs = 8;
+                for (int index = 0; index < group->count(); ++index) {
+                    QWidget* page = group->page(index);
+                    const PropertyValue* shown
+                        = page ? settings()->dockVisibilities(workspace).value(page) : nullptr;
+                    if (shown && shown->toBool())
+                        tabs += group->tabBar()->wholeTabWidth(page);
+                }
+                needed = std::max(needed, tabs);
+            }
+            for (int index = 0; index < group->count(); ++index)
+                if (QWidget* page = group->page(index); page && group->isPageShown(page))
+                    needed = std::max(needed, page->sizeHint().width() + 8);
+        }
+        // The documents keep at least a third.
+        const int width = std::min(needed, total / 3);
+        if (width > sizes[side]) {
+            sizes[1] -= width - sizes[side];
+            sizes[side] = width;
+            changed = true;
+        }
+    }
+    if (changed)
+        mainSplitter->setSizes(sizes);
 }
 
 void VindleWindow::defaultLayout()

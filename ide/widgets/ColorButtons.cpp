@@ -195,6 +195,16 @@ ColorPushButton::ColorPushButton(QWidget* parent, const QColor& colour)
     connect(grid, &ColorGrid::colorChanged, this, &ColorPushButton::setColor);
 }
 
+QSize ColorPushButton::sizeHint() const
+{
+    return { width(), QPushButton::sizeHint().height() };
+}
+
+QSize ColorPushButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
 void ColorPushButton::setColor(const QColor& newColour)
 {
     if (newColour == colour)
@@ -220,6 +230,8 @@ void ColorPushButton::paintEvent(QPaintEvent*)
     QStyleOptionButton option;
     initStyleOption(&option);
     option.features &= ~QStyleOptionButton::HasMenu;
+    // The swatch stands for the text, which would only show in pieces around it.
+    option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
 
     const QRect swatch = QRect(QPoint(4, 4), QSize(width() - 20, height() - 9));

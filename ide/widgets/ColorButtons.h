@@ -68,6 +68,9 @@ public:
     QColor color() const { return colour; }
     ColorGrid* colorGrid() const { return grid; }
     StaticColorToolButton* automaticButton() const { return automatic; }
+    // Its fixed width: the button shows only its swatch and arrow.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void colorChanged(const QColor& colour);

@@ -216,7 +216,14 @@ void OptionsWidget::addPathProperty(PropertyValue* value, bool directoryMode, bo
 {
     const QString description
         = value && value->propertyClass() ? value->propertyClass()->description() : QString();
-    addRow(new QLabel(description, this), nullptr);
+    // A sentence above its editor: it wraps at the page's width rather than widening it.
+    auto* label = new QLabel(description, this);
+    label->setWordWrap(true);
+    addRow(label, nullptr);
+    // Outside a grid the row is the page's last line; the sentence takes its width.
+    if (!currentGrid())
+        if (auto* line = qobject_cast<QBoxLayout*>(page->itemAt(page->count() - 1)->layout()))
+            line->setStretchFactor(label, 1);
     addWidget(
         new PathEditPropertyAcceptor(directoryMode, showOpen, QString(), description, this, value),
         0);

@@ -3,7 +3,10 @@
 #include "ide/widgets/KitImages.h"
 
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 namespace {
 
@@ -97,4 +100,20 @@ void TreeDialogListView::setIcons()
         }
         row->setData(0, Qt::DecorationRole, image);
     }
+}
+
+int TreeDialogListView::widthForRows() const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(const_cast<TreeDialogListView*>(this)); *it; ++it) {
+        int depth = rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        const QModelIndex index = indexFromItem(*it);
+        widest = std::max(widest,
+            depth * indentation() + itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return widest + 2 * frameWidth();
 }

@@ -27,6 +27,8 @@ public:
     QString currentPath() const;
     // The row's path with each text trimmed.
     QString itemPath(QTreeWidgetItem* item) const;
+    // The width that shows every row's text whole, folded rows included, frame and all.
+    int widthForRows() const;
 
 public slots:
     // Folders show an open or closed folder, leaves a page that marks the selected one.

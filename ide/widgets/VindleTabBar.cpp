@@ -238,7 +238,19 @@ QSize VindleTabBar::tabSizeHint(const VindleTab* t) const
 {
     if (!t->shown)
         return QSize(-1, -1);
-    const QFontMetrics& metrics = metricsFor(t);
+    return wholeTabSize(t, metricsFor(t));
+}
+
+int VindleTabBar::wholeTabWidth(const QWidget* page) const
+{
+    for (const VindleTab* t : display)
+        if (t->page() == page)
+            return wholeTabSize(t, boldCurrent_ ? boldMetrics : normalMetrics).width();
+    return 0;
+}
+
+QSize VindleTabBar::wholeTabSize(const VindleTab* t, const QFontMetrics& metrics) const
+{
     int textWidth = captionsShown ? metrics.horizontalAdvance(t->caption()) : 0;
     int iconWidth = 0;
     int iconHeight = 16;

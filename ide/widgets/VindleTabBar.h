@@ -82,6 +82,8 @@ public:
     int shownTabCount() const;
     int count() const { return int(display.size()); }
     QSize tabSizeHint(const VindleTab* tab) const;
+    // The width of the page's tab with its caption whole, shown or not; 0 without a tab.
+    int wholeTabWidth(const QWidget* page) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -114,6 +116,7 @@ protected:
 
 private:
     const QFontMetrics& metricsFor(const VindleTab* tab) const;
+    QSize wholeTabSize(const VindleTab* tab, const QFontMetrics& metrics) const;
     VindleTab* current() const { return stack.isEmpty() ? nullptr : stack.last(); }
     void forgetPress();
 

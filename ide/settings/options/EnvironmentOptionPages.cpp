@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 void addAll(OptionsWidget* page, std::initializer_list<const char*> keys)
@@ -46,7 +48,8 @@ void addCountRow(
         return;
     auto* label = new QLabel(text, page);
     auto* spin = new IntegerSpinBoxPropertyAcceptor(page, value);
-    spin->setFixedWidth(40);
+    // 40 pixels, or what the largest count needs in this font.
+    spin->setFixedWidth(std::max(40, spin->minimumSizeHint().width()));
     label->setBuddy(spin);
     auto* items = new QLabel(QObject::tr("   items"), page);
     QPushButton* clear = nullptr;

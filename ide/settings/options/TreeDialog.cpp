@@ -9,6 +9,8 @@
 #include <QStackedWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+
 namespace {
 
 void expandAncestors(QTreeWidgetItem* item)
@@ -26,7 +28,8 @@ TreeDialog::TreeDialog(QWidget* parent, const char* name, bool modal, Qt::Window
         setObjectName(QString::fromLatin1(name));
     setModal(modal);
     resize(600, 430);
-    // The pages are laid out for this one size.
+    // The pages are laid out for this one size; fitToContents grows it where this font's
+    // texts need more room.
     setFixedSize(600, 430);
     QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     policy.setHeightForWidth(sizePolicy().hasHeightForWidth());
@@ -90,6 +93,27 @@ TreeDialog::TreeDialog(QWidget* parent, const char* name, bool modal, Qt::Window
 
 TreeDialog::~TreeDialog() = default;
 
+void TreeDialog::fitToContents()
+{
+    // The tree shows its rows' texts whole, the dialog every control its page has built;
+    // the dialog only grows, so that it does not jump between pages.
+    tree->setFixedWidth(std::max(160, tree->widthForRows()));
+    mainLayout->invalidate();
+    QSize needed = mainLayout->totalMinimumSize().expandedTo(size());
+    // Texts that wrap need their lines' height at that width.
+    if (mainLayout->hasHeightForWidth())
+        needed.setHeight(
+            std::max(needed.height(), mainLayout->totalHeightForWidth(needed.width())));
+    if (needed != size())
+        setFixedSize(needed);
+}
+
+void TreeDialog::showEvent(QShowEvent* event)
+{
+    fitToContents();
+    QDialog::showEvent(event);
+}
+
 void TreeDialog::addPage(const QString& path, QWidget* page)
 {
     QTreeWidgetItem* leaf = tree->addPath(path);
@@ -125,6 +149,8 @@ void TreeDialog::currentChanged(QTreeWidgetItem* item)
         if (fresh)
             pageInitialized(page);
         stack->setCurrentWidget(page);
+        if (fresh)
+            fitToContents();
     }
     // Only the branch that leads to the current page stays open.
     QTreeWidgetItem* shown = item->child(0) ? item->child(0) : item;

@@ -24,6 +24,8 @@ public:
     // Makes the tree rows of the path; a page (a child of stack()) is shown for its row.
     void addPage(const QString& path, QWidget* page);
     void setCurrentPath(const QString& path);
+    // At least 600 x 430, larger where the tree's rows or the built pages need it.
+    void fitToContents();
 
     TreeDialogListView* tree;
     QStackedWidget* stack;
@@ -36,6 +38,7 @@ public slots:
 protected:
     // Called once for each page, right after it built itself on its first display.
     virtual void pageInitialized(QWidget* page) { (void)page; }
+    void showEvent(QShowEvent* event) override;
 
     QVBoxLayout* mainLayout;
     QHBoxLayout* pageRow;

@@ -298,3 +298,44 @@ TEST_F(LayoutLook, NoShownDockSiteIsEmptyInAnyLayoutOrWorkspace)
 }
 
 } // namespace
+
+#include "ide/project/ProjectItem.h"
+
+#include <QSplitter>
+
+namespace {
+
+using ColumnLook = EditingJourney;
+
+TEST_F(ColumnLook, AFirstStartGivesTheExplorersColumnRoomForItsNames)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    // The column is fitted once the windows have filled themselves.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
+    ASSERT_NE(explorer, nullptr);
+    auto* list = explorer->findChild<ProjectListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    QTreeWidgetItem* top = list->topLevelItem(0);
+    ASSERT_EQ(top->text(0), QStringLiteral("Solution 'Sum' (1 project)"));
+    const QRect row = list->visualItemRect(top);
+    const int textEnd = row.left() + list->iconSize().width() + 4
+        + QFontMetrics(list->font()).horizontalAdvance(top->text(0));
+    QSplitter* column = window->rightColumn();
+    const int documents = window->width() - column->width();
+    // The name shows whole beside the size columns, or the documents would lose more
+    // than two thirds of the window's width.
+    if (documents > window->width() * 2 / 3 + 4) {
+        EXPECT_GE(list->header()->sectionSize(0), textEnd)
+            << column->width() << " of " << window->width();
+    } else {
+        EXPECT_GE(column->width(), window->width() / 3 - 20) << column->width();
+    }
+    // Code and Data keep the width of their headings.
+    for (int section : { 1, 2 })
+        EXPECT_GE(list->header()->sectionSize(section), list->header()->sectionSizeHint(section));
+}
+
+} // namespace
