@@ -4,6 +4,7 @@
 // that main window, with its event filter, status bar and command state: 200 characters
 // typed at the end of a 100,000-line file, one turn of the event loop per key.
 
+#include "IdeBench.h"
 #include "core/EnvironmentSettings.h"
 #include "core/Path.h"
 #include "ide/main/StartUp.h"
@@ -28,12 +29,7 @@ void refreshOnAFocusChange(benchmark::State& state)
 {
     QTemporaryDir install;
     QTemporaryDir work;
-    QDir(install.path()).mkpath(QStringLiteral("bin"));
-    const QString installed = QStringLiteral(ORV_BENCH_BUILD_DIR "/bin/vindle.xml");
-    QFile::copy(QFile::exists(installed)
-            ? installed
-            : QStringLiteral(ORV_BENCH_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
-        install.path() + QStringLiteral("/bin/vindle.xml"));
+    installUiDefinition(install.path());
     const QString solution = work.path() + QStringLiteral("/Sum.hzp");
     QFile::copy(QStringLiteral(ORV_BENCH_SOURCE_DIR "/examples/Sum.hzp"), solution);
     QFile::copy(QStringLiteral(ORV_BENCH_SOURCE_DIR "/examples/sum.s"),
@@ -60,39 +56,11 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-QByteArray hundredThousandLines()
-{
-    QByteArray text;
-    for (int i = 0; i < 100000; ++i) {
-        switch (i % 4) {
-        case 0:
-            text += "// block " + QByteArray::number(i) + "\n";
-            break;
-        case 1:
-            text += "static int value_" + QByteArray::number(i) + " = 0x"
-                + QByteArray::number(i, 16) + ";\n";
-            break;
-        case 2:
-            text += "    if (a > 3) return b[a] + \"text\"[1]; // note\n";
-            break;
-        default:
-            text += "}\n";
-            break;
-        }
-    }
-    return text;
-}
-
 void typingAtTheEndInTheMainWindow(benchmark::State& state)
 {
     QTemporaryDir install;
     QTemporaryDir work;
-    QDir(install.path()).mkpath(QStringLiteral("bin"));
-    const QString installed = QStringLiteral(ORV_BENCH_BUILD_DIR "/bin/vindle.xml");
-    QFile::copy(QFile::exists(installed)
-            ? installed
-            : QStringLiteral(ORV_BENCH_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
-        install.path() + QStringLiteral("/bin/vindle.xml"));
+    installUiDefinition(install.path());
     const QString path = work.path() + QStringLiteral("/big.c");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(hundredThousandLines()) < 0) {
@@ -137,16 +105,5 @@ BENCHMARK(typingAtTheEndInTheMainWindow)->Iterations(3)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settingsHome;
-    QTemporaryDir runtime;
-    ::chmod(runtime.path().toLocal8Bit().constData(), 0700);
-    qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    VindleApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runIdeBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // and the runtime folder are the benchmark's own; the UI definition is the installed one
 // when the build tree has it, else the main window tests' small one.
 
+#include "IdeBench.h"
 #include "core/EnvironmentSettings.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
@@ -22,12 +23,7 @@ void startUpWithTheExample(benchmark::State& state)
 {
     QTemporaryDir install;
     QTemporaryDir work;
-    QDir(install.path()).mkpath(QStringLiteral("bin"));
-    const QString installed = QStringLiteral(ORV_BENCH_BUILD_DIR "/bin/vindle.xml");
-    QFile::copy(QFile::exists(installed)
-            ? installed
-            : QStringLiteral(ORV_BENCH_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
-        install.path() + QStringLiteral("/bin/vindle.xml"));
+    installUiDefinition(install.path());
     const QString solution = work.path() + QStringLiteral("/Sum.hzp");
     QFile::copy(QStringLiteral(ORV_BENCH_SOURCE_DIR "/examples/Sum.hzp"), solution);
     QFile::copy(QStringLiteral(ORV_BENCH_SOURCE_DIR "/examples/sum.s"),
@@ -50,16 +46,5 @@ BENCHMARK(startUpWithTheExample)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settingsHome;
-    QTemporaryDir runtime;
-    ::chmod(runtime.path().toLocal8Bit().constData(), 0700);
-    qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    VindleApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runIdeBenchmarks(argc, argv);
 }

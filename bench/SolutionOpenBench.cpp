@@ -3,6 +3,7 @@
 // The solution is generated: one project with its 50,000 files directly in it, or in ten
 // folders of 5,000 each.
 
+#include "IdeBench.h"
 #include "buildsystem/MSP430ProjectSystem.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
@@ -105,12 +106,7 @@ BENCHMARK(readALargeSolution)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg
 void openALargeSolutionInTheIde(benchmark::State& state)
 {
     QTemporaryDir install;
-    QDir(install.path()).mkpath(QStringLiteral("bin"));
-    const QString installed = QStringLiteral(ORV_BENCH_BUILD_DIR "/bin/vindle.xml");
-    QFile::copy(QFile::exists(installed)
-            ? installed
-            : QStringLiteral(ORV_BENCH_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
-        install.path() + QStringLiteral("/bin/vindle.xml"));
+    installUiDefinition(install.path());
     auto* application = static_cast<VindleApplication*>(qApp);
     registerProgramToolWindows();
     StartUp startUp({ QStringLiteral("orvane") }, install.path());
@@ -142,16 +138,5 @@ BENCHMARK(openALargeSolutionInTheIde)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settingsHome;
-    QTemporaryDir runtime;
-    ::chmod(runtime.path().toLocal8Bit().constData(), 0700);
-    qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    VindleApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runIdeBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // starts. For each, the CPU time its process spent from the first key to a second after the
 // last, measured the same way from the kernel's account of the process.
 
+#include "IdeBench.h"
 #include "core/Path.h"
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/main/StartUp.h"
@@ -48,29 +49,6 @@ std::string typedText()
     std::string text;
     for (int i = 0; i < keyCount; ++i)
         text += char('a' + i % 26);
-    return text;
-}
-
-QByteArray hundredThousandLines()
-{
-    QByteArray text;
-    for (int i = 0; i < 100000; ++i) {
-        switch (i % 4) {
-        case 0:
-            text += "// block " + QByteArray::number(i) + "\n";
-            break;
-        case 1:
-            text += "static int value_" + QByteArray::number(i) + " = 0x"
-                + QByteArray::number(i, 16) + ";\n";
-            break;
-        case 2:
-            text += "    if (a > 3) return b[a] + \"text\"[1]; // note\n";
-            break;
-        default:
-            text += "}\n";
-            break;
-        }
-    }
     return text;
 }
 
@@ -293,12 +271,7 @@ bool typeIntoOurWindow(const std::string& text)
 void TypingInTheMainWindow(benchmark::State& state)
 {
     QTemporaryDir install;
-    QDir(install.path()).mkpath(QStringLiteral("bin"));
-    const QString installed = QStringLiteral(ORV_BENCH_BUILD_DIR "/bin/vindle.xml");
-    QFile::copy(QFile::exists(installed)
-            ? installed
-            : QStringLiteral(ORV_BENCH_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
-        install.path() + QStringLiteral("/bin/vindle.xml"));
+    installUiDefinition(install.path());
     auto* application = static_cast<VindleApplication*>(qApp);
     StartUp startUp({ QStringLiteral("orvane") }, install.path());
     VindleWindow* window = startUp.run(application);
@@ -423,13 +396,9 @@ int main(int argc, char** argv)
         std::printf("typing_bench could not start Xvfb\n");
         return 1;
     }
-    QTemporaryDir settingsHome;
-    QTemporaryDir runtime;
-    ::chmod(runtime.path().toLocal8Bit().constData(), 0700);
-    qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     qputenv("DISPLAY", QByteArray::fromStdString(display.name));
     qputenv("QT_QPA_PLATFORM", "xcb");
+    IdeBenchEnvironment environment;
     int status = 0;
     {
         VindleApplication application(argc, argv);
