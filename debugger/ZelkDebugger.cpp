@@ -73,6 +73,22 @@ QString symbolName(const ZelkSymbol* symbol)
     return QString::fromLocal8Bit(symbol->objectName->text, int(symbol->objectName->length));
 }
 
+// Takes every breakpoint out of the target and frees its handle. The target evaluates each
+// handle's record in place, so it lets go of the record before the handle is freed; a
+// target that is no longer connected has dropped them already (null here).
+void releaseBreakpoints(HMonitor* target, std::multimap<uint32_t, ZelkBreakpoint*>& execute,
+    std::multimap<uint32_t, ZelkBreakpoint*>& access)
+{
+    for (auto* map : { &execute, &access }) {
+        for (auto& [address, handle] : *map) {
+            if (target)
+                target->removeBreakpoint(&handle->record);
+            delete handle;
+        }
+        map->clear();
+    }
+}
+
 } // namespace
 
 ZelkDebugger::ZelkDebugger(int bigEndian, int defaultValueSize, QObject* parent)
@@ -87,8 +103,9 @@ ZelkDebugger::~ZelkDebugger()
 {
     pollTimer->stop();
     clearFrames();
-    executeBreakpoints.clear();
-    accessBreakpoints.clear();
+    // The window that owns the debugger stops the session and lets the target go before
+    // the debugger goes, and may itself be partly gone by now: the target is not asked.
+    releaseBreakpoints(nullptr, executeBreakpoints, accessBreakpoints);
     disassemblyBlocks.clear();
 }
 
@@ -354,8 +371,7 @@ void ZelkDebugger::clearProgram()
     stopped = false;
     pollTimer->stop();
     debugInfo = nullptr;
-    executeBreakpoints.clear();
-    accessBreakpoints.clear();
+    releaseBreakpoints(monitor(), executeBreakpoints, accessBreakpoints);
     openFiles().clear();
     clearDisassemblyCache();
     codeCache.clear();

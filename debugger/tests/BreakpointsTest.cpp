@@ -334,4 +334,32 @@ TEST(BreakpointsWithoutChaining, ChainingIsRefused)
     EXPECT_EQ(monitor.breakpointCount(), 0);
 }
 
+// ---- A target that keeps its breakpoints over a cleared program, as a probe keeps the
+// triggers it was given: only the debugger can take them out
+
+class KeepingMonitor : public TestMonitor {
+public:
+    void clearProgram() override { }
+};
+
+TEST(BreakpointsOfAClearedProgram, AreTakenOutOfTheTarget)
+{
+    testApplication();
+    KeepingMonitor monitor;
+    monitor.connect();
+    TestMainWindow window { &monitor };
+    TestDebugger debugger;
+    ASSERT_TRUE(debugger.setAddressBreakpoint(
+        DebugContext {}, QStringLiteral("0xc000"), 0, false, false, 0, 0, 0, false, false));
+    ASSERT_TRUE(debugger.setAddressBreakpoint(
+        DebugContext {}, QStringLiteral("0x0200"), 2, false, false, 1, 0, 0, false, false));
+    ASSERT_TRUE(debugger.setAddressBreakpoint(
+        DebugContext {}, QStringLiteral("0xc004"), 0, false, false, 0, 0, 0, false, true));
+    ASSERT_EQ(monitor.breakpointCount(), 3);
+    // The records the target held are gone with their handles: it must not keep them.
+    debugger.clearProgram();
+    EXPECT_EQ(monitor.breakpointCount(), 0);
+    EXPECT_EQ(monitor.hitBreakpoint(), nullptr);
+}
+
 } // namespace

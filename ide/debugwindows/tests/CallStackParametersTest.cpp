@@ -47,7 +47,14 @@ protected:
         settings->defineProperties(QStringLiteral(ORV_BUILD_DIR));
         globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BUILD_DIR));
         buildProgram();
-        loadFile = std::make_unique<ZelkLoadFile>(write());
+        const Path program = write();
+        {
+            // The loaded module is kept by the object-format cache for the life of the
+            // process, so it must not be made in this fixture's pool, which goes with the
+            // test.
+            const CurrentPoolScope callerPool(previous);
+            loadFile = std::make_unique<ZelkLoadFile>(program);
+        }
         simulator.connect();
         debugger.programLoaded(Path(dir.path() + "/program.hzx"), loadFile.get());
         previousDebugger = theDebugger;
