@@ -319,3 +319,13 @@ void ProjectListView::keyPressEvent(QKeyEvent* event)
     }
     VindleListView::keyPressEvent(event);
 }
+
+ProjectItem::~ProjectItem()
+{
+    // The row leaves the list while it is still whole: taking it out may move the list's
+    // current row, and whatever follows the current row walks the rows as explorer rows.
+    if (QTreeWidgetItem* up = parent())
+        up->removeChild(this);
+    else if (QTreeWidget* view = treeWidget())
+        view->takeTopLevelItem(view->indexOfTopLevelItem(this));
+}

@@ -61,6 +61,7 @@ public:
     ProjectItem(QTreeWidget* parent, QTreeWidgetItem* after, ProjectElement* element);
     ProjectItem(QTreeWidgetItem* parent, QTreeWidgetItem* after, ProjectElement* element);
     ProjectItem(QTreeWidgetItem* parent, const QString& text, int kind);
+    ~ProjectItem() override;
 
     void setElement(ProjectElement* element);
     void updateText();

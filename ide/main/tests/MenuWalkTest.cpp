@@ -671,7 +671,9 @@ QString drawnText(QMenu* menu, QAction* action)
     if (!vindle)
         return QString();
     QStyleOptionMenuItem option;
-    static_cast<MenuPeek*>(vindle)->initStyleOption(&option, action);
+    // Through a pointer to the member, so that the menu is not cast to a type it is not.
+    const auto peek = &MenuPeek::initStyleOption;
+    (vindle->*peek)(&option, action);
     return option.text;
 }
 
