@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include <unistd.h>
 
@@ -174,6 +175,25 @@ protected:
     {
         startUp = std::make_unique<StartUp>(arguments, install.path());
         return startUp->run(static_cast<VindleApplication*>(qApp));
+    }
+
+    // The working copy's solution opened with CVS chosen in the options, once the provider
+    // has logged in; null when either fails.
+    VindleWindow* startInTheWorkingCopy(std::optional<bool> cvsEdit = std::nullopt)
+    {
+        {
+            EnvironmentSettings settings;
+            settings.defineProperties(install.path());
+            enableCvs(repo);
+            if (cvsEdit)
+                settings.cvsEditSupported->setValue(*cvsEdit);
+        }
+        VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+        const bool loggedIn = main
+            && QTest::qWaitFor(
+                [] { return sourceControlProvider() && sourceControlProvider()->isLoggedIn(); },
+                5000);
+        return loggedIn ? main : nullptr;
     }
 
     // The action of the menu bar's entry, checked to be there as the UI definition made it.
@@ -484,15 +504,8 @@ TEST_F(SourceControlJourney, ASessionOfAUserWhoNeverConnectedStartsWithoutAQuest
 
 TEST_F(SourceControlJourney, AWorkingCopyOfTheUsersRepositoryConnectsWhenItOpens)
 {
-    {
-        EnvironmentSettings settings;
-        settings.defineProperties(install.path());
-        enableCvs(repo);
-    }
-    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    VindleWindow* main = startInTheWorkingCopy();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return sourceControlProvider() && sourceControlProvider()->isLoggedIn(); }, 5000));
     QTest::qWait(100);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
     ASSERT_NE(row(QStringLiteral("sum.s")), nullptr);
@@ -513,17 +526,9 @@ namespace {
 
 TEST_F(SourceControlJourney, SavingAReadOnlySolutionOffersItsCheckOutAndSavesAfterIt)
 {
-    {
-        EnvironmentSettings settings;
-        settings.defineProperties(install.path());
-        enableCvs(repo);
-        // The client's edit is the check-out.
-        settings.cvsEditSupported->setValue(true);
-    }
-    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    // The client's edit is the check-out.
+    VindleWindow* main = startInTheWorkingCopy(true);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return sourceControlProvider() && sourceControlProvider()->isLoggedIn(); }, 5000));
     const QString solution = work + QStringLiteral("/Sum.hzp");
     // The working copy hands its files out read-only until they are checked out.
     ASSERT_TRUE(
@@ -566,15 +571,8 @@ TEST_F(SourceControlJourney, SavingAReadOnlySolutionOffersItsCheckOutAndSavesAft
 
 TEST_F(SourceControlJourney, SavingTheSolutionReadsTheSourceControlStateOfTheWholeTreeAgain)
 {
-    {
-        EnvironmentSettings settings;
-        settings.defineProperties(install.path());
-        enableCvs(repo);
-    }
-    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    VindleWindow* main = startInTheWorkingCopy();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return sourceControlProvider() && sourceControlProvider()->isLoggedIn(); }, 5000));
     ProjectItem* sum = row(QStringLiteral("sum.s"));
     ASSERT_NE(sum, nullptr);
     ASSERT_TRUE(sum->controlled);
@@ -620,16 +618,8 @@ std::map<QString, QStringList> sourceControlFixture()
 
 TEST_F(SourceControlJourney, TheSourceControlEntriesFollowTheCurrentRowAsTheRulesSay)
 {
-    {
-        EnvironmentSettings settings;
-        settings.defineProperties(install.path());
-        enableCvs(repo);
-        settings.cvsEditSupported->setValue(false);
-    }
-    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    VindleWindow* main = startInTheWorkingCopy(false);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return sourceControlProvider() && sourceControlProvider()->isLoggedIn(); }, 5000));
     const std::map<QString, QStringList> fixture = sourceControlFixture();
     ASSERT_EQ(fixture.size(), 5u);
     const QStringList names
