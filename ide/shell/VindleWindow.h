@@ -882,6 +882,7 @@ private:
     // when the user keeps it open.
     static bool closeDocument(QWidget* document);
     static bool isModifiedDocument(QWidget* document);
+    void closeDocumentsInTurn(const QList<QWidget*>& editors);
     void makeMacroCommands();
     void addFileKind(const QString& extension, std::unique_ptr<FileType> kind);
     void warnOpenAsOtherType(const Path& path);

@@ -395,44 +395,36 @@ void VindleWindow::windowWindowsClicked()
     showWindow(qobject_cast<QWidget*>(findGuiObject(QStringLiteral("windowsWindow"))), true);
 }
 
-void VindleWindow::windowCloseAllClicked()
+// Closes the documents in turn until the user refuses one. A document may take others
+// with it while it closes (a frame with its views), so each is looked at only if it is
+// still there.
+void VindleWindow::closeDocumentsInTurn(const QList<QWidget*>& editors)
 {
-    QList<QPointer<QWidget>> open;
-    for (QWidget* editor : collectEditors())
-        open.append(editor);
-    for (const QPointer<QWidget>& editor : open) {
+    const QList<QPointer<QWidget>> guarded(editors.cbegin(), editors.cend());
+    for (const QPointer<QWidget>& editor : guarded) {
         if (editor && !closeDocument(editor))
             break;
         QApplication::processEvents();
     }
+}
+
+void VindleWindow::windowCloseAllClicked()
+{
+    closeDocumentsInTurn(collectEditors());
 }
 
 void VindleWindow::closeAllUneditedWindows()
 {
-    const QList<QWidget*> open = collectEditors();
-    QList<QPointer<QWidget>> unedited;
-    for (QWidget* editor : open)
-        if (!isModifiedDocument(editor))
-            unedited.append(editor);
-    for (const QPointer<QWidget>& editor : unedited) {
-        if (editor && !closeDocument(editor))
-            break;
-        QApplication::processEvents();
-    }
+    QList<QWidget*> unedited = collectEditors();
+    unedited.removeIf(isModifiedDocument);
+    closeDocumentsInTurn(unedited);
 }
 
 void VindleWindow::closeOtherWindows()
 {
-    QWidget* active = activeDocumentWindow(true);
-    QList<QPointer<QWidget>> others;
-    for (QWidget* editor : collectEditors())
-        if (editor != active)
-            others.append(editor);
-    for (const QPointer<QWidget>& editor : others) {
-        if (editor && !closeDocument(editor))
-            break;
-        QApplication::processEvents();
-    }
+    QList<QWidget*> others = collectEditors();
+    others.removeAll(activeDocumentWindow(true));
+    closeDocumentsInTurn(others);
 }
 
 void VindleWindow::tileVertically()
