@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -626,6 +627,9 @@ TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
             testsupport::noteMissingOracle(opener.toStdString());
             continue;
         }
+        // Each opener shows its own start: no earlier run's project is left to be found. The
+        // file goes whole, since one rewritten here would be this test's, not the user's.
+        QFile::remove(ideSettings);
         QStringList open { opener };
         if (opener == QLatin1String("gio"))
             open << QStringLiteral("open");
@@ -635,8 +639,19 @@ TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
         const pid_t ide = waitForProcess(program, project);
         ASSERT_GT(ide, 0) << opener.toStdString()
                           << " started no IDE on the project: " << opening->readAll().toStdString();
-        // Running, as after the menu's start, before it is ended.
-        QThread::msleep(3000);
+        // Running with the project open, as after the menu's start, before it is ended. A
+        // slow machine (or a sanitized build) takes a while to open it: the settings say
+        // when it has.
+        const auto openProject = [&] {
+            return QSettings(ideSettings, QSettings::IniFormat)
+                .value(QStringLiteral("Environment/Open Project"))
+                .toString();
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (openProject() != project && ::kill(ide, 0) == 0 && waited.elapsed() < 60000)
+            QThread::msleep(200);
+        QThread::msleep(1000);
         EXPECT_EQ(::kill(ide, 0), 0) << opener.toStdString() << ": the IDE ended by itself";
         ::kill(ide, SIGTERM);
         EXPECT_TRUE(waitForEnd(ide));

@@ -77,15 +77,21 @@ protected:
         return window().ideState() == VindleWindow::Stopped;
     }
     // A program that no breakpoint stops is stopped after a while, so no test hangs. Each
-    // run restarts the one timer, which goes with the window at the end of the test.
+    // run restarts the one timer, which goes with the window at the end of the test. A
+    // download that outlasts the delay leaves nothing to stop yet: the timer looks again
+    // until the program runs or has stopped.
     void guard()
     {
         if (!guardTimer) {
             guardTimer = new QTimer(&bp());
-            guardTimer->setSingleShot(true);
             QObject::connect(guardTimer, &QTimer::timeout, [this] {
-                if (theDebugger && window().ideState() == VindleWindow::Running)
+                const int state = window().ideState();
+                if (state == VindleWindow::Running && theDebugger)
                     theDebugger->stop();
+                if (state == VindleWindow::Running || state == VindleWindow::Stopped)
+                    guardTimer->stop();
+                else
+                    guardTimer->setInterval(50);
             });
         }
         guardTimer->start(3000);

@@ -72,15 +72,19 @@ protected:
     }
 
     // Starts a debug session on the simulator and waits for its first stop; a program
-    // that does not stop by itself is stopped by the watchdog.
+    // that does not stop by itself is stopped by the watchdog. On a slow machine the
+    // download can outlast the watchdog's delay, and a stop before the run would find
+    // nothing to stop: the watchdog looks again until the program runs.
     void start(int watchdogMilliseconds = 3000)
     {
         MSP430OrvaneWindow& w = window();
         w.connectTargetInterface(sim.get(), true);
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            if (theDebugger)
+        watchdog.setSingleShot(false);
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            if (window().ideState() == VindleWindow::Running && theDebugger)
                 theDebugger->stop();
+            else
+                watchdog.setInterval(50);
         });
         watchdog.start(watchdogMilliseconds);
         w.debugStartActiveClicked();

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,22 @@ TEST(DocumentArea, StyleSwitchesKeepEveryDocumentAndTheFocus)
     EXPECT_EQ(window->activeDocumentWindow(true), html);
 }
 
+// Lets go of Ctrl once the window selector is on the screen, as a user sees it. A release
+// before the window system has shown it would be delivered before its showing: a race of
+// the test platform, which shows a popup later than the program asks.
+void releaseControlOnceTheSelectorIsShown(int triesLeft = 500)
+{
+    QTimer::singleShot(10, [triesLeft] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if ((!popup || !popup->windowHandle() || !popup->windowHandle()->isExposed())
+            && triesLeft > 0) {
+            releaseControlOnceTheSelectorIsShown(triesLeft - 1);
+            return;
+        }
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+    });
+}
+
 TEST(DocumentArea, CtrlTabInTheWorkspaceReachesTheIdesOwnWindowStepping)
 {
     ShellFixture fixture;
@@ -283,12 +300,13 @@ TEST(DocumentArea, CtrlTabInTheWorkspaceReachesTheIdesOwnWindowStepping)
     ASSERT_NE(next, nullptr);
     QSignalSpy stepped(next, &VindleAction::activated);
     second->setFocus();
-    // With Ctrl held the window selector comes up; letting go of Ctrl chooses.
-    QTimer::singleShot(50, [] { QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control); });
+    // With Ctrl held the window selector comes up; letting go of Ctrl, once it is shown,
+    // chooses.
+    releaseControlOnceTheSelectorIsShown();
     QTest::keyClick(second, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(stepped.count(), 1);
     EXPECT_TRUE(second->toPlainText().isEmpty());
-    EXPECT_TRUE(first->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([first] { return first->hasFocus(); }, 5000));
 }
 
 TEST(DocumentArea, NewHorizontalTabGroupTakesTheCurrentTabAndThoseAfterIt)
