@@ -17,6 +17,7 @@
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
@@ -68,33 +69,23 @@ class Journey : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
-        home.removeRecursively();
-        home.mkpath(QStringLiteral("."));
+        using namespace programinstallation;
+        emptySettingsHome();
         // An installation laid out as the installer lays it: the installed UI definition and
         // target files, the toolchain of this tree.
-        QDir installation(install.path());
-        installation.mkpath(QStringLiteral("bin"));
-        installation.mkpath(QStringLiteral("targets"));
-        QFile::copy(QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
-            install.filePath(QStringLiteral("bin/vindle.xml")));
-        for (const char* tool :
-            { "bin/has", "bin/ostrel", "bin/libpartlyn.so", "bin/templates.xml", "lib", "include" })
-            QFile::link(QStringLiteral(ORV_BUILD_DIR "/") + QLatin1String(tool),
-                install.filePath(QLatin1String(tool)));
-        for (const QFileInfo& file :
-            QDir(QStringLiteral(ORV_BUILD_DIR "/targets")).entryInfoList(QDir::Files))
-            QFile::copy(
-                file.filePath(), install.filePath(QStringLiteral("targets/") + file.fileName()));
+        copyInto(install.path(), QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        linkBuildTree(install.path(),
+            { "bin/has", "bin/ostrel", "bin/libpartlyn.so", "bin/templates.xml", "lib",
+                "include" });
+        copyDeviceFiles(install.path());
         // Users do not own a system installation.
         for (const char* folder : { "targets", "bin", "." })
             QFile::setPermissions(install.filePath(QLatin1String(folder)),
                 QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
         installed = snapshot(install.path());
 
-        for (const char* name : { "Sum.hzp", "sum.s" })
-            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
-                work.filePath(QLatin1String(name)));
+        copyExample(work.path());
         // The processor check's question is the one a connected simulator asks; any other
         // box is a fault of the journey.
         setShellAnswer([this](const ShellQuestion& question) {

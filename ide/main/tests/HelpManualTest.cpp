@@ -6,6 +6,7 @@
 #include "ide/main/StartUp.h"
 #include "ide/main/ToolWindowRegistration.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
 #include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
@@ -42,12 +43,9 @@ class HelpManual : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
-        home.removeRecursively();
-        home.mkpath(QStringLiteral("."));
-        QDir(install.path()).mkpath(QStringLiteral("bin"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_BUILD_DIR "/bin/vindle.xml"),
-            install.filePath(QStringLiteral("bin/vindle.xml"))));
+        programinstallation::emptySettingsHome();
+        ASSERT_TRUE(programinstallation::copyInto(install.path(),
+            QStringLiteral(ORV_BUILD_DIR "/bin/vindle.xml"), QStringLiteral("bin/vindle.xml")));
         // A copy, so that the help cache made on the first start lands in the test's own
         // installation.
         const QString built = QStringLiteral(ORV_BUILD_DIR "/html");

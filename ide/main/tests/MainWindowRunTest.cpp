@@ -9,6 +9,7 @@
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/toolwindows/BuildLog.h"
@@ -34,19 +35,12 @@ class MainWindowRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
-        home.removeRecursively();
-        home.mkpath(QStringLiteral("."));
-        QDir installation(install.path());
-        installation.mkpath(QStringLiteral("bin"));
-        QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
-            install.filePath(QStringLiteral("bin/vindle.xml")));
-        for (const char* tool : { "bin/has", "bin/ostrel", "lib", "include", "targets" })
-            QFile::link(QStringLiteral(ORV_BUILD_DIR "/") + QLatin1String(tool),
-                install.filePath(QLatin1String(tool)));
-        for (const char* name : { "Sum.hzp", "sum.s" })
-            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
-                work.filePath(QLatin1String(name)));
+        using namespace programinstallation;
+        emptySettingsHome();
+        copyInto(install.path(), QStringLiteral(ORV_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        linkBuildTree(install.path(), { "bin/has", "bin/ostrel", "lib", "include", "targets" });
+        copyExample(work.path());
         setShellAnswer([this](const ShellQuestion& question) {
             questions.append(question.caption + QStringLiteral(": ") + question.text);
             return question.buttons.first();

@@ -19,6 +19,7 @@
 #include "ide/editors/languages/schemes/CodeEditColorScheme.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
 #include "ide/services/ShellServices.h"
 #include "ide/settings/KeyboardMapDialog.h"
 #include "ide/shell/ShellQuestions.h"
@@ -69,28 +70,18 @@ class MenuWalk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
-        home.removeRecursively();
-        home.mkpath(QStringLiteral("."));
-        QDir installation(install.path());
-        installation.mkpath(QStringLiteral("bin"));
-        installation.mkpath(QStringLiteral("html"));
-        QFile::copy(QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
-            install.filePath(QStringLiteral("bin/vindle.xml")));
-        for (const char* tool : { "bin/has", "bin/ostrel", "bin/pdftoxml", "lib", "include" })
-            QFile::link(QStringLiteral(ORV_BUILD_DIR "/") + QLatin1String(tool),
-                install.filePath(QLatin1String(tool)));
+        using namespace programinstallation;
+        emptySettingsHome();
+        QDir(install.path()).mkpath(QStringLiteral("html"));
+        copyInto(install.path(), QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        linkBuildTree(
+            install.path(), { "bin/has", "bin/ostrel", "bin/pdftoxml", "lib", "include" });
         // The device table, and the default targets as the user's list.
-        installation.mkpath(QStringLiteral("targets"));
-        const QDir targets(QStringLiteral(ORV_BUILD_DIR "/targets"));
-        for (const QString& name : targets.entryList(QDir::Files))
-            QFile::copy(
-                targets.filePath(name), install.filePath(QStringLiteral("targets/") + name));
-        QFile::copy(targets.filePath(QStringLiteral("defaultTargets.xml")),
-            install.filePath(QStringLiteral("targets/targets.xml")));
-        for (const char* name : { "Sum.hzp", "sum.s" })
-            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
-                work.filePath(QLatin1String(name)));
+        copyDeviceFiles(install.path());
+        copyInto(install.path(), QStringLiteral(ORV_BUILD_DIR "/targets/defaultTargets.xml"),
+            QStringLiteral("targets/targets.xml"));
+        copyExample(work.path());
         setShellAnswer([this](const ShellQuestion& question) {
             questions.append(question.caption + QStringLiteral(": ") + question.text);
             // The simulator runs any MSP430 program; the user goes on with it.
@@ -321,6 +312,19 @@ std::string buildLogText()
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
+// Whether the build the user started ends with "Build complete" in the build log, within
+// 20 s.
+bool buildCompletes()
+{
+    return QTest::qWaitFor(
+        [] {
+            auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+            return log && !log->items().empty()
+                && log->items().back()->messageText().startsWith(QLatin1String("Build complete"));
+        },
+        20000);
+}
+
 bool waitForState(VindleWindow* main, VindleWindow::IdeState state)
 {
     return QTest::qWaitFor([&] { return main->ideState() == state; }, 10000);
@@ -437,14 +441,7 @@ TEST_F(MenuWalk, TheDebugCommandsOfAStoppedSessionAreThoseOfTheRules)
     // The user builds, connects the simulator in the Targets window (it takes the device
     // of the built project), starts debugging and breaks.
     QTest::keyClick(main, Qt::Key_F7);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-            auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
-            return log && !log->items().empty()
-                && log->items().back()->messageText().startsWith(QLatin1String("Build complete"));
-        },
-        20000))
-        << buildLogText();
+    ASSERT_TRUE(buildCompletes()) << buildLogText();
     auto* orvane = dynamic_cast<OrvaneWindow*>(main);
     ASSERT_NE(orvane, nullptr);
     TargetWindow* targets = orvane->targetWindow();
@@ -507,14 +504,7 @@ TEST_F(MenuWalk, ReleaseChosenInTheBoxBuildsIntoReleaseAndTheMenuFollows)
     EXPECT_EQ(main->buildConfiguration(), QStringLiteral("Release"));
 
     QTest::keyClick(main, Qt::Key_F7);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [] {
-            auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
-            return log && !log->items().empty()
-                && log->items().back()->messageText().startsWith(QLatin1String("Build complete"));
-        },
-        20000))
-        << buildLogText() << questions.join('\n').toStdString();
+    EXPECT_TRUE(buildCompletes()) << buildLogText() << questions.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(work.filePath(QStringLiteral("Release/Sum.hzx"))));
     EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("Debug/Sum.hzx"))));
 
@@ -754,14 +744,7 @@ TEST_F(MenuWalk, TheBuildPaneSaysNothingUntilTheFirstBuild)
     EXPECT_EQ(main->buildStatusPaneLabel()->text(0), QString());
 
     QTest::keyClick(main, Qt::Key_F7);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-            auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
-            return log && !log->items().empty()
-                && log->items().back()->messageText().startsWith(QLatin1String("Build complete"));
-        },
-        20000))
-        << buildLogText();
+    ASSERT_TRUE(buildCompletes()) << buildLogText();
     EXPECT_EQ(main->buildStatusPaneLabel()->text(0), QStringLiteral(" Built OK "));
 }
 

@@ -7,6 +7,7 @@
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
 #include "ide/project/NewFileDialog.h"
 #include "ide/project/NewFileTemplate.h"
 #include "ide/project/NewProjectDialog.h"
@@ -66,19 +67,14 @@ class NewItemsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
-        home.removeRecursively();
-        home.mkpath(QStringLiteral("."));
-        QDir installation(install.path());
-        installation.mkpath(QStringLiteral("bin"));
-        installation.mkpath(QStringLiteral("targets"));
-        QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
-            install.filePath(QStringLiteral("bin/vindle.xml")));
-        QFile::copy(QStringLiteral(ORV_BUILD_DIR "/bin/templates.xml"),
-            install.filePath(QStringLiteral("bin/templates.xml")));
-        const QDir targets(QStringLiteral(ORV_BUILD_DIR "/targets"));
-        for (const QString& name : targets.entryList(QDir::Files))
-            QFile::copy(targets.filePath(name), install.filePath("targets/" + name));
+        using namespace programinstallation;
+        emptySettingsHome();
+        copyInto(install.path(), QStringLiteral(ORV_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        // A copy: a test breaks the installation's templates.
+        copyInto(install.path(), QStringLiteral(ORV_BUILD_DIR "/bin/templates.xml"),
+            QStringLiteral("bin/templates.xml"));
+        copyDeviceFiles(install.path());
         setShellAnswer([this](const ShellQuestion& question) {
             messages.append(question.caption + QStringLiteral(": ") + question.text);
             return question.buttons.first();

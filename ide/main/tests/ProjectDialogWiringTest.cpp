@@ -5,6 +5,7 @@
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
 #include "ide/project/BatchBuildConfigurationsDialog.h"
 #include "ide/project/MacroDialog.h"
 #include "ide/project/ProjectConfigurationsDialog.h"
@@ -42,15 +43,11 @@ class ProjectDialogWiring : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
-        home.removeRecursively();
-        home.mkpath(QStringLiteral("."));
-        QDir(install.path()).mkpath(QStringLiteral("bin"));
-        QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
-            install.path() + QStringLiteral("/bin/vindle.xml"));
-        for (const char* name : { "Sum.hzp", "sum.s" })
-            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
-                work.filePath(QLatin1String(name)));
+        using namespace programinstallation;
+        emptySettingsHome();
+        copyInto(install.path(), QStringLiteral(ORV_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        copyExample(work.path());
         setShellAnswer([](const ShellQuestion& question) { return question.buttons.first(); });
         VindleCodeEdit::defineEditorSettings();
         registerProgramToolWindows();

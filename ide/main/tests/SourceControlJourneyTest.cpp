@@ -11,6 +11,7 @@
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
 #include "ide/settings/options/EnvironmentOptionsDialog.h"
@@ -58,17 +59,12 @@ protected:
     void SetUp() override
     {
         ORV_REQUIRE_PROGRAM("cvs");
-        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
-        home.removeRecursively();
-        home.mkpath(QStringLiteral("."));
-        QDir installation(install.path());
-        installation.mkpath(QStringLiteral("bin"));
+        using namespace programinstallation;
+        emptySettingsHome();
         // The UI definition an installation has, with its Source Control menu.
-        QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/ide/commands/vindle.xml"),
-            install.filePath(QStringLiteral("bin/vindle.xml")));
-        for (const char* tool : { "bin/has", "bin/ostrel", "lib", "include", "targets" })
-            QFile::link(QStringLiteral(ORV_BUILD_DIR "/") + QLatin1String(tool),
-                install.filePath(QLatin1String(tool)));
+        copyInto(install.path(), QStringLiteral(ORV_SOURCE_DIR "/ide/commands/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        linkBuildTree(install.path(), { "bin/has", "bin/ostrel", "lib", "include", "targets" });
 
         top = tmp.path();
         repo = top + QStringLiteral("/repo");
@@ -77,9 +73,7 @@ protected:
         savedHome = qgetenv("HOME");
         qputenv("HOME", (top + QStringLiteral("/home")).toLocal8Bit());
         qputenv("ORV_CVS_TREE", top.toLocal8Bit());
-        for (const char* name : { "Sum.hzp", "sum.s" })
-            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
-                top + QStringLiteral("/import/") + QLatin1String(name));
+        copyExample(top + QStringLiteral("/import"));
         cvs(top, { "-d", repo, "init" });
         cvs(top + QStringLiteral("/import"),
             { "-d", repo, "import", "-m", "example", "sum", "vendor", "start" });

@@ -3,6 +3,7 @@
 #include "core/ProjectSystem.h"
 #include "ide/commands/Actions.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
 #include "ide/services/SessionObject.h"
 #include "ide/services/ShellServices.h"
 #include "ide/settings/PropertiesWindow.h"
@@ -62,12 +63,10 @@ class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
-        home.removeRecursively();
-        home.mkpath(QStringLiteral("."));
-        QDir(install.path()).mkpath(QStringLiteral("bin"));
-        QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
-            install.path() + QStringLiteral("/bin/vindle.xml"));
+        programinstallation::emptySettingsHome();
+        programinstallation::copyInto(install.path(),
+            QStringLiteral(ORV_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
         for (const char* name : { "Sum.hzp", "SUM.HZP", "sum.rev2.hzp", "Last.hzp" })
             QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/Sum.hzp"), solution(name));
         QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/sum.s"),

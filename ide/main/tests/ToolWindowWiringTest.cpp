@@ -11,6 +11,7 @@
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
 #include "ide/services/ShellServices.h"
@@ -65,15 +66,11 @@ class ToolWindowWiring : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
-        home.removeRecursively();
-        home.mkpath(QStringLiteral("."));
-        QDir(install.path()).mkpath(QStringLiteral("bin"));
-        QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
-            install.path() + QStringLiteral("/bin/vindle.xml"));
-        for (const char* name : { "Sum.hzp", "sum.s" })
-            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
-                work.filePath(QLatin1String(name)));
+        using namespace programinstallation;
+        emptySettingsHome();
+        copyInto(install.path(), QStringLiteral(ORV_SOURCE_DIR "/ide/shell/tests/data/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        copyExample(work.path());
         setShellAnswer([this](const ShellQuestion& question) {
             questions.append(question.caption + QStringLiteral(": ") + question.text);
             return question.buttons.first();

@@ -5,6 +5,7 @@
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/widgets/DialogHooks.h"
@@ -28,26 +29,15 @@ class EditingJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir home(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
-        home.removeRecursively();
-        home.mkpath(QStringLiteral("."));
-        QDir installation(install.path());
-        installation.mkpath(QStringLiteral("bin"));
+        using namespace programinstallation;
+        emptySettingsHome();
         for (const char* name : { "bin/vindle.xml", "bin/templates.xml" })
-            QFile::copy(QStringLiteral(ORV_BUILD_DIR "/") + QLatin1String(name),
-                install.filePath(QLatin1String(name)));
-        for (const char* tool : { "bin/has", "bin/ostrel", "bin/hex", "lib", "include" })
-            QFile::link(QStringLiteral(ORV_BUILD_DIR "/") + QLatin1String(tool),
-                install.filePath(QLatin1String(tool)));
+            copyInto(install.path(), QStringLiteral(ORV_BUILD_DIR "/") + QLatin1String(name),
+                QLatin1String(name));
+        linkBuildTree(install.path(), { "bin/has", "bin/ostrel", "bin/hex", "lib", "include" });
         // The device files are the installation's own, as a user's installation has them.
-        installation.mkpath(QStringLiteral("targets"));
-        const QDir targets(QStringLiteral(ORV_BUILD_DIR "/targets"));
-        for (const QString& name : targets.entryList(QDir::Files))
-            QFile::copy(
-                targets.filePath(name), install.filePath(QStringLiteral("targets/") + name));
-        for (const char* name : { "Sum.hzp", "sum.s" })
-            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
-                work.filePath(QLatin1String(name)));
+        copyDeviceFiles(install.path());
+        copyExample(work.path());
         setShellAnswer([this](const ShellQuestion& question) {
             questions.append(question.caption + QStringLiteral(": ") + question.text);
             return question.buttons.first();
