@@ -609,9 +609,10 @@ TEST_F(MenuWalk, APdfDocumentOfTheHelpContentsOpensAtItsPageOrDestination)
         for (QTreeWidgetItem* up = found.first()->parent(); up; up = up->parent())
             up->setExpanded(true);
         list->scrollToItem(found.first());
-        const QRect row = list->visualItemRect(found.first());
-        // Clicks in quick succession would make a double click.
+        // Clicks in quick succession would make a double click. The list lays out the rows
+        // it opened in the meantime: the entry's place is read after it.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QRect row = list->visualItemRect(found.first());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
         QList<PDFViewer*> viewers;
         EXPECT_TRUE(QTest::qWaitFor(
