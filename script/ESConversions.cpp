@@ -13,8 +13,186 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
+
+// A natural number of any size, in 32-bit limbs, least significant first: just enough
+// arithmetic to print the digits of a large integral double.
+struct BigNatural {
+    std::vector<uint32_t> limbs;
+
+    bool isZero() const { return limbs.empty(); }
+    void trim()
+    {
+        while (!limbs.empty() && limbs.back() == 0)
+            limbs.pop_back();
+    }
+    static BigNatural powerOfTwo(int exponent)
+    {
+        BigNatural n;
+        n.limbs.assign(size_t(exponent / 32) + 1, 0);
+        n.limbs.back() = uint32_t(1) << (exponent % 32);
+        return n;
+    }
+    static BigNatural shifted(uint64_t value, int exponent)
+    {
+        BigNatural n;
+        n.limbs.assign(size_t(exponent / 32) + 3, 0);
+        const int shift = exponent % 32;
+        const size_t at = size_t(exponent / 32);
+        const uint64_t low = value << shift;
+        const uint64_t high = shift == 0 ? 0 : value >> (64 - shift);
+        n.limbs[at] = uint32_t(low);
+        n.limbs[at + 1] = uint32_t(low >> 32);
+        n.limbs[at + 2] = uint32_t(high);
+        n.trim();
+        return n;
+    }
+    // Divides in place and answers the remainder.
+    uint32_t divide(uint32_t divisor)
+    {
+        uint64_t remainder = 0;
+        for (size_t i = limbs.size(); i-- > 0;) {
+            const uint64_t part = (remainder << 32) | limbs[i];
+            limbs[i] = uint32_t(part / divisor);
+            remainder = part % divisor;
+        }
+        trim();
+        return uint32_t(remainder);
+    }
+    void multiply(uint32_t factor)
+    {
+        uint64_t carry = 0;
+        for (uint32_t& limb : limbs) {
+            const uint64_t part = uint64_t(limb) * factor + carry;
+            limb = uint32_t(part);
+            carry = part >> 32;
+        }
+        if (carry)
+            limbs.push_back(uint32_t(carry));
+        trim();
+    }
+    // this += other * factor
+    void addProduct(const BigNatural& other, uint32_t factor)
+    {
+        if (limbs.size() < other.limbs.size() + 1)
+            limbs.resize(other.limbs.size() + 1, 0);
+        uint64_t carry = 0;
+        for (size_t i = 0; i < limbs.size(); ++i) {
+            const uint64_t term = i < other.limbs.size() ? uint64_t(other.limbs[i]) * factor : 0;
+            const uint64_t part = uint64_t(limbs[i]) + uint32_t(term) + carry;
+            limbs[i] = uint32_t(part);
+            carry = (part >> 32) + (term >> 32);
+        }
+        if (carry)
+            limbs.push_back(uint32_t(carry));
+        trim();
+    }
+    // this - other, for other <= this.
+    BigNatural minus(const BigNatural& other) const
+    {
+        BigNatural d = *this;
+        int64_t borrow = 0;
+        for (size_t i = 0; i < d.limbs.size(); ++i) {
+            int64_t part = int64_t(d.limbs[i]) - borrow
+                - (i < other.limbs.size() ? int64_t(other.limbs[i]) : 0);
+            borrow = part < 0 ? 1 : 0;
+            if (part < 0)
+                part += int64_t(1) << 32;
+            d.limbs[i] = uint32_t(part);
+        }
+        d.trim();
+        return d;
+    }
+    static int compare(const BigNatural& a, const BigNatural& b)
+    {
+        if (a.limbs.size() != b.limbs.size())
+            return a.limbs.size() < b.limbs.size() ? -1 : 1;
+        for (size_t i = a.limbs.size(); i-- > 0;)
+            if (a.limbs[i] != b.limbs[i])
+                return a.limbs[i] < b.limbs[i] ? -1 : 1;
+        return 0;
+    }
+};
+
+// The text of an integral double of magnitude 2^63 or more: the fewest significant digits
+// in the radix that still read back as x (the nearest such number when several qualify),
+// then zeros; in radix 10 with an exponent from 22 digits on ("1e+21").
+std::string largeIntegralText(double x, int radix)
+{
+    int binaryExponent = 0;
+    const double fraction = std::frexp(std::fabs(x), &binaryExponent);
+    const uint64_t mantissa = uint64_t(std::ldexp(fraction, 53));
+    const int shift = binaryExponent - 53; // at least 11 here
+    const BigNatural value = BigNatural::shifted(mantissa, shift);
+
+    // The numbers that read back as x lie within half a unit of its last place: above
+    // always, below half as far when x is a power of two; the bounds count when the
+    // mantissa is even (a tie rounds to the even neighbour).
+    const BigNatural above = BigNatural::powerOfTwo(shift - 1);
+    const BigNatural below
+        = mantissa == (uint64_t(1) << 52) ? BigNatural::powerOfTwo(shift - 2) : above;
+    const bool boundsCount = (mantissa & 1) == 0;
+    auto within = [&](const BigNatural& distance, const BigNatural& bound) {
+        const int c = BigNatural::compare(distance, bound);
+        return c < 0 || (c == 0 && boundsCount);
+    };
+
+    std::vector<uint8_t> digits; // exact digits, least significant first
+    for (BigNatural rest = value; !rest.isZero();)
+        digits.push_back(uint8_t(rest.divide(uint32_t(radix))));
+
+    // The most trailing digits that may become zeros: with k of them, x lies between two
+    // multiples of radix^k; the nearer one that reads back as x is taken.
+    size_t zeros = 0;
+    bool roundUp = false;
+    BigNatural remainder; // x modulo radix^k
+    BigNatural unit = BigNatural::shifted(1, 0); // radix^k
+    for (size_t k = 1; k <= digits.size(); ++k) {
+        remainder.addProduct(unit, digits[k - 1]);
+        unit.multiply(uint32_t(radix));
+        const BigNatural upDistance = unit.minus(remainder);
+        const bool downFits = within(remainder, below);
+        const bool upFits = within(upDistance, above);
+        if (!downFits && !upFits)
+            break;
+        zeros = k;
+        roundUp = !downFits || (upFits && BigNatural::compare(upDistance, remainder) < 0);
+    }
+
+    std::vector<uint8_t> kept(digits.begin() + std::ptrdiff_t(zeros), digits.end());
+    if (roundUp) {
+        size_t i = 0;
+        for (; i < kept.size() && kept[i] == radix - 1; ++i)
+            kept[i] = 0;
+        if (i == kept.size())
+            kept.push_back(1);
+        else
+            ++kept[i];
+    }
+    size_t low = 0;
+    while (low + 1 < kept.size() && kept[low] == 0)
+        ++low;
+    zeros += low;
+
+    static const char alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string significant;
+    for (size_t i = kept.size(); i-- > low;)
+        significant += alphabet[kept[i]];
+    std::string text = x < 0 ? "-" : "";
+    const size_t length = significant.size() + zeros;
+    if (radix == 10 && length > 21) {
+        text += significant[0];
+        if (significant.size() > 1)
+            text += '.' + significant.substr(1);
+        text += "e+" + std::to_string(length - 1);
+    } else {
+        text += significant + std::string(zeros, '0');
+    }
+    return text;
+}
 
 bool isHexDigit(QChar c)
 {
@@ -210,14 +388,15 @@ QString ESContext::toString(const ESValue& v, int radix)
         double integral;
         if (std::modf(x, &integral) != 0.0)
             return QString::number(x, 'g', 6);
-        // Integral values beyond the 64-bit range truncate to the most negative one.
-        int64_t n = (x >= 9223372036854775808.0 || x < -9223372036854775808.0)
-            ? std::numeric_limits<int64_t>::min()
-            : int64_t(x);
-        if (radix == 10)
-            return QString::fromLatin1(formatInteger(n, 10));
         if (radix < 2 || radix > 36)
             radix = 10;
+        // A 64-bit integer cannot hold these: they take the shortest digits that read back
+        // as the same number, as other engines print them.
+        if (std::fabs(x) >= 9223372036854775808.0)
+            return QString::fromLatin1(largeIntegralText(x, radix));
+        const int64_t n = int64_t(x);
+        if (radix == 10)
+            return QString::fromLatin1(formatInteger(n, 10));
         return QString::fromLatin1(formatUnsigned(uint64_t(n), radix));
     }
     case ESTypeString:

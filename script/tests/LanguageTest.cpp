@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(Language, ExpressionTable)
@@ -24,7 +26,7 @@ TEST(Language, ExpressionTable)
         { "123456789.5", "1.23457e+08" },
         { "0.00000015", "1.5e-07" },
         { "1e15", "1000000000000000" },
-        { "1e21", "-9223372036854775808" },
+        { "1e21", "1e+21" },
         { "-0", "0" },
         { "'10' < '9'", "true" },
         { "'10' < 9", "false" },
@@ -53,6 +55,45 @@ TEST(Language, ExpressionTable)
     };
     ScriptHarness h;
     expectEachPrints(h, cases);
+}
+
+TEST(Language, IntegralNumbersBeyondSixtyFourBitsPrintTheirShortestDigits)
+{
+    const struct {
+        const char* script;
+        std::string printed;
+    } cases[] = {
+        { "1e21", "1e+21" },
+        { "-1e21", "-1e+21" },
+        { "1e300", "1e+300" },
+        { "1.5e25", "1.5e+25" },
+        { "Math.pow(2, 63)", "9223372036854776000" },
+        { "-Math.pow(2, 63)", "-9223372036854776000" },
+        { "Math.pow(2, 64)", "18446744073709552000" },
+        { "123456789012345680000", "123456789012345680000" },
+        { "1.7976931348623157e308", "1.7976931348623157e+308" },
+        { "(1e21).toString(16)", "3635c9adc5dea00000" },
+        { "(-1e21).toString(16)", "-3635c9adc5dea00000" },
+        { "(1e21).toString(36)", "5v1j4f4ds7a000" },
+        { "Math.pow(2, 64).toString(2)", "1" + std::string(64, '0') },
+        // Below 2^63 the digits stay exact, and other radixes read 64 bits.
+        { "Math.pow(2, 63) - 1024", "9223372036854774784" },
+        { "1e15", "1000000000000000" },
+        { "(-255).toString(16)", "ffffffffffffff01" },
+    };
+    ScriptHarness h;
+    for (const auto& c : cases)
+        EXPECT_EQ(h.valueOf(QString::fromUtf8(c.script)).toStdString(), c.printed) << c.script;
+
+    // The same texts from the other engines, for the numbers whose shortest digits both
+    // of them find.
+    const QString script = QStringLiteral(
+        "var a = [1e21, -1e21, 1e300, 1e22, 2e21, 1.5e25, Math.pow(2, 63), -Math.pow(2, 63)];\n"
+        "for (var i = 0; i < a.length; i++) print(a[i]);\n"
+        "var h = [1e21, -1e21, 2e21, Math.pow(2, 63), Math.pow(2, 64)];\n"
+        "for (var i = 0; i < h.length; i++) print(h[i].toString(16));\n");
+    ASSERT_EQ(h.run(script).type, ESCompletionNormal);
+    expectOtherEnginesPrint(script, h.echoedText());
 }
 
 TEST(Language, ProgramValueIsTheLastExpressionStatement)
