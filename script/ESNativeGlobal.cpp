@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -168,10 +169,11 @@ void ESNativeGlobal::call(
         return;
     case IdLoad: {
         const QString name = context->toString(args[0]);
-        bool loaded = loadFile(context, name);
-        for (int i = 0; !loaded && i < loadPaths.size(); ++i)
-            loaded = loadFile(context, loadPaths[i] + QLatin1Char('/') + name);
-        args[0] = context->booleanValue(loaded);
+        // The first file that opens is the one loaded, whether or not its script runs.
+        LoadOutcome outcome = runFile(context, name);
+        for (int i = 0; outcome == LoadOutcome::NotOpened && i < loadPaths.size(); ++i)
+            outcome = runFile(context, loadPaths[i] + QLatin1Char('/') + name);
+        args[0] = context->booleanValue(outcome == LoadOutcome::Ran);
         return;
     }
     default:
@@ -186,13 +188,32 @@ ESObject* ESNativeGlobal::construct(ESContext* context, ESObject*, int, ESValue*
 
 bool ESNativeGlobal::loadFile(ESContext* context, const QString& path)
 {
+    return runFile(context, path) == LoadOutcome::Ran;
+}
+
+ESNativeGlobal::LoadOutcome ESNativeGlobal::runFile(ESContext* context, const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return LoadOutcome::NotOpened;
     QByteArray bytes = file.readAll();
     const int zero = int(bytes.indexOf('\0'));
     if (zero >= 0)
         bytes.truncate(zero);
-    context->evaluate(QString::fromLatin1(bytes));
-    return true;
+    const ESCompletion completion = context->evaluate(QString::fromLatin1(bytes));
+    if (completion.type != ESCompletionThrow)
+        return LoadOutcome::Ran;
+    reportError(QStringLiteral("load: ") + path + QStringLiteral(": ")
+        + context->thrownText(completion.value));
+    return LoadOutcome::Failed;
+}
+
+void ESNativeGlobal::reportError(const QString& text) const
+{
+    if (errorOutput) {
+        errorOutput(text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The class of the global object: the global constants and functions, and the list of
 // folders in which load looks for script files.
 class ESNativeGlobal : public ESClass {
@@ -22,9 +24,22 @@ public:
         ESContext* context, ESObject* constructor, int argc, ESValue* args) override;
 
     void addLoadPath(const QString& folder) { loadPaths.append(folder); }
+    // True when the file opened and its script ran to its end. A file that opens but does
+    // not compile, or throws, answers false and says why on the error output.
     bool loadFile(ESContext* context, const QString& path);
 
+    // Where load says why a file failed: one line per failure. Without one, standard error.
+    using ErrorOutput = std::function<void(const QString&)>;
+    void setErrorOutput(ErrorOutput output) { errorOutput = std::move(output); }
+
     QStringList loadPaths;
+
+private:
+    enum class LoadOutcome { NotOpened, Ran, Failed };
+    LoadOutcome runFile(ESContext* context, const QString& path);
+    void reportError(const QString& text) const;
+
+    ErrorOutput errorOutput;
 };
 
 // The ECMAScript readings of parseInt and parseFloat, on a text already converted.

@@ -448,9 +448,16 @@ TEST(Engine, LoadSearchesTheLoadPath)
     ScriptHarness h;
     h.context->globalClass->addLoadPath(first.path());
     h.context->globalClass->addLoadPath(second.path());
-    EXPECT_EQ(h.valueOf(QStringLiteral("load('lib.js')")), QStringLiteral("true"));
+    QStringList errors;
+    h.context->globalClass->setErrorOutput([&](const QString& text) { errors << text; });
+    // The file in the second folder is the one found, and it does not compile.
+    EXPECT_EQ(h.valueOf(QStringLiteral("load('lib.js')")), QStringLiteral("false"));
     EXPECT_EQ(h.valueOf(QStringLiteral("typeof loadedValue")), QStringLiteral("undefined"))
         << "a file with a syntax error runs nothing";
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(
+        QStringLiteral("load: ") + second.path() + QStringLiteral("/lib.js: line 2: ")))
+        << errors[0].toStdString();
     QFile g(second.path() + QStringLiteral("/good.js"));
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
     g.write("var loadedValue = 'from second';");
@@ -458,6 +465,18 @@ TEST(Engine, LoadSearchesTheLoadPath)
     EXPECT_EQ(h.valueOf(QStringLiteral("load('good.js') + ' ' + loadedValue")),
         QStringLiteral("true from second"));
     EXPECT_EQ(h.valueOf(QStringLiteral("load('absent.js')")), QStringLiteral("false"));
+    EXPECT_EQ(errors.size(), 1) << "a file found nowhere is no error of a script";
+
+    // A file that throws has run up to the throw, and answers false with the thrown text.
+    QFile t(second.path() + QStringLiteral("/throws.js"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("var before = 1;\nthrow new RangeError('out of range');\nvar after = 2;");
+    t.close();
+    EXPECT_EQ(h.valueOf(QStringLiteral("load('throws.js') + ' ' + before + ' ' + typeof after")),
+        QStringLiteral("false 1 undefined"));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[1],
+        QStringLiteral("load: ") + second.path() + QStringLiteral("/throws.js: out of range"));
 }
 
 TEST(Engine, Listing)

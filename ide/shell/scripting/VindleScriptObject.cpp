@@ -5,6 +5,7 @@
 #include "ide/shell/scripting/DebugScriptObject.h"
 #include "script/BuiltinScript.h"
 #include "script/ESContext.h"
+#include "script/ESNativeGlobal.h"
 #include "script/ESNativeObject.h"
 #include "target/interfaces/TargetInterface.h"
 
@@ -46,6 +47,8 @@ VindleScriptObject::~VindleScriptObject() = default;
 void VindleScriptObject::registerScriptClasses(ESContext* context)
 {
     defineScriptPrototype(context);
+    // Why a loaded file failed goes where the script's own lines go.
+    context->globalClass->setErrorOutput(echo);
     auto* script = new BuiltinScript(echo);
     context->adoptClass(script);
     script->defineMethods(context, 0, nullptr);
