@@ -14,6 +14,7 @@
 #include "core/ProjectSystem.h"
 #include "script/BuiltinScript.h"
 #include "script/ESContext.h"
+#include "script/ESNativeError.h"
 #include "script/ESNativeObject.h"
 
 #include <QFile>
@@ -260,9 +261,16 @@ void TargetInterface::call(
         m.endErase();
         break;
     }
-    case Delay:
+    case Delay: {
+        // A negative count would wrap to a sleep of weeks.
+        const double milliseconds = context->toIntegerValue(a0);
+        if (milliseconds < 0)
+            context->throwRuntimeError(context->rangeErrorClass->constructorObject,
+                QStringLiteral("delay: bad argument %1: the count of milliseconds is negative")
+                    .arg(context->toString(ESValue::fromNumber(milliseconds))));
         sleepMs(context->toInteger(a0));
         break;
+    }
     case Message:
         emit message(context->toString(a0, 10));
         break;

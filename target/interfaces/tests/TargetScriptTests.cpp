@@ -150,6 +150,27 @@ TEST(TargetScript, ResetsRunsErasesAndWaits)
     EXPECT_EQ(target.memory.calls, (Lines { "beginErase", "E 1000 2", "endErase" }));
 }
 
+TEST(TargetScript, DelayRefusesANegativeCount)
+{
+    TestTarget target;
+    const Lines posted = runScript(target, QStringLiteral(R"(
+        function attempt(ms) {
+            try { TargetInterface.delay(ms); return "waited"; }
+            catch (e) { return e.name + ": " + e.message; }
+        }
+        TargetInterface.message(attempt(-1));
+        TargetInterface.message(attempt(-4294967296));
+        TargetInterface.message(attempt(-0.5));
+        TargetInterface.message(attempt(0));
+    )"));
+    EXPECT_EQ(posted,
+        (Lines {
+            "RangeError: line 3: delay: bad argument -1: the count of milliseconds is negative",
+            "RangeError: line 3: delay: bad argument -4294967296: the count of milliseconds is "
+            "negative",
+            "waited", "waited" }));
+}
+
 TEST(TargetScript, ReadBinary)
 {
     QTemporaryDir dir;
