@@ -274,12 +274,26 @@ void formatFloat(TargetPrintfSink& sink, const Spec& spec, char conversion, doub
     const bool general = conversion == 'g' || conversion == 'G';
     const int64_t precision = spec.hasPrecision ? spec.precision : 6;
 
-    if (std::isnan(value)) {
-        formatText(sink, spec, upper ? "NAN" : "nan");
-        return;
-    }
-    if (std::isinf(value)) {
-        formatText(sink, spec, upper ? "INF" : "inf");
+    if (std::isnan(value) || std::isinf(value)) {
+        // The words are printed whole: the precision counts digits, which they have none
+        // of, and zeros would not pad a word. An infinity keeps its sign as a number does.
+        Spec wordSpec = spec;
+        wordSpec.hasPrecision = false;
+        wordSpec.zero = false;
+        const char* word = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+        char text[5];
+        size_t length = 0;
+        if (std::isinf(value)) {
+            if (value < 0)
+                text[length++] = '-';
+            else if (spec.plus)
+                text[length++] = '+';
+            else if (spec.space)
+                text[length++] = ' ';
+        }
+        for (const char* c = word; *c; ++c)
+            text[length++] = *c;
+        formatText(sink, wordSpec, std::string_view(text, length));
         return;
     }
     if (general && value == 0 && !spec.alt) {

@@ -251,11 +251,20 @@ TEST(TargetPrintf, OwnConversions)
         { "%G", D(1e-10), "1E-10" },
         { "%#g", D(1), "1.00000" },
         { "%f", D(inf), "inf" },
-        { "%f", D(-inf), "inf" },
-        { "%.1f", D(inf), "i" },
+        { "%f", D(-inf), "-inf" },
+        { "%.1f", D(inf), "inf" },
+        { "%.1f", D(-inf), "-inf" },
+        { "%.0e", D(-inf), "-inf" },
+        { "%.2g", D(nan), "nan" },
+        { "%.0f", D(nan), "nan" },
+        { "%+f", D(inf), "+inf" },
+        { "% e", D(inf), " inf" },
         { "%E", D(inf), "INF" },
+        { "%.1E", D(-inf), "-INF" },
         { "%F", D(nan), "NAN" },
         { "%6g|", D(nan), "   nan|" },
+        { "%-6.1f|", D(-inf), "-inf  |" },
+        { "%07.1f|", D(-inf), "   -inf|" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(print(c.format, { c.arg }), c.expected) << c.format;
