@@ -273,7 +273,8 @@ void dumpSectionTable(std::ostream& out, ZelkModule* module)
             = section->lowestAddress == -1 ? 0 : static_cast<uint32_t>(section->lowestAddress);
         const uint32_t stop
             = section->highestAddress == -1 ? 0 : static_cast<uint32_t>(section->highestAddress);
-        if (start == stop)
+        // A section that places no byte has no extent; one byte is a range of its own.
+        if (section->lowestAddress == -1 && section->highestAddress == -1)
             continue;
         if (!headerDone) {
             out << "   start     stop    size  decimal  type         name\n";

@@ -51,7 +51,7 @@ TEST_F(DumrikCommandTest, SectionTableListsSectionsWithAnExtent)
     Outcome outcome = dumrik({ "-t", prog });
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    // ONE holds a single byte and NONE nothing: neither is listed.
+    // ONE holds a single byte, a range of its own; NONE holds nothing and is left out.
     const std::string header = "   start     stop    size  decimal  type         name\n";
     ASSERT_EQ(outcome.out.rfind(header, 0), 0u) << outcome.out;
     EXPECT_NE(outcome.out.find("00004000 00004003       4        4  CODE  [RXL]  CODE\n"),
@@ -60,9 +60,11 @@ TEST_F(DumrikCommandTest, SectionTableListsSectionsWithAnExtent)
     EXPECT_NE(outcome.out.find("0000c000 0000c002       3        3  CONST [RWL]  CONST\n"),
         std::string::npos)
         << outcome.out;
-    EXPECT_EQ(outcome.out.find("ONE"), std::string::npos);
+    EXPECT_NE(outcome.out.find("00005000 00005000       1        1  CONST []     ONE\n"),
+        std::string::npos)
+        << outcome.out;
     EXPECT_EQ(outcome.out.find("NONE"), std::string::npos);
-    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 3);
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 4);
 }
 
 TEST_F(DumrikCommandTest, ListingShowsCodeAndSourceLines)
