@@ -334,7 +334,8 @@ void SimulatedHMonitor::checkMemoryAccess(
     const uint32_t kind = isRead ? BreakpointDescription::Read : BreakpointDescription::Write;
     for (size_t i = 0; i < breakpoints.size(); ++i) {
         BreakpointDescription* b = breakpoints[i];
-        if (!b->enabled || b->kind != kind)
+        // A register breakpoint's address is a register number, not a memory address.
+        if (!b->enabled || b->registerBreakpoint || b->kind != kind)
             continue;
         bool matches;
         if (b->compareValue)

@@ -593,6 +593,40 @@ TEST(MSP430Simulator, DataBreakpointsSeeTheInterpretersAccesses)
     EXPECT_EQ(s.reg(0), 0xC00Cu);
 }
 
+TEST(MSP430Simulator, RegisterBreakpointsIgnoreMemoryAtTheRegistersNumber)
+{
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        bool compareValue;
+        uint32_t stopsAt;
+    } const cases[] = {
+        { "write", BreakpointDescription::Write, false, 0xC010 },
+        { "write of 9", BreakpointDescription::Write, true, 0xC010 },
+        { "read", BreakpointDescription::Read, false, 0xC00C },
+    };
+    for (const Case& c : cases) {
+        Simulator s(true);
+        // MOV #9,&0x0004; MOV &0x0004,R5; MOV R4,R6; MOV #9,R4: memory at address 4 is
+        // written and read before register 4 is read, then written.
+        s.load({ fmt1(MOV, 0, 3, 0, 1, 2), 9, 0x0004, fmt1(MOV, 2, 1, 0, 0, 5), 0x0004,
+            fmt1(MOV, 4, 0, 0, 0, 6), fmt1(MOV, 0, 3, 0, 0, 4), 9, 0x13C0 });
+        s.sim().setBuiltinBreakpointEnabled("Unsupported opcode", true);
+        BreakpointDescription r4;
+        r4.kind = c.kind;
+        r4.registerBreakpoint = true;
+        r4.address = 4;
+        r4.size = 2;
+        r4.compareValue = c.compareValue;
+        r4.value = 9;
+        s.sim().addBreakpoint(&r4);
+        s.sim().go();
+        EXPECT_EQ(s.sim().hitBreakpoint(), &r4) << c.what;
+        EXPECT_EQ(s.reg(0), c.stopsAt) << c.what;
+        EXPECT_EQ(s.reg(5), 9u) << c.what;
+    }
+}
+
 TEST(MSP430Simulator, JumpTraceRecordsTakenJumps)
 {
     Simulator s(true);
