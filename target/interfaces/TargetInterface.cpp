@@ -54,7 +54,7 @@ PropertyClass* TargetInterface::targetDllPathProperty()
     static PropertyClass definition(QStringLiteral("targetDllPath"), PropertyClass::FileName,
         QStringLiteral("Connection"), QStringLiteral("Target Driver DLL Path"),
         QStringLiteral("Specifies the path to use to load the MSP430 target driver DLL."),
-        QStringLiteral("$(VindleDir)/bin/msp430.dll"));
+        QStringLiteral("$(VindleDir)/bin/libmsp430fet.so"));
     return &definition;
 }
 

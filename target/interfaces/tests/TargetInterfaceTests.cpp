@@ -82,7 +82,7 @@ TEST(TargetInterface, SharedDefinitions)
     EXPECT_EQ(TargetInterface::deviceIdProperty()->shortName(), QStringLiteral("Device Type"));
     EXPECT_EQ(TargetInterface::targetDllPathProperty()->type(), PropertyClass::FileName);
     EXPECT_EQ(TargetInterface::targetDllPathProperty()->defaultValue(),
-        QStringLiteral("$(VindleDir)/bin/msp430.dll"));
+        QStringLiteral("$(VindleDir)/bin/libmsp430fet.so"));
 }
 
 TEST(TargetInterface, AddressTextAndDefaults)

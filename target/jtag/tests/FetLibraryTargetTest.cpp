@@ -3,9 +3,14 @@
 
 #include "core/GlobalMacros.h"
 #include "core/HException.h"
+#include "core/PropertyClass.h"
 #include "platform/SharedLibrary.h"
 #include "target/factory/MSP430TargetFactory.h"
 #include "target/jtag/MSP430TargetInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +167,21 @@ TEST_F(FetTarget, LibraryPathAndBindingFailures)
     target.setSupportsSpyBiWire(false);
     target.setTargetDllPath(QStringLiteral("$(FetStubDir)/libmsp430fet.so"));
     EXPECT_EQ(connectError(target), "connected");
+}
+
+TEST_F(FetTarget, TheDefaultPathNamesTheLibraryInTheInstallationsBinFolder)
+{
+    // An installation with the stand-in where the default path looks for the FET library.
+    QTemporaryDir installation;
+    ASSERT_TRUE(QDir(installation.path()).mkpath(QStringLiteral("bin")));
+    const QString library = installation.filePath(QStringLiteral("bin/libmsp430fet.so"));
+    globalMacroTable.setMacro(QStringLiteral("VindleDir"), installation.path());
+    target.setTargetDllPath(TargetInterface::targetDllPathProperty()->defaultValue());
+    EXPECT_EQ(connectError(target), "Cannot load target driver DLL " + library.toStdString() + ".");
+
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(stubPath()), library));
+    EXPECT_EQ(connectError(target), "connected");
+    EXPECT_EQ(target.connectedName(), QStringLiteral("MSP430F149"));
 }
 
 TEST_F(FetTarget, ConnectIdentifiesAndDisconnectCloses)
