@@ -240,6 +240,8 @@ TEST(Tamsel, ScriptFilesDriveTheLoader)
         { "Loader.ConnectTarget();\n", "error: No target selected\n\n" },
         { "Loader.SetTarget('sim'); Loader.ConnectTarget(); Loader.ConnectTarget();\n",
             "error: Target already connected\n\n" },
+        { "Loader.SetTarget('sim'); Loader.ConnectTarget(); TargetInterface.delay(-1);\n",
+            "error: line 1: delay: bad argument -1: the count of milliseconds is negative\n\n" },
     };
     for (const Case& c : cases) {
         writeFile(dir.path() + "/bad.js", c.script);
@@ -256,6 +258,14 @@ TEST(Tamsel, ScriptFilesDriveTheLoader)
         = runProgram("tamsel", { "-target", "sim", "-quiet", "-script", "given.js" }, dir.path());
     EXPECT_EQ(given.status, 0) << given.err.toStdString();
     EXPECT_EQ(given.out, "word 4660\n");
+    // A file that the script loads and that does not compile answers false, and the reason
+    // is on standard error.
+    writeFile(dir.path() + "/broken-lib.js", "var x = ;\n");
+    writeFile(dir.path() + "/loads.js", "Console.WriteLine('loaded ' + load('broken-lib.js'));\n");
+    const ProgramRun loads = runProgram("tamsel", { "-quiet", "-script", "loads.js" }, dir.path());
+    EXPECT_EQ(loads.status, 0) << loads.err.toStdString();
+    EXPECT_EQ(loads.out, "loaded false\n");
+    EXPECT_EQ(loads.err, "load: broken-lib.js: line 1: expected an expression, found ;\n");
     const ProgramRun missing = runProgram("tamsel", { "-script", "missing.js" }, dir.path());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "error: cannot open script file \"missing.js\"\n\n");
