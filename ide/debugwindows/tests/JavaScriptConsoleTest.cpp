@@ -10,6 +10,8 @@
 #include "ide/widgets/VindlePopupMenu.h"
 
 #include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,21 @@ TEST_F(JavaScriptConsole, EchoWritesWithoutALineEnd)
         QStringList { "a2b" });
     // The result follows the echoed text on the same line.
     EXPECT_EQ(run(console, "Script.Echo(\"e\"); 5"), QStringList { "e5" });
+}
+
+TEST_F(JavaScriptConsole, ALoadedFileThatFailsSaysWhyInTheLog)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken.js"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("var x = ;\n");
+    file.close();
+    JavaScriptConsoleWindow console;
+    EXPECT_EQ(run(console, QStringLiteral("load('%1')").arg(path)),
+        (QStringList {
+            QStringLiteral("load: %1: line 1: expected an expression, found ;").arg(path),
+            QStringLiteral("false") }));
 }
 
 TEST_F(JavaScriptConsole, ConnectingATargetDropsTheContext)

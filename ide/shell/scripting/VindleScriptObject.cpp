@@ -27,6 +27,17 @@ void echo(const QString& text)
     std::fflush(stdout);
 }
 
+// Why a loaded file failed: a line of its own where the script's echo output goes.
+void reportLoadError(const QString& text)
+{
+    if (echoOutput) {
+        echoOutput(text + QLatin1Char('\n'));
+        return;
+    }
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 void setScriptEchoOutput(std::function<void(const QString&)> output)
@@ -47,8 +58,7 @@ VindleScriptObject::~VindleScriptObject() = default;
 void VindleScriptObject::registerScriptClasses(ESContext* context)
 {
     defineScriptPrototype(context);
-    // Why a loaded file failed goes where the script's own lines go.
-    context->globalClass->setErrorOutput(echo);
+    context->globalClass->setErrorOutput(reportLoadError);
     auto* script = new BuiltinScript(echo);
     context->adoptClass(script);
     script->defineMethods(context, 0, nullptr);
