@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -94,6 +96,51 @@ TEST(Language, IntegralNumbersBeyondSixtyFourBitsPrintTheirShortestDigits)
         "for (var i = 0; i < h.length; i++) print(h[i].toString(16));\n");
     ASSERT_EQ(h.run(script).type, ESCompletionNormal);
     expectOtherEnginesPrint(script, h.echoedText());
+}
+
+TEST(Language, LargeIntegralNumbersPrintAsDuktapeInEveryRadix)
+{
+    // Doubles spread over every binary exponent from 63 to 1023, and the powers of two
+    // there, whose lower neighbour is nearer than the upper one.
+    QString script;
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int exponent = 63; exponent <= 1023; ++exponent) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const uint64_t fraction = state >> 12;
+        for (const uint64_t bits :
+            { (uint64_t(exponent + 1023) << 52) | fraction, uint64_t(exponent + 1023) << 52 }) {
+            double x;
+            std::memcpy(&x, &bits, sizeof x);
+            if (exponent % 3 == 0)
+                x = -x;
+            const QString v = QString::number(x, 'g', 17);
+            script += QStringLiteral("print(%1 + ' ' + (%1).toString(16) + ' ' + (%1).toString(7)"
+                                     " + ' ' + (%1).toString(36));\n")
+                          .arg(v);
+        }
+    }
+    // In parts: one program of them all would pass the size of a code block.
+    ScriptHarness h;
+    QStringList printed;
+    const QStringList lines = script.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype first = 0; first < lines.size(); first += 200) {
+        ASSERT_EQ(h.run(lines.mid(first, 200).join(QLatin1Char('\n'))).type, ESCompletionNormal);
+        printed += h.echoed;
+    }
+    ASSERT_EQ(printed.size(), 2 * (1023 - 63 + 1));
+
+    ORV_REQUIRE_PROGRAM("duk");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("large.js")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script.toUtf8());
+    file.close();
+    QProcess duk;
+    duk.start(QStringLiteral("duk"), { file.fileName() });
+    ASSERT_TRUE(duk.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(duk.readAllStandardOutput()).toStdString(),
+        (printed.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString());
 }
 
 TEST(Language, ProgramValueIsTheLastExpressionStatement)
