@@ -969,3 +969,50 @@ TEST_F(MenuWalk, TheTextLogsTakeTheBackgroundOfTheColourScheme)
     EnvironmentSettings::current()->colorScheme->setValue(QStringList());
     EXPECT_FALSE(TextLogWidget::defaultBackgroundColor().isValid());
 }
+
+TEST_F(MenuWalk, TheSecondKeyOfAChordOfADisabledCommandIsNotTyped)
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    main->locateTextEditor(work.filePath(QStringLiteral("sum.s")), 0, 1);
+    auto* editor = qobject_cast<VindleCodeEdit*>(
+        main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); }, 5000));
+    const QString before = editor->text();
+    const auto chord = [](Qt::Key second) {
+        return QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(second));
+    };
+    // No target is selected, none is connected.
+    const struct {
+        Qt::Key key;
+        const char* command;
+    } cases[] = {
+        { Qt::Key_C, "TargetConnectSelected" },
+        { Qt::Key_D, "TargetDisconnectConnected" },
+        { Qt::Key_E, "TargetReconnectConnected" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        QAction* action = command(c.command);
+        ASSERT_NE(action, nullptr);
+        ASSERT_EQ(action->shortcut(), chord(c.key));
+        ASSERT_FALSE(action->isEnabled());
+        QTest::keySequence(editor, chord(c.key));
+        EXPECT_EQ(editor->text(), before);
+        EXPECT_FALSE(editor->isModified());
+    }
+    // A chord of an enabled command still works, and a key typed after it is typed.
+    QAction* interleaved = command("DebugInterleavedMode");
+    ASSERT_TRUE(interleaved->isEnabled());
+    ASSERT_FALSE(interleaved->isChecked());
+    QTest::keySequence(editor, chord(Qt::Key_I));
+    EXPECT_TRUE(interleaved->isChecked());
+    QTest::keyClick(editor, Qt::Key_C);
+    EXPECT_EQ(editor->text().size(), before.size() + 1);
+    EXPECT_TRUE(editor->isModified());
+    editor->undo();
+    EXPECT_EQ(editor->text(), before);
+}
