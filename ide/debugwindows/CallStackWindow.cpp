@@ -412,8 +412,9 @@ void CallWindow::switchToFrame()
         return;
     }
     // The main window's frame selection marks the row again through markCurrentFrame.
-    VindleWindow* window = VindleWindow::instance();
-    if (!window || !QMetaObject::invokeMethod(window, "selectFrame", Q_ARG(int, index)))
+    if (VindleWindow* window = VindleWindow::instance())
+        window->selectFrame(index);
+    else
         markCurrentFrame(index);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLayout>
+#include <QMetaMethod>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +29,17 @@ QToolButton* toggleButton(QToolBar* bar, const QPixmap* image, const QString& ti
     button->setWhatsThis(help);
     bar->addWidget(button);
     return button;
+}
+
+// The receiver's slot valueChanged(PropertyListViewItem*); none for a receiver that hears
+// of edits another way, as the kit's object property views do.
+QMetaMethod receiverSlot(const QObject* receiver)
+{
+    if (!receiver)
+        return {};
+    const QMetaObject* meta = receiver->metaObject();
+    const int index = meta->indexOfSlot("valueChanged(PropertyListViewItem*)");
+    return index < 0 ? QMetaMethod() : meta->method(index);
 }
 
 PropertyValue* detailsSetting()
@@ -129,15 +141,18 @@ void PropertiesWindow::build(PropertyValueList* list, PropertyOperations* operat
         grid->setProperties(list, operations);
 }
 
+void PropertiesWindow::disconnectReceiver(QObject* receiver)
+{
+    if (const QMetaMethod slot = receiverSlot(receiver); slot.isValid())
+        disconnect(this, QMetaMethod::fromSignal(&PropertiesWindow::valueChanged), receiver, slot);
+}
+
 void PropertiesWindow::connectReceiver(QObject* receiver)
 {
     for (const PropertySet& set : std::as_const(sets))
-        if (set.receiver)
-            disconnect(this, SIGNAL(valueChanged(PropertyListViewItem*)), set.receiver,
-                SLOT(valueChanged(PropertyListViewItem*)));
-    if (receiver)
-        connect(this, SIGNAL(valueChanged(PropertyListViewItem*)), receiver,
-            SLOT(valueChanged(PropertyListViewItem*)));
+        disconnectReceiver(set.receiver);
+    if (const QMetaMethod slot = receiverSlot(receiver); slot.isValid())
+        connect(this, QMetaMethod::fromSignal(&PropertiesWindow::valueChanged), receiver, slot);
 }
 
 void PropertiesWindow::show(PropertySet& set)
@@ -197,9 +212,7 @@ void PropertiesWindow::removePropertySet(const QString& key)
         build(nullptr, nullptr);
         shown = nullptr;
     }
-    if (set.receiver)
-        disconnect(this, SIGNAL(valueChanged(PropertyListViewItem*)), set.receiver,
-            SLOT(valueChanged(PropertyListViewItem*)));
+    disconnectReceiver(set.receiver);
     release(set.list);
     if (!sets.isEmpty())
         show(sets.first());

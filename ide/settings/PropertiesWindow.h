@@ -21,7 +21,8 @@ struct PropertySet {
     // A transient list belongs to the window, which deletes it when it is replaced or
     // removed; any other list stays its caller's.
     PropertyValueList* list = nullptr;
-    // Hears valueChanged(PropertyListViewItem*) while the set is shown.
+    // Hears valueChanged(PropertyListViewItem*) while the set is shown, when it has that
+    // slot.
     QPointer<QObject> receiver;
     // The set's entry in the chooser.
     int position = -1;
@@ -72,6 +73,7 @@ private:
     void show(PropertySet& set);
     void build(PropertyValueList* list, PropertyOperations* operations);
     void connectReceiver(QObject* receiver);
+    void disconnectReceiver(QObject* receiver);
     static void release(PropertyValueList* list);
 
     QMap<QString, PropertySet> sets;

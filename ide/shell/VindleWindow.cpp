@@ -596,6 +596,9 @@ bool VindleWindow::eventFilter(QObject* object, QEvent* event)
             unslide();
         }
     }
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress)
+        && disabledSequenceKey(object, static_cast<QKeyEvent*>(event)))
+        return true;
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         if (firstSightOfKey(object, event))
             updateLockKeyPanes();
@@ -608,6 +611,64 @@ bool VindleWindow::eventFilter(QObject* object, QEvent* event)
         trackFocus(object);
     }
     return QMainWindow::eventFilter(object, event);
+}
+
+bool VindleWindow::disabledSequenceKey(QObject* object, QKeyEvent* event)
+{
+    // Each key is looked at once, however far it travels from the window to its widgets:
+    // the same event passing from the window to its focus widget, or from a widget that
+    // left it to its parent.
+    const QObject* previous = sequenceReceiver.data();
+    const bool passing
+        = event == sequenceEvent && event->type() == sequenceEventType && previous && [&] {
+              const auto* widget = qobject_cast<const QWidget*>(object);
+              if (!widget)
+                  return false;
+              if (const auto* from = qobject_cast<const QWidget*>(previous))
+                  return from->parentWidget() == widget;
+              return previous->isWindowType() && widget->window()->windowHandle() == previous;
+          }();
+    sequenceEvent = event;
+    sequenceEventType = event->type();
+    sequenceReceiver = object;
+    if (passing)
+        return false;
+    const int key = event->key();
+    // Modifiers alone neither start nor end a sequence, as for the shortcut map.
+    if (key == Qt::Key_unknown || (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock))
+        return false;
+    const QKeyCombination pressed = event->keyCombination();
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Only a key typed while no sequence is under way is offered as an override.
+        sequenceKeys = { pressed };
+        sequenceOverridePending = true;
+        return false;
+    }
+    if (sequenceOverridePending && sequenceKeys.size() == 1 && sequenceKeys.first() == pressed) {
+        sequenceOverridePending = false;
+        return false;
+    }
+    // A key of a sequence under way that reaches a widget: the shortcut map found only
+    // disabled commands for it. The keys of the sequence between its first and this one went
+    // to the map unseen.
+    sequenceOverridePending = false;
+    if (sequenceKeys.isEmpty())
+        return false;
+    const QKeyCombination first = sequenceKeys.first();
+    sequenceKeys.clear();
+    auto* widget = qobject_cast<QWidget*>(object);
+    const QWindow* handle = windowHandle();
+    if (widget ? widget->window() != this : !handle || object != handle)
+        return false;
+    const QList<QAction*> commands = findChildren<QAction*>();
+    for (const QAction* command : commands) {
+        if (command->isEnabled())
+            continue;
+        for (const QKeySequence& keys : command->shortcuts())
+            if (keys.count() > 1 && keys[0] == first && keys[keys.count() - 1] == pressed)
+                return true;
+    }
+    return false;
 }
 
 bool VindleWindow::keypadCommand(QKeyEvent* event)

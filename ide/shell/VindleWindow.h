@@ -790,6 +790,9 @@ private:
     void rememberGeometry();
     void trackFocus(QObject* object);
     bool keypadCommand(QKeyEvent* event);
+    // True for the last key of a key sequence whose command is disabled: the shortcut map
+    // hands such a key on to the focus widget, which would take it as typed text.
+    bool disabledSequenceKey(QObject* object, QKeyEvent* event);
     void switchToTabs(bool single);
     void enableDisplay(bool on);
     QAction* command(const char* name) const;
@@ -816,6 +819,14 @@ private:
     bool guiUpdateScheduled = false;
     const QEvent* lastKeyEvent = nullptr;
     QPointer<QObject> lastKeyReceiver;
+    // The keys of the sequence the user is typing, as far as the filter sees them: a key
+    // that starts one is offered as a shortcut override first; a later key of the same
+    // sequence is not.
+    QList<QKeyCombination> sequenceKeys;
+    bool sequenceOverridePending = false;
+    const QEvent* sequenceEvent = nullptr;
+    int sequenceEventType = 0;
+    QPointer<QObject> sequenceReceiver;
     QString pendingBuildConfiguration;
     QMap<QString, SessionObject*> session;
 

@@ -33,8 +33,16 @@ VindleObjectPropertyView::VindleObjectPropertyView(const QString& propertySetNam
 {
     connect(this, qOverload<QObject*>(&ObjectTree::selected), this,
         qOverload<QObject*>(&VindleObjectPropertyView::selected));
-    if (PropertiesWindowInterface* window = propertiesWindow())
-        window->connectValueChanged(this, [this](PropertyValue* value) { valueChanged(value); });
+    listenToEdits();
+}
+
+void VindleObjectPropertyView::listenToEdits()
+{
+    PropertiesWindowInterface* window = propertiesWindow();
+    if (!window || (heard && heard == window->widget()))
+        return;
+    heard = window->widget();
+    window->connectValueChanged(this, [this](PropertyValue* value) { valueChanged(value); });
 }
 
 VindleObjectPropertyView::~VindleObjectPropertyView()
@@ -81,6 +89,7 @@ void VindleObjectPropertyView::selected(QObject* object)
         QObject::disconnect(shown.data(), nullptr, window->widget(), nullptr);
     if (object) {
         if (window) {
+            listenToEdits();
             if (auto* treeObject = qobject_cast<ObjectTreeObject*>(object))
                 connect(treeObject, &ObjectTreeObject::propertiesChanged, window->widget(),
                     [window] { window->redrawProperties(); });

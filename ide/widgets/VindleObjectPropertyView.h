@@ -48,6 +48,9 @@ public slots:
     void properties();
 
 private:
+    // Hears the edits of the Properties window there is now, once: start-up may make the
+    // window after the view.
+    void listenToEdits();
     void collectProperties(
         const QMetaObject* meta, QObject* object, VindleObjectPropertyValueList* list);
 
@@ -56,6 +59,8 @@ private:
     QStringList hidden;
     QString setName;
     QPointer<QObject> shown;
+    // The Properties window whose edits the view hears, while it lives.
+    QPointer<QWidget> heard;
     // The property each value of the current list edits.
     QHash<const PropertyValue*, QMetaProperty> bindings;
 };

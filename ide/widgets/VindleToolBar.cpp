@@ -171,7 +171,7 @@ void TextIconLabel::paintEvent(QPaintEvent* event)
 }
 
 VindleListBox::VindleListBox(QWidget* parent, const char* name)
-    : QListWidget(parent)
+    : QListView(parent)
 {
     if (name)
         setObjectName(QString::fromUtf8(name));
@@ -182,18 +182,21 @@ VindleListBox::VindleListBox(QWidget* parent, const char* name)
 void VindleListBox::showEvent(QShowEvent* event)
 {
     int widest = 0;
-    for (int i = 0; i < count(); ++i)
-        widest = std::max(widest, fontMetrics().horizontalAdvance(item(i)->text()));
+    if (const QAbstractItemModel* items = model())
+        for (int row = 0; row < items->rowCount(rootIndex()); ++row)
+            widest = std::max(widest,
+                fontMetrics().horizontalAdvance(
+                    items->index(row, modelColumn(), rootIndex()).data().toString()));
     int wanted = widest + 20;
     if (verticalScrollBar()->isVisible())
         wanted += verticalScrollBar()->width();
     setMinimumWidth(std::max(minimumWidth(), wanted));
-    QListWidget::showEvent(event);
+    QListView::showEvent(event);
 }
 
 bool VindleListBox::event(QEvent* event)
 {
-    const bool result = QListWidget::event(event);
+    const bool result = QListView::event(event);
     if (event->type() == QEvent::Paint)
         overpaintPlainFrame(this);
     return result;

@@ -4,7 +4,7 @@
 
 #include <QAction>
 #include <QIcon>
-#include <QListWidget>
+#include <QListView>
 #include <QToolBar>
 
 class QMainWindow;
@@ -75,8 +75,9 @@ private:
     QString texts[segmentCount];
 };
 
-// A list box that widens itself to its longest item when shown.
-class VindleListBox : public QListWidget {
+// A list box that widens itself to its longest item when shown. It is a view over any
+// item model, so that a box given it as its list shows the box's own items.
+class VindleListBox : public QListView {
     Q_OBJECT
 
 public:

@@ -50,6 +50,7 @@
 #include <QPdfView>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -486,6 +487,85 @@ TEST_F(MenuWalk, TheDebugCommandsOfAStoppedSessionAreThoseOfTheRules)
     EXPECT_EQ(difference(enabled, expected), "");
 }
 
+namespace {
+
+// The box's list, opened as the user opens it: a click on the box's arrow.
+QAbstractItemView* openList(QComboBox* box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.subControls = QStyle::SC_All;
+    const QRect arrow
+        = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(
+        box, Qt::LeftButton, {}, arrow.isValid() ? arrow.center() : box->rect().center());
+    QAbstractItemView* list = box->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 5000))
+        return nullptr;
+    return list;
+}
+
+// Whether the rectangle of the picture holds more than one colour: a row with its text.
+bool drawsSomething(const QImage& picture, const QRect& rect)
+{
+    const QRect area = rect.intersected(picture.rect());
+    if (area.isEmpty())
+        return false;
+    const QRgb first = picture.pixel(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+// A click on the row of the open list, as the user clicks it; true once the list closed.
+bool clickRow(QAbstractItemView* list, const QModelIndex& row)
+{
+    const QPoint on = list->visualRect(row).center();
+    QTest::mouseMove(list->viewport(), on);
+    // The list takes no release that follows its opening too closely for a click of its own:
+    // the user's next click comes once it does.
+    return QTest::qWaitFor(
+        [&] {
+            if (list->isVisible())
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, on);
+            return !list->isVisible();
+        },
+        5000);
+}
+
+} // namespace
+
+TEST_F(MenuWalk, EveryBoxOfTheToolBarsListsItsOwnItems)
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    for (const char* name : { "BuildActiveProjectComboBox", "BuildConfigurationComboBox",
+             "DebugCallFrameComboBox", "WebBrowserHistoryComboBox" }) {
+        SCOPED_TRACE(name);
+        auto* box = qobject_cast<QComboBox*>(findGuiObject(QString::fromLatin1(name)));
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(qobject_cast<VindleListBox*>(box->view()), nullptr);
+        EXPECT_EQ(box->view()->model(), box->model());
+    }
+    // The project box, opened with a click, lists the solution's project.
+    auto* projects
+        = qobject_cast<QComboBox*>(findGuiObject(QStringLiteral("BuildActiveProjectComboBox")));
+    ASSERT_TRUE(QTest::qWaitFor([projects] { return projects->isVisible(); }, 2000));
+    ASSERT_EQ(projects->count(), 1);
+    QAbstractItemView* list = openList(projects);
+    ASSERT_NE(list, nullptr);
+    const QModelIndex sum = list->model()->index(0, projects->modelColumn(), list->rootIndex());
+    EXPECT_EQ(sum.data().toString(), QStringLiteral("Sum"));
+    EXPECT_TRUE(drawsSomething(list->viewport()->grab().toImage(), list->visualRect(sum)));
+    EXPECT_GE(list->width(), list->fontMetrics().horizontalAdvance(QStringLiteral("Sum")) + 20);
+    ASSERT_TRUE(clickRow(list, sum));
+    EXPECT_EQ(projects->currentText(), QStringLiteral("Sum"));
+}
+
 TEST_F(MenuWalk, ReleaseChosenInTheBoxBuildsIntoReleaseAndTheMenuFollows)
 {
     ASSERT_NE(
@@ -498,9 +578,30 @@ TEST_F(MenuWalk, ReleaseChosenInTheBoxBuildsIntoReleaseAndTheMenuFollows)
         << box->parentWidget()->width() << " " << main->width();
     const int release = box->findText(QStringLiteral("Release"));
     ASSERT_GE(release, 0);
-    // The user steps the box to Release with the arrow keys.
+    // The user steps the box to Release with the arrow keys, and back.
     ASSERT_EQ(box->currentIndex(), release - 1);
     QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(main->buildConfiguration(), QStringLiteral("Release"));
+    QTest::keyClick(box, Qt::Key_Up);
+    ASSERT_EQ(main->buildConfiguration(), QStringLiteral("Debug"));
+
+    // A click on the box's arrow opens its list, which shows a drawn row per configuration.
+    QAbstractItemView* list = openList(box);
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(qobject_cast<VindleListBox*>(list), nullptr);
+    ASSERT_EQ(list->model()->rowCount(list->rootIndex()), box->count());
+    const QModelIndex releaseRow
+        = list->model()->index(release, box->modelColumn(), list->rootIndex());
+    EXPECT_EQ(releaseRow.data().toString(), QStringLiteral("Release"));
+    EXPECT_GE(list->window()->height(), list->visualRect(releaseRow).height() * box->count());
+    const QImage picture = list->viewport()->grab().toImage();
+    for (int row = 0; row < box->count(); ++row)
+        EXPECT_TRUE(drawsSomething(picture,
+            list->visualRect(list->model()->index(row, box->modelColumn(), list->rootIndex()))))
+            << row;
+    // A click on its row chooses Release.
+    ASSERT_TRUE(clickRow(list, releaseRow));
+    EXPECT_EQ(box->currentIndex(), release);
     EXPECT_EQ(main->buildConfiguration(), QStringLiteral("Release"));
 
     QTest::keyClick(main, Qt::Key_F7);
@@ -867,4 +968,51 @@ TEST_F(MenuWalk, TheTextLogsTakeTheBackgroundOfTheColourScheme)
 
     EnvironmentSettings::current()->colorScheme->setValue(QStringList());
     EXPECT_FALSE(TextLogWidget::defaultBackgroundColor().isValid());
+}
+
+TEST_F(MenuWalk, TheSecondKeyOfAChordOfADisabledCommandIsNotTyped)
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    main->locateTextEditor(work.filePath(QStringLiteral("sum.s")), 0, 1);
+    auto* editor = qobject_cast<VindleCodeEdit*>(
+        main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); }, 5000));
+    const QString before = editor->text();
+    const auto chord = [](Qt::Key second) {
+        return QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(second));
+    };
+    // No target is selected, none is connected.
+    const struct {
+        Qt::Key key;
+        const char* command;
+    } cases[] = {
+        { Qt::Key_C, "TargetConnectSelected" },
+        { Qt::Key_D, "TargetDisconnectConnected" },
+        { Qt::Key_E, "TargetReconnectConnected" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        QAction* action = command(c.command);
+        ASSERT_NE(action, nullptr);
+        ASSERT_EQ(action->shortcut(), chord(c.key));
+        ASSERT_FALSE(action->isEnabled());
+        QTest::keySequence(editor, chord(c.key));
+        EXPECT_EQ(editor->text(), before);
+        EXPECT_FALSE(editor->isModified());
+    }
+    // A chord of an enabled command still works, and a key typed after it is typed.
+    QAction* interleaved = command("DebugInterleavedMode");
+    ASSERT_TRUE(interleaved->isEnabled());
+    ASSERT_FALSE(interleaved->isChecked());
+    QTest::keySequence(editor, chord(Qt::Key_I));
+    EXPECT_TRUE(interleaved->isChecked());
+    QTest::keyClick(editor, Qt::Key_C);
+    EXPECT_EQ(editor->text().size(), before.size() + 1);
+    EXPECT_TRUE(editor->isModified());
+    editor->undo();
+    EXPECT_EQ(editor->text(), before);
 }

@@ -209,6 +209,31 @@ TEST_F(WindowFixture, OnlyTheShownSetsReceiverHearsEdits)
     EXPECT_EQ(values.values[0]->value(), "z");
 }
 
+TEST_F(WindowFixture, AReceiverWithoutTheSlotIsLeftUnwiredWithoutAWarning)
+{
+    PropertiesWindow window;
+    showActive(window);
+    QObject deaf;
+    Receiver listening;
+    static QStringList warnings;
+    warnings.clear();
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+    window.addPropertySet(QStringLiteral("breakpoint-properties"), &listening,
+        QStringLiteral("Breakpoint Properties"), &breakpoints, false);
+    window.addPropertySet(QStringLiteral("environment-properties"), &deaf,
+        QStringLiteral("Environment Properties"), &environment, true);
+    auto* row = dynamic_cast<PropertyListViewItem*>(window.propertyListView()->currentItem());
+    ASSERT_NE(row, nullptr);
+    QTest::keyClicks(row->lineEdit(), QStringLiteral("x"));
+    window.chooser()->setCurrentIndex(0);
+    window.selectPropertySet(window.chooser()->currentText());
+    window.removePropertySet(QStringLiteral("environment-properties"));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_EQ(listening.heard, 0);
+}
+
 TEST_F(WindowFixture, DescriptionPaneFollowsTheCurrentRowAndTheDetailsSetting)
 {
     settings.propertyViewDetails->setValue(false);

@@ -264,6 +264,31 @@ TEST_F(ObjectPropertyViewTest, AnEditInThePropertiesWindowMarksTheTreeModified)
     EXPECT_EQ(changed.count(), 2);
 }
 
+TEST_F(ObjectPropertyViewTest, AViewMadeBeforeThePropertiesWindowHearsItsEditsOnce)
+{
+    // Start-up makes the target window, and with it the view, before the Properties window.
+    setPropertiesWindow(nullptr);
+    VindleObjectPropertyView early(QStringLiteral("early-properties"), noObjects, nullptr);
+    auto* board = new DescribedTarget;
+    board->setObjectName(QStringLiteral("Early"));
+    early.insertObject(board, nullptr);
+    early.setModified(false);
+    setPropertiesWindow(&window);
+    QSignalSpy changed(&early, &ObjectTree::propertyValueChanged);
+    for (int round = 1; round <= 2; ++round) {
+        early.setCurrentItem(nullptr);
+        early.setCurrentItem(early.findItem(board));
+        ASSERT_NE(early.currentList(), nullptr);
+        PropertyValue* port = window.sets.at("early-properties").values->at(0);
+        port->setValue(QStringLiteral("COM%1").arg(round));
+        window.edit(port);
+        EXPECT_TRUE(early.isModified());
+        EXPECT_EQ(changed.count(), round);
+        early.setModified(false);
+    }
+    early.clear();
+}
+
 TEST_F(ObjectPropertyViewTest, ChangedDescriptionsRedrawTheWindow)
 {
     select(described);

@@ -4,9 +4,12 @@
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/tests/WidgetTestSupport.h"
 
+#include <QComboBox>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QStyle>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -166,16 +169,43 @@ TEST(TextIconLabel, SegmentsLineUpAndIndicesBeyondThreeAreIgnored)
 
 TEST(VindleListBox, WidensToItsLongestItemWhenShown)
 {
+    QStringListModel shortTexts({ QStringLiteral("r4"), QStringLiteral("r5") });
     VindleListBox shortItems;
+    shortItems.setModel(&shortTexts);
     shortItems.setMinimumWidth(150);
-    shortItems.addItems({ QStringLiteral("r4"), QStringLiteral("r5") });
     shortItems.show();
     EXPECT_EQ(shortItems.minimumWidth(), 150);
 
-    VindleListBox longItems;
     const QString longest = QStringLiteral("MSP430F449 (60KB flash, 2KB RAM)");
-    longItems.addItems({ QStringLiteral("MSP430F149"), longest });
+    QStringListModel longTexts({ QStringLiteral("MSP430F149"), longest });
+    VindleListBox longItems;
+    longItems.setModel(&longTexts);
     longItems.show();
     EXPECT_EQ(longItems.minimumWidth(), longItems.fontMetrics().horizontalAdvance(longest) + 20);
     EXPECT_EQ(longItems.frameStyle(), QFrame::Box | QFrame::Plain);
+}
+
+TEST(VindleListBox, AsABoxsListItShowsTheBoxsItemsAndWidensItsPopup)
+{
+    QWidget window;
+    auto* box = new QComboBox(&window);
+    box->setView(new VindleListBox(box));
+    const QString longest = QStringLiteral("A configuration with a rather long name");
+    box->addItems({ QStringLiteral("Debug"), QStringLiteral("Release"), longest });
+    box->resize(60, box->sizeHint().height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("Release"));
+    // Every row has its place in the popup, which is as wide as the longest text wants.
+    const int rowHeight = list->sizeHintForRow(0);
+    EXPECT_GT(rowHeight, 4);
+    QWidget* popup = list->window();
+    EXPECT_GE(popup->height(), 3 * rowHeight);
+    const int wanted = list->fontMetrics().horizontalAdvance(longest) + 20;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->width() >= wanted; })) << list->width();
+    box->hidePopup();
 }
