@@ -160,6 +160,27 @@ TEST(AssembledProgram, ALabelOnAProcedureLineLabelsTheProcedure)
     EXPECT_EQ(hexFiles["plain"], hexFiles["colon"]);
 }
 
+// MOVA on a label (symbolic source, and symbolic destination) writes the label minus the
+// place of the offset word, as every other symbolic operand does.
+TEST(AssembledProgram, MovaOnALabelCountsFromItsOffsetWord)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(dir.path("mova.s"),
+        " .code\n .keep\n mova 0, r7\n mova value, r7\n mova r7, slot\n mova 0x10(r5), r6\n"
+        "value: dw 0x5678, 1\nslot: dw 0, 0\n");
+    RunResult r = runProgram({ hasPath(), dir.path("mova.s"), "-o", dir.path("mova.hzo") });
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    r = link({ dir.path("mova.hzo"), "-TCODE=0", "-Fhex", "-o", dir.path("mova.hex") });
+    ASSERT_EQ(r.status, 0) << r.err;
+    // 0: 37 00 fe ff (0 - 2); 4: value at 0x10, 0x10 - 6; 8: slot at 0x14, 0x14 - 0x0a;
+    // an index register other than PC keeps its offset as written.
+    EXPECT_EQ(readFile(dir.path("mova.hex")),
+        ":100000003700FEFF37000A0070070A0036051000AF\r\n"
+        ":08001000785601000000000019\r\n"
+        ":00000001FF\r\n");
+}
+
 } // namespace
 
 // The object format has no end record: a file cut after a record must still not read as a
