@@ -188,6 +188,36 @@ TEST(Brunmar, FailedBuildAndLookupsEndWithStatusOne)
     EXPECT_TRUE(missing.err.startsWith("load error: ")) << missing.err.toStdString();
 }
 
+// A staged file that lies outside the installation gets a member name that leads out of it
+// (its absolute path, or "../..."), which no installation takes: the package build fails
+// and names the member.
+TEST(Brunmar, APackageMemberOutsideTheInstallationFailsTheBuild)
+{
+    QTemporaryDir dir;
+    QFile text(dir.path() + "/a.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("A\n");
+    text.close();
+    QFile solution(dir.path() + "/Pkg.hzp");
+    ASSERT_TRUE(solution.open(QIODevice::WriteOnly));
+    solution.write("<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Pkg\" version=\"1\">\n"
+                   "  <configuration Name=\"Debug\"/>\n  <project Name=\"Pkg\">\n"
+                   "    <configuration Name=\"Common\" project_directory=\"\" "
+                   "project_type=\"Staging\" stage_package_filepath=\"pkg.hzq\"/>\n"
+                   "    <file Name=\"a.txt\" file_name=\"a.txt\"/>\n  </project>\n</solution>\n");
+    solution.close();
+    const ProgramRun run
+        = runProgram("brunmar", { "-config", "Debug", "Pkg.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(run.status, 1) << run.out.toStdString();
+    const QString all = run.out + run.err;
+    EXPECT_TRUE(all.contains(QStringLiteral("names a place outside the installation folder")))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("The package member ") + dir.path()
+        + QStringLiteral("/Debug/a.txt of pkg.hzq")))
+        << all.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/pkg.hzq"));
+}
+
 // A project given by the name of a shipped template is filled in from the installation's
 // template file, and the solution builds.
 TEST(Brunmar, ASolutionNamingTheExecutableTemplateLoadsAndBuilds)

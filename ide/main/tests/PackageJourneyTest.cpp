@@ -30,6 +30,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 void writeText(const QString& path, const QByteArray& text)
@@ -134,7 +136,60 @@ protected:
     QString output;
 };
 
+bool ownerCanWrite(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0
+        && (status.st_mode & S_IWUSR) != 0;
+}
+
 } // namespace
+
+// A file staged writable installs writable, a file staged read-only installs read-only.
+TEST_F(PackageJourney, APackageBuiltByBrunmarInstallsItsFilesAsTheyWereStaged)
+{
+    const QString folder = work.path();
+    writeText(folder + "/notes.txt", "notes\n");
+    writeText(folder + "/fixed.txt", "fixed\n");
+    writeText(folder + "/Acme.hzp",
+        "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Acme\" version=\"1\">\n"
+        "  <configuration Name=\"Debug\"/>\n  <project Name=\"Acme\">\n"
+        "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Staging\" "
+        "stage_package_filepath=\"acme.hzq\"/>\n"
+        "    <file Name=\"notes.txt\" file_name=\"notes.txt\">\n"
+        "      <configuration Name=\"Common\" "
+        "stage_package_member_name=\"samples/acme/notes.txt\"/>\n    </file>\n"
+        "    <file Name=\"fixed.txt\" file_name=\"fixed.txt\">\n"
+        "      <configuration Name=\"Common\" stage_package_member_name=\"samples/acme/fixed.txt\" "
+        "stage_set_readonly=\"Yes\"/>\n    </file>\n"
+        "  </project>\n</solution>\n");
+    ASSERT_EQ(brunmar(folder, QStringLiteral("Acme.hzp")), 0) << output.toStdString();
+    const QString package = folder + "/acme.hzq";
+    ASSERT_TRUE(QFileInfo::exists(package)) << output.toStdString();
+
+    VindleWindow* window = start({ QStringLiteral("orvane") });
+    ASSERT_NE(window, nullptr);
+    setFileDialogChooser([&package](const FileDialogRequest&) {
+        FileDialogAnswer answer;
+        answer.names = QStringList { package };
+        return answer;
+    });
+    window->updateGUI(window);
+    QAction* installEntry = menuEntry(window, "Tools", "InstallPackage");
+    ASSERT_NE(installEntry, nullptr);
+    ASSERT_TRUE(installEntry->isEnabled());
+    installEntry->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(
+        window->vindleStatusBar()->lastText(), QStringLiteral("1 Package Successfully Installed"));
+
+    const QString notes = install.path() + "/samples/acme/notes.txt";
+    const QString fixed = install.path() + "/samples/acme/fixed.txt";
+    ASSERT_TRUE(QFileInfo::exists(notes));
+    ASSERT_TRUE(QFileInfo::exists(fixed));
+    EXPECT_TRUE(ownerCanWrite(notes));
+    EXPECT_FALSE(ownerCanWrite(fixed));
+}
 
 // A project that the solution names by its template is filled in from the installation's
 // template file when the program opens the solution.
