@@ -224,7 +224,7 @@ struct ReadState {
     // (which ends at wholeFrom) up to the end of the file.
     bool wholeKnown = false;
     size_t wholeFrom = 0;
-    uint64_t wholeBytes = 0;
+    const InternedString* wholeBytes = nullptr;
     // Bytes that strings and SETBYTES may still take from the pools; a file of the writer
     // uses each pool byte once, so a file that asks for far more is refused before it can
     // exhaust memory.
@@ -788,7 +788,7 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
                     if (!state.wholeKnown) {
                         state.wholeKnown = true;
                         state.wholeFrom = static_cast<size_t>(cursor - start);
-                        state.wholeBytes = wholeModuleBytes(value->text);
+                        state.wholeBytes = value->text;
                     }
                     break;
                 }
@@ -1140,17 +1140,19 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
         state.pool.clear();
         if (depth != 0)
             fail("stack not empty at EOF");
-        // The format has no end record. What marks a whole module is the end of its
+        // A file that records its whole must hold it: a cut between two records, even
+        // between two sections, leaves it short.
+        if (state.module && !stopAtEndOfInfo && state.wholeKnown
+            && static_cast<uint64_t>(inputSize - state.wholeFrom)
+                < wholeModuleBytes(state.wholeBytes))
+            throw HException("premature end of Zelk file");
+        // A file without that record (written before writers made it, or by another
+        // writer) is judged as the format allows: what marks a whole module is the end of its
         // information, which the writer always writes, and places that earlier records
         // promise: every label that the scope tree names before the sections place it (in
         // an object file; the linker may drop labelled code), and in an executable the
         // marker that ends each section the linker began with its begin marker. A file
         // cut after a record leaves one of them missing.
-        // A file that records its whole must hold it; the cut goes unnoticed otherwise
-        // where it falls between two records.
-        if (state.module && !stopAtEndOfInfo && state.wholeKnown
-            && static_cast<uint64_t>(inputSize - state.wholeFrom) < state.wholeBytes)
-            throw HException("premature end of Zelk file");
         if (state.module && !stopAtEndOfInfo) {
             bool linked = false;
             std::set<std::string> begun;
