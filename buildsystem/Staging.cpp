@@ -9,6 +9,7 @@
 #include "core/ProjectSystem.h"
 #include "objfmt/PackageArchive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -156,6 +157,15 @@ bool StandardBuildSystem::combineProject(
 void StandardBuildSystem::updatePackageMember(Builder* builder, const QString& package,
     const QString& member, const QString& file, bool quiet, bool replace)
 {
+    // Members are installed below the installation folder; a name that leads out of it
+    // (the staged file lies elsewhere) makes a package that no installation takes.
+    if (QDir::isAbsolutePath(member) || member.split(u'/').contains(QStringLiteral(".."))) {
+        if (builder)
+            builder->error(QStringLiteral("The package member ") + member + QStringLiteral(" of ")
+                + package + QStringLiteral(" names a place outside the installation folder"));
+        buildFailed = true;
+        return;
+    }
     const QString decompressed = package + QStringLiteral(".decompressed");
     const std::string decompressedName = QFile::encodeName(decompressed).toStdString();
     PackageArchive old;

@@ -14,6 +14,8 @@ struct PackageMember {
     // Where the bytes start in sourcePath.
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
+    // 1 when the file was writable by its owner as it was packed: installed, it is writable
+    // again; 0 installs it read-only.
     std::uint8_t attributeFlag = 0;
     // Seconds since 1970-01-01 UTC, of the file the member was made from.
     std::uint32_t modificationTime = 0;

@@ -402,6 +402,8 @@ void ZelkScope::encode(ZelkWriter& writer)
     writer.writeTag(static_cast<unsigned char>(scopeKind));
     writer.writeTag(ZelkTag::dup);
     writeAlias(writer);
+    if (!ownerScope && scopeKind == ZelkTag::scopeModule)
+        writer.markModuleWhole();
     for (const auto& [key, object] : symbols) {
         auto* symbol = zelkCast<ZelkSymbol>(object);
         if (!symbol)

@@ -220,6 +220,11 @@ struct ReadState {
     bool poolSwitched = false;
     ObjectPool* savedPool = nullptr;
     bool endOfInfo = false;
+    // The writer's record of the module's whole: the record bytes that follow the record
+    // (which ends at wholeFrom) up to the end of the file.
+    bool wholeKnown = false;
+    size_t wholeFrom = 0;
+    const InternedString* wholeBytes = nullptr;
     // Bytes that strings and SETBYTES may still take from the pools; a file of the writer
     // uses each pool byte once, so a file that asks for far more is refused before it can
     // exhaust memory.
@@ -278,6 +283,27 @@ void traceStack(
         }
     }
     std::cout << '\n';
+}
+
+bool isWholeModuleAttribute(const char* text, uint32_t length)
+{
+    const size_t own = std::strlen(zelkWholeModuleAttribute);
+    return text && length == own && std::memcmp(text, zelkWholeModuleAttribute, own) == 0;
+}
+
+// The decimal count of the record; anything else is no record a writer made.
+uint64_t wholeModuleBytes(const InternedString* value)
+{
+    if (!value || value->length == 0 || value->length > 19)
+        fail("bad record of the module's length");
+    uint64_t count = 0;
+    for (uint32_t i = 0; i < value->length; ++i) {
+        const char c = value->text[i];
+        if (c < '0' || c > '9')
+            fail("bad record of the module's length");
+        count = count * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return count;
 }
 
 } // namespace
@@ -755,7 +781,18 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
             case ZelkTag::attribute: {
                 ZelkString* value = popString();
                 ZelkString* key = popString();
-                state.needModule()->setAttribute(key->text, value->text);
+                ZelkModule* module = state.needModule();
+                // The writer's record of how many record bytes follow it is the reader's,
+                // not the module's: it is not kept among the attributes.
+                if (key->text && isWholeModuleAttribute(key->text->text, key->text->length)) {
+                    if (!state.wholeKnown) {
+                        state.wholeKnown = true;
+                        state.wholeFrom = static_cast<size_t>(cursor - start);
+                        state.wholeBytes = value->text;
+                    }
+                    break;
+                }
+                module->setAttribute(key->text, value->text);
                 break;
             }
             case ZelkTag::linkOrderPriority: {
@@ -1103,7 +1140,14 @@ ZelkModule* ZelkReader::readModule(bool trace, bool stopAtEndOfInfo)
         state.pool.clear();
         if (depth != 0)
             fail("stack not empty at EOF");
-        // The format has no end record. What marks a whole module is the end of its
+        // A file that records its whole must hold it: a cut between two records, even
+        // between two sections, leaves it short.
+        if (state.module && !stopAtEndOfInfo && state.wholeKnown
+            && static_cast<uint64_t>(inputSize - state.wholeFrom)
+                < wholeModuleBytes(state.wholeBytes))
+            throw HException("premature end of Zelk file");
+        // A file without that record (written before writers made it, or by another
+        // writer) is judged as the format allows: what marks a whole module is the end of its
         // information, which the writer always writes, and places that earlier records
         // promise: every label that the scope tree names before the sections place it (in
         // an object file; the linker may drop labelled code), and in an executable the

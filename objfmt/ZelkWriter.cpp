@@ -4,6 +4,7 @@
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkObject.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -336,26 +337,64 @@ void ZelkWriter::checkFinished() const
         throw HException("can't write object file: records leave operands behind");
 }
 
+void ZelkWriter::markModuleWhole()
+{
+    if (wholeMark == SIZE_MAX)
+        wholeMark = records.size();
+}
+
+ZelkWriter::WholeRecord ZelkWriter::wholeRecord() const
+{
+    WholeRecord whole;
+    if (wholeMark == SIZE_MAX)
+        return whole;
+    const std::string key = zelkWholeModuleAttribute;
+    const std::string value = std::to_string(records.size() - wholeMark);
+    // Its strings go at the end of the pool, so no other string moves.
+    if (stringPool.size() + key.size() + value.size() > maxStringPool)
+        throw HException("can't write object file: more than 16 MB of names and bytes");
+    HByteStream out(64, 64);
+    size_t offset = stringPool.size();
+    for (const std::string* text : { &key, &value }) {
+        putLiteral(out, offset);
+        putLiteral(out, text->size());
+        out.putByte(ZelkTag::mkString);
+        offset += text->size();
+    }
+    out.putByte(ZelkTag::attribute);
+    whole.records.assign(out.begin(), out.end());
+    whole.pool.assign(key.begin(), key.end());
+    whole.pool.insert(whole.pool.end(), value.begin(), value.end());
+    return whole;
+}
+
 std::vector<unsigned char> ZelkWriter::finish()
 {
-    checkFinished();
-    HByteStream head(16, 16);
-    putPoolHead(head, stringPool.size());
     std::vector<unsigned char> file;
-    file.reserve(head.size() + stringPool.size() + records.size());
-    file.insert(file.end(), head.begin(), head.end());
-    file.insert(file.end(), stringPool.begin(), stringPool.end());
-    file.insert(file.end(), records.begin(), records.end());
+    writeParts([&file](const unsigned char* bytes, size_t size) {
+        file.insert(file.end(), bytes, bytes + size);
+        return true;
+    });
     return file;
 }
 
 bool ZelkWriter::writeParts(const std::function<bool(const unsigned char*, size_t)>& sink)
 {
     checkFinished();
+    const WholeRecord whole = wholeRecord();
     HByteStream head(16, 16);
-    putPoolHead(head, stringPool.size());
-    for (const HByteStream* part : { &head, &stringPool, &records }) {
-        if (!sink(part->begin(), part->size()))
+    putPoolHead(head, stringPool.size() + whole.pool.size());
+    const size_t mark = std::min(wholeMark, records.size());
+    const std::pair<const unsigned char*, size_t> parts[] = {
+        { head.begin(), head.size() },
+        { stringPool.begin(), stringPool.size() },
+        { whole.pool.data(), whole.pool.size() },
+        { records.begin(), mark },
+        { whole.records.data(), whole.records.size() },
+        { records.begin() + mark, records.size() - mark },
+    };
+    for (const auto& [bytes, size] : parts) {
+        if (size && !sink(bytes, size))
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "objfmt/HByteStream.h"
 #include "objfmt/ObjectPool.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -99,6 +100,13 @@ enum : unsigned char {
 };
 }
 
+// The module attribute in which a writer records the module's whole: the count, in decimal,
+// of the record bytes that follow that record to the end of the file. It comes right after
+// the module's own definition, so that a file cut anywhere after it is known to be cut. A
+// reader that does not know it keeps it as an attribute; this system's reader refuses a
+// file that holds fewer bytes, and keeps it out of the module's attributes.
+inline constexpr char zelkWholeModuleAttribute[] = "zelk.record_bytes";
+
 // Collects the records and the string pool of one Zelk file while the model's nodes write
 // themselves, then joins them into the file. It refuses (with an HException) any model that
 // would give a file its own reader rejects.
@@ -129,6 +137,9 @@ public:
     uint32_t aliasFor(ZelkObject* object);
 
     void writeModule(ZelkModule* module, bool hideItems = false);
+    // Called by the top module right after its definition: the record of the module's
+    // whole goes there when the file is made.
+    void markModuleWhole();
     void writeSection(ZelkSection* section);
     void writeFragment(ZelkFragment* fragment);
 
@@ -160,7 +171,16 @@ public:
 private:
     // Marks the objects whose definition this writer has written; a reference to any
     // other is refused.
+    // The records and the pool bytes of the module's whole, for the mark; none without one.
+    struct WholeRecord {
+        std::vector<unsigned char> records;
+        std::vector<unsigned char> pool;
+    };
+    WholeRecord wholeRecord() const;
+
     uint32_t writerNumber;
+    // Where in the records the record of the module's whole goes; none when SIZE_MAX.
+    size_t wholeMark = SIZE_MAX;
     uint32_t stackDepth = 0;
     uint32_t nesting = 0;
 };

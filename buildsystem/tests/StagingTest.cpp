@@ -101,6 +101,27 @@ TEST_F(StagingTest, PackageMembersAreAddedThenTested)
     (void)a;
 }
 
+// A staged file beside the installation is named by a path that leads out of it: the
+// build fails and names the member, and no package is written.
+TEST_F(StagingTest, AMemberOutsideTheInstallationFailsThePackageBuild)
+{
+    globalMacroTable.setMacro("VindleDir", dir() + "/install");
+    QDir().mkpath(dir() + "/install");
+    ProjectElement* stage = project("Stage", "Staging");
+    file(stage, "a.txt", "A\n");
+    const QString package = dir() + "/out.hzq";
+    ProjectSystem::setProjectProperty(
+        stage, system.stagePackageFilePathProperty, "Common", package);
+    projects.rebuildProjectIndex();
+    builder.clear();
+    system.build(stage, "Debug", &builder, 0, true, false);
+    EXPECT_TRUE(system.buildFailed);
+    EXPECT_EQ(builder.lines("error "),
+        QStringList({ "The package member ../Stage/Debug/a.txt of " + package
+            + " names a place outside the installation folder" }));
+    EXPECT_FALSE(QFileInfo::exists(package));
+}
+
 TEST_F(StagingTest, UnreadablePackageIsAnErrorAndStaysAsItWas)
 {
     const QString package = dir() + "/damaged.hzq";

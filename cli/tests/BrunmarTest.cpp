@@ -188,6 +188,61 @@ TEST(Brunmar, FailedBuildAndLookupsEndWithStatusOne)
     EXPECT_TRUE(missing.err.startsWith("load error: ")) << missing.err.toStdString();
 }
 
+// A staged file that lies outside the installation gets a member name that leads out of it
+// (its absolute path, or "../..."), which no installation takes: the package build fails
+// and names the member.
+TEST(Brunmar, APackageMemberOutsideTheInstallationFailsTheBuild)
+{
+    QTemporaryDir dir;
+    QFile text(dir.path() + "/a.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("A\n");
+    text.close();
+    QFile solution(dir.path() + "/Pkg.hzp");
+    ASSERT_TRUE(solution.open(QIODevice::WriteOnly));
+    solution.write("<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Pkg\" version=\"1\">\n"
+                   "  <configuration Name=\"Debug\"/>\n  <project Name=\"Pkg\">\n"
+                   "    <configuration Name=\"Common\" project_directory=\"\" "
+                   "project_type=\"Staging\" stage_package_filepath=\"pkg.hzq\"/>\n"
+                   "    <file Name=\"a.txt\" file_name=\"a.txt\"/>\n  </project>\n</solution>\n");
+    solution.close();
+    const ProgramRun run
+        = runProgram("brunmar", { "-config", "Debug", "Pkg.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(run.status, 1) << run.out.toStdString();
+    const QString all = run.out + run.err;
+    EXPECT_TRUE(all.contains(QStringLiteral("names a place outside the installation folder")))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("The package member ") + dir.path()
+        + QStringLiteral("/Debug/a.txt of pkg.hzq")))
+        << all.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/pkg.hzq"));
+}
+
+// A project given by the name of a shipped template is filled in from the installation's
+// template file, and the solution builds.
+TEST(Brunmar, ASolutionNamingTheExecutableTemplateLoadsAndBuilds)
+{
+    QTemporaryDir dir;
+    QFile solution(dir.path() + "/Blink.hzp");
+    ASSERT_TRUE(solution.open(QIODevice::WriteOnly));
+    solution.write("<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Blink\" version=\"1\">\n"
+                   "  <project Name=\"Blink\" template_name=\"Executable\"/>\n</solution>\n");
+    solution.close();
+    QFile startup(dir.path() + "/startup.s");
+    ASSERT_TRUE(startup.open(QIODevice::WriteOnly));
+    startup.write(" .code\nstart:: mov.w #0x5A80, &0x0120\ndone: jmp done\n"
+                  " .rseg INTVEC:CONST\n .keep\n .org 0x1E\n .dw start\n");
+    startup.close();
+    const ProgramRun shown = runProgram(
+        "brunmar", { "-config", "Debug", "-show", "Blink.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(shown.status, 0) << shown.out.toStdString() << shown.err.toStdString();
+    EXPECT_FALSE(shown.err.contains(QStringLiteral("load error"))) << shown.err.toStdString();
+    const ProgramRun built
+        = runProgram("brunmar", { "-config", "Debug", "Blink.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Debug/Blink.hzx")) << built.out.toStdString();
+}
+
 TEST(Brunmar, MacroOptionChangesTheStoredGlobalMacros)
 {
     QTemporaryDir dir;

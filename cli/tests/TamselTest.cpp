@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -38,7 +41,97 @@ QString makeHex(const QString& dir, const QString& name, const QByteArray& bytes
     return p.exitCode() == 0 ? hex : QString();
 }
 
+// Runs the program on each list of arguments in directory, a few at a time; the results in
+// the order of the lists.
+std::vector<ProgramRun> runEach(
+    const char* name, const std::vector<QStringList>& arguments, const QString& directory)
+{
+    std::vector<ProgramRun> runs(arguments.size());
+    constexpr size_t together = 6;
+    for (size_t first = 0; first < arguments.size(); first += together) {
+        const size_t last = std::min(arguments.size(), first + together);
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (size_t i = first; i < last; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setWorkingDirectory(directory);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HOME"), directory);
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), directory + QStringLiteral("/.config"));
+            p->setProcessEnvironment(env);
+            p->start(programPath(name), arguments[i]);
+            processes.push_back(std::move(p));
+        }
+        for (size_t i = first; i < last; ++i) {
+            QProcess& p = *processes[i - first];
+            if (!p.waitForFinished(120000)) {
+                p.kill();
+                p.waitForFinished();
+            }
+            runs[i].status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+            runs[i].out = QString::fromLocal8Bit(p.readAllStandardOutput());
+            runs[i].err = QString::fromLocal8Bit(p.readAllStandardError());
+        }
+    }
+    return runs;
+}
+
 } // namespace
+
+// An executable of three sections cut at any byte, also between two sections, is no
+// program: the dumper and the loader refuse it. One written before the writers recorded the
+// module's whole still reads.
+TEST(Tamsel, CutExecutablesAreRefusedByTheDumperAndTheLoader)
+{
+    QTemporaryDir dir;
+    const QString fixture = QStringLiteral(ORV_SOURCE_DIR "/objfmt/tests/data/zelk/three-sections");
+    ASSERT_TRUE(QFile::copy(fixture + ".s", dir.path() + "/three.s"));
+    ASSERT_EQ(runProgram("has", { "three.s", "-o", "three.hzo" }, dir.path()).status, 0);
+    const ProgramRun linked = runProgram("ostrel",
+        { "three.hzo", "-TCODE=4400", "-TCONST=4500", "-TINTVEC=FFE0", "-o", "three.hzx" },
+        dir.path());
+    ASSERT_EQ(linked.status, 0) << linked.err.toStdString();
+    QFile file(dir.path() + "/three.hzx");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const QStringList loadOptions
+        = { "-target", "sim", "-quiet", "-setprop", "Simulation Time Limit=1" };
+
+    // The whole file, and the one written before the record: three sections, downloaded.
+    ASSERT_TRUE(QFile::copy(fixture + ".hzx", dir.path() + "/before.hzx"));
+    for (const char* name : { "three.hzx", "before.hzx" }) {
+        SCOPED_TRACE(name);
+        const ProgramRun dumped = runProgram("dumrik", { "-t", name }, dir.path());
+        EXPECT_EQ(dumped.status, 0) << dumped.err.toStdString();
+        EXPECT_EQ(dumped.out.count(QRegularExpression(QStringLiteral(" (CODE|CONST|INTVEC)\n"))), 3)
+            << dumped.out.toStdString();
+        const ProgramRun loaded
+            = runProgram("tamsel", loadOptions + QStringList { name }, dir.path());
+        EXPECT_EQ(loaded.status, 0) << loaded.err.toStdString();
+    }
+
+    std::vector<QStringList> dumps;
+    std::vector<QStringList> loads;
+    for (qsizetype length = 0; length < whole.size(); ++length) {
+        const QString name = QStringLiteral("cut%1.hzx").arg(length);
+        QFile cut(dir.path() + u'/' + name);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.left(length));
+        cut.close();
+        dumps.push_back({ "-t", name });
+        loads.push_back(loadOptions + QStringList { name });
+    }
+    const std::vector<ProgramRun> dumped = runEach("dumrik", dumps, dir.path());
+    const std::vector<ProgramRun> loaded = runEach("tamsel", loads, dir.path());
+    for (size_t length = 0; length < dumped.size(); ++length) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(dumped[length].status, 1) << dumped[length].out.toStdString();
+        EXPECT_FALSE(dumped[length].err.isEmpty());
+        EXPECT_EQ(loaded[length].status, 1) << loaded[length].out.toStdString();
+        EXPECT_TRUE(loaded[length].err.startsWith(QStringLiteral("error: ")))
+            << loaded[length].err.toStdString();
+    }
+}
 
 TEST(Tamsel, BannerUsageAndLists)
 {

@@ -1,9 +1,9 @@
 #include "objfmt/tests/ExecutableFixture.h"
 
 #include "core/HException.h"
-#include "debugger/DownloadSections.h"
 #include "target/interfaces/TargetInterface.h"
 #include "target/interfaces/TargetMemoryInterface.h"
+#include "target/interfaces/ZelkSectionDownload.h"
 
 #include <cstring>
 #include <map>

@@ -5,7 +5,6 @@
 #include "core/GlobalMacros.h"
 #include "core/Path.h"
 #include "debugger/DebugInformation.h"
-#include "debugger/DownloadSections.h"
 #include "objfmt/LoadFiles.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
@@ -13,6 +12,7 @@
 #include "objfmt/ZelkObject.h"
 #include "target/interfaces/BreakpointDescription.h"
 #include "target/interfaces/MSP430Registers.h"
+#include "target/interfaces/ZelkSectionDownload.h"
 #include "target/simulator/MSP430Monitor.h"
 #include "target/simulator/tests/MspdebugSim.h"
 

@@ -314,7 +314,7 @@ void VindleWindow::installPackage()
                 // The installed file is replaced only by a whole new one.
                 const bool written = package.read(member, bytes)
                     && writeFileWithTime(destination, std::size_t(bytes.size()), bytes.constData(),
-                        member.attributeFlag != 0, member.modificationTime);
+                        member.attributeFlag == 0, member.modificationTime);
                 if (!written && !cannotWrite())
                     return;
             }

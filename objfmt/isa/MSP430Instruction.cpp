@@ -302,10 +302,16 @@ int encode(uint32_t opcode, bool hasSource, bool hasDestination, uint32_t addres
             put(v);
             break;
         case movaIndexedSource:
-        case movaIndexedDestination:
+        case movaIndexedDestination: {
+            // With PC as the index register the offset counts from its own word, as the
+            // symbolic operands of the other forms do.
+            const unsigned index = addressForm(opcode) == movaIndexedSource
+                ? sourceRegister(opcode)
+                : destinationRegister(opcode);
             put(opcode);
-            put(v);
+            put(index == pcRegister ? v - (address + 2) : v);
             break;
+        }
         default:
             put(opcode);
             break;

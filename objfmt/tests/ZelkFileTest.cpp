@@ -2,9 +2,11 @@
 #include "ZelkFileBuilder.h"
 #include "core/HException.h"
 #include "objfmt/ZelkLinkContext.h"
+#include "objfmt/ZelkWriter.h"
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -216,6 +218,42 @@ TEST_F(ZelkFileTest, EndOfInfo)
     ASSERT_NE(whole, nullptr);
     EXPECT_EQ(whole->sections.size(), 1u);
     releaseModulePool(whole);
+}
+
+// The writer records how many record bytes follow the module's definition. The reader keeps
+// the record out of the module's attributes, refuses a full read of a file that holds fewer
+// bytes or a record that is no count, and an information-only read asks nothing of it.
+TEST_F(ZelkFileTest, TheRecordOfTheModulesWhole)
+{
+    const std::vector<unsigned char> file = writeZelk(buildRichModule());
+    const std::string text(file.begin(), file.end());
+    const size_t key = text.find(zelkWholeModuleAttribute);
+    ASSERT_NE(key, std::string::npos);
+    ZelkModule* whole = readZelk(file);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->attribute(name(zelkWholeModuleAttribute)), nullptr);
+    EXPECT_STREQ(whole->attribute(name("dependencies"))->text, "main.s;board.h");
+    releaseModulePool(whole);
+
+    std::vector<unsigned char> notACount = file;
+    notACount[key + std::strlen(zelkWholeModuleAttribute)] = 'x';
+    EXPECT_EQ(readFailure(notACount), "bad object file: bad record of the module's length");
+    ZelkModule* info = readZelk(notACount, true);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->attribute(name(zelkWholeModuleAttribute)), nullptr);
+    releaseModulePool(info);
+
+    const std::vector<unsigned char> cut(file.begin(), file.end() - 1);
+    EXPECT_NE(readFailure(cut), "(no failure)");
+    EXPECT_EQ(readFailure(cut, true), "(no failure)");
+
+    // A file written before the record reads as it did.
+    const std::vector<unsigned char> before = fixture("three-sections.hzx");
+    ASSERT_FALSE(before.empty());
+    ZelkModule* old = readZelk(before);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->sections.size(), 3u);
+    releaseModulePool(old);
 }
 
 TEST_F(ZelkFileTest, TraceOfAnUnknownTag)

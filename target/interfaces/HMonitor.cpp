@@ -18,7 +18,7 @@ void HMonitor::downloadModule(ZelkModule* module)
         if (!section || !(section->flags & loadableSectionFlag))
             continue;
         try {
-            downloadZelkSection(*this, *section, false);
+            downloadSections(*this, *section);
         } catch (const HException& e) {
             emit message(QString::fromStdString(e.message), 4);
             throw;

@@ -579,16 +579,19 @@ void MSP430Monitor::executeAddressWord(uint32_t opcode)
         writeReg(dst, memory_->readAddressWord(fetchWord() | src << 16));
         break;
     case msp430::movaIndexedSource: {
+        // PC as the index is the address of the offset word, as in the 16-bit forms.
+        const uint32_t base = readReg(src);
         const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
-        writeReg(dst, memory_->readAddressWord((readReg(src) + offset) & 0xFFFFF));
+        writeReg(dst, memory_->readAddressWord((base + offset) & 0xFFFFF));
         break;
     }
     case msp430::movaAbsoluteDestination:
         memory_->writeAddressWord(fetchWord() | dst << 16, readReg(src) & 0xFFFFF);
         break;
     case msp430::movaIndexedDestination: {
+        const uint32_t base = readReg(dst);
         const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
-        memory_->writeAddressWord((readReg(dst) + offset) & 0xFFFFF, readReg(src) & 0xFFFFF);
+        memory_->writeAddressWord((base + offset) & 0xFFFFF, readReg(src) & 0xFFFFF);
         break;
     }
     case msp430::movaImmediate:

@@ -13,6 +13,12 @@ const char* sectionTypeDirective(uint32_t type)
     return type < 6 ? names[type] : "?";
 }
 
+// The first character of a name: a letter or "_".
+bool isWordStart(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
 } // namespace
 
 Assembler::Assembler(Diagnostics& diagnostics, SourceReader& reader)
@@ -501,8 +507,18 @@ void Assembler::assembleSource()
             }
         }
 
-        const std::string word = reader.tokenText();
+        std::string word = reader.tokenText();
         auto found = handlerTable.find(word);
+        // A dot word ends at its second dot, as the operator words do (".EQ."); the dotted
+        // directive spellings (".DS.W", ".DC.B") go on with the letters written after it.
+        if (found == handlerTable.end() && word.size() > 1 && word.front() == '.'
+            && word.back() == '.' && isWordStart(reader.currentChar())) {
+            reader.nextToken(1);
+            if (reader.token() == TokenIdentifier) {
+                word += reader.tokenText();
+                found = handlerTable.find(word);
+            }
+        }
         if (found != handlerTable.end()) {
             if (active || found->second.runWhenInactive) {
                 keyword = word;

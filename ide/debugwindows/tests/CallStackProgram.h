@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/Path.h"
-#include "debugger/DownloadSections.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "objfmt/LoadFiles.h"
 #include "objfmt/ZelkObject.h"
 #include "target/interfaces/BreakpointDescription.h"
 #include "target/interfaces/TargetMemoryInterface.h"
+#include "target/interfaces/ZelkSectionDownload.h"
 #include "target/simulator/MSP430Monitor.h"
 
 #include <QCoreApplication>

@@ -189,11 +189,13 @@ TEST(ShippedTemplates, TheProjectTemplateFileOffersTheF449AndStillOpensSolutions
     EXPECT_EQ(templates.first().type, "Executable");
     EXPECT_EQ(definitions.configurations().keys(), QStringList({ "Debug", "Release" }));
 
-    // The core's store reads the same file when a solution opens: it loads, and finds no
-    // template to fill projects in from.
+    // The core's store reads the same file when a solution opens: a project that names
+    // the template by its template_name finds it, with its configurations.
     ProjectTemplateStore store(&fixture.projects);
     ASSERT_NE(store.root(), nullptr);
-    EXPECT_EQ(store.findProjectTemplate(QStringLiteral("Executable")), nullptr);
+    const TemplateNode* executable = store.findProjectTemplate(QStringLiteral("Executable"));
+    ASSERT_NE(executable, nullptr);
+    EXPECT_EQ(executable->attribute(QStringLiteral("type")), QStringLiteral("Executable"));
     EXPECT_EQ(store.findProjectTemplate(QString()), nullptr);
 
     for (const char* file : { "/targets/project_templates.xml", "/bin/templates.xml" }) {

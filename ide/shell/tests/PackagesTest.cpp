@@ -84,7 +84,7 @@ protected:
             file.close();
             EXPECT_TRUE(archive.addMember(QFile::encodeName(source).toStdString(),
                 member.name.toStdString(), 0, std::uint32_t(member.bytes.size()),
-                member.readOnly ? 1 : 0, member.time));
+                member.readOnly ? 0 : 1, member.time));
         }
         const QString path = install.path() + QLatin1Char('/') + QLatin1String(name);
         const QString written = compressed ? path + QStringLiteral(".plain") : path;

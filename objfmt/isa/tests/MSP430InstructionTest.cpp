@@ -425,8 +425,8 @@ TEST(MSP430Instruction, WordsMadeFromADecodedInstructionAreTheSame)
             const uint32_t opcode = uint32_t(insn.extended ? insn.extension : 0) << 16 | insn.word;
             auto value = [&](int slot) {
                 const Operand& o = slot == 0 ? insn.source : insn.destination;
-                // A symbolic operand is given as the address it names.
-                if (o.mode == Mode::Symbolic && insn.format != Format::Address)
+                // A symbolic operand is given as the address it names, MOVA's too.
+                if (o.mode == Mode::Symbolic)
                     return o.value + o.wordAddress;
                 return o.value;
             };

@@ -103,6 +103,25 @@ TEST(Monitor, DownloadModuleWritesLoadableSections)
         log.lines, (Lines { "progress 0/4 Programming 4 bytes of .text bytes", "progress 4" }));
 }
 
+// The bytes between two items of a section are not the section's: what the target holds
+// there stays.
+TEST(Monitor, DownloadModuleWritesOnlyTheBytesOfTheSections)
+{
+    TestMonitor m;
+    ModuleFixture f;
+    ZelkSection* code = f.add(".text", 0x80001, 0xF000, { 1, 2 });
+    code->addInsn(new PlacedBytes(0xF010, { 3, 4 }));
+    std::fill(m.memory.bytes.begin() + 0xF000, m.memory.bytes.begin() + 0xF020, 0xAA);
+    SignalLog log(m);
+    m.downloadModule(f.module);
+    EXPECT_EQ(m.memory.callsOf("W"), (Lines { "W f000 2", "W f010 2" }));
+    for (uint32_t at = 0xF002; at < 0xF010; ++at)
+        EXPECT_EQ(m.memory.bytes[at], 0xAA) << std::hex << at;
+    EXPECT_EQ(m.memory.bytes[0xF011], 4);
+    EXPECT_EQ(log.lines,
+        (Lines { "progress 0/4 Programming 18 bytes of .text bytes", "progress 2", "progress 4" }));
+}
+
 TEST(Monitor, ModuleWithoutLoadableSectionsDownloadsNothing)
 {
     TestMonitor m;
@@ -135,7 +154,7 @@ TEST(Monitor, SectionDownloadBlocksAndCheck)
     const Case cases[] = {
         { 0xFFFFFFFF, { "W 1000 8192", "W 3000 1808" } },
         { 1023, { "W 1000 1020", "W 13fc 1020", "W 17f8 1020" } },
-        { 2, { "W 1000 4", "W 1004 4" } },
+        { 2, { "W 1000 2", "W 1002 2", "W 1004 2", "W 1006 2" } },
     };
     for (const Case& c : cases) {
         struct SizedMemory : RecordingMemory {
@@ -153,7 +172,7 @@ TEST(Monitor, SectionDownloadBlocksAndCheck)
             TargetMemoryInterface* programMemoryInterface() override { return mem; }
         } target;
         target.mem = &memory;
-        downloadZelkSection(target, *s, false);
+        downloadSections(target, *s);
         EXPECT_EQ(memory.callsOf("W"), c.writes) << c.transfer;
     }
 
@@ -162,9 +181,9 @@ TEST(Monitor, SectionDownloadBlocksAndCheck)
     ModuleFixture f;
     ZelkSection* fits = f.add("fits", 0x80001, 0x1000, std::vector<uint8_t>(0x1000, 1));
     ZelkSection* big = f.add("big", 0x80001, 0x1800, std::vector<uint8_t>(0x1000, 1));
-    EXPECT_NO_THROW(downloadZelkSection(m, *fits, true));
+    EXPECT_NO_THROW(checkZelkSectionFits(m, *fits));
     try {
-        downloadZelkSection(m, *big, true);
+        checkZelkSectionFits(m, *big);
         FAIL() << "no exception";
     } catch (const HException& e) {
         EXPECT_EQ(e.message, "Section big is too big for target");

@@ -1,5 +1,7 @@
 #include "SimulatorTestSupport.h"
 
+#include "objfmt/isa/MSP430Instruction.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -199,6 +201,12 @@ TEST(MSP430Simulator, AddressWordInstructions)
             { 0x312, 0x0007 } },
         { "MOVA R5,4(R6)", { 0x0576, 0x0004 }, { { 5, 0x7ABCD }, { 6, 0x30C } }, 0, 5, 0x7ABCD, 0,
             4, {}, { 0x310, 0xABCD } },
+        // With PC as the index, the offset counts from its own word (0xC002), as the
+        // symbolic operands of the 16-bit instructions do.
+        { "MOVA EDE,R5", { 0x0035, 0x00FE }, {}, 0, 5, 0x35678, 0, 4,
+            { { 0xC100, 0x5678 }, { 0xC102, 0x0003 } } },
+        { "MOVA R5,EDE", { 0x0570, 0x010E }, { { 5, 0x7ABCD } }, 0, 5, 0x7ABCD, 0, 4, {},
+            { 0xC110, 0xABCD } },
         { "RRCM.A #2,R5", { 0x0445 }, { { 5, 0x00003 } }, 0, 5, 0x80000, N | C, 0 },
         { "RLAM.W #4,R5", { 0x0E55 }, { { 5, 0x1234 } }, 0, 5, 0x2340, C, 0 },
         { "RRAM.W #1,R5", { 0x0155 }, { { 5, 0x8001 } }, V, 5, 0xC000, N | C | V, 0 },
@@ -219,6 +227,30 @@ TEST(MSP430Simulator, AddressWordInstructions)
     };
     for (const InstructionCase& c : cases)
         runCase(c);
+}
+
+// MOVA on a label, both ways, with the words the object model writes for it: the program
+// reads and writes the label's 20-bit word.
+TEST(MSP430Simulator, MovaOnALabelReachesTheLabel)
+{
+    constexpr uint32_t label = 0xC100;
+    std::vector<uint16_t> program;
+    for (uint32_t opcode : { 0x0037u, 0x0770u }) { // MOVA label, R7; MOVA R7, label + 4
+        const uint32_t address = 0xC000 + 2 * uint32_t(program.size());
+        const uint32_t target = opcode == 0x0037u ? label : label + 4;
+        uint16_t words[4] = {};
+        const int count = msp430::encode(
+            opcode, opcode == 0x0037u, opcode != 0x0037u, address, [target](int) { return target; },
+            words);
+        program.insert(program.end(), words, words + count);
+    }
+    Simulator s(true);
+    s.load(program);
+    s.writeWords(label, { 0x5678, 0x0003 });
+    s.step(2);
+    EXPECT_EQ(s.reg(7), 0x35678u);
+    EXPECT_EQ(s.word(label + 4), 0x5678u);
+    EXPECT_EQ(s.word(label + 6), 0x0003u);
 }
 
 TEST(MSP430Simulator, UnsupportedOpcodesChangeNothing)

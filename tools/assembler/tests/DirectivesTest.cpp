@@ -75,6 +75,27 @@ TEST_F(Directives, DataAndStorage)
         EXPECT_EQ(bytes(text), expected) << text;
 }
 
+// The directive table's spellings with a dot inside, in capitals and small letters, after a
+// label too; the dot word of an operator still ends at its second dot.
+TEST_F(Directives, DottedSpellingsAssembleAsWritten)
+{
+    const std::pair<const char*, const char*> table[] = {
+        { " .DC.B 1, 2\n", "01 02" },
+        { " .DC.W 5\n", "05 00" },
+        { " .DC.L 1\n", "01 00 00 00" },
+        { " .DS.B 2\n", "00 00" },
+        { " .DS.W 2\n", "00 00 00 00" },
+        { " .DS.L 1\n", "00 00 00 00" },
+        { " .dc.b 7\n .ds.w 1\n .ds.l 1\n", "07 00 00 00 00 00 00" },
+        { "w .DS.W 3\n db 1\n", "00 00 00 00 00 00 01" },
+        { "b: .dc.w 0x1234\n", "34 12" },
+        { " .DC.B 1 .EQ. 1\n", "01" },
+    };
+    for (const auto& [text, expected] : table)
+        EXPECT_EQ(bytes(text), expected) << text;
+    EXPECT_EQ(messages(" .DS.X 1\n"), "(2): error: unknown mnemonic or directive .DS.X\n");
+}
+
 TEST_F(Directives, DataItemsAndTypes)
 {
     EXPECT_EQ(kinds(" ds.w 3\n fill 4\nv dv WORD\n db 1\n"),

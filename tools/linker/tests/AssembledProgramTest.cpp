@@ -5,6 +5,7 @@
 #include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkReader.h"
+#include "objfmt/ZelkWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -160,45 +161,64 @@ TEST(AssembledProgram, ALabelOnAProcedureLineLabelsTheProcedure)
     EXPECT_EQ(hexFiles["plain"], hexFiles["colon"]);
 }
 
+// MOVA on a label (symbolic source, and symbolic destination) writes the label minus the
+// place of the offset word, as every other symbolic operand does.
+TEST(AssembledProgram, MovaOnALabelCountsFromItsOffsetWord)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(dir.path("mova.s"),
+        " .code\n .keep\n mova 0, r7\n mova value, r7\n mova r7, slot\n mova 0x10(r5), r6\n"
+        "value: dw 0x5678, 1\nslot: dw 0, 0\n");
+    RunResult r = runProgram({ hasPath(), dir.path("mova.s"), "-o", dir.path("mova.hzo") });
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    r = link({ dir.path("mova.hzo"), "-TCODE=0", "-Fhex", "-o", dir.path("mova.hex") });
+    ASSERT_EQ(r.status, 0) << r.err;
+    // 0: 37 00 fe ff (0 - 2); 4: value at 0x10, 0x10 - 6; 8: slot at 0x14, 0x14 - 0x0a;
+    // an index register other than PC keeps its offset as written.
+    EXPECT_EQ(readFile(dir.path("mova.hex")),
+        ":100000003700FEFF37000A0070070A0036051000AF\r\n"
+        ":08001000785601000000000019\r\n"
+        ":00000001FF\r\n");
+}
+
 } // namespace
 
-// The object format has no end record: a file cut after a record must still not read as a
-// whole module. The labels of an object file and the markers that bound each section of an
-// executable show where the file should have gone on. What no record promises cannot be
-// missed: unlabelled data after an object's last label (the source ends with a label), and
-// whole sections after the last one of an executable.
+// The object format has no end record: the writers record, right after the module's own
+// definition, how many record bytes follow. A file cut anywhere, also between two records or
+// between two sections, is refused; a cut before the module leaves no module at all.
 TEST(AssembledProgram, CutFilesAreRefused)
 {
     ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
     ScratchDir dir;
     writeFile(dir.path("sum.s"),
-        " .code\nstart:: mov #0x0A00, sp\nnext: add r5, r4\n dec r5\n jnz next\n"
-        "done: jmp done\n .rseg INTVEC:CONST\n .keep\nreset: .dw start\nvectorsEnd:\n");
+        " .code\nstart:: mov #0x0A00, sp\nnext: add &value, r4\n dec r5\n jnz next\n"
+        "done: jmp done\n .const\nvalue: dw 5\n .rseg INTVEC:CONST\n .keep\nreset: .dw start\n"
+        " dw 1, 2\n");
     ASSERT_EQ(runProgram({ hasPath(), dir.path("sum.s"), "-o", dir.path("sum.hzo") }).status, 0);
-    ASSERT_EQ(
-        link({ dir.path("sum.hzo"), "-TCODE=4400", "-TINTVEC=FFFE", "-o", dir.path("sum.hzx") })
-            .status,
+    ASSERT_EQ(link({ dir.path("sum.hzo"), "-TCODE=4400", "-TCONST=4500", "-TINTVEC=FFF8", "-o",
+                       dir.path("sum.hzx") })
+                  .status,
         0);
     for (const char* name : { "sum.hzo", "sum.hzx" }) {
         SCOPED_TRACE(name);
         const std::vector<unsigned char> whole = readBytes(dir.path(name));
-        size_t sections = 0;
         {
             ZelkMSP430Reader reader(whole.data(), whole.data() + whole.size(), false);
             ZelkModule* module = reader.read();
             ASSERT_NE(module, nullptr);
-            sections = module->sections.size();
+            EXPECT_EQ(module->sections.size(), 3u);
+            // The record is the reader's, not one of the module's attributes.
+            for (const auto& [key, value] : module->attributes)
+                EXPECT_NE(key->str(), zelkWholeModuleAttribute);
             releaseModulePool(module);
         }
         for (size_t length = 1; length < whole.size(); ++length) {
             ZelkMSP430Reader reader(whole.data(), whole.data() + length, false);
             try {
                 if (ZelkModule* module = reader.read()) {
-                    const bool wholeSectionsMissing
-                        = std::string(name) == "sum.hzx" && module->sections.size() < sections;
                     releaseModulePool(module);
-                    EXPECT_TRUE(wholeSectionsMissing)
-                        << "read whole after " << length << " of " << whole.size();
+                    ADD_FAILURE() << "read whole after " << length << " of " << whole.size();
                 }
             } catch (const HException& e) {
                 EXPECT_TRUE(e.message == "premature end of Zelk file"
@@ -206,6 +226,12 @@ TEST(AssembledProgram, CutFilesAreRefused)
                     << e.message;
             }
         }
+        // A read of the module's information stops before the sections and asks nothing of
+        // what follows them.
+        ZelkMSP430Reader info(whole.data(), whole.data() + whole.size() - 1, false);
+        ZelkModule* module = info.readInfo();
+        EXPECT_NE(module, nullptr);
+        releaseModulePool(module);
     }
 }
 

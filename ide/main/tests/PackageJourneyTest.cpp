@@ -1,0 +1,216 @@
+// Packages and templates between the command-line build and the program as a user starts
+// it: a package that brunmar builds from a staging project is installed through Tools >
+// Install Package, and a solution that names a shipped project template opens.
+
+#include "core/GlobalMacros.h"
+#include "core/ProjectElement.h"
+#include "core/ProjectSystem.h"
+#include "ide/debugwindows/MSP430OrvaneWindow.h"
+#include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/main/StartUp.h"
+#include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
+#include "ide/services/ShellServices.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/FileDialog.h"
+#include "ide/widgets/VindleMessageBox.h"
+#include "ide/widgets/VindleStatusBar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+}
+
+class PackageJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        using namespace programinstallation;
+        emptySettingsHome();
+        // The UI definition an installation has, with its Tools menu; the device files
+        // and the template file are copies, so that nothing installed reaches the build tree.
+        copyInto(install.path(), QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        linkBuildTree(install.path(), { "bin/has", "bin/ostrel", "lib", "include" });
+        copyDeviceFiles(install.path());
+        setShellAnswer([this](const ShellQuestion& question) {
+            messages.append(question.caption + QStringLiteral(": ") + question.text);
+            return question.buttons.first();
+        });
+        setModalDialogRunner([this](QDialog* dialog) -> int {
+            auto* box = qobject_cast<VindleMessageBox*>(dialog);
+            messages.append(box ? box->windowTitle() + ": " + box->text() : QString());
+            return box ? box->buttonCode(0) : QDialog::Rejected;
+        });
+        // The program's tool windows and its MSP430 main window, as start-up has them; the
+        // tests after these get back what they had.
+        for (const ToolWindowRecord& record : toolWindowRecords()) {
+            const QString name = QString::fromLatin1(record.guiName);
+            savedFactories.append({ name, ShellServices::toolWindowFactory(name) });
+        }
+        registerProgramToolWindows();
+        registerMSP430MainWindow();
+    }
+
+    void TearDown() override
+    {
+        if (auto* orvane = dynamic_cast<OrvaneWindow*>(main))
+            orvane->connectTargetInterface(nullptr, false);
+        startUp.reset();
+        ShellServices::setMainWindowFactory({});
+        ShellServices::setSettingsFactory({});
+        ShellServices::setProjectWindowMaker({});
+        for (const auto& [name, factory] : savedFactories)
+            ShellServices::registerToolWindowFactory(name, factory);
+        setFileDialogChooser({});
+        setModalDialogRunner({});
+        setShellAnswer({});
+    }
+
+    VindleWindow* start(const QStringList& arguments)
+    {
+        startUp = std::make_unique<StartUp>(arguments, install.path());
+        main = startUp->run(static_cast<VindleApplication*>(qApp));
+        return main;
+    }
+
+    // The entry of the menu bar's menu, as the user opens it.
+    static QAction* menuEntry(VindleWindow* window, const char* menu, const char* name)
+    {
+        for (QAction* top : window->menuBar()->actions()) {
+            if (!top->menu() || top->menu()->title().remove(u'&').trimmed() != QLatin1String(menu))
+                continue;
+            emit top->menu()->aboutToShow();
+            for (QAction* action : top->menu()->actions())
+                if (action->objectName() == QLatin1String(name))
+                    return action;
+        }
+        return nullptr;
+    }
+
+    // brunmar in the folder, with the settings of the test's own home.
+    int brunmar(const QString& folder, const QString& solution)
+    {
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/.config"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ORV_BIN_DIR "/brunmar"),
+            { QStringLiteral("-config"), QStringLiteral("Debug"), solution });
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        output = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    QTemporaryDir install;
+    QTemporaryDir work;
+    QList<std::pair<QString, ShellServices::WindowFactory>> savedFactories;
+    std::unique_ptr<StartUp> startUp;
+    VindleWindow* main = nullptr;
+    QStringList messages;
+    QString output;
+};
+
+bool ownerCanWrite(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0
+        && (status.st_mode & S_IWUSR) != 0;
+}
+
+} // namespace
+
+// A file staged writable installs writable, a file staged read-only installs read-only.
+TEST_F(PackageJourney, APackageBuiltByBrunmarInstallsItsFilesAsTheyWereStaged)
+{
+    const QString folder = work.path();
+    writeText(folder + "/notes.txt", "notes\n");
+    writeText(folder + "/fixed.txt", "fixed\n");
+    writeText(folder + "/Acme.hzp",
+        "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Acme\" version=\"1\">\n"
+        "  <configuration Name=\"Debug\"/>\n  <project Name=\"Acme\">\n"
+        "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Staging\" "
+        "stage_package_filepath=\"acme.hzq\"/>\n"
+        "    <file Name=\"notes.txt\" file_name=\"notes.txt\">\n"
+        "      <configuration Name=\"Common\" "
+        "stage_package_member_name=\"samples/acme/notes.txt\"/>\n    </file>\n"
+        "    <file Name=\"fixed.txt\" file_name=\"fixed.txt\">\n"
+        "      <configuration Name=\"Common\" stage_package_member_name=\"samples/acme/fixed.txt\" "
+        "stage_set_readonly=\"Yes\"/>\n    </file>\n"
+        "  </project>\n</solution>\n");
+    ASSERT_EQ(brunmar(folder, QStringLiteral("Acme.hzp")), 0) << output.toStdString();
+    const QString package = folder + "/acme.hzq";
+    ASSERT_TRUE(QFileInfo::exists(package)) << output.toStdString();
+
+    VindleWindow* window = start({ QStringLiteral("orvane") });
+    ASSERT_NE(window, nullptr);
+    setFileDialogChooser([&package](const FileDialogRequest&) {
+        FileDialogAnswer answer;
+        answer.names = QStringList { package };
+        return answer;
+    });
+    window->updateGUI(window);
+    QAction* installEntry = menuEntry(window, "Tools", "InstallPackage");
+    ASSERT_NE(installEntry, nullptr);
+    ASSERT_TRUE(installEntry->isEnabled());
+    installEntry->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(
+        window->vindleStatusBar()->lastText(), QStringLiteral("1 Package Successfully Installed"));
+
+    const QString notes = install.path() + "/samples/acme/notes.txt";
+    const QString fixed = install.path() + "/samples/acme/fixed.txt";
+    ASSERT_TRUE(QFileInfo::exists(notes));
+    ASSERT_TRUE(QFileInfo::exists(fixed));
+    EXPECT_TRUE(ownerCanWrite(notes));
+    EXPECT_FALSE(ownerCanWrite(fixed));
+}
+
+// A project that the solution names by its template is filled in from the installation's
+// template file when the program opens the solution.
+TEST_F(PackageJourney, ASolutionNamingTheExecutableTemplateOpens)
+{
+    const QString folder = work.path();
+    writeText(folder + "/Blink.hzp",
+        "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Blink\" version=\"1\">\n"
+        "  <project Name=\"Blink\" template_name=\"Executable\"/>\n</solution>\n");
+    VindleWindow* window = start({ QStringLiteral("orvane"), folder + "/Blink.hzp" });
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_NE(theProjectSystem, nullptr);
+    ASSERT_NE(theProjectSystem->root(), nullptr) << messages.join(u'\n').toStdString();
+    ProjectElement* project
+        = ProjectSystem::findProject(theProjectSystem->root(), QStringLiteral("Blink"));
+    ASSERT_NE(project, nullptr);
+    QString type;
+    project->configurationProperty(QStringLiteral("Common"), QStringLiteral("project_type"), type);
+    EXPECT_EQ(type, QStringLiteral("Executable"));
+    EXPECT_NE(project->findFolder(QStringLiteral("Source Files")), nullptr);
+    EXPECT_NE(theProjectSystem->root()->findConfiguration(QStringLiteral("Debug")), nullptr);
+    EXPECT_NE(theProjectSystem->root()->findConfiguration(QStringLiteral("Release")), nullptr);
+}
