@@ -164,7 +164,7 @@ public slots:
     ProjectItem* getTopProjectItem() const;
     ProjectItem* selectNode(ProjectElement* element);
     void setActiveProject() override;
-    void setActiveProject(const QString& name);
+    void setActiveProject(const QString& name) override;
     void setActiveProject(ProjectElement* element);
 
     // Row commands.

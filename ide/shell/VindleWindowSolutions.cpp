@@ -105,6 +105,10 @@ void VindleWindow::openSolution(const QString& path)
         }
         setCurrentProject(path);
         showIdeState(state);
+        // Opening announced a solution without an active project, which filled the
+        // configuration box: the session's configuration is its first entry only in an
+        // empty box.
+        buildConfigurationCombo->clear();
         loadSession(path);
         showSolutionExplorer();
         connectSourceControl();
@@ -444,7 +448,11 @@ void VindleWindow::activeProjectChanged(ProjectElement* project)
 
 void VindleWindow::setActiveProject(const QString& name)
 {
-    activeProjectChanged(name);
+    // The explorer holds the active project; its announcement fills the boxes and menus.
+    if (SolutionExplorerServices* explorer = solutionExplorer())
+        explorer->setActiveProject(name);
+    else
+        activeProjectChanged(name);
 }
 
 void VindleWindow::setBuildConfiguration(const QString& name)
