@@ -182,5 +182,51 @@ TEST_F(Sessions, AReopenedSolutionHasItsActiveProjectAndConfigurationBack)
     EXPECT_EQ(main->buildConfigurationComboBox()->count(), 2);
 }
 
+// The active project renamed in the explorer stays active under its new name, and so after
+// undo and redo: the box, the Build menu and F7 follow it.
+TEST_F(Sessions, ARenamedActiveProjectStaysActiveAndBuildsUnderItsNewName)
+{
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NE(explorer(), nullptr);
+    ProjectElement* sum = project(QStringLiteral("Sum"));
+    ASSERT_NE(sum, nullptr);
+    ASSERT_EQ(explorer()->activeProject(), sum);
+    ProjectItem* row = explorer()->findItem(sum);
+    ASSERT_NE(row, nullptr);
+    clickRow(row);
+    choose(QStringLiteral("&Project"), QStringLiteral("Rena&me"));
+    auto* editor = explorer()->listView()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Blinker"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sum->name(), QStringLiteral("Blinker"));
+
+    const auto expectActive = [&](const QString& name) {
+        EXPECT_EQ(explorer()->activeProject(), sum);
+        EXPECT_EQ(main->activeProject(), name);
+        EXPECT_EQ(main->activeProjectComboBox()->currentText(), name);
+        EXPECT_TRUE(command("BuildBuildProject")->text().contains(name))
+            << command("BuildBuildProject")->text().toStdString();
+    };
+    expectActive(QStringLiteral("Blinker"));
+
+    clickRow(row);
+    pressEnabled("EditUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ASSERT_EQ(sum->name(), QStringLiteral("Sum"));
+    expectActive(QStringLiteral("Sum"));
+    pressEnabled("EditRedo", QKeySequence(Qt::CTRL | Qt::Key_Y));
+    ASSERT_EQ(sum->name(), QStringLiteral("Blinker"));
+    expectActive(QStringLiteral("Blinker"));
+
+    const QString executable = work.filePath(QStringLiteral("Debug/Blinker.hzx"));
+    pressEnabled("BuildBuildProject", QKeySequence(Qt::Key_F7));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return main->ideState() == VindleWindow::Idle && QFileInfo::exists(executable); },
+        30000))
+        << otherQuestions.join('\n').toStdString();
+}
+
 } // namespace
 
