@@ -333,9 +333,17 @@ bool VindleWindow::canExit(const QString& reason)
     if (!querySaveSolution())
         return refuse(reason, QString());
     saveSession();
-    for (QWidget* document : documents())
+    QList<QPointer<QWidget>> closed;
+    for (QWidget* document : documents()) {
         if (!closeDocument(document))
             return refuse(reason, QString());
+        closed.append(document);
+    }
+    // A closed document goes once the event loop runs again; until then it would still be
+    // the one in front for the caption, and the one a reopened session finds open.
+    for (const QPointer<QWidget>& document : closed)
+        if (document)
+            QCoreApplication::sendPostedEvents(document, QEvent::DeferredDelete);
     closeOpenSolution(theProjectSystem);
     // The next solution's session is read into empty debug views.
     clearDebugViews();

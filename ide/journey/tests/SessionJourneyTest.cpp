@@ -17,6 +17,7 @@
 #include <QDomDocument>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextBrowser>
 
 namespace {
 
@@ -228,5 +229,101 @@ TEST_F(Sessions, ARenamedActiveProjectStaysActiveAndBuildsUnderItsNewName)
         << otherQuestions.join('\n').toStdString();
 }
 
-} // namespace
+// The caption and the caret pane name the document in front, or the focused tool window
+// when no document counts; the help page is no editor but File > Close closes it.
+TEST_F(Sessions, TheCaptionAndTheCaretPaneNameTheDocumentInFront)
+{
+    ASSERT_NE(start(), nullptr);
+    const QString product = QStringLiteral("Orvane for MSP430");
+    // The caption and the pane follow the focus as its events arrive.
+    const auto shows = [&](const QString& caption, bool position) {
+        return QTest::qWaitFor([&] {
+            return main->windowTitle() == caption
+                && caretPane().startsWith(QStringLiteral("Ln ")) == position;
+        });
+    };
+    const auto showsNone = [&](const QStringList& documents) {
+        return QTest::qWaitFor([&] {
+            for (const QString& name : documents)
+                if (main->windowTitle().contains(name))
+                    return false;
+            return !caretPane().contains(QStringLiteral("Ln"));
+        });
+    };
+    const auto state = [&] { return (main->windowTitle() + " | " + caretPane()).toStdString(); };
+    ASSERT_NO_FATAL_FAILURE(openWithCtrlO(QStringLiteral("sum.s")));
+    EXPECT_TRUE(shows(product + QStringLiteral(" - sum.s"), true)) << state();
 
+    // A memory map in front is the editor, with the focus in it; with the focus in a tool
+    // window the code editor behind it is not.
+    ASSERT_TRUE(QFile::copy(install.filePath(QStringLiteral("targets/MSP430F449.xml")),
+        work.filePath(QStringLiteral("map.xml"))));
+    ASSERT_NO_FATAL_FAILURE(openWithCtrlO(QStringLiteral("map.xml")));
+    QWidget* map = dynamic_cast<QWidget*>(main->findEditor(Path(work.filePath("map.xml"))));
+    ASSERT_EQ(main->activeDocumentWindow(false), map);
+    EXPECT_TRUE(shows(product + QStringLiteral(" - map.xml"), false)) << state();
+    pressEnabled("ShowPropertiesWindow", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
+    QWidget* properties = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("PropertiesWindow")));
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && properties->isAncestorOf(focus);
+    }));
+    EXPECT_TRUE(showsNone({ QStringLiteral("sum.s") })) << state();
+
+    // The help page in front and focused: no editor, and File > Close closes it.
+    pressEnabled("ShowWebBrowser", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
+    QPointer<QWidget> help = main->webBrowserWindow();
+    ASSERT_NE(help, nullptr);
+    // Focused as a user focuses it, by a click into the page from a tool window.
+    pressEnabled("ShowPropertiesWindow", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
+    auto* page = help->findChild<QTextBrowser*>();
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->viewport()->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == help || help->isAncestorOf(focus));
+    })) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "no focus");
+    EXPECT_EQ(main->activeDocumentWindow(false), help.data());
+    EXPECT_TRUE(showsNone({ QStringLiteral("sum.s"), QStringLiteral("map.xml") })) << state();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return command("FileClose")->isEnabled(); }));
+    choose(QStringLiteral("&File"), QStringLiteral("&Close"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help.isNull(); }));
+
+    // The solution closed: its documents go from the caption.
+    choose(QStringLiteral("&File"), QStringLiteral("Close Solu&tion"));
+    ASSERT_FALSE(theProjectSystem->hasSolution());
+    EXPECT_TRUE(showsNone({ QStringLiteral("sum.s"), QStringLiteral("map.xml") })) << state();
+}
+
+// The open solution chosen again from Recent Projects is reopened as any solution is: its
+// documents come back from the session. After a start the restored editor has the focus.
+TEST_F(Sessions, AReopenedSolutionBringsBackItsDocumentsAndAStartFocusesTheEditor)
+{
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openWithCtrlO(QStringLiteral("sum.s")));
+    ASSERT_NO_FATAL_FAILURE(chooseRecentProject(1));
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    // What the closing left for the event loop to delete goes, as it does when the command
+    // returns to the loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<QWidget> editor
+        = dynamic_cast<QWidget*>(main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(main->collectEditors().size(), 1);
+    EXPECT_EQ(main->activeDocumentWindow(true), editor.data());
+
+    ASSERT_NO_FATAL_FAILURE(restart());
+    editor = dynamic_cast<QWidget*>(main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
+    ASSERT_FALSE(editor.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == editor || editor->isAncestorOf(focus));
+    })) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "no focus");
+    press(QKeySequence(Qt::Key_X));
+    EXPECT_TRUE(dynamic_cast<Edit*>(editor.data())->isModified());
+}
+
+} // namespace
