@@ -90,6 +90,8 @@ public:
     ProjectItem* activeProjectItem() const { return activeItem; }
     QString activeProjectName() const;
     void setActiveProjectItem(ProjectItem* item);
+    // After a rename (or its undo or redo) of the row.
+    void announceRenamedActiveProject(ProjectItem* renamed);
 
     // Editing with undo. Each addition, paste, rename and removal is one undo step; a new
     // edit forgets what was undone.
@@ -164,7 +166,7 @@ public slots:
     ProjectItem* getTopProjectItem() const;
     ProjectItem* selectNode(ProjectElement* element);
     void setActiveProject() override;
-    void setActiveProject(const QString& name);
+    void setActiveProject(const QString& name) override;
     void setActiveProject(ProjectElement* element);
 
     // Row commands.

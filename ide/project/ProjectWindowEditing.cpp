@@ -109,8 +109,17 @@ void ProjectWindow::itemRenamed(QTreeWidgetItem* r, int column)
         record(item, nullptr, ProjectUndoRecord::Rename, item->element->name());
         projects.renameElement(item->element, name);
         item->updateText();
+        announceRenamedActiveProject(item);
     }
     refresh();
+}
+
+void ProjectWindow::announceRenamedActiveProject(ProjectItem* renamed)
+{
+    // The main window knows the active project by its name: the active project renamed, or
+    // renamed with the solution that holds it, is announced again under the new one.
+    if (activeItem && contains(renamed, activeItem))
+        emit activeProjectChanged(activeItem->element);
 }
 
 void ProjectWindow::newFolderClicked()
@@ -344,6 +353,7 @@ void ProjectWindow::replay(ProjectUndoRecord& entry, bool forwards)
             projects.renameElement(entry.item->element, entry.name);
             entry.item->updateText();
             entry.name = current;
+            announceRenamedActiveProject(entry.item);
         }
         break;
     }

@@ -16,6 +16,9 @@ public:
     virtual ProjectElement* activeProject() const = 0;
     // Chooses an active project of the open solution.
     virtual void setActiveProject() = 0;
+    // Makes the named project active, or chooses one when the solution has none of that
+    // name; the choice is announced as any other.
+    virtual void setActiveProject(const QString& name) = 0;
     // The main window builds in this configuration now: the Properties window shows its
     // values and the rows show its outputs.
     virtual void activeConfigurationChanged(const QString& configuration) = 0;

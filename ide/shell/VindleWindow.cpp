@@ -470,10 +470,17 @@ QWidget* VindleWindow::activeCodeEdit(bool fallback) const
     auto isCode = [](QWidget* w) { return documentKindOf(w) == VindleDocument::CodeEdit; };
     if (QWidget* active = activeDocumentWindow(false); active && isCode(active))
         return active;
-    if (fallback)
-        for (auto it = editors.crbegin(); it != editors.crend(); ++it)
-            if (*it && isCode(*it))
-                return *it;
+    if (!fallback)
+        return nullptr;
+    // Outside the document area the document in front of the last used tab group counts:
+    // a memory map or a help page there hides the code editors behind it.
+    if (!mdi) {
+        QWidget* front = activeDocumentWindow(true);
+        return front && isCode(front) ? front : nullptr;
+    }
+    for (auto it = editors.crbegin(); it != editors.crend(); ++it)
+        if (*it && isCode(*it))
+            return *it;
     return nullptr;
 }
 

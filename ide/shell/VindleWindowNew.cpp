@@ -22,11 +22,17 @@ constexpr bool cppSupport = false;
 int untitledTextCount = 0;
 int untitledBinaryCount = 0;
 
+// What a file added to the active project goes under. The active row may be a file (the
+// explorer makes the selected row of any kind active); a file holds no files, so they go
+// to its nearest project or folder.
 ProjectElement* activeProjectElement()
 {
     auto* explorer
         = dynamic_cast<ActiveProjectServices*>(findGuiObject(QStringLiteral("ProjectWindow")));
-    return explorer ? explorer->activeProject() : nullptr;
+    ProjectElement* element = explorer ? explorer->activeProject() : nullptr;
+    while (element && element->kind() == ProjectElement::File)
+        element = element->parent();
+    return element;
 }
 
 ProjectElement* currentExplorerElement()

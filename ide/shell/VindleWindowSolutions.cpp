@@ -105,6 +105,10 @@ void VindleWindow::openSolution(const QString& path)
         }
         setCurrentProject(path);
         showIdeState(state);
+        // Opening announced a solution without an active project, which filled the
+        // configuration box: the session's configuration is its first entry only in an
+        // empty box.
+        buildConfigurationCombo->clear();
         loadSession(path);
         showSolutionExplorer();
         connectSourceControl();
@@ -329,9 +333,17 @@ bool VindleWindow::canExit(const QString& reason)
     if (!querySaveSolution())
         return refuse(reason, QString());
     saveSession();
-    for (QWidget* document : documents())
+    QList<QPointer<QWidget>> closed;
+    for (QWidget* document : documents()) {
         if (!closeDocument(document))
             return refuse(reason, QString());
+        closed.append(document);
+    }
+    // A closed document goes once the event loop runs again; until then it would still be
+    // the one in front for the caption, and the one a reopened session finds open.
+    for (const QPointer<QWidget>& document : closed)
+        if (document)
+            QCoreApplication::sendPostedEvents(document, QEvent::DeferredDelete);
     closeOpenSolution(theProjectSystem);
     // The next solution's session is read into empty debug views.
     clearDebugViews();
@@ -444,7 +456,11 @@ void VindleWindow::activeProjectChanged(ProjectElement* project)
 
 void VindleWindow::setActiveProject(const QString& name)
 {
-    activeProjectChanged(name);
+    // The explorer holds the active project; its announcement fills the boxes and menus.
+    if (SolutionExplorerServices* explorer = solutionExplorer())
+        explorer->setActiveProject(name);
+    else
+        activeProjectChanged(name);
 }
 
 void VindleWindow::setBuildConfiguration(const QString& name)
