@@ -1,6 +1,7 @@
 // Breakpoints as a user meets them while debugging the example: set in the margin, shown
-// invalid at once when the program has no code for them, and cleared from every margin by
-// Clear All Breakpoints.
+// invalid at once when the program has no code for them, hit at the program's first
+// instruction by Start Debugging and Restart on the simulator and on the target over the
+// FET library's stand-in, and cleared from every margin by Clear All Breakpoints.
 
 #include "JourneySupport.h"
 
@@ -304,6 +305,79 @@ TEST_F(BreakpointJourney, WithoutDebugInformationMarginBreakpointsShowInvalidAtO
     ASSERT_TRUE(waitState(VindleWindow::Idle));
     EXPECT_TRUE(otherQuestions.isEmpty()) << otherQuestions.join('\n').toStdString();
 }
+
+// ---- The program's first instruction
+
+struct StartCase {
+    const char* name;
+    bool fet;
+};
+
+void PrintTo(const StartCase& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
+class FirstInstruction : public BreakpointJourney,
+                         public ::testing::WithParamInterface<StartCase> { };
+
+TEST_P(FirstInstruction, StartDebuggingAndRestartStopAtABreakpointOnIt)
+{
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(buildWithF7());
+    if (GetParam().fet)
+        ASSERT_NO_FATAL_FAILURE(connectFetTarget());
+    else
+        ASSERT_NO_FATAL_FAILURE(connectTarget(QStringLiteral("MSP430 Core Simulator")));
+
+    VindleCodeEdit* editor = openSource();
+    ASSERT_NE(editor, nullptr);
+    const int first = lineOf(editor, QStringLiteral("mov.w #0x0A00, sp"));
+    const int store = lineOf(editor, QStringLiteral("&total"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(store, first);
+    clickMargin(editor, first);
+    clickMargin(editor, store);
+    const uint32_t entry = symbol(QStringLiteral("start"));
+    ASSERT_EQ(entry, 0x1100u);
+
+    // F5 stops at the first instruction, where the breakpoint is.
+    pressEnabled("DebugStartActive", QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(waitStopped()) << otherQuestions.join('\n').toStdString();
+    showRegisters();
+    EXPECT_EQ(shownPC(), entry);
+    EXPECT_EQ(editor->executionPointLine(), first);
+
+    // On to the store, then Restart by its key: back at the first instruction.
+    pressEnabled("DebugGo", QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(waitStopped());
+    EXPECT_EQ(editor->executionPointLine(), store);
+    pressEnabled("DebugRestart", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5));
+    ASSERT_TRUE(waitStopped());
+    EXPECT_EQ(shownPC(), entry);
+    EXPECT_EQ(editor->executionPointLine(), first);
+
+    // Restart from the Debug menu, stopped at the first instruction itself: it stops there
+    // again.
+    QAction* restart = menuBarEntry(QStringLiteral("&Debug"), QStringLiteral("&Restart"));
+    ASSERT_NE(restart, nullptr);
+    ASSERT_TRUE(restart->isEnabled());
+    restart->trigger();
+    ASSERT_TRUE(waitStopped());
+    EXPECT_EQ(shownPC(), entry);
+    EXPECT_EQ(editor->executionPointLine(), first);
+    pressEnabled("DebugGo", QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(waitStopped());
+    EXPECT_EQ(editor->executionPointLine(), store);
+
+    pressEnabled("DebugStop", QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    ASSERT_TRUE(waitState(VindleWindow::Idle));
+    EXPECT_TRUE(otherQuestions.isEmpty()) << otherQuestions.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FirstInstruction,
+    ::testing::Values(StartCase { "Simulator", false }, StartCase { "FetLibrary", true }),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // ---- Clear All Breakpoints
 
