@@ -25,6 +25,9 @@ ProjectListView::ProjectListView(QWidget* parent)
 {
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+    // Renaming starts only by the commands that ask for it (Rename, New Folder): a double
+    // click opens or closes a row and a key goes to the command it belongs to.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 QSize ProjectListView::sizeHint() const

@@ -381,6 +381,10 @@ void VindleWindow::locateTextEditor(const QString& file, int column, int line)
         widgetOf(openTextFile(Path(file), true, Edit::Modifiable, QPixmap())));
     if (!editor)
         return;
+    // A document just opened has its size only once the document area lays it out; the
+    // line is brought into view in the window the user will see, not in a stand-in.
+    if (!editor->testAttribute(Qt::WA_Resized))
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     editor->beginTransaction();
     editor->clearSelection();
     if (line > 0) {

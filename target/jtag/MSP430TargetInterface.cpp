@@ -383,7 +383,31 @@ void MSP430TargetInterface::start(uint32_t, bool freeRun)
         fet.reset(1, 0, 0);
     }
     applyClockControl();
-    go();
+    // The library runs past a breakpoint at the program counter, as resuming from one
+    // must; a start at one stops there before the program's first instruction instead.
+    MSP430Registers* set = registers();
+    if (!(set->changedMask() & 1)
+        && fet.registers(reinterpret_cast<Long*>(set->words()), 1, 1) == -1)
+        fail("Register read failed: ");
+    const BreakpointDescription* found = findBreakpointAt(set->pc());
+    if (found && found->skipCount > 0) {
+        // The description is the debugger's record; its count is the one the user sees.
+        auto* counted = const_cast<BreakpointDescription*>(found);
+        if (--counted->skipCount > 0)
+            found = findBreakpointAt(0xFFFFFFFFu);
+    }
+    if (!found) {
+        go();
+        return;
+    }
+    if (set->changedMask()
+        && fet.registers(reinterpret_cast<Long*>(set->words()), Long(set->changedMask()), 0) == -1)
+        fail("Register write failed: ");
+    if (fet.registers(reinterpret_cast<Long*>(set->words()), 0xFFFF, 1) == -1)
+        fail("Register read failed: ");
+    set->clearChanged();
+    emitState(TargetInterface::Stopped);
+    runState = Halted;
 }
 
 void MSP430TargetInterface::step()

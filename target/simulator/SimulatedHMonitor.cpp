@@ -146,6 +146,9 @@ void SimulatedHMonitor::resetCore()
 {
     cycles = 0;
     resetPending = true;
+    // The processor no longer stands where the last run stopped: a breakpoint at the
+    // reset's start stops the next run at once.
+    hit = nullptr;
     if (peripheralSimulator)
         peripheralSimulator->reset();
 }
@@ -190,6 +193,10 @@ void SimulatedHMonitor::start(uint32_t address, bool)
     if (!registers)
         throw HException("The simulator " + objectName().toStdString() + " has no registers.");
     registers->setPC(address);
+    // A start is no resumption from the breakpoint the last run stopped at: one at the
+    // start address stops the program before its first instruction.
+    hit = nullptr;
+    hitBuiltinText = QString();
     go();
 }
 

@@ -284,6 +284,9 @@ void VindleCodeEdit::clearBreakpointMarks()
     QCodeBuffer& b = buffer();
     for (int i = 0; i < b.lineCount(); ++i)
         b.setLineFlags(i, b.lineFlags(i) & ~markerBits);
+    // The margins on screen come from the painted rows: they show the marks as the
+    // editor asks for them again only once every row is painted anew.
+    repaintAll();
 }
 
 void VindleCodeEdit::updateErrorMarks()
