@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,4 +213,23 @@ TEST_F(HelpManual, TheAboutBoxHasTheLicensePage)
     about->trigger();
     EXPECT_TRUE(tabs.contains(QStringLiteral("License"))) << tabs.join(", ").toStdString();
     EXPECT_TRUE(licence.contains(QStringLiteral("without any warranty"))) << licence.toStdString();
+}
+
+TEST_F(HelpManual, TheIndexHoldsWordsAndNoCodeTokens)
+{
+    VindleWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    auto* index = window->findChild<HelpIndexWindow*>();
+    ASSERT_NE(index, nullptr);
+    HelpIndexList* keywords = index->indexList();
+    ASSERT_GT(keywords->topLevelItemCount(), 500);
+    // A keyword starts with a letter and goes on with letters, digits and underscores.
+    static const QRegularExpression word(QStringLiteral("^[a-z][a-z0-9_]*$"));
+    QStringList tokens;
+    for (int i = 0; i < keywords->topLevelItemCount(); ++i)
+        if (!word.match(keywords->topLevelItem(i)->text(0)).hasMatch())
+            tokens.append(keywords->topLevelItem(i)->text(0));
+    EXPECT_TRUE(tokens.isEmpty()) << tokens.join(' ').toStdString();
+    for (const char* known : { "ostrel", "breakpoint", "simulator" })
+        EXPECT_NE(index->findKeyword(QLatin1String(known)), nullptr) << known;
 }
