@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
@@ -213,6 +214,22 @@ TEST_F(HelpManual, TheAboutBoxHasTheLicensePage)
     about->trigger();
     EXPECT_TRUE(tabs.contains(QStringLiteral("License"))) << tabs.join(", ").toStdString();
     EXPECT_TRUE(licence.contains(QStringLiteral("without any warranty"))) << licence.toStdString();
+
+    // The terms the installer shows, word for word, under the IDE's product name where the
+    // installer gives its own.
+    QFile installer(QStringLiteral(ORV_SOURCE_DIR "/installer/data/License.htm"));
+    ASSERT_TRUE(installer.open(QIODevice::ReadOnly));
+    QTextDocument terms;
+    terms.setHtml(QString::fromLatin1(installer.readAll()));
+    QString installed = terms.toPlainText().simplified();
+    EXPECT_TRUE(installed.contains(QStringLiteral("Halvex for MSP430"))) << installed.toStdString();
+    installed.replace(QStringLiteral("Halvex for MSP430"), QStringLiteral("Orvane for MSP430"));
+    EXPECT_TRUE(licence.simplified().contains(installed))
+        << "About box:\n"
+        << licence.simplified().toStdString() << "\ninstaller:\n"
+        << installed.toStdString();
+    for (const char* library : { "zlib", "libusb", "libX11", "Qt 6" })
+        EXPECT_TRUE(licence.contains(QLatin1String(library))) << library;
 }
 
 TEST_F(HelpManual, TheIndexHoldsWordsAndNoCodeTokens)
