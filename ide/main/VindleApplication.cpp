@@ -64,8 +64,8 @@ bool VindleApplication::notify(QObject* receiver, QEvent* event)
             // shortcut, which would swallow it.
             event->accept();
             if (type == QEvent::KeyPress && event->spontaneous() && !deliveringHelpKey) {
-                delivering.emplace(deliveringHelpKey, true);
                 VindleWindow::instance()->helpHelpClicked();
+                delivering.emplace(deliveringHelpKey, true);
             }
         }
     }
