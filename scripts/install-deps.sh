@@ -21,7 +21,7 @@ packages=(
   poppler-utils
   cvs
   qt6-pdf-dev
-  libpoppler-qt6-dev groff
+  groff
   geany
 )
 

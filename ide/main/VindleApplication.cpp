@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QScopedValueRollback>
+
+#include <optional>
 
 VindleApplication::VindleApplication(int& argc, char** argv)
     : SingleApplication(argc, argv, instanceIdentifier())
@@ -48,6 +51,10 @@ void VindleApplication::takeMessage(const QString& message)
 bool VindleApplication::notify(QObject* receiver, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // A press reaches notify once for its window and again for the focus widget the window
+    // hands it to (and a widget may pass it on further): only the first delivery asks for
+    // help, so that one press is one request.
+    std::optional<QScopedValueRollback<bool>> delivering;
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
         && VindleWindow::instance()) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -56,8 +63,10 @@ bool VindleApplication::notify(QObject* receiver, QEvent* event)
             // The key goes to the focus widget as well, so it is kept from the F1 command's
             // shortcut, which would swallow it.
             event->accept();
-            if (type == QEvent::KeyPress)
+            if (type == QEvent::KeyPress && event->spontaneous() && !deliveringHelpKey) {
                 VindleWindow::instance()->helpHelpClicked();
+                delivering.emplace(deliveringHelpKey, true);
+            }
         }
     }
     try {

@@ -29,4 +29,6 @@ private:
 
     QStringList pending;
     std::function<void(const QString&)> deliver;
+    // Set while an F1 press that asked for help is being delivered.
+    bool deliveringHelpKey = false;
 };

@@ -6,7 +6,6 @@
 #include "ide/images/EmbeddedImages.h"
 #include "ide/services/BrowserView.h"
 #include "ide/services/ShellServices.h"
-#include "ide/shell/ShellLookups.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "ide/widgets/VindleStatusBar.h"
 #include "ide/widgets/VindleToolBar.h"
@@ -15,8 +14,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QWhatsThis>
-
-using shellDetail::slotOwner;
 
 void VindleWindow::buildQuickLinksAndToolbars()
 {
@@ -60,22 +57,36 @@ void VindleWindow::buildQuickLinksAndToolbars()
     }
 }
 
+namespace {
+
+// The help of a dialog is its own: the walk up from the focus ends with the dialog, not
+// in the window that opened it (the code editor's find dialog is no part of the editor).
+QObject* nextForHelp(QObject* object)
+{
+    if (object->isWidgetType() && static_cast<QWidget*>(object)->isWindow()
+        && object->inherits("QDialog"))
+        return nullptr;
+    return object->parent();
+}
+
+} // namespace
+
 void VindleWindow::helpHelpClicked()
 {
     QWidget* focus = QApplication::focusWidget();
-    if (QObject* owner = slotOwner(focus, "help()")) {
-        QMetaObject::invokeMethod(owner, "help");
-        return;
+    for (QObject* o = focus; o; o = nextForHelp(o)) {
+        if (o->metaObject()->indexOfSlot("help()") >= 0) {
+            QMetaObject::invokeMethod(o, "help");
+            return;
+        }
     }
-    QString folder;
-    if (HelpService* help = ShellServices::help())
-        folder = QFileInfo(QUrl(help->firstTopicUrl()).isLocalFile()
-                ? QUrl(help->firstTopicUrl()).toLocalFile()
-                : help->firstTopicUrl())
-                     .absolutePath();
+    HelpService* help = ShellServices::help();
+    const QString start = help ? help->firstTopicUrl() : QString();
+    const QString folder
+        = QFileInfo(QUrl(start).isLocalFile() ? QUrl(start).toLocalFile() : start).absolutePath();
     QString anchor;
-    QString page = folder;
-    for (QObject* o = focus; o; o = o->parent()) {
+    QString page;
+    for (QObject* o = focus; o; o = nextForHelp(o)) {
         const QString name = o->objectName();
         if (anchor.isEmpty() && name.startsWith(QLatin1Char('#')))
             anchor = name;
@@ -83,6 +94,15 @@ void VindleWindow::helpHelpClicked()
             page = folder + QLatin1Char('/') + name.mid(1) + QStringLiteral(".htm") + anchor;
             break;
         }
+    }
+    // Without a page of its own, the manual's start page rather than its folder, which the
+    // browser would try to open as a file.
+    if (page.isEmpty())
+        page = start;
+    if (page.isEmpty()) {
+        if (windowStatusBar)
+            windowStatusBar->warning(QStringLiteral("The help has no pages to show."));
+        return;
     }
     showHelpURL(page, QStringList());
 }

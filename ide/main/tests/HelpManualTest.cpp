@@ -19,10 +19,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
@@ -212,4 +214,39 @@ TEST_F(HelpManual, TheAboutBoxHasTheLicensePage)
     about->trigger();
     EXPECT_TRUE(tabs.contains(QStringLiteral("License"))) << tabs.join(", ").toStdString();
     EXPECT_TRUE(licence.contains(QStringLiteral("without any warranty"))) << licence.toStdString();
+
+    // The terms the installer shows, word for word, under the IDE's product name where the
+    // installer gives its own.
+    QFile installer(QStringLiteral(ORV_SOURCE_DIR "/installer/data/License.htm"));
+    ASSERT_TRUE(installer.open(QIODevice::ReadOnly));
+    QTextDocument terms;
+    terms.setHtml(QString::fromLatin1(installer.readAll()));
+    QString installed = terms.toPlainText().simplified();
+    EXPECT_TRUE(installed.contains(QStringLiteral("Halvex for MSP430"))) << installed.toStdString();
+    installed.replace(QStringLiteral("Halvex for MSP430"), QStringLiteral("Orvane for MSP430"));
+    EXPECT_TRUE(licence.simplified().contains(installed))
+        << "About box:\n"
+        << licence.simplified().toStdString() << "\ninstaller:\n"
+        << installed.toStdString();
+    for (const char* library : { "zlib", "libusb", "libX11", "Qt 6" })
+        EXPECT_TRUE(licence.contains(QLatin1String(library))) << library;
+}
+
+TEST_F(HelpManual, TheIndexHoldsWordsAndNoCodeTokens)
+{
+    VindleWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    auto* index = window->findChild<HelpIndexWindow*>();
+    ASSERT_NE(index, nullptr);
+    HelpIndexList* keywords = index->indexList();
+    ASSERT_GT(keywords->topLevelItemCount(), 500);
+    // A keyword starts with a letter and goes on with letters, digits and underscores.
+    static const QRegularExpression word(QStringLiteral("^[a-z][a-z0-9_]*$"));
+    QStringList tokens;
+    for (int i = 0; i < keywords->topLevelItemCount(); ++i)
+        if (!word.match(keywords->topLevelItem(i)->text(0)).hasMatch())
+            tokens.append(keywords->topLevelItem(i)->text(0));
+    EXPECT_TRUE(tokens.isEmpty()) << tokens.join(' ').toStdString();
+    for (const char* known : { "ostrel", "breakpoint", "simulator" })
+        EXPECT_NE(index->findKeyword(QLatin1String(known)), nullptr) << known;
 }

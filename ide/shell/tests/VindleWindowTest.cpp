@@ -458,8 +458,40 @@ INSTANTIATE_TEST_SUITE_P(Chains, ContextHelp,
     ::testing::Values(HelpCase { "$ide_watch_window", "#frag", false,
                           "/opt/orvane/html/ide_watch_window.htm#frag" },
         HelpCase { "$ide_watch_window", "field", false, "/opt/orvane/html/ide_watch_window.htm" },
-        HelpCase { "plain", "#frag", false, "/opt/orvane/html" },
+        // Without a "$" name, the manual's start page rather than its folder.
+        HelpCase { "plain", "#frag", false, "/opt/orvane/html/start.htm" },
         HelpCase { "$ide_watch_window", "#frag", true, nullptr }));
+
+TEST(DialogHelp, ADialogWithoutAPageOfItsOwnLeadsToTheStartPage)
+{
+    ShellFixture fixture;
+    RecordingHelp help;
+    help.firstTopic = QStringLiteral("/opt/orvane/html/start.htm");
+    ShellServices::setHelp(&help);
+    ShellServices::setBrowser(&help);
+    auto window = fixture.makeWindow();
+    // Opened from a window that has both a page and a help() slot of its own.
+    auto* opener = new HelpReceiver(window.get());
+    opener->setObjectName(QStringLiteral("$ide_watch_window"));
+    window->setCentralWidget(opener);
+    window->show();
+    QDialog dialog(opener);
+    auto* field = new QLineEdit(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    window->helpHelpClicked();
+    EXPECT_EQ(opener->calls, 0);
+    EXPECT_EQ(help.helpPages, QStringList { QStringLiteral("/opt/orvane/html/start.htm") });
+
+    dialog.setObjectName(QStringLiteral("$environment-options-dialog"));
+    help.helpPages.clear();
+    window->helpHelpClicked();
+    EXPECT_EQ(help.helpPages,
+        QStringList { QStringLiteral("/opt/orvane/html/environment-options-dialog.htm") });
+}
 
 TEST(Help, QuickLinksKeepTheirMarkInTheMenuAndDropItInTheTips)
 {

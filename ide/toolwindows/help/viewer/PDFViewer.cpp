@@ -1,14 +1,14 @@
 #include "ide/toolwindows/help/viewer/PDFViewer.h"
 
+#include "platform/Process.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
-
-#include <poppler-qt6.h>
-
-#include <memory>
+#include <QRegularExpression>
 
 PDFViewer::PDFViewer(QWidget* parent, const char* name, Qt::WindowFlags flags)
     : QFrame(parent, flags)
@@ -43,16 +43,38 @@ void PDFViewer::setCurrentPage(int page)
         pdfView->pageNavigator()->jump(page - 1, QPointF(), 0);
 }
 
+int namedDestinationPage(const QString& file, const QString& destination)
+{
+    if (file.isEmpty() || destination.isEmpty())
+        return 0;
+    // Qt PDF draws the pages but does not resolve names. poppler's pdfinfo lists the
+    // document's destinations; it runs as a program of its own, so nothing of it is
+    // linked. An absolute path never reads as one of its options.
+    platform::Process pdfinfo;
+    platform::ProcessOptions options;
+    options.captureOutput = true;
+    if (!pdfinfo.start({ "pdfinfo", "-dests", "-enc", "UTF-8",
+                           QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString() },
+            options))
+        return 0;
+    const std::string output = pdfinfo.readAllOutput();
+    if (pdfinfo.wait() != 0)
+        return 0;
+    // Each destination is a line: its page, the view in brackets and the name quoted,
+    // as in: 3 [ XYZ 72 720 null ] "timers"
+    static const QRegularExpression line(QStringLiteral(R"re(^\s*(\d+) \[[^\]]*\] "(.*)"$)re"));
+    for (const QString& text : QString::fromStdString(output).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch() && match.captured(2) == destination)
+            return match.captured(1).toInt();
+    }
+    return 0;
+}
+
 void PDFViewer::setNamedDest(const QString& destination)
 {
-    // Qt PDF draws the pages but does not resolve names; poppler reads the document's
-    // name tree for the page.
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(file);
-    if (!document || document->isLocked())
-        return;
-    const std::unique_ptr<Poppler::LinkDestination> target = document->linkDestination(destination);
-    if (target)
-        setCurrentPage(target->pageNumber());
+    if (const int page = namedDestinationPage(file, destination))
+        setCurrentPage(page);
 }
 
 PDFViewer* showPdfDocument(QWidget* window, const QString& file, bool* made)

@@ -31,6 +31,10 @@ private:
     QString file;
 };
 
+// The page (from 1) of the PDF file's named destination, 0 when the file has no such name
+// or its destinations cannot be read (poppler-utils' pdfinfo, which reads them, missing).
+int namedDestinationPage(const QString& file, const QString& destination);
+
 // The open viewer of the file among the window's children (the last one when there are
 // several), or a new one that closing deletes and that has loaded the file.
 PDFViewer* showPdfDocument(QWidget* window, const QString& file, bool* made = nullptr);

@@ -1,5 +1,6 @@
 #include "ide/toolwindows/help/viewer/PDFViewer.h"
 
+#include <QFile>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
@@ -68,4 +69,18 @@ TEST(PDFViewer, FollowsANamedDestinationToItsPage)
     }
     viewer->setCurrentPage(1);
     EXPECT_EQ(viewer->view()->pageNavigator()->currentPage(), 0);
+
+    // The names are read by a program of their own: a file that is no PDF, or is not there,
+    // has none, and a name is only ever a whole name.
+    QFile text(folder.filePath(QStringLiteral("-dests.pdf")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a PDF\n");
+    text.close();
+    EXPECT_EQ(namedDestinationPage(text.fileName(), QStringLiteral("intro")), 0);
+    EXPECT_EQ(
+        namedDestinationPage(folder.filePath(QStringLiteral("none.pdf")), QStringLiteral("intro")),
+        0);
+    EXPECT_EQ(namedDestinationPage(pdf, QStringLiteral("timer")), 0);
+    EXPECT_EQ(namedDestinationPage(pdf, QString()), 0);
+    EXPECT_EQ(namedDestinationPage(pdf, QStringLiteral("wiring")), 2);
 }

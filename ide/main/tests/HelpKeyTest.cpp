@@ -1,0 +1,332 @@
+// F1 as a user presses it in the program that start-up builds (the MSP430 window, the
+// installed UI definition and the manual of this build tree): in every window and every
+// dialog that a command of the command table opens, each press opens one page and shows
+// no message box.
+
+#include "core/GlobalMacros.h"
+#include "core/Path.h"
+#include "ide/debugwindows/MSP430OrvaneWindow.h"
+#include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/editors/code/CodeEdit.h"
+#include "ide/editors/code/CodeEditPrompts.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/main/StartUp.h"
+#include "ide/main/ToolWindowRegistration.h"
+#include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
+#include "ide/services/ShellServices.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/toolwindows/help/HelpLists.h"
+#include "ide/toolwindows/help/HelpWindows.h"
+#include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleAction.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HelpKey : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        using namespace programinstallation;
+        emptySettingsHome();
+        copyInto(install.path(), QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        linkBuildTree(
+            install.path(), { "bin/has", "bin/ostrel", "bin/pdftoxml", "lib", "include" });
+        copyDeviceFiles(install.path());
+        copyInto(install.path(), QStringLiteral(ORV_BUILD_DIR "/targets/defaultTargets.xml"),
+            QStringLiteral("targets/targets.xml"));
+        // A copy of the manual, so that the help cache of the first start lands here.
+        const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
+        for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next();
+            if (!file.endsWith(QLatin1String(".bin")))
+                copyInto(install.path(), file,
+                    QStringLiteral("html/") + QDir(built).relativeFilePath(file));
+        }
+        copyExample(work.path());
+        setShellAnswer([this](const ShellQuestion& question) {
+            boxes.append(question.caption + QStringLiteral(": ") + question.text);
+            return question.buttons.contains(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                                                  : question.buttons.last();
+        });
+        CodeEditPromptHandlers prompts;
+        prompts.message = [this](const CodeEditMessage& message) {
+            boxes.append(message.caption + QStringLiteral(": ") + message.text);
+            return message.escapeButton >= 0 ? message.escapeButton : 0;
+        };
+        prompts.integer = [](const CodeEditIntegerQuestion&) { return std::optional<int>(); };
+        prompts.saveFileName = [](const CodeEditFileQuestion&) { return QString(); };
+        prompts.openFileName = [](const CodeEditFileQuestion&) { return QString(); };
+        setCodeEditPromptHandlers(prompts);
+        setFileChooser([](const FileChooserRequest&) { return QString(); });
+        setTextAsker([](QWidget*, const QString&, const QString&, const QString&, bool* ok) {
+            if (ok)
+                *ok = false;
+            return QString();
+        });
+        // A dialog that a command opens: F1 in it, as a user presses it there, then Cancel.
+        setModalDialogRunner([this](QDialog* dialog) {
+            if (qobject_cast<QMessageBox*>(dialog)) {
+                boxes.append(QStringLiteral("box: ") + dialog->windowTitle());
+                return int(QDialog::Rejected);
+            }
+            // Shown modal, it is what the loop of the toolkit's own boxes would find.
+            dialog->setProperty("orvHelpKeySeen", true);
+            pressIn(dialog, QStringLiteral("dialog ") + dialog->windowTitle());
+            return int(QDialog::Rejected);
+        });
+        // A box or dialog run by the toolkit's own modal loop is found by its loop.
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->property("orvHelpKeySeen").toBool())
+                return;
+            dialog->setProperty("orvHelpKeySeen", true);
+            if (qobject_cast<QMessageBox*>(dialog))
+                boxes.append(QStringLiteral("box: ") + dialog->windowTitle() + QStringLiteral(": ")
+                    + static_cast<QMessageBox*>(dialog)->text());
+            else
+                pressIn(dialog, QStringLiteral("dialog ") + dialog->windowTitle());
+            dialog->reject();
+        });
+        VindleCodeEdit::defineEditorSettings();
+        for (const ToolWindowRecord& record : toolWindowRecords()) {
+            const QString name = QString::fromLatin1(record.guiName);
+            savedFactories.append({ name, ShellServices::toolWindowFactory(name) });
+        }
+        registerProgramToolWindows();
+        registerMSP430MainWindow();
+    }
+    void TearDown() override
+    {
+        if (auto* orvane = dynamic_cast<OrvaneWindow*>(main)) {
+            orvane->stopDebugging();
+            orvane->connectTargetInterface(nullptr, false);
+        }
+        startUp.reset();
+        ShellServices::setMainWindowFactory({});
+        ShellServices::setSettingsFactory({});
+        ShellServices::setProjectWindowMaker({});
+        for (const auto& [name, factory] : savedFactories)
+            ShellServices::registerToolWindowFactory(name, factory);
+        setShellAnswer({});
+        setModalDialogRunner({});
+        setCodeEditPromptHandlers({});
+        setFileChooser({});
+        setTextAsker({});
+        static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
+    }
+
+    VindleWindow* start()
+    {
+        startUp
+            = std::make_unique<StartUp>(QStringList { QStringLiteral("orvane") }, install.path());
+        main = startUp->run(static_cast<VindleApplication*>(qApp));
+        if (main) {
+            globalMacroTable.setMacro(QStringLiteral("VindleDir"), install.path());
+            main->resize(1600, 1000);
+            main->show();
+            QApplication::setActiveWindow(main);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+            watch.start(100);
+            QObject::connect(main, &VindleWindow::message, main, [this](const QString& text) {
+                if (text.startsWith(QLatin1String("Opening document")))
+                    ++opened;
+            });
+        }
+        return main;
+    }
+
+    // The page the browser shows, without its anchor.
+    QString shownPage() const
+    {
+        const QString url = main->currentWebBrowserURL();
+        const QString path = QUrl(url).isLocalFile() ? QUrl(url).toLocalFile() : url;
+        return path.section(QLatin1Char('#'), 0, 0);
+    }
+
+    // Puts the focus where a click would, the window or the first part of it that takes
+    // the focus, and presses F1 there: one page opens (or, in an editor, the index looks up
+    // the word), and no box comes.
+    void pressIn(QWidget* window, const QString& where)
+    {
+        if (!window->isVisible()) {
+            window->show();
+            // A dialog that never shows is found below: the focus stays outside it.
+            [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window);
+        }
+        if (window->isWindow()) {
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || (focus != window && !window->isAncestorOf(focus))) {
+            QList<QWidget*> parts { window };
+            parts += window->findChildren<QWidget*>();
+            for (QWidget* part : parts)
+                if (part->isVisible() && part->isEnabled() && part->focusPolicy() != Qt::NoFocus) {
+                    part->setFocus(Qt::MouseFocusReason);
+                    break;
+                }
+            QApplication::processEvents();
+            focus = QApplication::focusWidget();
+        }
+        QWidget* target
+            = focus && (focus == window || window->isAncestorOf(focus)) ? focus : window;
+        // A fresh browser for every press, unless the press is in it, so that the press
+        // shows whether it opens a page.
+        const bool inBrowser = insideHelpView(target);
+        if (!inBrowser) {
+            closeHelpViews();
+            target->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), target) << where.toStdString();
+        const int boxesBefore = boxes.size();
+        const int openedBefore = opened;
+        bool inEditor = false;
+        for (QWidget* w = target; w; w = w->parentWidget())
+            inEditor = inEditor || qobject_cast<CodeEdit*>(w);
+        // As the window system delivers it: to the window, which hands it to its focus.
+        QWindow* handle = target->window()->windowHandle();
+        ASSERT_NE(handle, nullptr) << where.toStdString();
+        QTest::keyClick(handle, Qt::Key_F1);
+        QApplication::processEvents();
+        ++presses;
+        pressed.append(where + QStringLiteral(" (")
+            + QString::fromLatin1(target->metaObject()->className()) + QStringLiteral(")"));
+        EXPECT_EQ(boxes.size(), boxesBefore)
+            << where.toStdString() << ": " << boxes.mid(boxesBefore).join('\n').toStdString();
+        if (inEditor && opened == openedBefore) {
+            // On a word the index does not know, the index comes forward with the word.
+            auto* index = main->findChild<HelpIndexWindow*>();
+            ASSERT_NE(index, nullptr);
+            EXPECT_TRUE(index->isAncestorOf(QApplication::focusWidget())) << where.toStdString();
+            return;
+        }
+        if (!inBrowser) {
+            EXPECT_EQ(opened - openedBefore, 1)
+                << where.toStdString() << " opened " << opened - openedBefore << " pages";
+        }
+        EXPECT_TRUE(QFileInfo(shownPage()).isFile())
+            << where.toStdString() << " showed " << shownPage().toStdString();
+    }
+
+    static bool insideHelpView(QWidget* widget)
+    {
+        for (QWidget* w = widget; w; w = w->parentWidget())
+            if (w->inherits("HelpView"))
+                return true;
+        return false;
+    }
+
+    void closeHelpViews()
+    {
+        for (QWidget* view : main->findChildren<QWidget*>())
+            if (view->inherits("HelpView"))
+                view->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir install;
+    QTemporaryDir work;
+    QTimer watch;
+    QStringList boxes;
+    QStringList pressed;
+    int opened = 0;
+    int presses = 0;
+    QList<std::pair<QString, ShellServices::WindowFactory>> savedFactories;
+    std::unique_ptr<StartUp> startUp;
+    VindleWindow* main = nullptr;
+};
+
+} // namespace
+
+TEST_F(HelpKey, F1InEveryWindowAndDialogOfTheCommandsOpensOnePageAndNoBox)
+{
+    ASSERT_NE(start(), nullptr);
+    // The user works in the example's source: each command starts from its editor while
+    // it is open.
+    const QPointer<QWidget> editor = main->openFile(Path(work.filePath(QStringLiteral("sum.s"))));
+    ASSERT_NE(editor, nullptr);
+    QApplication::processEvents();
+
+    // On a word the index knows, the editor's F1 opens its page, and only that.
+    auto* code
+        = qobject_cast<CodeEdit*>(editor->focusProxy() ? editor->focusProxy() : editor.data());
+    ASSERT_NE(code, nullptr);
+    code->goToPosition(1, int(QStringLiteral("; then stays in a loop so that a ").size()));
+    pressIn(code, QStringLiteral("the editor on \"loader\""));
+    EXPECT_EQ(opened, 1) << "the index opens the word's page";
+
+    // Every command of the table that is enabled at its turn, but the two that end the
+    // program; each is chosen as from its menu.
+    QStringList commands;
+    for (VindleAction* action : main->findChildren<VindleAction*>(Qt::FindDirectChildrenOnly))
+        if (!action->objectName().isEmpty())
+            commands.append(action->objectName());
+    commands.sort();
+    commands.removeDuplicates();
+    ASSERT_GT(commands.size(), 300);
+    const QStringList ending { QStringLiteral("FileExit"), QStringLiteral("FileSaveAllAndExit") };
+    for (const QString& name : commands) {
+        if (ending.contains(name))
+            continue;
+        auto* action = main->findChild<VindleAction*>(name, Qt::FindDirectChildrenOnly);
+        if (!action || !action->isEnabled())
+            continue;
+        QApplication::setActiveWindow(main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main)) << name.toStdString();
+        if (editor) {
+            QWidget* part = editor->focusProxy() ? editor->focusProxy() : editor.data();
+            main->focusWindow(editor);
+            part->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+        }
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        QWidget* focusBefore = QApplication::focusWidget();
+        action->trigger();
+        QApplication::processEvents();
+        // A window of its own that the command opened (the find dialog, a floating window).
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (!before.contains(widget) && widget->isVisible() && !qobject_cast<QMenu*>(widget)
+                && !widget->inherits("QTipLabel") && !qobject_cast<QMessageBox*>(widget)) {
+                pressIn(widget, name + QStringLiteral(": ") + widget->windowTitle());
+                if (qobject_cast<QDialog*>(widget))
+                    widget->close();
+            }
+        // A window of the main window that the command brought forward.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != focusBefore && focus->window() == main)
+            pressIn(focus, name + QStringLiteral(": window ") + focus->metaObject()->className());
+    }
+    // Among them the dialogs and windows where F1 once showed a box, or nothing.
+    for (const char* place : { "dialog New Project", "dialog Keyboard Map", "dialog About",
+             "dialog Find", "dialog Environment Options", "ShowProjectExplorer: window",
+             "ShowWatch1Window: window", "HelpIndex: window", "FileNewBlankFile: window" })
+        EXPECT_FALSE(pressed.filter(QLatin1String(place)).isEmpty())
+            << place << " not reached in:\n"
+            << pressed.join('\n').toStdString();
+    EXPECT_GE(presses, 50) << pressed.join('\n').toStdString();
+}
