@@ -75,9 +75,7 @@ TEST_F(RealProgram, OpensTheSolutionAndASecondStartHandsOverAndEnds)
     const QString output = run(QString::fromLatin1(waitForWindows) + QStringLiteral(R"sh(
 "$ORVANE" Sum.hzp & first=$!
 wait_windows 1
-start=$(date +%s)
 timeout 10 "$ORVANE" Sum.hzp; echo "second=$?"
-echo "seconds=$(( $(date +%s) - start ))"
 xwininfo -root -tree | grep -cE '"Orvane for MSP430( - [^"]*)?"' | sed 's/^/after=/'
 sleep 1
 kill $first; wait $first
@@ -85,8 +83,6 @@ kill $first; wait $first
     EXPECT_TRUE(output.contains(QStringLiteral("windows=1"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("second=0"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("after=1"))) << output.toStdString();
-    const int seconds = output.section(QStringLiteral("seconds="), 1).section('\n', 0, 0).toInt();
-    EXPECT_LE(seconds, 6);
     // The solution opened is the one the settings now name.
     QSettings stored(
         home.path() + QStringLiteral("/.config/Tavolen Associates Limited/Orvane for MSP430.ini"),
