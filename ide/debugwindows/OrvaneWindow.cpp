@@ -191,9 +191,13 @@ OrvaneWindow::OrvaneWindow()
     cycleCounterStartAction = new VindleAction(QStringLiteral("Start Cycle Counter"),
         QIcon(*debugCycleCounterStartIcon()), QStringLiteral("Start Cycle &Counter"),
         QKeySequence(), this, "DebugCycleCounterStart");
+    // Their place is the cycle pane's own menu, made as it opens; held by the window, they
+    // take their keys (Ctrl+T, Z) from anywhere in it.
     for (VindleAction* command :
-        { cycleCounterResetAction, cycleCounterPauseAction, cycleCounterStartAction })
+        { cycleCounterResetAction, cycleCounterPauseAction, cycleCounterStartAction }) {
         command->setEnabled(false);
+        addAction(command);
+    }
 
     // The two panes sit after the IDE state.
     targetStatusPane = new VindleLabel(vindleStatusBar(), "target-pane");

@@ -734,11 +734,9 @@ QStringList fetStubCalls()
 
 // Commands that no menu or tool bar of the window holds, each with the reason: the only way
 // to them is their key, a box's list, or the program itself.
-const std::map<QString, const char*> unplacedCommands = {
-    { "DebugCycleCounterPause", "the cycle pane's own menu on the status bar, made as it opens" },
-    { "DebugCycleCounterReset", "the cycle pane's own menu on the status bar, made as it opens" },
-    { "DebugCycleCounterStart", "the cycle pane's own menu on the status bar, made as it opens" },
-};
+// (The cycle counter's commands, whose place is the cycle pane's menu made as it opens, are
+// held by the window itself for their keys.)
+const std::map<QString, const char*> unplacedCommands = {};
 
 TEST_F(MenuWalk, EveryCommandOfTheTableIsPlacedOrListedWithItsReason)
 {
@@ -886,6 +884,16 @@ TEST_F(MenuWalk, InterruptsAreRaisedOnTheRunningSimulatorAndSwitchedWhileStopped
     ASSERT_TRUE(disable->isEnabled());
     disable->trigger();
     EXPECT_EQ(registers->readRegister(2) & 0x8u, 0u);
+    // Their keys do the same, as does the cycle counter's reset.
+    main->activateWindow();
+    QTest::keySequence(main, enable->shortcut());
+    EXPECT_NE(registers->readRegister(2) & 0x8u, 0u) << enable->shortcut().toString().toStdString();
+    QTest::keySequence(main, disable->shortcut());
+    EXPECT_EQ(registers->readRegister(2) & 0x8u, 0u);
+    ASSERT_TRUE(command("DebugCycleCounterReset")->isEnabled());
+    ASSERT_GT(orvane->cycleCount(), 0u);
+    QTest::keySequence(main, command("DebugCycleCounterReset")->shortcut());
+    EXPECT_EQ(orvane->cycleCount(), 0u);
 
     // Running: the entry raises the selected source, which the simulator takes.
     bool running = false;
