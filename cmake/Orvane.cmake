@@ -36,8 +36,10 @@ function(orv_tests name)
   endif()
   add_executable(${name} ${srcs} ${hdrs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} orv_testsupport GTest::gtest GTest::gmock
-                        GTest::gtest_main)
+  # The dead-wire guard (testsupport/DeadWire.h) fails every test program on a wire made by
+  # name that Qt cannot make.
+  target_link_libraries(${name} PRIVATE ${A_DEPS} orv_testsupport orv_deadwire_guard
+                        GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     ORV_BUILD_DIR="${CMAKE_BINARY_DIR}"
@@ -73,7 +75,8 @@ function(orv_fuzz name)
   set_property(GLOBAL APPEND PROPERTY ORV_FUZZ_TARGETS fuzz_${name})
   # The seed corpus travels with the program, so a short fuzz run can start from it.
   set_property(GLOBAL APPEND PROPERTY ORV_FUZZ_CORPORA "fuzz_${name}=${CMAKE_CURRENT_SOURCE_DIR}/tests/data/corpus/${name}")
-  target_link_libraries(fuzz_${name} PRIVATE ${A_DEPS})
+  # testsupport/DeadWire.h: a dead wire ends a fuzz run as a crash does.
+  target_link_libraries(fuzz_${name} PRIVATE ${A_DEPS} orv_testsupport)
 endfunction()
 
 # Copies a folder's data files into the build tree's installation layout.

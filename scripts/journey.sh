@@ -2,8 +2,11 @@
 # A new user's first debug session, through the real orvane program under a virtual X
 # display, with a home of its own: the example opened from the command line, F7, the
 # simulator selected in the Targets window and connected with Ctrl+T C, F5 (the processor
-# question answered Yes) stopping at main, F10 and F11, Shift+F5. Keys go to the window as
-# a keyboard's do (xdotool); the state is read from the window title and the files on disk.
+# question answered Yes) stopping at main, F10 and F11, the Call Stack window, Shift+F5, the
+# Targets window with the simulator selected and the Properties window. Keys go to the window
+# as a keyboard's do (xdotool), under a window manager (openbox) when one is installed; the
+# state is read from the window title and the files on disk. The program's standard error
+# must hold no warning of a wire made by name that Qt could not make.
 #   scripts/journey.sh BUILD_DIR [SCREENSHOT_FOLDER]
 set -euo pipefail
 if [ $# -lt 1 ]; then
@@ -41,10 +44,14 @@ cd "$work"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -u
+  if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 & wm=$!
+  fi
   fail() {
     echo "journey.sh: $*" >&2
     [ -n "${wid:-}" ] && echo "journey.sh: the title reads: $(xdotool getwindowname "$wid")" >&2
     kill $ide 2>/dev/null
+    [ -n "${wm:-}" ] && kill $wm 2>/dev/null
     exit 1
   }
   # Waits up to 20 s for the main window title to match the pattern.
@@ -65,7 +72,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     return 0
   }
 
-  "$ORVANE" Sum.hzp & ide=$!
+  "$ORVANE" Sum.hzp 2>"$WORK/stderr.txt" & ide=$!
   wid=""
   for i in $(seq 150); do
     wid=$(xdotool search --onlyvisible --name "^Orvane for MSP430" 2>/dev/null | head -1 || true)
@@ -113,12 +120,36 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   keys F11
   title_matches "\[break\]" || fail "F11 did not stop again"
 
+  # The Call Stack window lists the frames of the stopped program.
+  keys ctrl+alt+s
+  sleep 0.5
+  shot journey-call-stack.png
+
   # Shift+F5 ends the session: the title loses its state.
   keys shift+F5
   title_matches "^Orvane for MSP430( - [^[]*)?$" || fail "Shift+F5 did not end the session"
   shot journey-stopped-debugging.png
+
+  # The Targets window with the simulator selected, and its properties in the Properties
+  # window.
+  keys ctrl+alt+t
+  keys End Home
+  keys ctrl+alt+w
+  sleep 0.5
+  shot journey-target-properties.png
   kill $ide
   wait $ide 2>/dev/null
+  [ -n "${wm:-}" ] && kill $wm 2>/dev/null
   exit 0
 '
+# Qt says so on standard error when a connection or invocation by name finds no slot, signal
+# or method: that wire does nothing.
+# TEMPORARY, to go when the branch that mends them is merged: two dead wires known and mended
+# elsewhere, and the lines in which Qt names the ends of a refused connection.
+known='TargetPropertyView::valueChanged\(PropertyListViewItem\*\)|::selectFrame\(int\)|QObject::connect:  \('
+if grep -E "No such (slot|signal|method)|QObject::connect|has no (slot|signal) " "$work/stderr.txt" \
+    | grep -vE "$known" >&2; then
+  echo "journey.sh: the program reported a dead wire (above)" >&2
+  exit 1
+fi
 echo "journey.sh: the example was built, debugged, stepped and stopped in orvane"

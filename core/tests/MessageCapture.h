@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/DeadWire.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -25,8 +27,9 @@ private:
         static QStringList list;
         return list;
     }
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& text)
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
+        testsupport::reportToDeadWireGuard(type, context, text);
         captured().append(text);
     }
     QtMessageHandler previous;

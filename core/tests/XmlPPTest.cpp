@@ -1,4 +1,5 @@
 #include "core/XmlPP.h"
+#include "testsupport/DeadWire.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,9 @@ namespace {
 
 QStringList* capturedWarnings = nullptr;
 
-void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    testsupport::reportToDeadWireGuard(type, context, text);
     if (type == QtWarningMsg && capturedWarnings)
         capturedWarnings->append(text);
 }

@@ -126,6 +126,18 @@ OrvaneWindow::OrvaneWindow()
         QKeySequence(), this, interruptMenu, "DebugRaiseInterruptDropdown");
     registerGuiObject(raiseInterruptAction);
     connect(raiseInterruptAction, &QAction::triggered, this, &OrvaneWindow::interruptPressed);
+    // The Debug menu's entry: the command itself, which raises the selected source, over the
+    // sources to choose from, as the tool button and its arrow offer them.
+    auto* raiseMenu = new VindlePopupMenu(this, "DebugRaiseInterruptMenu");
+    raiseMenu->setTitle(QStringLiteral("Raise &Interrupt"));
+    registerGuiObject(raiseMenu);
+    connect(raiseMenu, &QMenu::aboutToShow, this, [this, raiseMenu, interruptMenu] {
+        raiseMenu->clear();
+        raiseMenu->addAction(raiseInterruptAction);
+        if (!interruptMenu->actions().isEmpty())
+            raiseMenu->addSeparator();
+        raiseMenu->addActions(interruptMenu->actions());
+    });
     auto* processing = new QActionGroup(this);
     processing->setExclusive(true);
     enableInterruptsAction = new VindleAction(QStringLiteral("Enable Interrupt Processing"),
@@ -179,9 +191,13 @@ OrvaneWindow::OrvaneWindow()
     cycleCounterStartAction = new VindleAction(QStringLiteral("Start Cycle Counter"),
         QIcon(*debugCycleCounterStartIcon()), QStringLiteral("Start Cycle &Counter"),
         QKeySequence(), this, "DebugCycleCounterStart");
+    // Their place is the cycle pane's own menu, made as it opens; held by the window, they
+    // take their keys (Ctrl+T, Z) from anywhere in it.
     for (VindleAction* command :
-        { cycleCounterResetAction, cycleCounterPauseAction, cycleCounterStartAction })
+        { cycleCounterResetAction, cycleCounterPauseAction, cycleCounterStartAction }) {
         command->setEnabled(false);
+        addAction(command);
+    }
 
     // The two panes sit after the IDE state.
     targetStatusPane = new VindleLabel(vindleStatusBar(), "target-pane");
@@ -907,15 +923,9 @@ void OrvaneWindow::makeConnections()
 
 QWidget* OrvaneWindow::openUntitledTextEditor(const QStringList& lines)
 {
-    const ShellServices::WindowFactory factory
-        = ShellServices::documentFactory(VindleDocument::CodeEdit);
-    QWidget* editor = factory ? factory(this) : nullptr;
-    if (!editor)
-        return nullptr;
-    editor->setWindowTitle(QStringLiteral("File%1.txt").arg(++untitledEditors));
-    if (!QMetaObject::invokeMethod(editor, "setLines", Q_ARG(QStringList, lines)))
-        editor->setProperty("plainText", lines.join(QLatin1Char('\n')));
-    addWindow(editor);
+    // The program's own untitled editor, as File > New > Blank File makes it.
+    VindleCodeEdit* editor = newUntitledDocument(QStringLiteral("File%1.txt"));
+    editor->setLines(lines);
     return editor;
 }
 

@@ -279,6 +279,5 @@ private:
     uint32_t programStartAddress = 0;
     // Set by a verify that found differences, so that the download is not remembered.
     bool verifyFailed = false;
-    int untitledEditors = 0;
     BreakpointWindow* breakpoints = nullptr;
 };

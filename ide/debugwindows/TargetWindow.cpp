@@ -19,6 +19,7 @@
 #include "ide/widgets/VindlePopupMenu.h"
 #include "target/factory/MSP430TargetFactory.h"
 #include "target/interfaces/TargetMemoryInterface.h"
+#include "target/jtag/MSP430TargetInterface.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -524,6 +525,11 @@ void TargetWindow::targetMenuAboutToShow()
     menu->addSeparator();
     menu->addAction(action("TargetResetConnected"));
     menu->addSeparator();
+    // The main window's clock control of a JTAG target.
+    if (auto* clock = qobject_cast<QAction*>(findGuiObject(QStringLiteral("ShowClockControl")))) {
+        menu->addAction(clock);
+        menu->addSeparator();
+    }
     for (const char* name :
         std::initializer_list<const char*> { "TargetShowLog", "ShowTargetsWindow" })
         if (auto* command = qobject_cast<QAction*>(findGuiObject(QString::fromLatin1(name))))
@@ -539,6 +545,27 @@ void TargetWindow::connectTargetInterfaceByIndex(int id)
     targetSelectionChanged();
 }
 
+// While not connected the target's progress and errors reach no window: the update shows them
+// itself, in the status bar and the target log.
+void TargetWindow::upgradeFirmware(MSP430TargetInterface* target)
+{
+    OrvaneWindow* window = mainWindow();
+    if (!window)
+        return;
+    const QMetaObject::Connection progress
+        = connect(target, &TargetInterface::progress, window, &VindleWindow::displayProgress);
+    const QMetaObject::Connection failure
+        = connect(target, qOverload<const QString&, int>(&TargetInterface::message), window,
+            [window](const QString& text, int) { window->logTargetError(text); });
+    try {
+        target->upgradeFirmware();
+    } catch (const HException& error) {
+        window->displayError(QString::fromStdString(error.message));
+    }
+    disconnect(progress);
+    disconnect(failure);
+}
+
 void TargetWindow::addContextMenuItems(QMenu* into, QObject* object)
 {
     if (auto* target = qobject_cast<TargetInterface*>(object)) {
@@ -552,6 +579,14 @@ void TargetWindow::addContextMenuItems(QMenu* into, QObject* object)
                 into->addSeparator();
         }
         target->addContextMenuItems(into);
+        // The FET target's firmware update is the window's entry: the target layer makes no
+        // menus (the console programs link it without widgets).
+        if (auto* fet = dynamic_cast<MSP430TargetInterface*>(target)) {
+            QAction* upgrade = into->addAction(QStringLiteral("Upgrade Firmware..."));
+            upgrade->setObjectName(QStringLiteral("UpgradeFirmware"));
+            upgrade->setEnabled(!fet->isConnected());
+            connect(upgrade, &QAction::triggered, this, [this, fet] { upgradeFirmware(fet); });
+        }
         const std::vector<LoadFileFormat>& formats = ZelkLoadFileFactory::instance().formats();
         if (!formats.empty()) {
             into->addSeparator();

@@ -11,6 +11,7 @@ class ObjectTree;
 class TargetPropertyView;
 class QMenu;
 class TargetInterface;
+class MSP430TargetInterface;
 class VindleAction;
 class VindlePopupMenu;
 
@@ -74,6 +75,7 @@ protected:
 
 private:
     TargetInterface* selectedTarget() const;
+    void upgradeFirmware(MSP430TargetInterface* target);
     void addMenuTarget(QMenu* menu, TargetInterface* target, bool numbered);
     void fillFolderMenu(QMenu* menu, QObject* folder);
     bool askYesNo(const QString& caption, const QString& text, bool yesIsDefault);

@@ -35,6 +35,7 @@
 #include "ide/toolwindows/help/TipOfTheDay.h"
 #include "ide/toolwindows/help/viewer/PDFViewer.h"
 #include "ide/widgets/VindleHost.h"
+#include "ide/widgets/VindleStatusBar.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -451,10 +452,10 @@ void connectMessageSource(VindleWindow* window, QWidget* source, const QString& 
         QObject::connect(log, &BuildLog::message, window, &VindleWindow::showMessage);
         // Edits move the lines the log's results point at.
         QObject::connect(window, &VindleWindow::fileLinesChanged, log, &BuildLog::fileLinesChanged);
-        if (QStatusBar* bar = window->statusBar()) {
-            QObject::connect(log, SIGNAL(error(QString)), bar, SLOT(error(QString)));
-            QObject::connect(log, SIGNAL(warning(QString)), bar, SLOT(warning(QString)));
-            QObject::connect(log, SIGNAL(note(QString)), bar, SLOT(note(QString)));
+        if (auto* bar = qobject_cast<VindleStatusBar*>(window->statusBar())) {
+            QObject::connect(log, &BuildLog::error, bar, &VindleStatusBar::error);
+            QObject::connect(log, &BuildLog::warning, bar, &VindleStatusBar::warning);
+            QObject::connect(log, &BuildLog::note, bar, &VindleStatusBar::note);
         }
     }
 }

@@ -204,6 +204,18 @@ void VindleListView::expandAll()
         setOpenRecursive(current->child(0), true);
 }
 
+void VindleListView::expand()
+{
+    if (QTreeWidgetItem* current = currentItem())
+        current->setExpanded(true);
+}
+
+void VindleListView::collapse()
+{
+    if (QTreeWidgetItem* current = currentItem())
+        current->setExpanded(false);
+}
+
 void VindleListView::collapseAll()
 {
     QTreeWidgetItem* current = currentItem();

@@ -59,6 +59,9 @@ public slots:
     // solution or root node) open.
     void expandAll();
     void collapseAll();
+    // The current item alone (View > Expand and View > Collapse).
+    void expand();
+    void collapse();
 
 protected:
     // Tab and Shift+Tab stay keys of the list and never move the focus out of it.

@@ -7,6 +7,7 @@
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "ide/widgets/VindleToolBar.h"
+#include "testsupport/DeadWire.h"
 
 #include <QDomElement>
 #include <QFileInfo>
@@ -27,8 +28,9 @@ const QString installed = QStringLiteral(ORV_BIN_DIR "/vindle.xml");
 
 QStringList warnings;
 
-void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+void collectWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    testsupport::reportToDeadWireGuard(type, context, message);
     if (type == QtWarningMsg)
         warnings << message;
 }
@@ -123,11 +125,13 @@ TEST(UiDefinition, EveryDefinitionFillsFromTheWholeTableWithoutAWarning)
 
     ASSERT_TRUE(loaded);
     // The table alone lacks only what the main window makes itself: its boxes, drop-downs,
-    // history buttons and list entries, which the test of the started program places.
+    // history buttons and list entries, and the commands of its target layer, which the test
+    // of the started program places.
     const QRegularExpression ownObject(QStringLiteral(
         "^GUIBuilder::iterateAndPopulate\\(\\): (action|widget) ((File|Edit|Debug|WebBrowser"
         "TextSize|VindleWindow|WindowList)[A-Za-z]*Dropdown|[A-Za-z]+ComboBox|Edit(Undo|Redo)"
-        "Multiple|ShowWindow[0-9]+|WindowNoOpenEditors|WebBrowserLink[0-9]+|WebBrowserNoLinks) "
+        "Multiple|ShowWindow[0-9]+|WindowNoOpenEditors|WebBrowserLink[0-9]+|WebBrowserNoLinks|"
+        "Debug(Enable|Disable)Interrupts|ShowDebugIOTerminal|ShowEEM[A-Za-z]*Window) "
         "isn't an? (action|widget) or doesn't exist\\.$"));
     QStringList unexpected;
     for (const QString& warning : warnings)

@@ -3,6 +3,7 @@
 // a user group, and what is written reads back as the same rows.
 #include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/widgets/VindleListView.h"
+#include "testsupport/DeadWire.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -19,7 +20,7 @@ struct Program {
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        qInstallMessageHandler(testsupport::silentUnlessDeadWire);
         application = std::make_unique<QApplication>(argc, argv);
         window = std::make_unique<BreakpointWindow>(nullptr);
         // The toolkit's locale-aware sorting keeps a collator until the program ends, which

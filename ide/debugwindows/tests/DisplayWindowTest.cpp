@@ -4,6 +4,7 @@
 #include "TargetTestSupport.h"
 
 #include "ide/debugwindows/DisplayWindow.h"
+#include "ide/editors/code/CodeEdit.h"
 #include "ide/widgets/FileDialog.h"
 
 #include <QFile>
@@ -142,6 +143,31 @@ TEST_F(DisplayWindows, SavingWritesTheLinesAndReportsAFileItCannotWrite)
     empty.saveToFile();
     EXPECT_TRUE(QFile::exists(nothing));
     EXPECT_EQ(QFile(nothing).size(), 0);
+}
+
+TEST_F(DisplayWindows, ExportToVindleOpensAnUntitledEditorHoldingTheLines)
+{
+    MSP430OrvaneWindow& w = window();
+    CountingDisplay display(nullptr, true);
+    display.lines
+        = { QStringLiteral("0x1100  mov.w #0x0A00, sp"), QStringLiteral("0x1104  clr.w r4") };
+    QMenu menu;
+    display.buildContextMenu(&menu);
+    QAction* exportEntry = nullptr;
+    for (QAction* action : menu.actions())
+        if (action->text() == QLatin1String("&Export To Vindle"))
+            exportEntry = action;
+    ASSERT_NE(exportEntry, nullptr);
+    const int before = int(w.documents().size());
+    exportEntry->trigger();
+    ASSERT_EQ(int(w.documents().size()), before + 1);
+    CodeEdit* editor = nullptr;
+    for (QWidget* document : w.documents())
+        if (auto* code = qobject_cast<CodeEdit*>(document);
+            code && code->windowIconText().startsWith(QLatin1String("File")))
+            editor = code;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), display.lines.join(QLatin1Char('\n')));
 }
 
 TEST_F(DisplayWindows, ExportingNoLinesOpensNoEditor)

@@ -10,6 +10,7 @@
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "target/interfaces/TargetRegisterInterface.h"
+#include "testsupport/DeadWire.h"
 
 #include <QAction>
 #include <QFile>
@@ -72,6 +73,9 @@ protected:
                 action->trigger();
     }
 
+    // The double stands in for the explorer's active project alone; the main window's wires
+    // to the explorer, made by name, find the rest of the explorer missing.
+    testsupport::ExpectedDeadWires explorerWires { QStringLiteral("@ProjectWindow has no ") };
     ProjectWindowDouble explorer;
     ThreadsWindow threads;
 };

@@ -10,6 +10,7 @@
 #include "core/Path.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
+#include "ide/commands/Actions.h"
 #include "ide/debugwindows/MSP430OrvaneWindow.h"
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
@@ -34,8 +35,12 @@
 #include "ide/widgets/TextLogWidget.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
+#include "ide/widgets/VindleListView.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "ide/widgets/VindleToolBar.h"
+#include "target/interfaces/MSP430Registers.h"
+#include "target/interfaces/TargetInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -44,6 +49,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLibrary>
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPdfPageNavigator>
@@ -789,7 +795,267 @@ QStringList contextMenuAt(QWidget* widget, const QPoint& point)
     return entries;
 }
 
+// The entry of the menu bar at the place given ("Debug > Debug Windows > Debug I/O Terminal"),
+// with the dynamic menus filled as showing them does.
+QAction* entryAt(VindleWindow* main, const QString& place)
+{
+    for (const Entry& entry : menuEntries(main))
+        if (entry.place == place)
+            return entry.action;
+    return nullptr;
+}
+
+QTreeWidgetItem* targetRow(TargetWindow* targets, const QString& name)
+{
+    for (QTreeWidgetItemIterator it(targets->propertyView()); *it; ++it)
+        if ((*it)->text(0).contains(name))
+            return *it;
+    return nullptr;
+}
+
+// The right-click entries of a target in the Targets window, as the window builds them.
+QAction* contextEntry(QMenu& menu, TargetWindow* targets, QObject* target, const QString& text)
+{
+    targets->addContextMenuItems(&menu, target);
+    for (QAction* action : menu.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QStringList fetStubCalls()
+{
+    QLibrary stub(QStringLiteral(ORV_BUILD_DIR "/tests/lib/libmsp430fet.so"));
+    auto calls = reinterpret_cast<const char* (*)()>(stub.resolve("FetStub_Calls"));
+    return calls ? QString::fromUtf8(calls()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                 : QStringList { QStringLiteral("no stand-in library") };
+}
+
 } // namespace
+
+// Commands that no menu or tool bar of the window holds, each with the reason: the only way
+// to them is their key, a box's list, or the program itself.
+// (The cycle counter's commands, whose place is the cycle pane's menu made as it opens, are
+// held by the window itself for their keys.)
+const std::map<QString, const char*> unplacedCommands = {};
+
+TEST_F(MenuWalk, EveryCommandOfTheTableIsPlacedOrListedWithItsReason)
+{
+    ASSERT_NE(start(), nullptr);
+    // Showing the menus fills their dynamic entries, as a user's first look does.
+    (void)menuEntries(main);
+    QStringList unplaced;
+    // The command table and the commands the window's target layer adds; the windows' own
+    // commands sit in the windows' own menus and tool bars.
+    QList<QAction*> table = main->findChildren<QAction*>(Qt::FindDirectChildrenOnly);
+    if (auto* actions = main->findChild<Actions*>())
+        table += actions->findChildren<QAction*>();
+    for (QAction* action : table) {
+        const bool command = qobject_cast<VindleAction*>(action)
+            || qobject_cast<DeferredVindleAction*>(action) || qobject_cast<DropdownAction*>(action);
+        if (!command || action->objectName().isEmpty())
+            continue;
+        // An action that no widget holds takes no key either: it cannot be reached at all.
+        if (action->associatedObjects().isEmpty() && !unplacedCommands.count(action->objectName()))
+            unplaced.append(action->objectName());
+    }
+    unplaced.removeDuplicates();
+    unplaced.sort();
+    EXPECT_TRUE(unplaced.isEmpty()) << unplaced.join('\n').toStdString();
+    // A row of the list that is placed after all is stale.
+    for (const auto& [name, reason] : unplacedCommands) {
+        SCOPED_TRACE(name.toStdString());
+        QAction* action = command(name.toLatin1().constData());
+        if (action) {
+            EXPECT_TRUE(action->associatedObjects().isEmpty()) << reason;
+        }
+    }
+}
+
+TEST_F(MenuWalk, ViewExpandAndCollapseOpenAndCloseTheCurrentRowOfTheFocusedTree)
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    command("ShowProjectExplorer")->trigger();
+    auto* tree = main->findChild<VindleListView*>();
+    for (VindleListView* view : main->findChildren<VindleListView*>())
+        if (view->isVisible() && view->topLevelItemCount() > 0
+            && view->topLevelItem(0)->childCount() > 0)
+            tree = view;
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* row = tree->topLevelItem(0);
+    ASSERT_NE(row, nullptr);
+    tree->setCurrentItem(row);
+    tree->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([tree] { return tree->hasFocus(); }, 3000));
+    row->setExpanded(true);
+    QAction* collapse = entryAt(main, QStringLiteral("View > Collapse"));
+    QAction* expand = entryAt(main, QStringLiteral("View > Expand"));
+    ASSERT_TRUE(collapse && expand);
+    tree->setFocus();
+    collapse->trigger();
+    EXPECT_FALSE(row->isExpanded());
+    tree->setFocus();
+    expand->trigger();
+    EXPECT_TRUE(row->isExpanded());
+}
+
+TEST_F(MenuWalk, TheTargetLayerCommandsSitOnTheDebugMenuToolBarAndTargetMenu)
+{
+    ASSERT_NE(start(), nullptr);
+    for (const char* place : { "Debug > Raise Interrupt > Raise Selected Interrupt",
+             "Debug > Enable Interrupt Processing", "Debug > Disable Interrupt Processing",
+             "Debug > Debug Windows > Debug I/O Terminal", "Target > Clock Control..." })
+        EXPECT_NE(entryAt(main, QString::fromLatin1(place)), nullptr) << place;
+    auto* debugBar = main->findChild<VindleToolBar*>(QStringLiteral("DebugToolBar"));
+    ASSERT_NE(debugBar, nullptr);
+    for (const char* name :
+        { "DebugRaiseInterruptDropdown", "DebugEnableInterrupts", "DebugDisableInterrupts" })
+        EXPECT_TRUE(debugBar->actions().contains(command(name))) << name;
+    auto* raise = qobject_cast<QToolButton*>(
+        debugBar->widgetForAction(command("DebugRaiseInterruptDropdown")));
+    ASSERT_NE(raise, nullptr);
+    EXPECT_EQ(raise->popupMode(), QToolButton::MenuButtonPopup);
+    // Idle and without a target none of them can do anything.
+    for (const char* name : { "DebugRaiseInterruptDropdown", "DebugEnableInterrupts",
+             "DebugDisableInterrupts", "ShowClockControl" })
+        EXPECT_FALSE(command(name)->isEnabled()) << name;
+
+    // The Debug I/O Terminal entry brings its window forward.
+    QAction* terminal = entryAt(main, QStringLiteral("Debug > Debug Windows > Debug I/O Terminal"));
+    ASSERT_NE(terminal, nullptr);
+    ASSERT_TRUE(terminal->isEnabled());
+    terminal->trigger();
+    auto* terminalWindow
+        = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("Debug I/O Terminal")));
+    ASSERT_NE(terminalWindow, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([terminalWindow] { return terminalWindow->isVisible(); }, 5000));
+}
+
+TEST_F(MenuWalk, InterruptsAreRaisedOnTheRunningSimulatorAndSwitchedWhileStopped)
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    QTest::keyClick(main, Qt::Key_F7);
+    ASSERT_TRUE(buildCompletes()) << buildLogText();
+    auto* orvane = dynamic_cast<OrvaneWindow*>(main);
+    ASSERT_NE(orvane, nullptr);
+    TargetWindow* targets = orvane->targetWindow();
+    targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
+    QTreeWidgetItem* simulator = targetRow(targets, QStringLiteral("Simulator"));
+    ASSERT_NE(simulator, nullptr);
+    targets->propertyView()->setCurrentItem(simulator);
+    targets->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected());
+    TargetInterface* target = orvane->targetInterface();
+    auto* registers = dynamic_cast<MSP430Registers*>(target->registerInterface());
+    ASSERT_NE(registers, nullptr);
+    command("DebugStartActive")->trigger();
+    ASSERT_TRUE(waitForState(main, VindleWindow::Running)) << questions.join('\n').toStdString();
+    // The example ends in a loop at done, with its stack pointer at 0x0A00; the first source's
+    // vector (0xFFE0) is pointed at that loop, so the interrupt taken leaves its frame there.
+    // The session stops first at main; run on into the loop and break there.
+    if (!QTest::qWaitFor([this] { return main->ideState() == VindleWindow::Stopped; }, 3000))
+        command("DebugBreak")->trigger();
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    // The simulator runs within Continue, taking the window's events as it goes: what the user
+    // does while it runs is queued before.
+    QTimer::singleShot(0, main, [this] { command("DebugBreak")->trigger(); });
+    command("DebugGo")->trigger();
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    const uint32_t done = registers->readRegister(0);
+    ASSERT_EQ(registers->readRegister(1), 0x0A00u);
+    const uint8_t vector[2] = { uint8_t(done & 0xFF), uint8_t(done >> 8) };
+    target->programMemoryInterface()->writeBytes(0xFFE0, 2, vector);
+
+    // Stopped: interrupt processing is switched in the Debug menu; raising is not offered.
+    QAction* enable = entryAt(main, QStringLiteral("Debug > Enable Interrupt Processing"));
+    QAction* disable = entryAt(main, QStringLiteral("Debug > Disable Interrupt Processing"));
+    // The entry is named after the source it raises.
+    QAction* raise = nullptr;
+    for (const Entry& entry : menuEntries(main))
+        if (entry.place.startsWith(QLatin1String("Debug > Raise Interrupt > "))
+            && entry.action == command("DebugRaiseInterruptDropdown"))
+            raise = entry.action;
+    ASSERT_TRUE(enable && disable && raise);
+    EXPECT_FALSE(raise->isEnabled());
+    ASSERT_TRUE(enable->isEnabled());
+    enable->trigger();
+    EXPECT_NE(registers->readRegister(2) & 0x8u, 0u);
+    ASSERT_TRUE(disable->isEnabled());
+    disable->trigger();
+    EXPECT_EQ(registers->readRegister(2) & 0x8u, 0u);
+    // Their keys do the same, as does the cycle counter's reset.
+    main->activateWindow();
+    QTest::keySequence(main, enable->shortcut());
+    EXPECT_NE(registers->readRegister(2) & 0x8u, 0u) << enable->shortcut().toString().toStdString();
+    QTest::keySequence(main, disable->shortcut());
+    EXPECT_EQ(registers->readRegister(2) & 0x8u, 0u);
+    ASSERT_TRUE(command("DebugCycleCounterReset")->isEnabled());
+    ASSERT_GT(orvane->cycleCount(), 0u);
+    QTest::keySequence(main, command("DebugCycleCounterReset")->shortcut());
+    EXPECT_EQ(orvane->cycleCount(), 0u);
+
+    // Running: the entry raises the selected source, which the simulator takes.
+    bool running = false;
+    bool raiseOffered = false;
+    bool switchingOffered = true;
+    QTimer::singleShot(0, main, [&] {
+        running = main->ideState() == VindleWindow::Running;
+        raiseOffered = raise->isEnabled();
+        switchingOffered = command("DebugEnableInterrupts")->isEnabled();
+        raise->trigger();
+        QTimer::singleShot(0, main, [this] { command("DebugBreak")->trigger(); });
+    });
+    command("DebugGo")->trigger();
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(raiseOffered);
+    EXPECT_FALSE(switchingOffered);
+    EXPECT_EQ(registers->readRegister(1), 0x09FCu) << "the interrupt's frame is on the stack";
+    EXPECT_EQ(registers->readRegister(0), done);
+}
+
+TEST_F(MenuWalk, TheFetTargetOffersClockControlConnectedAndAFirmwareUpgradeDisconnected)
+{
+    ASSERT_NE(start(), nullptr);
+    auto* orvane = dynamic_cast<OrvaneWindow*>(main);
+    ASSERT_NE(orvane, nullptr);
+    TargetWindow* targets = orvane->targetWindow();
+    targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
+    QTreeWidgetItem* row = targetRow(targets, QStringLiteral("TI MSP430.dll Interface"));
+    ASSERT_NE(row, nullptr);
+    targets->propertyView()->setCurrentItem(row);
+    QObject* fet = targets->propertyView()->currentObject();
+    ASSERT_NE(fet, nullptr);
+    fet->setProperty("targetDllPath", QStringLiteral(ORV_BUILD_DIR "/tests/lib/libmsp430fet.so"));
+
+    // Not connected: the firmware upgrade runs against the library.
+    {
+        QMenu menu;
+        QAction* upgrade = contextEntry(menu, targets, fet, QStringLiteral("Upgrade Firmware..."));
+        ASSERT_NE(upgrade, nullptr);
+        ASSERT_TRUE(upgrade->isEnabled());
+        upgrade->trigger();
+        EXPECT_TRUE(fetStubCalls().contains(QStringLiteral("MSP430_FET_FwUpdate (null)")))
+            << fetStubCalls().join('\n').toStdString();
+    }
+    EXPECT_FALSE(entryAt(main, QStringLiteral("Target > Clock Control..."))->isEnabled());
+
+    // Connected: Clock Control opens its dialog; the upgrade is not offered.
+    targets->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected()) << questions.join('\n').toStdString();
+    QAction* clock = entryAt(main, QStringLiteral("Target > Clock Control..."));
+    ASSERT_NE(clock, nullptr);
+    ASSERT_TRUE(clock->isEnabled());
+    clock->trigger();
+    EXPECT_EQ(dialogs, QStringList { QStringLiteral("ClockControlEditor") });
+    QMenu menu;
+    QAction* upgrade = contextEntry(menu, targets, fet, QStringLiteral("Upgrade Firmware..."));
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_FALSE(upgrade->isEnabled());
+    orvane->connectTargetInterface(nullptr, false);
+}
 
 TEST_F(MenuWalk, TheViewMenuSpellsOutNoKeyOfTheKeyboardsOwnKeys)
 {

@@ -1,6 +1,7 @@
 // The real orvane program under a virtual X display, with a home of its own.
 
 #include "ide/main/VindleApplication.h"
+#include "testsupport/DeadWire.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -51,6 +52,13 @@ protected:
             { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
                 QStringLiteral("bash"), QStringLiteral("-c"), script });
         process.waitForFinished(60000);
+        // The program passes Qt's warnings on to its standard error, each after its name.
+        const QStringList errors = QString::fromLocal8Bit(process.readAllStandardError())
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& line : errors) {
+            const QString message = line.startsWith(QLatin1String("orvane: ")) ? line.mid(8) : line;
+            EXPECT_FALSE(testsupport::isDeadWireMessage(message)) << line.toStdString();
+        }
         return QString::fromLocal8Bit(process.readAllStandardOutput());
     }
 

@@ -4,6 +4,7 @@
 
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/QPathListEdit.h"
+#include "testsupport/DeadWire.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -169,7 +170,10 @@ TEST(PropertyListView, RowTextsFollowTheValueAndRefuseToBeSet)
 
     static QString warning;
     const auto previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& message) { warning = message; });
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            testsupport::reportToDeadWireGuard(type, context, message);
+            warning = message;
+        });
     row->setText(1, QStringLiteral("7"));
     static_cast<QTreeWidgetItem*>(row)->setText(0, QStringLiteral("Other"));
     qInstallMessageHandler(previous);

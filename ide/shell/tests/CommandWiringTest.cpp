@@ -140,6 +140,8 @@ TEST(CommandWiring, ALaterWindowFoundByNameIsWiredAndAWrongOneIsReported)
     registerGuiObject(&ring, QStringLiteral("clipboardRingWindow"));
     QWidget output;
     registerGuiObject(&output, QStringLiteral("OutputWindow"));
+    // What the test shows: the wires the window cannot make are reported.
+    const testsupport::ExpectedDeadWires expected(QStringLiteral("@OutputWindow has no slot "));
     WarningLog warnings;
     auto window = fixture.makeWindow();
 
@@ -182,3 +184,4 @@ TEST(CommandWiring, TheMainWindowAloneMissesOnlyItsTargetLayersHandlers)
 } // namespace
 
 #include "CommandWiringTest.moc"
+#include "testsupport/DeadWire.h"

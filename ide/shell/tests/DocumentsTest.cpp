@@ -221,12 +221,26 @@ TEST_F(Documents, APathPropertysOpenButtonOpensTheFileInAnEditor)
     EXPECT_NE(window->findEditor(Path(path)), nullptr);
 }
 
+// The viewer as the main window reaches it: by the names of its invokable methods.
+class FakePdfViewer : public FakeDocument {
+    Q_OBJECT
+
+public:
+    explicit FakePdfViewer(QWidget* parent)
+        : FakeDocument(QStringLiteral("viewer"), VindleDocument::PDFViewer, parent)
+    {
+    }
+    Q_INVOKABLE void load(const QString& file) { loaded.append(file); }
+
+    QStringList loaded;
+};
+
 TEST_F(Documents, APdfFileIsViewedOnceAndIsNoDocumentToReturn)
 {
     int made = 0;
     ShellServices::registerDocumentFactory(VindleDocument::PDFViewer, [&made](QWidget* parent) {
         ++made;
-        return new FakeDocument(QStringLiteral("viewer"), VindleDocument::PDFViewer, parent);
+        return new FakePdfViewer(parent);
     });
     const QString pdf = file(QStringLiteral("manual.pdf"), "%PDF-1.4\n");
     EXPECT_EQ(window->openFile(Path(pdf), true, Edit::Modifiable), nullptr);
@@ -992,3 +1006,5 @@ TEST_F(Documents, AFocusedEditorSelectsItsFileInTheProjectExplorer)
 }
 
 } // namespace
+
+#include "DocumentsTest.moc"

@@ -2,6 +2,7 @@
 
 #include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
+#include "testsupport/DeadWire.h"
 
 #include <QList>
 #include <QString>
@@ -84,7 +85,8 @@ public:
     {
         current = this;
         previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                testsupport::reportToDeadWireGuard(type, context, text);
                 if (type == QtWarningMsg && current)
                     current->lines.append(text);
             });

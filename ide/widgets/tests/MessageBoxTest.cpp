@@ -2,6 +2,7 @@
 
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/tests/WidgetTestSupport.h"
+#include "testsupport/DeadWire.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,8 +19,9 @@ namespace {
 // Collects the warnings that the box writes to the debug output.
 QStringList* capturedWarnings = nullptr;
 
-void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+void captureWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    testsupport::reportToDeadWireGuard(type, context, message);
     if (capturedWarnings && type == QtWarningMsg)
         capturedWarnings->append(message);
 }

@@ -3,6 +3,7 @@
 #include "ide/images/EmbeddedImages.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/tests/WidgetTestSupport.h"
+#include "testsupport/DeadWire.h"
 
 #include <QComboBox>
 #include <QMainWindow>
@@ -17,8 +18,9 @@ namespace {
 
 QStringList warnings;
 
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+void collectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    testsupport::reportToDeadWireGuard(type, context, message);
     if (type == QtWarningMsg)
         warnings << message;
 }

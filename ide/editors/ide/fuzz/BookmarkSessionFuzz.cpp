@@ -2,6 +2,7 @@
 // file, then writes the session back: every BookmarkItem element makes one row, nothing
 // else makes any, and what is written reads back as the same rows.
 #include "ide/editors/ide/BookmarksWindow.h"
+#include "testsupport/DeadWire.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -18,7 +19,7 @@ struct Program {
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        qInstallMessageHandler(testsupport::silentUnlessDeadWire);
         application = std::make_unique<QApplication>(argc, argv);
         window = std::make_unique<BookmarksWindow>();
     }

@@ -5,6 +5,7 @@
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindlePopupMenu.h"
+#include "testsupport/DeadWire.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,8 +42,9 @@ struct Program {
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
-        // The file's problems are warnings by design; they would flood the output.
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        // The file's problems are warnings by design; they would flood the output. A dead wire
+        // is no problem of the file and ends the run.
+        qInstallMessageHandler(testsupport::silentUnlessDeadWire);
         application = std::make_unique<QApplication>(argc, argv);
         for (const char* name : { "FileNew", "FileSave", "EditCut" })
             new VindleAction(QString::fromLatin1(name), QString::fromLatin1(name), QKeySequence(),

@@ -1,6 +1,7 @@
 #include "ide/shell/builder/tests/BuilderTestSupport.h"
 
 #include "ide/widgets/VindleAction.h"
+#include "testsupport/DeadWire.h"
 
 #include <QAction>
 #include <QMenu>
@@ -11,8 +12,9 @@ namespace {
 
 QStringList* captured = nullptr;
 
-void capture(QtMsgType type, const QMessageLogContext&, const QString& message)
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    testsupport::reportToDeadWireGuard(type, context, message);
     if (type == QtWarningMsg && captured)
         captured->append(message);
 }

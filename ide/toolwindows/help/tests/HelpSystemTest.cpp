@@ -3,6 +3,7 @@
 #include "ide/toolwindows/help/HelpWindows.h"
 
 #include "core/EnvironmentSettings.h"
+#include "testsupport/DeadWire.h"
 
 #include <QDir>
 #include <QFile>
@@ -416,11 +417,12 @@ TEST_F(HelpSystemTest, DeeplyNestedContentsAndOutlinesAreRefusedWithTheirPlace)
 
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous
-        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-              if (text.contains(QLatin1String("nested")))
-                  warnings.append(text);
-          });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            testsupport::reportToDeadWireGuard(type, context, text);
+            if (text.contains(QLatin1String("nested")))
+                warnings.append(text);
+        });
     help->initialize();
     qInstallMessageHandler(previous);
 
