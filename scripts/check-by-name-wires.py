@@ -151,11 +151,6 @@ def anywhere(classes, member, kinds):
     return any(has(classes, name, member, kinds) for name in classes)
 
 
-# TEMPORARY, to go when the branch that mends it is merged: the Call Stack window's
-# invocation of a plain function by name, mended elsewhere.
-KNOWN_ELSEWHERE = {("ide/debugwindows/CallStackWindow.cpp", "selectFrame")}
-
-
 def check(root):
     classes = read_classes(root)
     problems = []
@@ -186,7 +181,7 @@ def check(root):
                         found = has(classes, owner, method, kinds)
                     else:
                         found = any(has(classes, c, method, kinds) for c in classes)
-                    if not found and (os.path.relpath(path, root), method) not in KNOWN_ELSEWHERE:
+                    if not found:
                         problems.append(f"{where}: invokeMethod {target} \"{method}\" names nothing")
     return problems
 

@@ -144,9 +144,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 '
 # Qt says so on standard error when a connection or invocation by name finds no slot, signal
 # or method: that wire does nothing.
-# TEMPORARY, to go when the branch that mends them is merged: two dead wires known and mended
-# elsewhere, and the lines in which Qt names the ends of a refused connection.
-known='TargetPropertyView::valueChanged\(PropertyListViewItem\*\)|::selectFrame\(int\)|QObject::connect:  \('
+# The lines in which Qt names the ends of a refused connection follow the line that refuses it.
+known='QObject::connect:  \('
 if grep -E "No such (slot|signal|method)|QObject::connect|has no (slot|signal) " "$work/stderr.txt" \
     | grep -vE "$known" >&2; then
   echo "journey.sh: the program reported a dead wire (above)" >&2

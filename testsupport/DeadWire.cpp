@@ -20,17 +20,8 @@ bool testsEnded = false;
 bool failedOutsideTests = false;
 QStringList expectedParts;
 
-// TEMPORARY, to go when the branch that mends them is merged: two dead wires known and
-// mended elsewhere (the Properties window's connection to the target tree by a signature the
-// tree lacks, and the Call Stack window's invocation of a plain function by name).
-const char* const knownElsewhere[]
-    = { "TargetPropertyView::valueChanged(PropertyListViewItem*)", "::selectFrame(int)" };
-
 bool expected(const QString& text)
 {
-    for (const char* known : knownElsewhere)
-        if (text.contains(QLatin1String(known)))
-            return true;
     QMutexLocker lock(&guardLock);
     for (const QString& part : expectedParts)
         if (text.contains(part))
