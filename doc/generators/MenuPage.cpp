@@ -196,6 +196,10 @@ int main(int argc, char** argv)
     settings.defineProperties(QStringLiteral("/opt/orvane"));
     QMainWindow window;
     new Actions(&window);
+    // The window hands F5 on as it runs: to Go while a program is stopped, to Start
+    // Debugging while none is. Start Debugging's key of the table is never in effect.
+    if (auto* start = window.findChild<QAction*>(QStringLiteral("DebugStartActive")))
+        start->setShortcut(QKeySequence(Qt::Key_F5));
     Writer writer(window, ui.documentElement());
     writer.write();
     QSaveFile out(QString::fromLocal8Bit(argv[2]));

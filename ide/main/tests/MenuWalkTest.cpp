@@ -2,7 +2,8 @@
 // entry of its menus and tool bars, what is enabled in the main states, the boxes and
 // dynamic menus of its tool bars and menus, What's This and the help's PDF documents; the
 // key texts of its menus, the keyboard map, the build pane, the Targets window's context
-// menu, the exit with an untitled document and the colour of the text logs.
+// menu, the exit with an untitled document, the colour of the text logs and the keys the
+// manual gives the commands.
 
 #include "core/BuildSystem.h"
 #include "core/EnvironmentSettings.h"
@@ -58,6 +59,7 @@
 #include <QToolButton>
 #include <QWhatsThis>
 #include <QWidgetAction>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -1015,4 +1017,157 @@ TEST_F(MenuWalk, TheSecondKeyOfAChordOfADisabledCommandIsNotTyped)
     EXPECT_TRUE(editor->isModified());
     editor->undo();
     EXPECT_EQ(editor->text(), before);
+}
+
+namespace {
+
+// The text a user reads for the action: no "&" marks, no argument, no key part.
+QString readText(QString text)
+{
+    text = text.section(QLatin1Char('\t'), 0, 0);
+    text.remove(QStringLiteral("%1"));
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text.trimmed();
+}
+
+// The text of a page as a reader sees it, and the rows (cells) of its tables.
+struct ReadPage {
+    QString text;
+    QList<QStringList> rows;
+};
+
+ReadPage readManualPage(const QString& path)
+{
+    ReadPage page;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return page;
+    QXmlStreamReader reader(&file);
+    QString cell;
+    bool inCell = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (reader.name() == QLatin1String("tr"))
+                page.rows.append(QStringList());
+            else if (reader.name() == QLatin1String("td")) {
+                inCell = true;
+                cell.clear();
+            }
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("td")) {
+            inCell = false;
+            if (!page.rows.isEmpty())
+                page.rows.last().append(cell.simplified());
+        } else if (reader.isCharacters()) {
+            page.text += reader.text();
+            if (inCell)
+                cell += reader.text();
+        }
+    }
+    page.text = page.text.simplified();
+    return page;
+}
+
+} // namespace
+
+// The keys the manual gives a command, in its text ("Go (F5)") and in the tables of the
+// menus page, are those the running window gives it, as a user meets them on the way of
+// Getting started: the example open, built and the simulator connected, and then a
+// program started by its key and stopped.
+TEST_F(MenuWalk, TheKeysTheManualGivesACommandAreThoseOfTheRunningWindow)
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    QTest::keyClick(main, Qt::Key_F7);
+    ASSERT_TRUE(buildCompletes()) << buildLogText();
+    auto* orvane = dynamic_cast<OrvaneWindow*>(main);
+    ASSERT_NE(orvane, nullptr);
+    TargetWindow* targets = orvane->targetWindow();
+    ASSERT_NE(targets, nullptr);
+    targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
+    QTreeWidgetItem* simulator = nullptr;
+    for (QTreeWidgetItemIterator it(targets->propertyView()); *it && !simulator; ++it)
+        if ((*it)->text(0).contains(QStringLiteral("Simulator")))
+            simulator = *it;
+    ASSERT_NE(simulator, nullptr);
+    targets->propertyView()->setCurrentItem(simulator);
+    targets->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected());
+
+    // Each command's keys, by the text a user reads, in each state the user passes.
+    std::map<QString, QSet<QString>> keys;
+    auto record = [&] {
+        for (QAction* action : main->findChildren<QAction*>()) {
+            // "Build Sum" is Build as the manual names it, without the project.
+            QStringList texts = { readText(action->text()) };
+            if (auto* vindle = qobject_cast<VindleAction*>(action))
+                texts.append(readText(vindle->menuTextTemplate()));
+            for (const QString& text : texts) {
+                if (text.isEmpty())
+                    continue;
+                QSet<QString>& known = keys[text];
+                for (const QKeySequence& key : action->shortcuts())
+                    known.insert(key.toString(QKeySequence::PortableText));
+            }
+        }
+    };
+    record();
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_F5);
+    ASSERT_TRUE(waitForState(main, VindleWindow::Running))
+        << questions.join('\n').toStdString() << dialogs.join('\n').toStdString();
+    command("DebugBreak")->trigger();
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    record();
+
+    const QRegularExpression named(
+        QStringLiteral(R"(\(((?:Ctrl|Alt|Shift|Meta)\+[^():;]*|F\d+(?:, [^():;]*)?)\))"));
+    int checked = 0;
+    const QDir manual(QStringLiteral(ORV_BUILD_DIR "/html"));
+    for (const QString& name : manual.entryList({ QStringLiteral("*.htm") }, QDir::Files)) {
+        const ReadPage page = readManualPage(manual.filePath(name));
+        const std::string where = name.toStdString();
+        for (auto match = named.globalMatch(page.text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            const QString before = page.text.left(found.capturedStart()).trimmed();
+            // The longest command text that the words before the keys end with.
+            QString command;
+            for (const auto& [text, ignored] : keys)
+                if (text.size() > command.size() && before.endsWith(text)
+                    && (before.size() == text.size()
+                        || !before.at(before.size() - text.size() - 1).isLetter()))
+                    command = text;
+            const QString given = found.captured(1);
+            EXPECT_FALSE(command.isEmpty())
+                << where << ": the keys " << given.toStdString() << " after \""
+                << before.right(40).toStdString() << "\" are no command's";
+            if (command.isEmpty())
+                continue;
+            ++checked;
+            for (const QString& key : given.split(QStringLiteral(" or ")))
+                EXPECT_TRUE(keys[command].contains(key))
+                    << where << ": " << command.toStdString() << " (" << key.toStdString()
+                    << "); the window gives it "
+                    << QStringList(keys[command].values())
+                           .join(QStringLiteral(" or "))
+                           .toStdString();
+        }
+        // The menus page's tables: the command (its place in the menu) and its keys.
+        for (const QStringList& row : page.rows) {
+            if (row.size() != 3 || row[1].isEmpty())
+                continue;
+            const QString command = row[0].section(QStringLiteral(" \u203a "), -1);
+            ++checked;
+            for (const QString& key : row[1].split(QStringLiteral(" or ")))
+                EXPECT_TRUE(keys[command].contains(key))
+                    << where << ": " << row[0].toStdString() << " (" << key.toStdString()
+                    << "); the window gives it "
+                    << QStringList(keys[command].values())
+                           .join(QStringLiteral(" or "))
+                           .toStdString();
+        }
+    }
+    EXPECT_GE(checked, 100);
 }
