@@ -11,7 +11,9 @@
 #include "core/Path.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
+#include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/debugwindows/MSP430OrvaneWindow.h"
+#include "ide/debugwindows/MemoryWindow.h"
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetPropertyView.h"
@@ -63,6 +65,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -1170,4 +1173,78 @@ TEST_F(MenuWalk, TheKeysTheManualGivesACommandAreThoseOfTheRunningWindow)
         }
     }
     EXPECT_GE(checked, 100);
+}
+
+namespace {
+
+// The entries a window page lists for its context menu (<ul class="contextmenu">).
+QStringList pageContextMenu(const QString& page)
+{
+    QStringList entries;
+    QFile file(QStringLiteral(ORV_BUILD_DIR "/html/") + page);
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    QXmlStreamReader reader(&file);
+    bool inList = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("ul"))
+            inList
+                = reader.attributes().value(QLatin1String("class")) == QLatin1String("contextmenu");
+        else if (reader.isEndElement() && reader.name() == QLatin1String("ul"))
+            inList = false;
+        else if (inList && reader.isStartElement() && reader.name() == QLatin1String("li"))
+            entries.append(reader.readElementText().simplified());
+    }
+    return entries;
+}
+
+} // namespace
+
+// A window page's context menu is the one the window opens: each window shown by its menu
+// entry and right-clicked where the page says (in its empty part, nothing selected).
+TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
+{
+    ASSERT_NE(start(), nullptr);
+    struct Case {
+        const char* show;
+        const char* page;
+        std::function<QWidget*(VindleWindow*)> area;
+    };
+    const Case cases[] = {
+        { "ShowMemory1Window", "ide_memory_window.htm",
+            [](VindleWindow* window) -> QWidget* {
+                for (MemoryWindow* memory : window->findChildren<MemoryWindow*>())
+                    if (memory->isVisible())
+                        return memory;
+                return nullptr;
+            } },
+        { "ShowBreakpointsWindow", "ide_breakpoint_window.htm",
+            [](VindleWindow* window) -> QWidget* {
+                auto* breakpoints = window->findChild<BreakpointWindow*>();
+                if (!breakpoints || !breakpoints->isVisible())
+                    return nullptr;
+                breakpoints->listView()->clearSelection();
+                breakpoints->listView()->setCurrentItem(nullptr);
+                return breakpoints->listView()->viewport();
+            } },
+    };
+    for (const Case& c : cases) {
+        const QStringList listed = pageContextMenu(QString::fromLatin1(c.page));
+        ASSERT_FALSE(listed.isEmpty()) << c.page;
+        const auto [menu, show] = menuEntry(main, c.show);
+        ASSERT_NE(show, nullptr) << c.show;
+        ASSERT_TRUE(show->isEnabled()) << c.show;
+        show->trigger();
+        QWidget* area = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (area = c.area(main)) != nullptr; }, 10000))
+            << c.show;
+        QStringList opened;
+        for (const QString& entry :
+            contextMenuAt(area, QPoint(area->width() / 2, area->height() - 3)))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            listed.join(QStringLiteral(" | ")).toStdString())
+            << c.page << ": the window opens the first, the page lists the second";
+    }
 }
