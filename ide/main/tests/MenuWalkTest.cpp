@@ -41,6 +41,7 @@
 #include "ide/widgets/VindleToolBar.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -1211,7 +1212,35 @@ TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
         const char* page;
         std::function<QWidget*(VindleWindow*)> area;
     };
+    // The list or text of the window with the help name, where a right click lands.
+    const auto byHelpName = [](const char* name) {
+        return [name](VindleWindow* window) -> QWidget* {
+            for (QWidget* widget : window->findChildren<QWidget*>(QString::fromLatin1(name))) {
+                if (!widget->isVisible())
+                    continue;
+                for (auto* area : widget->findChildren<QAbstractScrollArea*>())
+                    if (area->isVisible())
+                        return area->viewport();
+                return widget;
+            }
+            return nullptr;
+        };
+    };
     const Case cases[] = {
+        { "ShowTargetsWindow", "ide_targets_window.htm",
+            [](VindleWindow* window) -> QWidget* {
+                auto* orvane = dynamic_cast<OrvaneWindow*>(window);
+                TargetWindow* targets = orvane ? orvane->targetWindow() : nullptr;
+                if (!targets || !targets->propertyView()->isVisible())
+                    return nullptr;
+                TargetPropertyView* tree = targets->propertyView();
+                tree->collapseAll();
+                tree->clearSelection();
+                tree->setCurrentItem(nullptr);
+                return tree->viewport();
+            } },
+        { "ShowWatch1Window", "ide_watch_window.htm", byHelpName("$ide_watch_window") },
+        { "ShowOutputWindow", "ide_output_window.htm", byHelpName("$ide_output_window") },
         { "ShowMemory1Window", "ide_memory_window.htm",
             [](VindleWindow* window) -> QWidget* {
                 for (MemoryWindow* memory : window->findChildren<MemoryWindow*>())
