@@ -12,6 +12,7 @@
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "ide/debugwindows/BreakpointWindow.h"
+#include "ide/debugwindows/CallStackWindow.h"
 #include "ide/debugwindows/MSP430OrvaneWindow.h"
 #include "ide/debugwindows/MemoryWindow.h"
 #include "ide/debugwindows/OrvaneWindow.h"
@@ -150,6 +151,10 @@ protected:
     {
         return main->findChild<QAction*>(QString::fromLatin1(name));
     }
+
+    // The way of Getting started up to debugging: the example opened, built by its key,
+    // and the simulator connected in the Targets window.
+    void openBuildAndConnect();
 
     QTemporaryDir install;
     QTemporaryDir work;
@@ -1076,11 +1081,7 @@ ReadPage readManualPage(const QString& path)
 
 } // namespace
 
-// The keys the manual gives a command, in its text ("Go (F5)") and in the tables of the
-// menus page, are those the running window gives it, as a user meets them on the way of
-// Getting started: the example open, built and the simulator connected, and then a
-// program started by its key and stopped.
-TEST_F(MenuWalk, TheKeysTheManualGivesACommandAreThoseOfTheRunningWindow)
+void MenuWalk::openBuildAndConnect()
 {
     ASSERT_NE(
         start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
@@ -1099,6 +1100,15 @@ TEST_F(MenuWalk, TheKeysTheManualGivesACommandAreThoseOfTheRunningWindow)
     targets->propertyView()->setCurrentItem(simulator);
     targets->action("TargetConnectSelected")->activate();
     ASSERT_TRUE(orvane->isTargetConnected());
+}
+
+// The keys the manual gives a command, in its text ("Go (F5)") and in the tables of the
+// menus page, are those the running window gives it, as a user meets them on the way of
+// Getting started: the example open, built and the simulator connected, and then a
+// program started by its key and stopped.
+TEST_F(MenuWalk, TheKeysTheManualGivesACommandAreThoseOfTheRunningWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(openBuildAndConnect());
 
     // Each command's keys, by the text a user reads, in each state the user passes.
     std::map<QString, QSet<QString>> keys;
@@ -1276,4 +1286,35 @@ TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
             listed.join(QStringLiteral(" | ")).toStdString())
             << c.page << ": the window opens the first, the page lists the second";
     }
+}
+
+// The Call Stack's context menu on a frame of a stopped program.
+TEST_F(MenuWalk, TheCallStackPageListsTheContextMenuOfAFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(openBuildAndConnect());
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_F5);
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped))
+        << questions.join('\n').toStdString() << dialogs.join('\n').toStdString();
+    const auto [menu, show] = menuEntry(main, "ShowCallsWindow");
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    CallWindow* calls = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            calls = main->findChild<CallWindow*>();
+            return calls && calls->isVisible() && calls->frameList()->topLevelItemCount() > 0;
+        },
+        10000));
+    VindleListView* list = calls->frameList();
+    QTreeWidgetItem* frame = list->topLevelItem(0);
+    list->scrollToItem(frame);
+    QStringList opened;
+    for (const QString& entry :
+        contextMenuAt(list->viewport(), list->visualItemRect(frame).center()))
+        opened.append(readText(entry.mid(1)));
+    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+        pageContextMenu(QStringLiteral("ide_calls_window.htm"))
+            .join(QStringLiteral(" | "))
+            .toStdString());
 }
