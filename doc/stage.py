@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Stages the manual's page sources for pagrell, filling in what the build generates.
 
-Usage: stage.py SOURCE STAGE --sorvex PROGRAM [--fragment NAME=FILE]...
+Usage: stage.py SOURCE STAGE --sorvex PROGRAM [--fragment NAME=FILE]... [--commands FILE]
                 [--tool NAME=PROGRAM[,ARGUMENT]...]...
 
 Every file below SOURCE (but the generators, the tests, this script and the CMake file) is written to
@@ -9,6 +9,9 @@ the same place below STAGE, and only when its staged content would change, so th
 which rebuilds a page only when its source is newer than its output, rebuilds only what a
 change touches. In the pages:
   <generated name="NAME"/>  becomes the fragment file given for NAME (the menus page);
+  <commands names="A B"/>   becomes a table of the commands named, each with its place in
+                            the menus, its keys and what it does, from the command list
+                            the IDE's command table writes (menupage);
   <options tool="NAME"/>    becomes the usage line and a table of the options that the
                             tool's own usage text prints (the tool run with its ARGUMENTs);
   <sample file="PATH"/>     becomes the C-like source PATH (below SOURCE) coloured by sorvex;
@@ -26,7 +29,8 @@ import sys
 import tempfile
 
 SKIPPED = {"generators", "tests", "stage.py", "CMakeLists.txt"}
-PLACEHOLDER = re.compile(r'<(generated|options|sample|source) (name|tool|file)="([^"]+)"\s*/>')
+PLACEHOLDER = re.compile(
+    r'<(generated|options|sample|source|commands) (name|tool|file|names)="([^"]+)"\s*/>')
 
 
 def usage_text(program, arguments):
@@ -99,6 +103,25 @@ def sample_html(sorvex, path):
     return f'<pre class="sample">\n{body}</pre>'
 
 
+def read_commands(path):
+    import xml.etree.ElementTree as tree
+    return {c.get("name"): c for c in tree.parse(path).getroot().iter("command")}
+
+
+def commands_html(commands, names, page):
+    out = ['<table class="commands">',
+           "<tr><th>Command</th><th>Keys</th><th>What it does</th></tr>"]
+    for name in names.split():
+        if name not in commands:
+            raise SystemExit(f"stage.py: {page}: no command named {name}")
+        c = commands[name]
+        cells = [c.get("place"), c.get("keys"), c.get("tip")]
+        out.append("<tr>" + "".join(f"<td>{html.escape(cell, quote=False)}</td>"
+                                    for cell in cells) + "</tr>")
+    out.append("</table>")
+    return "\n".join(out)
+
+
 def write_if_changed(path, data):
     try:
         with open(path, "rb") as f:
@@ -121,6 +144,7 @@ def main():
     parser.add_argument("--sorvex", required=True)
     parser.add_argument("--fragment", action="append", default=[])
     parser.add_argument("--tool", action="append", default=[])
+    parser.add_argument("--commands")
     parser.add_argument("--stamp")
     options = parser.parse_args()
 
@@ -131,6 +155,7 @@ def main():
         words = command.split(",")
         tools[name] = (words[0], words[1:])
     cache = {}
+    commands = read_commands(options.commands) if options.commands else {}
 
     def replace(match, page):
         kind, value = match.group(1), match.group(3)
@@ -145,6 +170,10 @@ def main():
                 if value not in tools:
                     raise SystemExit(f"stage.py: {page}: no tool named {value}")
                 cache[key] = options_html(*tools[value])
+            elif kind == "commands":
+                if not commands:
+                    raise SystemExit(f"stage.py: {page}: no command list given")
+                cache[key] = commands_html(commands, value, page)
             elif kind == "sample":
                 cache[key] = sample_html(options.sorvex, os.path.join(options.source, value))
             else:

@@ -1,7 +1,9 @@
-// menupage VINDLE_XML OUTPUT: writes the manual's table of the main window's menus and
-// keys, from the command table as the IDE makes it and the menu bar the UI definition
-// places, as an XHTML fragment that the manual's menus page takes in. Run by the build, so
-// the page cannot drift from the program.
+// menupage VINDLE_XML OUTPUT [COMMANDS]: writes the manual's table of the main window's
+// menus and keys, from the command table as the IDE makes it and the menu bar the UI
+// definition places, as an XHTML fragment that the manual's menus page takes in, and, to
+// COMMANDS, every command with its place in the menus, its keys and what it does, which
+// the window pages list theirs from. Run by the build, so the pages cannot drift from the
+// program.
 
 #include "core/EnvironmentSettings.h"
 #include "ide/commands/Actions.h"
@@ -52,6 +54,8 @@ public:
     QDomDocument page;
     QDomElement body;
     QMap<QString, QStringList> byKey;
+    // Each command's place in the menus (the first, where it has several).
+    QMap<QString, QString> places;
 
     void write()
     {
@@ -147,6 +151,8 @@ private:
                 table.appendChild(row);
                 for (const QKeySequence& key : action->shortcuts())
                     byKey[key.toString(QKeySequence::PortableText)].append(top + text);
+                if (!places.contains(name))
+                    places.insert(name, top + text);
             } else if (item.tagName() == QLatin1String("menu")) {
                 const QString title = shownText(item.attribute(QStringLiteral("caption")));
                 const QString name = item.attribute(QStringLiteral("name"));
@@ -173,10 +179,42 @@ private:
 
 } // namespace
 
+// Every named command: where the menus have it (or its text alone), its keys and its tip.
+QByteArray commandList(const QMainWindow& window, const QMap<QString, QString>& places)
+{
+    QDomDocument list;
+    QDomElement root = list.createElement(QStringLiteral("commands"));
+    list.appendChild(root);
+    QMap<QString, const QAction*> byName;
+    for (const QAction* action : window.findChildren<QAction*>())
+        if (!action->objectName().isEmpty() && !byName.contains(action->objectName()))
+            byName.insert(action->objectName(), action);
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+        QDomElement command = list.createElement(QStringLiteral("command"));
+        command.setAttribute(QStringLiteral("name"), it.key());
+        command.setAttribute(
+            QStringLiteral("place"), places.value(it.key(), shownText(it.value()->text())));
+        command.setAttribute(QStringLiteral("keys"), keysOf(it.value()));
+        command.setAttribute(QStringLiteral("tip"), it.value()->statusTip());
+        root.appendChild(command);
+    }
+    return list.toByteArray(1);
+}
+
+bool save(const char* path, const QByteArray& bytes)
+{
+    QSaveFile out(QString::fromLocal8Bit(path));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        std::fprintf(stderr, "menupage: cannot write %s\n", path);
+        return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: menupage VINDLE_XML OUTPUT\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: menupage VINDLE_XML OUTPUT [COMMANDS]\n");
         return 2;
     }
     // The settings the command table mirrors live in a home of their own: the build does
@@ -196,13 +234,15 @@ int main(int argc, char** argv)
     settings.defineProperties(QStringLiteral("/opt/orvane"));
     QMainWindow window;
     new Actions(&window);
+    // The window hands F5 on as it runs: to Go while a program is stopped, to Start
+    // Debugging while none is. Start Debugging's key of the table is never in effect.
+    if (auto* start = window.findChild<QAction*>(QStringLiteral("DebugStartActive")))
+        start->setShortcut(QKeySequence(Qt::Key_F5));
     Writer writer(window, ui.documentElement());
     writer.write();
-    QSaveFile out(QString::fromLocal8Bit(argv[2]));
-    const QByteArray bytes = writer.page.toByteArray(1);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        std::fprintf(stderr, "menupage: cannot write %s\n", argv[2]);
+    if (!save(argv[2], writer.page.toByteArray(1)))
         return 1;
-    }
+    if (argc == 4 && !save(argv[3], commandList(window, writer.places)))
+        return 1;
     return 0;
 }

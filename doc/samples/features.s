@@ -1,4 +1,4 @@
-; Shows the assembler's macros, repetition, conditions and structures.
+; Shows the assembler's macros, repetition, conditions, structures and storage.
 #define COUNT 3
 LIMIT   .equ    5
 
@@ -31,3 +31,8 @@ done:   jmp     done
 table:  .db     1, 2, 3
         .dw     0x1234, (1 << 3) | 0b101
         .dl     0x12345678
+
+        .bss
+flags:  .ds.b   2
+words:  .ds.w   4
+longs:  .ds.l   1

@@ -282,52 +282,244 @@ TEST(Manual, TheBuildStepFailsOnAnImageItCannotCopyOrALinkToNothing)
     }
 }
 
-TEST(Manual, TheExamplesOfThePagesRunAsTheyShow)
+namespace {
+
+// What a page shows to be typed: a transcript (a <pre> whose first line starts with "$ ")
+// or a command in the text (a <code> whose first word is a program of the installation).
+// A <var> of a transcript stands for a word that differs from run to run.
+struct Example {
+    bool transcript = false;
+    QString text;
+};
+
+QList<Example> examplesOf(const QString& path, const QSet<QString>& programs)
 {
-    QTemporaryDir folder;
-    for (const char* name : { "Sum.hzp", "sum.s", "run-sum.js" })
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + name,
-            folder.filePath(QString::fromUtf8(name))));
-    const Page started = readPage(html + QStringLiteral("/getting_started.htm"));
-
-    const ToolRun build = run(
-        QStringLiteral(ORV_BIN_DIR "/brunmar"), { "-config", "Debug", "Sum.hzp" }, folder.path());
-    ASSERT_EQ(build.status, 0) << build.out.toStdString() << build.err.toStdString();
-    QString built = build.out;
-    while (built.endsWith(QLatin1Char('\n')))
-        built.chop(1);
-    EXPECT_TRUE(started.text.contains("$ brunmar -config Debug Sum.hzp\n" + built))
-        << build.out.toStdString();
-
-    const ToolRun load = run(QStringLiteral(ORV_BIN_DIR "/tamsel"),
-        { "-target", "sim", "-solution", "Sum.hzp", "-project", "Sum", "-config", "Debug" },
-        folder.path());
-    EXPECT_EQ(load.status, 0) << load.out.toStdString() << load.err.toStdString();
-    EXPECT_TRUE(
-        started.text.contains("$ tamsel -target sim -solution Sum.hzp -project Sum -config Debug"));
-
-    const ToolRun script = run(QStringLiteral(ORV_BIN_DIR "/tamsel"),
-        { "-script", "run-sum.js", "Debug/Sum.hzx", "0x0200" }, folder.path());
-    EXPECT_EQ(script.status, 0) << script.err.toStdString();
-    const QString result = QStringLiteral("Sum of 1 to 10 in RAM at 0x0200: 55");
-    EXPECT_TRUE(script.out.contains(result)) << script.out.toStdString();
-    EXPECT_TRUE(started.text.contains("$ tamsel -script run-sum.js Debug/Sum.hzx 0x0200\n"
-                                      "Downloaded and verified Debug/Sum.hzx\n"
-        + result));
-
-    for (const QStringList& arguments : { QStringList { "-P", "Debug/Sum.hzx" },
-             QStringList { "-Fhex", "-o", "sum", "Debug/Sum.hzx" } }) {
-        const QString tool = arguments.first() == "-P" ? "dumrik" : "hex";
-        const ToolRun shown = run(QStringLiteral(ORV_BIN_DIR "/") + tool, arguments, folder.path());
-        EXPECT_EQ(shown.status, 0) << tool.toStdString() << shown.err.toStdString();
-        EXPECT_TRUE(started.text.simplified().contains(tool + ' ' + arguments.join(' ')));
+    QList<Example> found;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return found;
+    QXmlStreamReader reader(&file);
+    QString text;
+    QString element;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (element.isEmpty()
+                && (reader.name() == QLatin1String("pre")
+                    || reader.name() == QLatin1String("code"))) {
+                element = reader.name().toString();
+                text.clear();
+            } else if (!element.isEmpty() && reader.name() == QLatin1String("var")) {
+                text += QChar(1);
+            }
+        } else if (reader.isEndElement()) {
+            if (!element.isEmpty() && reader.name() == QLatin1String("var"))
+                text += QChar(1);
+            else if (reader.name() == element) {
+                element.clear();
+                const QString first = text.simplified().section(QLatin1Char(' '), 0, 0);
+                if (text.startsWith(QLatin1String("$ ")))
+                    found.append({ true, text });
+                else if (reader.name() == QLatin1String("code") && programs.contains(first)
+                    && text.simplified().contains(QLatin1Char(' ')))
+                    found.append({ false, text.simplified() });
+            }
+        } else if (reader.isCharacters() && !element.isEmpty())
+            text += reader.text();
     }
+    return found;
+}
 
-    // The assembler page's sample assembles.
-    const ToolRun features = run(QStringLiteral(ORV_BIN_DIR "/has"),
-        { "-g", "-o", folder.filePath("features.hzo"),
-            QStringLiteral(ORV_SOURCE_DIR "/doc/samples/features.s") });
-    EXPECT_EQ(features.status, 0) << features.out.toStdString() << features.err.toStdString();
-    const Page assembler = readPage(html + QStringLiteral("/has.htm"));
-    EXPECT_TRUE(assembler.text.contains("addtwice .macro value"));
+// The output as a terminal leaves it: a carriage return starts its line again (the
+// progress bars), blanks at the ends of lines and empty lines at the end are not seen.
+QString asShown(const QString& output)
+{
+    QStringList lines;
+    for (QString line : output.split(QLatin1Char('\n'))) {
+        line = line.section(QLatin1Char('\r'), -1);
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        lines.append(line);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The expected output as a pattern: the text as it is, a <var> any word.
+QRegularExpression outputPattern(const QString& shown)
+{
+    QString pattern;
+    const QStringList parts = shown.split(QChar(1));
+    for (int i = 0; i < parts.size(); ++i)
+        pattern += i % 2 == 0 ? QRegularExpression::escape(parts[i]) : QStringLiteral("\\S+");
+    return QRegularExpression(QStringLiteral("\\A") + pattern + QStringLiteral("\\z"));
+}
+
+} // namespace
+
+// Every command a page shows runs, from the installation's bin folder on the path, in a
+// folder that holds the installed samples (as the pages tell the user to copy them, to
+// ~/sum), and a transcript shows what it prints and, after "echo $?", its status; a command
+// whose status the page does not show succeeds. Getting started builds the example first,
+// as a reader does, then the pages follow in the contents' order.
+TEST(Manual, EveryCommandOfEveryPageRunsAsThePageShows)
+{
+    QSet<QString> programs;
+    for (const QFileInfo& file : QDir(QStringLiteral(ORV_BIN_DIR)).entryInfoList(QDir::Files))
+        if (file.isExecutable() && !file.fileName().endsWith(QLatin1String(".so")))
+            programs.insert(file.fileName());
+    ASSERT_TRUE(programs.contains(QStringLiteral("ostrel")));
+    QTemporaryDir folder;
+    const QDir samples(QStringLiteral(ORV_BUILD_DIR "/samples"));
+    ASSERT_GE(samples.entryList(QDir::Files).size(), 3) << "the build lays out samples/";
+    for (const QString& name : samples.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(samples.filePath(name), folder.filePath(name)));
+    // The assembler page's sample, which the page shows whole.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/doc/samples/features.s"),
+        folder.filePath(QStringLiteral("features.s"))));
+
+    QStringList order = { html + QStringLiteral("/getting_started.htm") };
+    QFile contents(html + QStringLiteral("/contents.xml"));
+    ASSERT_TRUE(contents.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&contents);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement
+            && reader.attributes().hasAttribute(QLatin1String("url"))) {
+            const QString page = html + QLatin1Char('/')
+                + reader.attributes().value(QLatin1String("url")).toString().section('#', 0, 0);
+            if (!order.contains(page))
+                order.append(page);
+        }
+    for (const QString& page : pages())
+        if (!order.contains(page))
+            order.append(page);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"),
+        QStringLiteral(ORV_BIN_DIR ":") + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString home = QFileInfo(folder.path()).canonicalFilePath();
+    auto runShown = [&](const QString& command) {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), command });
+        ToolRun result;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = asShown(QString::fromLocal8Bit(process.readAll()))
+                         .replace(home, QStringLiteral("~/sum"))
+                         .replace(folder.path(), QStringLiteral("~/sum"));
+        return result;
+    };
+
+    int commands = 0;
+    int transcripts = 0;
+    for (const QString& page : order) {
+        const std::string name = QFileInfo(page).fileName().toStdString();
+        for (const Example& example : examplesOf(page, programs)) {
+            if (!example.transcript) {
+                const ToolRun shown = runShown(example.text);
+                ++commands;
+                EXPECT_EQ(shown.status, 0) << name << ": " << example.text.toStdString() << "\n"
+                                           << shown.out.toStdString();
+                continue;
+            }
+            ++transcripts;
+            // The transcript's commands, each with the lines it prints.
+            QList<QPair<QString, QStringList>> steps;
+            for (const QString& line : example.text.split(QLatin1Char('\n'))) {
+                if (line.startsWith(QLatin1String("$ ")))
+                    steps.append({ line.mid(2).remove(QChar(1)), {} });
+                else if (!steps.isEmpty())
+                    steps.last().second.append(line);
+            }
+            ToolRun last;
+            for (int i = 0; i < steps.size(); ++i) {
+                const QString& command = steps[i].first;
+                const QString expected = asShown(steps[i].second.join(QLatin1Char('\n')));
+                if (command == QLatin1String("echo $?")) {
+                    EXPECT_EQ(QString::number(last.status), expected)
+                        << name << ": the status of the command before " << i;
+                    continue;
+                }
+                last = runShown(command);
+                ++commands;
+                EXPECT_TRUE(outputPattern(expected).match(last.out).hasMatch())
+                    << name << ": $ " << command.toStdString() << "\nthe page shows:\n"
+                    << QString(expected).replace(QChar(1), QLatin1Char('*')).toStdString()
+                    << "\nit prints:\n"
+                    << last.out.toStdString();
+                const bool statusShown = i + 1 < steps.size() && steps[i + 1].first == "echo $?";
+                if (!statusShown) {
+                    EXPECT_EQ(last.status, 0) << name << ": $ " << command.toStdString() << "\n"
+                                              << last.out.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GE(transcripts, 10);
+    EXPECT_GE(commands, 25);
+}
+
+// A folder of the installation that a page names (<code>NAME</code> folder) is one the
+// installation holds.
+TEST(Manual, TheFoldersThePagesNameAreThoseOfTheInstallation)
+{
+    QFile manifest(QStringLiteral(ORV_SOURCE_DIR "/installer/tests/data/installed-tree.txt"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
+    QSet<QString> folders;
+    for (const QString& line : QString::fromUtf8(manifest.readAll()).split(QLatin1Char('\n')))
+        if (!line.startsWith(QLatin1Char('#')) && line.contains(QLatin1Char('/')))
+            folders.insert(line.section(QLatin1Char('/'), 0, 0));
+    ASSERT_TRUE(folders.contains(QStringLiteral("bin")));
+    const QRegularExpression named(QStringLiteral(R"(<code>([^<]+)</code>\s+folder)"));
+    int checked = 0;
+    for (const QString& path : pages()) {
+        QFile page(path);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        for (auto match = named.globalMatch(text); match.hasNext();) {
+            const QString folder = match.next().captured(1).section(QLatin1Char('/'), 0, 0);
+            ++checked;
+            EXPECT_TRUE(folders.contains(folder))
+                << QFileInfo(path).fileName().toStdString() << " names the folder "
+                << folder.toStdString() << ", which the installation does not hold";
+        }
+    }
+    EXPECT_GE(checked, 3);
+}
+
+// Each tool page's message paragraph speaks of the tool's own options only.
+TEST(Manual, TheOptionsAToolPageNamesAreThoseOfTheTool)
+{
+    struct Tool {
+        const char* name;
+        QStringList arguments;
+    };
+    const Tool tools[]
+        = { { "has", {} }, { "ostrel", {} }, { "dumrik", {} }, { "hex", {} }, { "bundra", {} },
+              { "trovic", { "-help" } }, { "tamsel", { "-help" } }, { "brunmar", { "-help" } } };
+    const QRegularExpression option(QStringLiteral(R"(<code>(-[A-Za-z][A-Za-z-]*)</code>)"));
+    for (const Tool& tool : tools) {
+        const ToolRun usage = run(QStringLiteral(ORV_BIN_DIR "/") + tool.name, tool.arguments);
+        const QSet<QString> printed = optionNames((usage.out + usage.err).split('\n'));
+        QFile page(html + '/' + tool.name + QStringLiteral(".htm"));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << tool.name;
+        const QString text = QString::fromUtf8(page.readAll());
+        for (auto match = option.globalMatch(text); match.hasNext();) {
+            const QString named = match.next().captured(1);
+            bool known = false;
+            // "-T" names "-Tname=addr".
+            for (const QString& name : printed)
+                known = known || name.startsWith(named);
+            EXPECT_TRUE(known) << tool.name << "'s page names " << named.toStdString()
+                               << ", which it does not have";
+        }
+    }
 }

@@ -2,7 +2,8 @@
 // entry of its menus and tool bars, what is enabled in the main states, the boxes and
 // dynamic menus of its tool bars and menus, What's This and the help's PDF documents; the
 // key texts of its menus, the keyboard map, the build pane, the Targets window's context
-// menu, the exit with an untitled document and the colour of the text logs.
+// menu, the exit with an untitled document, the colour of the text logs and the keys the
+// manual gives the commands.
 
 #include "core/BuildSystem.h"
 #include "core/EnvironmentSettings.h"
@@ -11,7 +12,10 @@
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "ide/commands/Actions.h"
+#include "ide/debugwindows/BreakpointWindow.h"
+#include "ide/debugwindows/CallStackWindow.h"
 #include "ide/debugwindows/MSP430OrvaneWindow.h"
+#include "ide/debugwindows/MemoryWindow.h"
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetPropertyView.h"
@@ -43,6 +47,7 @@
 #include "target/interfaces/TargetMemoryInterface.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -64,9 +69,11 @@
 #include <QToolButton>
 #include <QWhatsThis>
 #include <QWidgetAction>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -150,6 +157,10 @@ protected:
     {
         return main->findChild<QAction*>(QString::fromLatin1(name));
     }
+
+    // The way of Getting started up to debugging: the example opened, built by its key,
+    // and the simulator connected in the Targets window.
+    void openBuildAndConnect();
 
     QTemporaryDir install;
     QTemporaryDir work;
@@ -1281,4 +1292,295 @@ TEST_F(MenuWalk, TheSecondKeyOfAChordOfADisabledCommandIsNotTyped)
     EXPECT_TRUE(editor->isModified());
     editor->undo();
     EXPECT_EQ(editor->text(), before);
+}
+
+namespace {
+
+// The text a user reads for the action: no "&" marks, no argument, no key part.
+QString readText(QString text)
+{
+    text = text.section(QLatin1Char('\t'), 0, 0);
+    text.remove(QStringLiteral("%1"));
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text.trimmed();
+}
+
+// The text of a page as a reader sees it, and the rows (cells) of its tables.
+struct ReadPage {
+    QString text;
+    QList<QStringList> rows;
+};
+
+ReadPage readManualPage(const QString& path)
+{
+    ReadPage page;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return page;
+    QXmlStreamReader reader(&file);
+    QString cell;
+    bool inCell = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (reader.name() == QLatin1String("tr"))
+                page.rows.append(QStringList());
+            else if (reader.name() == QLatin1String("td")) {
+                inCell = true;
+                cell.clear();
+            }
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("td")) {
+            inCell = false;
+            if (!page.rows.isEmpty())
+                page.rows.last().append(cell.simplified());
+        } else if (reader.isCharacters()) {
+            page.text += reader.text();
+            if (inCell)
+                cell += reader.text();
+        }
+    }
+    page.text = page.text.simplified();
+    return page;
+}
+
+} // namespace
+
+void MenuWalk::openBuildAndConnect()
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    QTest::keyClick(main, Qt::Key_F7);
+    ASSERT_TRUE(buildCompletes()) << buildLogText();
+    auto* orvane = dynamic_cast<OrvaneWindow*>(main);
+    ASSERT_NE(orvane, nullptr);
+    TargetWindow* targets = orvane->targetWindow();
+    ASSERT_NE(targets, nullptr);
+    targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
+    QTreeWidgetItem* simulator = nullptr;
+    for (QTreeWidgetItemIterator it(targets->propertyView()); *it && !simulator; ++it)
+        if ((*it)->text(0).contains(QStringLiteral("Simulator")))
+            simulator = *it;
+    ASSERT_NE(simulator, nullptr);
+    targets->propertyView()->setCurrentItem(simulator);
+    targets->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected());
+}
+
+// The keys the manual gives a command, in its text ("Go (F5)") and in the tables of the
+// menus page, are those the running window gives it, as a user meets them on the way of
+// Getting started: the example open, built and the simulator connected, and then a
+// program started by its key and stopped.
+TEST_F(MenuWalk, TheKeysTheManualGivesACommandAreThoseOfTheRunningWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(openBuildAndConnect());
+
+    // Each command's keys, by the text a user reads, in each state the user passes.
+    std::map<QString, QSet<QString>> keys;
+    auto record = [&] {
+        for (QAction* action : main->findChildren<QAction*>()) {
+            // "Build Sum" is Build as the manual names it, without the project.
+            QStringList texts = { readText(action->text()) };
+            if (auto* vindle = qobject_cast<VindleAction*>(action))
+                texts.append(readText(vindle->menuTextTemplate()));
+            for (const QString& text : texts) {
+                if (text.isEmpty())
+                    continue;
+                QSet<QString>& known = keys[text];
+                for (const QKeySequence& key : action->shortcuts())
+                    known.insert(key.toString(QKeySequence::PortableText));
+            }
+        }
+    };
+    record();
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_F5);
+    ASSERT_TRUE(waitForState(main, VindleWindow::Running))
+        << questions.join('\n').toStdString() << dialogs.join('\n').toStdString();
+    command("DebugBreak")->trigger();
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    record();
+
+    const QRegularExpression named(
+        QStringLiteral(R"(\(((?:Ctrl|Alt|Shift|Meta)\+[^():;]*|F\d+(?:, [^():;]*)?)\))"));
+    int checked = 0;
+    const QDir manual(QStringLiteral(ORV_BUILD_DIR "/html"));
+    for (const QString& name : manual.entryList({ QStringLiteral("*.htm") }, QDir::Files)) {
+        const ReadPage page = readManualPage(manual.filePath(name));
+        const std::string where = name.toStdString();
+        for (auto match = named.globalMatch(page.text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            const QString before = page.text.left(found.capturedStart()).trimmed();
+            // The longest command text that the words before the keys end with.
+            QString command;
+            for (const auto& [text, ignored] : keys)
+                if (text.size() > command.size() && before.endsWith(text)
+                    && (before.size() == text.size()
+                        || !before.at(before.size() - text.size() - 1).isLetter()))
+                    command = text;
+            const QString given = found.captured(1);
+            EXPECT_FALSE(command.isEmpty())
+                << where << ": the keys " << given.toStdString() << " after \""
+                << before.right(40).toStdString() << "\" are no command's";
+            if (command.isEmpty())
+                continue;
+            ++checked;
+            for (const QString& key : given.split(QStringLiteral(" or ")))
+                EXPECT_TRUE(keys[command].contains(key))
+                    << where << ": " << command.toStdString() << " (" << key.toStdString()
+                    << "); the window gives it "
+                    << QStringList(keys[command].values())
+                           .join(QStringLiteral(" or "))
+                           .toStdString();
+        }
+        // The menus page's tables: the command (its place in the menu) and its keys.
+        for (const QStringList& row : page.rows) {
+            if (row.size() != 3 || row[1].isEmpty())
+                continue;
+            const QString command = row[0].section(QStringLiteral(" \u203a "), -1);
+            ++checked;
+            for (const QString& key : row[1].split(QStringLiteral(" or ")))
+                EXPECT_TRUE(keys[command].contains(key))
+                    << where << ": " << row[0].toStdString() << " (" << key.toStdString()
+                    << "); the window gives it "
+                    << QStringList(keys[command].values())
+                           .join(QStringLiteral(" or "))
+                           .toStdString();
+        }
+    }
+    EXPECT_GE(checked, 100);
+}
+
+namespace {
+
+// The entries a window page lists for its context menu (<ul class="contextmenu">).
+QStringList pageContextMenu(const QString& page)
+{
+    QStringList entries;
+    QFile file(QStringLiteral(ORV_BUILD_DIR "/html/") + page);
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    QXmlStreamReader reader(&file);
+    bool inList = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("ul"))
+            inList
+                = reader.attributes().value(QLatin1String("class")) == QLatin1String("contextmenu");
+        else if (reader.isEndElement() && reader.name() == QLatin1String("ul"))
+            inList = false;
+        else if (inList && reader.isStartElement() && reader.name() == QLatin1String("li"))
+            entries.append(reader.readElementText().simplified());
+    }
+    return entries;
+}
+
+} // namespace
+
+// A window page's context menu is the one the window opens: each window shown by its menu
+// entry and right-clicked where the page says (in its empty part, nothing selected).
+TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
+{
+    ASSERT_NE(start(), nullptr);
+    struct Case {
+        const char* show;
+        const char* page;
+        std::function<QWidget*(VindleWindow*)> area;
+    };
+    // The list or text of the window with the help name, where a right click lands.
+    const auto byHelpName = [](const char* name) {
+        return [name](VindleWindow* window) -> QWidget* {
+            for (QWidget* widget : window->findChildren<QWidget*>(QString::fromLatin1(name))) {
+                if (!widget->isVisible())
+                    continue;
+                for (auto* area : widget->findChildren<QAbstractScrollArea*>())
+                    if (area->isVisible())
+                        return area->viewport();
+                return widget;
+            }
+            return nullptr;
+        };
+    };
+    const Case cases[] = {
+        { "ShowTargetsWindow", "ide_targets_window.htm",
+            [](VindleWindow* window) -> QWidget* {
+                auto* orvane = dynamic_cast<OrvaneWindow*>(window);
+                TargetWindow* targets = orvane ? orvane->targetWindow() : nullptr;
+                if (!targets || !targets->propertyView()->isVisible())
+                    return nullptr;
+                TargetPropertyView* tree = targets->propertyView();
+                tree->collapseAll();
+                tree->clearSelection();
+                tree->setCurrentItem(nullptr);
+                return tree->viewport();
+            } },
+        { "ShowWatch1Window", "ide_watch_window.htm", byHelpName("$ide_watch_window") },
+        { "ShowOutputWindow", "ide_output_window.htm", byHelpName("$ide_output_window") },
+        { "ShowMemory1Window", "ide_memory_window.htm",
+            [](VindleWindow* window) -> QWidget* {
+                for (MemoryWindow* memory : window->findChildren<MemoryWindow*>())
+                    if (memory->isVisible())
+                        return memory;
+                return nullptr;
+            } },
+        { "ShowBreakpointsWindow", "ide_breakpoint_window.htm",
+            [](VindleWindow* window) -> QWidget* {
+                auto* breakpoints = window->findChild<BreakpointWindow*>();
+                if (!breakpoints || !breakpoints->isVisible())
+                    return nullptr;
+                breakpoints->listView()->clearSelection();
+                breakpoints->listView()->setCurrentItem(nullptr);
+                return breakpoints->listView()->viewport();
+            } },
+    };
+    for (const Case& c : cases) {
+        const QStringList listed = pageContextMenu(QString::fromLatin1(c.page));
+        ASSERT_FALSE(listed.isEmpty()) << c.page;
+        const auto [menu, show] = menuEntry(main, c.show);
+        ASSERT_NE(show, nullptr) << c.show;
+        ASSERT_TRUE(show->isEnabled()) << c.show;
+        show->trigger();
+        QWidget* area = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (area = c.area(main)) != nullptr; }, 10000))
+            << c.show;
+        QStringList opened;
+        for (const QString& entry :
+            contextMenuAt(area, QPoint(area->width() / 2, area->height() - 3)))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            listed.join(QStringLiteral(" | ")).toStdString())
+            << c.page << ": the window opens the first, the page lists the second";
+    }
+}
+
+// The Call Stack's context menu on a frame of a stopped program.
+TEST_F(MenuWalk, TheCallStackPageListsTheContextMenuOfAFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(openBuildAndConnect());
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_F5);
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped))
+        << questions.join('\n').toStdString() << dialogs.join('\n').toStdString();
+    const auto [menu, show] = menuEntry(main, "ShowCallsWindow");
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    CallWindow* calls = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            calls = main->findChild<CallWindow*>();
+            return calls && calls->isVisible() && calls->frameList()->topLevelItemCount() > 0;
+        },
+        10000));
+    VindleListView* list = calls->frameList();
+    QTreeWidgetItem* frame = list->topLevelItem(0);
+    list->scrollToItem(frame);
+    QStringList opened;
+    for (const QString& entry :
+        contextMenuAt(list->viewport(), list->visualItemRect(frame).center()))
+        opened.append(readText(entry.mid(1)));
+    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+        pageContextMenu(QStringLiteral("ide_calls_window.htm"))
+            .join(QStringLiteral(" | "))
+            .toStdString());
 }
