@@ -1310,7 +1310,7 @@ QString readText(QString text)
 // The text of a page as a reader sees it, and the rows (cells) of its tables.
 struct ReadPage {
     QString text;
-    QList<QStringList> rows;
+    QList<QStringList> rows; // of the command tables only
 };
 
 ReadPage readManualPage(const QString& path)
@@ -1322,16 +1322,23 @@ ReadPage readManualPage(const QString& path)
     QXmlStreamReader reader(&file);
     QString cell;
     bool inCell = false;
+    // Other tables (the licence page's libraries, a tool's options) name no commands.
+    bool inCommands = false;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
-            if (reader.name() == QLatin1String("tr"))
+            if (reader.name() == QLatin1String("table"))
+                inCommands = reader.attributes().value(QLatin1String("class"))
+                    == QLatin1String("commands");
+            else if (reader.name() == QLatin1String("tr") && inCommands)
                 page.rows.append(QStringList());
-            else if (reader.name() == QLatin1String("td")) {
+            else if (reader.name() == QLatin1String("td") && inCommands) {
                 inCell = true;
                 cell.clear();
             }
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("td")) {
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("table")) {
+            inCommands = false;
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("td") && inCell) {
             inCell = false;
             if (!page.rows.isEmpty())
                 page.rows.last().append(cell.simplified());
