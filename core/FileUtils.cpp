@@ -275,6 +275,15 @@ bool setFileWritable(const QString& path, bool writable)
     return ::chmod(name.constData(), mode) == 0;
 }
 
+bool fileIsWritable(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0 || ::access(name.constData(), W_OK) != 0)
+        return false;
+    return ::geteuid() != 0 || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
 std::uint32_t fileModificationTime(const QString& path)
 {
     struct stat status;

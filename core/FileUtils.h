@@ -66,6 +66,10 @@ bool commitSaveFile(QSaveFile& file);
 bool removeFile(const QString& path);
 // Sets or clears the owner's write permission.
 bool setFileWritable(const QString& path, bool writable);
+// Whether this user may write the existing file (what a link names): as the system allows,
+// except that a file without any write permission is read-only also to the superuser,
+// whom the system lets write anything. False for a file that is not there.
+bool fileIsWritable(const QString& path);
 
 // The modification time as packages record it: the UTC clock reading read back as local
 // time. 0 when the file cannot be looked at.
