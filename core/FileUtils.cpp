@@ -8,7 +8,6 @@
 
 #include <QDomDocument>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -298,16 +297,6 @@ std::uint32_t fileModificationTime(const QString& path)
     return static_cast<std::uint32_t>(local);
 }
 
-bool commitSaveFile(QSaveFile& file)
-{
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
-}
-
 bool writeFileWithTime(
     const QString& path, std::size_t size, const char* data, bool readOnly, std::uint32_t time)
 {
@@ -399,16 +388,15 @@ bool compressFile(const QString& source, const QString& destination)
         return false;
     in.close();
     const QByteArray compressed = qCompress(data);
-    QSaveFile out(destination);
+    AtomicFile out(destination, AtomicFile::Kind::Output);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const QByteArray header = headerBytes();
     if (out.write(header) != header.size() || out.write(compressed) != compressed.size()) {
-        out.cancelWriting();
-        out.commit();
+        out.cancel();
         return false;
     }
-    return commitSaveFile(out);
+    return out.commit();
 }
 
 bool decompressFile(const QString& source, const QString& destination)
@@ -425,13 +413,12 @@ bool decompressFile(const QString& source, const QString& destination)
     QByteArray data;
     if (!uncompressBody(body, data))
         return false;
-    QSaveFile out(destination);
+    AtomicFile out(destination, AtomicFile::Kind::Output);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     if (out.write(data) != data.size()) {
-        out.cancelWriting();
-        out.commit();
+        out.cancel();
         return false;
     }
-    return commitSaveFile(out);
+    return out.commit();
 }

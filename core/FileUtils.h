@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <cstdint>
@@ -56,11 +55,6 @@ bool makePath(const QDir& dir);
 // complete copy.
 bool copyFile(const QString& source, const QString& destination);
 bool copyFileContents(const char* source, const char* destination, char* buffer, std::size_t size);
-
-// Puts a completely written save file in place. Buffered bytes that cannot reach the disk
-// (a full disk) fail here, and the file named by the save file is then left as it was:
-// QSaveFile::commit() alone renames even after its final flush failed.
-bool commitSaveFile(QSaveFile& file);
 
 // Deletes a file, read-only or not.
 bool removeFile(const QString& path);

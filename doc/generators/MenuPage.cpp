@@ -4,6 +4,8 @@
 // the page cannot drift from the program.
 
 #include "core/EnvironmentSettings.h"
+
+#include "core/AtomicFile.h"
 #include "ide/commands/Actions.h"
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMap>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -198,7 +199,7 @@ int main(int argc, char** argv)
     new Actions(&window);
     Writer writer(window, ui.documentElement());
     writer.write();
-    QSaveFile out(QString::fromLocal8Bit(argv[2]));
+    AtomicFile out(QString::fromLocal8Bit(argv[2]), AtomicFile::Kind::Output);
     const QByteArray bytes = writer.page.toByteArray(1);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         std::fprintf(stderr, "menupage: cannot write %s\n", argv[2]);

@@ -59,7 +59,8 @@ HTMLView::HTMLView(QWidget* parent)
 QVariant HTMLView::loadResource(int type, const QUrl& name)
 {
     // A local file (a page's image or style sheet) is read as the pages are: a regular
-    // file within the limit, never a device or a FIFO.
+    // file within the limit, never a device or a FIFO. What the document holds already
+    // (set by the page's code) is its own.
     if (!name.scheme().isEmpty() && !name.isLocalFile())
         return QTextBrowser::loadResource(type, name);
     QString path = name.isLocalFile() ? name.toLocalFile() : name.path();
@@ -85,7 +86,8 @@ QVariant HTMLView::loadResource(int type, const QUrl& name)
         if (!why.isEmpty())
             qDebug("QTextBrowser: no mimesource for %s (%s)", qPrintable(name.toString()),
                 qPrintable(why));
-        return QVariant();
+        // Empty rather than null: for a null answer the document reads the file itself.
+        return QByteArray("");
     }
     if (type == QTextDocument::StyleSheetResource || type == QTextDocument::HtmlResource
         || type == QTextDocument::MarkdownResource)
