@@ -359,6 +359,9 @@ bool AtomicFile::commit(const BeforeReplace& beforeReplace)
 
 bool AtomicFile::restrictToOwner()
 {
+    // A device or FIFO written directly keeps the permissions it has.
+    if (direct_)
+        return true;
     if (descriptor_ < 0 || ::fchmod(descriptor_, S_IRUSR | S_IWUSR) != 0) {
         fail(Failure::Write,
             descriptor_ < 0 ? QStringLiteral("File not open") : systemErrorText(errno));
