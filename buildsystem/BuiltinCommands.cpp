@@ -1,12 +1,12 @@
 // Commands that the build runs itself, and their shell form for exported scripts.
 #include "buildsystem/StandardBuildSystem.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/XmlPP.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -33,11 +33,16 @@ bool runXmlCopy(const QString& directory, const QStringList& words, QString& err
         error = QStringLiteral("xmlpp failed ") + message;
         return true;
     }
-    removeFile(output);
-    QSaveFile file(output);
+    // The old output goes first, as the command always did; a device or FIFO under the name
+    // is no old output and takes the text directly.
+    const QFileInfo existing(output);
+    if (existing.isFile() && existing.isSymLink())
+        QFile::remove(output);
+    else if (existing.isFile())
+        removeFile(output);
+    AtomicFile file(output, AtomicFile::Kind::Output);
     const QByteArray text = preprocessor.document().toByteArray(2);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
-        || !commitSaveFile(file))
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         error = QStringLiteral("xmlpp can't write ") + output;
     return true;
 }

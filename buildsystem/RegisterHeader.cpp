@@ -1,6 +1,7 @@
 // C headers with one macro per register and bit field of a memory map.
 #include "buildsystem/MemoryMap.h"
 #include "buildsystem/StandardBuildSystem.h"
+#include "core/AtomicFile.h"
 
 #include "core/FileUtils.h"
 #include "core/ProductIdentity.h"
@@ -45,8 +46,14 @@ void StandardBuildSystem::makeRegisterHeader(const QString& directory, const QSt
         error = QStringLiteral("mkhdr failed to load ") + mapPath;
         return;
     }
-    removeFile(headerPath);
-    QFile file(headerPath);
+    // The old header goes first, as the command always did; a device or FIFO under the
+    // name is no old header and takes the text directly. The new one is put in place whole.
+    const QFileInfo existing(headerPath);
+    if (existing.isFile() && existing.isSymLink())
+        QFile::remove(headerPath);
+    else if (existing.isFile())
+        removeFile(headerPath);
+    AtomicFile file(headerPath, AtomicFile::Kind::Output);
     if (!file.open(QIODevice::WriteOnly)) {
         error = QStringLiteral("mkhdr can't create ") + headerPath;
         return;
@@ -68,7 +75,7 @@ void StandardBuildSystem::makeRegisterHeader(const QString& directory, const QSt
     writeDefinitions(out, map.root(), baseOffsets);
     out << "\n#endif\n";
     out.flush();
-    if (file.error() != QFileDevice::NoError)
+    if (out.status() != QTextStream::Ok || !file.commit())
         error = QStringLiteral("mkhdr can't create ") + headerPath;
 }
 

@@ -9,16 +9,36 @@
 // Gives a file new content so that at every instant its name holds either the old or the
 // new whole content, also when the program is killed or the disk fills meanwhile: the
 // bytes go to a temporary file beside the target, which is flushed and synced to disk
-// before it is renamed over the target. A symbolic link is followed, so the file it names
-// gets the content. An existing target keeps its permissions; a new one gets the
-// permissions of a newly created file. Failures keep the system's words for their cause
-// ("No space left on device") in errorString().
+// before it is renamed over the target. What may stand under the name depends on whose file
+// it is (Kind). An existing target keeps its permissions, and its owner and group where this
+// process may give them (ownerKept() says); a new one gets the permissions of a newly
+// created file. Failures keep the system's words for their cause ("No space left on
+// device") in errorString().
+//
+// The temporary is created new (never through a link), under a name of its own that begins
+// with temporaryPrefix(target), and is locked while it is written: a temporary that no
+// process holds is what a killed save left, and the next save of the file removes it.
 class AtomicFile : public QIODevice {
 public:
-    // The step that failed: opening means no byte was written anywhere.
-    enum class Failure { None, Open, Write };
+    // The step that failed: opening means no byte was written anywhere; Refused means the
+    // name holds something this file may not replace (errorString() says what), left alone.
+    enum class Failure { None, Open, Write, Refused };
 
-    explicit AtomicFile(const QString& path);
+    enum class Kind {
+        // A file the program writes by itself (sessions, settings, lists, caches): a
+        // symbolic link, a second hard link or anything but a regular file under the name
+        // is left alone and the write refused.
+        Own,
+        // A document the user saves: a symbolic link is followed to the file it names; a
+        // device, FIFO or socket is refused.
+        Document,
+        // The output a user names to a command-line tool: as a document, except that a
+        // device, FIFO or socket (also through a link) is written directly, so that
+        // "-o /dev/null" discards.
+        Output,
+    };
+
+    explicit AtomicFile(const QString& path, Kind kind = Kind::Own);
     // Removes the temporary file unless the content was committed.
     ~AtomicFile() override;
     AtomicFile(const AtomicFile&) = delete;
@@ -44,6 +64,14 @@ public:
     // The file that receives the content: the path, or what its symbolic link names.
     QString target() const { return target_; }
     Failure failure() const { return failure_; }
+    // After open: false when the replacement could not be given the existing file's owner
+    // or group (another user's file); the caller may then rather write in place.
+    bool ownerKept() const { return ownerKept_; }
+    // True when the content goes straight to a device, FIFO or socket (Kind::Output).
+    bool isDirect() const { return direct_; }
+    // Without the sync the commit is quicker and a crash may lose the new content (never
+    // leaving a cut file): for outputs that are simply made again.
+    void setSyncToDisk(bool sync) { sync_ = sync; }
 
 protected:
     qint64 readData(char* data, qint64 size) override;
@@ -56,14 +84,18 @@ private:
     QString path_;
     QString target_;
     QString temporary_;
+    Kind kind_;
     int descriptor_ = -1;
     Failure failure_ = Failure::None;
+    bool ownerKept_ = true;
+    bool direct_ = false;
+    bool sync_ = true;
 };
 
 // Writes the bytes as the file's whole content through an AtomicFile. False with the cause
 // in error (and the failed step in failure) when the file still holds its old content.
 bool replaceFileContents(const QString& path, QByteArrayView bytes, QString* error = nullptr,
-    AtomicFile::Failure* failure = nullptr);
+    AtomicFile::Failure* failure = nullptr, AtomicFile::Kind kind = AtomicFile::Kind::Own);
 
 // Gives the file a second name, backup, holding its current content: a hard link, or a
 // whole copy where the file system makes no links. An existing backup is replaced only by
@@ -72,3 +104,19 @@ bool keepBackupOf(const QString& path, const QString& backup, QString* error = n
 
 // The system's words for an errno value, as the failures above give them.
 QString systemErrorText(int code);
+
+// The path with the suffix added to its name, where the folder's file system takes a name
+// that long; otherwise a shorter name of its own in the same folder: the name cut short,
+// "~" and eight hexadecimal digits drawn from the whole name, then the suffix.
+QString nameWithSuffix(const QString& path, const QString& suffix);
+
+// What the names of the temporaries of a save of target begin with (six characters follow).
+QString temporaryPrefix(const QString& target);
+
+// Why a file the program writes by itself may not be written at path (a link, a second
+// hard link, a device, FIFO or socket stands there): the words AtomicFile refuses it with;
+// empty when nothing stands in the way.
+QString ownFileRefusal(const QString& path);
+
+// Removes the temporaries of target that no save holds any more: those a killed save left.
+void removeStaleTemporaries(const QString& target);

@@ -1,5 +1,6 @@
 #include "core/EnvironmentSettings.h"
 
+#include "core/AtomicFile.h"
 #include "core/ProductIdentity.h"
 
 #include <QSettings>
@@ -62,8 +63,17 @@ void EnvironmentPropertyValue::remove()
 EnvironmentSettings::EnvironmentSettings()
     : store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
         QString::fromUtf8(makerName()), QString::fromUtf8(productName())))
+    , refusal(ownFileRefusal(store->fileName()))
 {
+    if (!refusal.isEmpty())
+        qWarning("EnvironmentSettings: %s is not written: %s", qPrintable(store->fileName()),
+            qPrintable(refusal));
     currentSettings = this;
+}
+
+QString EnvironmentSettings::storeFileName() const
+{
+    return store->fileName();
 }
 
 EnvironmentSettings::~EnvironmentSettings()
@@ -85,6 +95,11 @@ QString EnvironmentSettings::keyPrefix()
 
 void EnvironmentSettings::writeValue(const PropertyClass* definition, const QString& text)
 {
+    if (!refusal.isEmpty()) {
+        unwritten.insert(definition->name(), text);
+        emit settingChanged(definition->name());
+        return;
+    }
     store->setValue(definition->name(), text);
     // Written at once, so a store that refuses the write is noticed while the user can
     // still act on it; the cached value and the signals stand either way.
@@ -97,6 +112,8 @@ void EnvironmentSettings::writeValue(const PropertyClass* definition, const QStr
 
 QString EnvironmentSettings::readValue(const PropertyClass* definition) const
 {
+    if (const auto kept = unwritten.constFind(definition->name()); kept != unwritten.cend())
+        return kept->value_or(definition->defaultValue());
     const QVariant stored = store->value(definition->name());
     if (!stored.isValid())
         return definition->defaultValue();
@@ -108,11 +125,17 @@ QString EnvironmentSettings::readValue(const PropertyClass* definition) const
 
 bool EnvironmentSettings::hasStoredValue(const PropertyClass* definition) const
 {
+    if (const auto kept = unwritten.constFind(definition->name()); kept != unwritten.cend())
+        return kept->has_value();
     return store->contains(definition->name());
 }
 
 void EnvironmentSettings::removeValue(const PropertyClass* definition)
 {
+    if (!refusal.isEmpty()) {
+        unwritten.insert(definition->name(), std::nullopt);
+        return;
+    }
     store->remove(definition->name());
     store->sync();
     if (store->status() != QSettings::NoError)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSettings;
@@ -66,6 +67,11 @@ public:
 
     void writeValue(const PropertyClass* definition, const QString& text);
     QString readValue(const PropertyClass* definition) const;
+    // Why the store is not written (a link, a second hard link or a device stands under
+    // its name); empty when it is. The store is then read as it is, and what the program
+    // changes lasts until it ends.
+    QString storeRefusal() const { return refusal; }
+    QString storeFileName() const;
     // Whether the store holds a text of its own for the setting.
     bool hasStoredValue(const PropertyClass* definition) const;
     void removeValue(const PropertyClass* definition);
@@ -123,6 +129,9 @@ private:
 
     // Declared so that the Properties list goes before the values it points to.
     std::unique_ptr<QSettings> store;
+    QString refusal;
+    // What the program changed while the store is not written; no text is a removed one.
+    QMap<QString, std::optional<QString>> unwritten;
     std::vector<std::unique_ptr<PropertyClass>> definitions;
     std::vector<std::unique_ptr<EnvironmentPropertyValue>> settings;
     std::unique_ptr<PropertyValueList> properties;

@@ -8,7 +8,6 @@
 
 #include <QDomDocument>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -275,6 +274,15 @@ bool setFileWritable(const QString& path, bool writable)
     return ::chmod(name.constData(), mode) == 0;
 }
 
+bool fileIsWritable(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0 || ::access(name.constData(), W_OK) != 0)
+        return false;
+    return ::geteuid() != 0 || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
 std::uint32_t fileModificationTime(const QString& path)
 {
     struct stat status;
@@ -287,16 +295,6 @@ std::uint32_t fileModificationTime(const QString& path)
     if (local < 0)
         return 0;
     return static_cast<std::uint32_t>(local);
-}
-
-bool commitSaveFile(QSaveFile& file)
-{
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
 }
 
 bool writeFileWithTime(
@@ -390,16 +388,15 @@ bool compressFile(const QString& source, const QString& destination)
         return false;
     in.close();
     const QByteArray compressed = qCompress(data);
-    QSaveFile out(destination);
+    AtomicFile out(destination, AtomicFile::Kind::Output);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const QByteArray header = headerBytes();
     if (out.write(header) != header.size() || out.write(compressed) != compressed.size()) {
-        out.cancelWriting();
-        out.commit();
+        out.cancel();
         return false;
     }
-    return commitSaveFile(out);
+    return out.commit();
 }
 
 bool decompressFile(const QString& source, const QString& destination)
@@ -416,13 +413,12 @@ bool decompressFile(const QString& source, const QString& destination)
     QByteArray data;
     if (!uncompressBody(body, data))
         return false;
-    QSaveFile out(destination);
+    AtomicFile out(destination, AtomicFile::Kind::Output);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     if (out.write(data) != data.size()) {
-        out.cancelWriting();
-        out.commit();
+        out.cancel();
         return false;
     }
-    return commitSaveFile(out);
+    return out.commit();
 }

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <cstdint>
@@ -57,15 +56,14 @@ bool makePath(const QDir& dir);
 bool copyFile(const QString& source, const QString& destination);
 bool copyFileContents(const char* source, const char* destination, char* buffer, std::size_t size);
 
-// Puts a completely written save file in place. Buffered bytes that cannot reach the disk
-// (a full disk) fail here, and the file named by the save file is then left as it was:
-// QSaveFile::commit() alone renames even after its final flush failed.
-bool commitSaveFile(QSaveFile& file);
-
 // Deletes a file, read-only or not.
 bool removeFile(const QString& path);
 // Sets or clears the owner's write permission.
 bool setFileWritable(const QString& path, bool writable);
+// Whether this user may write the existing file (what a link names): as the system allows,
+// except that a file without any write permission is read-only also to the superuser,
+// whom the system lets write anything. False for a file that is not there.
+bool fileIsWritable(const QString& path);
 
 // The modification time as packages record it: the UTC clock reading read back as local
 // time. 0 when the file cannot be looked at.

@@ -1,13 +1,15 @@
 #include "core/ObjectXml.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/HException.h"
+#include "core/XmlNesting.h"
 
 #include <QDomImplementation>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QMetaProperty>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <vector>
@@ -55,6 +57,20 @@ bool nestedTooDeeply(const QDomElement& top)
     return false;
 }
 
+QString depthFailure()
+{
+    return QStringLiteral("The objects are nested more than %1 levels deep.").arg(maxObjectDepth);
+}
+
+// The depth is looked at before the parser builds a tree: a file nested many thousands of
+// levels deep is refused at once, not after its whole tree was built. The root element
+// holds the objects, one level above the deepest object the limit allows.
+template <typename Text> void refuseDeepNesting(const Text& text, const QString& prefix)
+{
+    if (!xmlNestingWithin(text, nullptr, maxObjectDepth + 1))
+        fail(prefix + depthFailure());
+}
+
 // prefix begins the message of a refused document.
 void readObjects(const QDomDocument& doc, const QString& prefix, ObjectFactory factory,
     QObject* parent, QObjectList& objects)
@@ -63,9 +79,7 @@ void readObjects(const QDomDocument& doc, const QString& prefix, ObjectFactory f
     if (root.isNull())
         return;
     if (nestedTooDeeply(root))
-        fail(prefix
-            + QStringLiteral("The objects are nested more than %1 levels deep.")
-                  .arg(maxObjectDepth));
+        fail(prefix + depthFailure());
     for (QDomElement child = root.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement())
         if (QObject* object = readObjectTree(child, parent, factory))
@@ -181,10 +195,14 @@ bool saveObjectsFile(const QString& fileName, const QString& docType, const QObj
     // every character comes back as it was written. The file is replaced only when the
     // whole text was written.
     const QByteArray bytes = doc.toString().toUtf8();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    AtomicFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (file.failure() == AtomicFile::Failure::Refused)
+            fail(QStringLiteral("Cannot save ") + fileName + QStringLiteral(": ")
+                + file.errorString());
         fail(QStringLiteral("Cannot open ") + fileName + QStringLiteral(" for writing"));
-    if (file.write(bytes) != bytes.size() || !commitSaveFile(file))
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit())
         fail(QStringLiteral("Cannot write ") + fileName);
     return true;
 }
@@ -203,15 +221,18 @@ bool loadObjectsFile(const QString& fileName, const QString& docType, ObjectFact
     QObject* parent, QObjectList& objects)
 {
     QDomDocument doc = objectsDocument(docType);
+    // Only a regular file is read: a FIFO would never end, a device never answer.
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Cannot open ") + fileName + QStringLiteral(" for reading"));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    refuseDeepNesting(bytes, QStringLiteral("Cannot load ") + fileName + QStringLiteral(".<p>"));
     QString message;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(&file, &message, &line, &column))
+    if (!doc.setContent(bytes, &message, &line, &column))
         fail(parseFailure(message, line, column));
-    file.close();
     if (doc.doctype().name() != docType)
         fail(QStringLiteral("Cannot load ") + fileName
             + QStringLiteral(".<p>The document is not of type ") + docType + QLatin1Char('.'));
@@ -224,6 +245,7 @@ bool loadObjectsFromDocument(const QString& text, const QString& docType, Object
     QObject* parent, QObjectList& objects)
 {
     QDomDocument doc = objectsDocument(docType);
+    refuseDeepNesting(text, QString());
     QString message;
     int line = 0;
     int column = 0;

@@ -1,5 +1,7 @@
 #include "core/Path.h"
 
+#include "core/FileUtils.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -202,7 +204,7 @@ bool Path::exists() const
 
 bool Path::isWritable() const
 {
-    return fileInfo().isWritable();
+    return fileIsWritable(toString());
 }
 
 bool Path::isReadable() const

@@ -1,23 +1,17 @@
 #include "doctools/OutputFile.h"
 
-#include <QFile>
+#include "core/AtomicFile.h"
 
-#include <cstdio>
+#include <QFileInfo>
 
 WriteResult writeOutputFile(const QString& path, const QByteArray& bytes)
 {
-    const QString partial = path + QStringLiteral(".partial");
-    QFile file(partial);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return WriteResult::CannotOpen;
-    bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    written = written && file.error() == QFileDevice::NoError
-        && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData())
-            == 0;
-    if (!written) {
-        QFile::remove(partial);
+    AtomicFile file(path, AtomicFile::Kind::Output);
+    file.setSyncToDisk(false);
+    // A folder under the name stops the write, not the opening: the bytes had a place.
+    if (!file.open(QIODevice::WriteOnly))
+        return QFileInfo(path).isDir() ? WriteResult::CannotWrite : WriteResult::CannotOpen;
+    if (file.write(bytes) != bytes.size() || !file.commit())
         return WriteResult::CannotWrite;
-    }
     return WriteResult::Written;
 }

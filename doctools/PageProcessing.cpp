@@ -34,23 +34,15 @@ QDomNode nextInWalk(const QDomNode& node, const QDomNode& stop)
     return QDomNode();
 }
 
-// Copies the image with its times and permission bits beside the output, then renames it
-// over the output, so that the old image stays until the new one is whole. Nothing is
-// created on the way: a missing folder fails the copy.
+// Copies the image with its times and permission bits to a new temporary beside the
+// output, then renames it over the output, so that the old image stays until the new one
+// is whole. Nothing is created on the way: a missing folder fails the copy, and a folder
+// under the output's name is not copied into.
 bool copyImage(const QString& source, const QString& output)
 {
-    if (!QFileInfo(QFileInfo(output).path()).isDir())
+    if (!QFileInfo(QFileInfo(output).path()).isDir() || QFileInfo(output).isDir())
         return false;
-    const QString partial = output + QStringLiteral(".partial");
-    QFile::remove(partial);
-    if (!copyFile(source, partial))
-        return false;
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(output).constData())
-        != 0) {
-        QFile::remove(partial);
-        return false;
-    }
-    return true;
+    return copyFile(source, output);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "doctools/Sorvex.h"
 
+#include "core/AtomicFile.h"
 #include "doctools/HtmlText.h"
 #include "ide/editors/languages/CodeEditCParser.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
@@ -222,8 +222,9 @@ int sorvexMain(int argc, const char* const* argv, std::ostream& out)
         out << "Can't open " << argv[1] << std::endl;
         return errorStatus;
     }
-    // The old output stays until the new one is whole.
-    QSaveFile output(outputName);
+    // The old output stays until the new one is whole; a device or FIFO takes the text
+    // directly.
+    AtomicFile output(outputName, AtomicFile::Kind::Output);
     if (!output.open(QIODevice::WriteOnly)) {
         out << "Can't open " << argv[2] << std::endl;
         return errorStatus;
@@ -237,7 +238,7 @@ int sorvexMain(int argc, const char* const* argv, std::ostream& out)
                       html.line(utf8 ? QString::fromUtf8(line) : QString::fromLatin1(line))))
             >= 0;
     if (reader.failed()) {
-        output.cancelWriting();
+        output.cancel();
         out << "Can't open " << argv[1] << std::endl;
         return errorStatus;
     }

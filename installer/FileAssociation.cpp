@@ -1,4 +1,6 @@
 #include "installer/InstallExceptions.h"
+
+#include "core/AtomicFile.h"
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
@@ -11,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
@@ -188,9 +189,8 @@ void installFileType(bool allUsers, const QString& typeName, const QString& exte
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    QSaveFile file(package);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
-        || !commitSaveFile(file))
+    AtomicFile file(package, AtomicFile::Kind::Own);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         throw InstallException(failure + QStringLiteral(" : ") + file.errorString());
     updateMimeDatabase(allUsers);
 }
@@ -229,10 +229,9 @@ void writeFileTypeEntry(const QString& entryFile, const QString& name, const QSt
     const QString failure = QStringLiteral("Cannot save application entry ") + entryFile;
     if (!makeInstallFolder(QFileInfo(entryFile).absolutePath()))
         throw InstallException(failure);
-    QSaveFile file(entryFile);
+    AtomicFile file(entryFile, AtomicFile::Kind::Own);
     const QByteArray bytes = entry.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !commitSaveFile(file))
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw InstallException(failure);
 }
 
@@ -296,10 +295,9 @@ void keepEarlierDefaults(const QString& typeName, const QStringList& earlier)
         else if (inDefaults && line.startsWith(prefix))
             line = prefix + wanted.join(QLatin1Char(';'));
     }
-    QSaveFile file(fileName);
+    AtomicFile file(fileName, AtomicFile::Kind::Own);
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !commitSaveFile(file))
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw InstallException(QStringLiteral("Cannot write ") + fileName);
 }
 
@@ -346,10 +344,9 @@ void clearDefaultApplication(const QString& entryId, const QString& typeName)
             throw InstallException(QStringLiteral("Cannot remove ") + fileName);
         return;
     }
-    QSaveFile file(fileName);
+    AtomicFile file(fileName, AtomicFile::Kind::Own);
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !commitSaveFile(file))
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw InstallException(QStringLiteral("Cannot write ") + fileName);
 }
 

@@ -1,4 +1,6 @@
 #include "installer/InstallApplication.h"
+
+#include "core/AtomicFile.h"
 #include "installer/InstallCheckMessageBox.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallFileHelpers.h"
@@ -11,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -70,9 +71,8 @@ void InstallNTDriverConfigurationItem::installItem()
     // The rule as this installation has it, whether or not it can be installed.
     const QByteArray rule = kernelServiceRule(finalSource, service, serviceDisplayName);
     makeInstallFolder(QFileInfo(source).absolutePath());
-    QSaveFile copy(source);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(rule) != rule.size()
-        || !commitSaveFile(copy))
+    AtomicFile copy(source, AtomicFile::Kind::Own);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(rule) != rule.size() || !copy.commit())
         throw InstallException(QStringLiteral("Cannot create file ") + source);
 
     const QString installed = kernelServiceRuleFile(service);

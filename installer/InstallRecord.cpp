@@ -1,5 +1,6 @@
 #include "installer/InstallRecord.h"
 
+#include "core/AtomicFile.h"
 #include "installer/InstallApplication.h"
 #include "installer/InstallConfigurationItem.h"
 
@@ -10,7 +11,6 @@
 #include <QMetaEnum>
 #include <QMetaObject>
 #include <QMetaProperty>
-#include <QSaveFile>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -129,8 +129,8 @@ QByteArray installRecordText(InstallConfigurationItem* root)
 bool writeInstallRecord(InstallConfigurationItem* root, const QString& fileTemplate, QString* error)
 {
     const QByteArray text = installRecordText(root);
-    QSaveFile file(InstallApplication::expandFilePath(fileTemplate));
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && commitSaveFile(file))
+    AtomicFile file(InstallApplication::expandFilePath(fileTemplate), AtomicFile::Kind::Own);
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
         return true;
     if (error)
         *error = file.errorString();

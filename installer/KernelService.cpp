@@ -1,4 +1,6 @@
 #include "core/FileUtils.h"
+
+#include "core/AtomicFile.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallMacros.h"
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -88,10 +89,9 @@ void installKernelService(
     const QString failure = QStringLiteral("Cannot create ") + serviceName + QStringLiteral(" : ");
     if (!makeInstallFolder(QFileInfo(fileName).absolutePath()))
         throw InstallException(failure + lastErrorText());
-    QSaveFile file(fileName);
+    AtomicFile file(fileName, AtomicFile::Kind::Own);
     const QByteArray bytes = kernelServiceRule(driverFile, serviceName, displayName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !commitSaveFile(file))
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw InstallException(failure + file.errorString());
 }
 

@@ -1,4 +1,6 @@
 #include "core/FileUtils.h"
+
+#include "core/AtomicFile.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallServices.h"
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -185,10 +186,9 @@ bool createShellLink(const QString& target, const QString& workingDirectory,
     for (const auto& [key, value] : keys)
         entry += key + QLatin1Char('=') + desktopEntryValue(value) + QLatin1Char('\n');
 
-    QSaveFile file(linkFile);
+    AtomicFile file(linkFile, AtomicFile::Kind::Own);
     const QByteArray bytes = entry.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !commitSaveFile(file))
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw InstallException(QStringLiteral("Cannot save shortcut ") + quoted(linkFile));
     if (!QFileInfo::exists(linkFile))
         throw InstallException(

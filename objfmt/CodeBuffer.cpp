@@ -1,5 +1,6 @@
 #include "objfmt/CodeBuffer.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/HException.h"
 
@@ -33,12 +34,15 @@ void appendHexByte(std::string& text, uint8_t byte)
 
 CodeBuffer::CodeBuffer(const std::string& path)
     : outputPath(path)
-    , file(QString::fromLocal8Bit(path.c_str()))
+    , file(std::make_unique<AtomicFile>(
+          QString::fromLocal8Bit(path.c_str()), AtomicFile::Kind::Output))
 {
     // An empty path or one that names a folder cannot become the output file.
-    if (path.empty() || !file.open(QIODevice::WriteOnly))
+    if (path.empty() || !file->open(QIODevice::WriteOnly))
         throw HException("can't open " + path + " for writing.");
 }
+
+CodeBuffer::~CodeBuffer() = default;
 
 void CodeBuffer::putBytes(const uint8_t* bytes, size_t count)
 {
@@ -58,7 +62,7 @@ void CodeBuffer::flushOutput()
 {
     // A failed write makes commit() fail, which reports it once.
     if (!output.empty())
-        file.write(output.data(), qint64(output.size()));
+        file->write(output.data(), qint64(output.size()));
     output.clear();
 }
 
@@ -71,7 +75,7 @@ void CodeBuffer::writeLine(const std::string& text)
 void CodeBuffer::commit()
 {
     flushOutput();
-    if (!commitSaveFile(file))
+    if (!file->commit())
         throw HException("can't write " + outputPath);
 }
 

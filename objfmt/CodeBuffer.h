@@ -7,9 +7,8 @@
 //
 // The output goes to a temporary file beside the target, which end() renames onto
 // it: a link that fails or a buffer destroyed without end() leaves any earlier file
-// of that name as it was and no partial file behind.
-
-#include <QSaveFile>
+// of that name as it was and no partial file behind. A device or FIFO under the name
+// ("-o /dev/null") takes the bytes directly.
 
 #include <array>
 #include <cstdint>
@@ -17,11 +16,13 @@
 #include <memory>
 #include <string>
 
+class AtomicFile;
+
 class CodeBuffer {
 public:
     CodeBuffer(const CodeBuffer&) = delete;
     CodeBuffer& operator=(const CodeBuffer&) = delete;
-    virtual ~CodeBuffer() = default;
+    virtual ~CodeBuffer();
 
     // The next byte belongs at this address.
     virtual void setAddress(uint32_t address) = 0;
@@ -56,7 +57,7 @@ private:
     void flushOutput();
 
     std::string outputPath;
-    QSaveFile file;
+    std::unique_ptr<AtomicFile> file;
     std::string output;
 };
 

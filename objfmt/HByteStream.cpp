@@ -133,6 +133,15 @@ HFileInputByteStream::HFileInputByteStream(const std::string& fileName)
     dataEnd = capacityEnd = buffer + size;
     if (size
         && std::fread(buffer, 1, static_cast<size_t>(size), file.get())
-            != static_cast<size_t>(size))
-        throw HException("can't read file " + fileName);
+            != static_cast<size_t>(size)) {
+        if (std::ferror(file.get()))
+            throw HException("can't read file " + fileName);
+        throw HException(fileName + ": the file changed while it was read");
+    }
+    // A file that grew, or was cut and written again, while it was read.
+    struct stat after { };
+    if (fstat(fileno(file.get()), &after) != 0 || after.st_size != status.st_size
+        || after.st_mtim.tv_sec != status.st_mtim.tv_sec
+        || after.st_mtim.tv_nsec != status.st_mtim.tv_nsec)
+        throw HException(fileName + ": the file changed while it was read");
 }

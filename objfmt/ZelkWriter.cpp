@@ -1,5 +1,6 @@
 #include "objfmt/ZelkWriter.h"
 
+#include "core/AtomicFile.h"
 #include "core/HException.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkObject.h"
@@ -404,16 +405,14 @@ void ZelkWriter::saveToFile(const std::string& fileName)
 {
     // The three parts go out as they are, without joining them in memory first.
     checkFinished();
-    const std::string temporary = fileName + ".tmp" + std::to_string(getpid());
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out)
+    // A new temporary of its own beside the file, renamed over it once whole; a device
+    // or FIFO under the name takes the bytes directly.
+    AtomicFile out(QString::fromLocal8Bit(fileName.c_str()), AtomicFile::Kind::Output);
+    if (!out.open(QIODevice::WriteOnly))
         throw HException("can't create file " + fileName);
-    const bool written = writeParts([out](const unsigned char* bytes, size_t size) {
-        return std::fwrite(bytes, 1, size, out) == size;
+    const bool written = writeParts([&out](const unsigned char* bytes, size_t size) {
+        return out.write(reinterpret_cast<const char*>(bytes), qint64(size)) == qint64(size);
     });
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (!written || !out.commit())
         throw HException("can't write file " + fileName);
-    }
 }

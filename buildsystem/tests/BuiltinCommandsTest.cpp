@@ -3,9 +3,11 @@
 #include "core/tests/FileSizeLimit.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -106,6 +108,29 @@ TEST_F(BuiltinTest, XmlCopyThatCannotReachTheDiskFails)
     }
     EXPECT_EQ(error, "xmlpp can't write " + dir() + "/out.xml");
     EXPECT_FALSE(QFileInfo::exists(dir() + "/out.xml"));
+}
+
+// An output that names a device, directly or through a link, is written into and stays
+// the device; the command never deletes or replaces it.
+TEST_F(BuiltinTest, AnOutputThatNamesADeviceIsWrittenIntoAndStaysADevice)
+{
+    // A private copy of the null device, so that no fault can touch the system's own.
+    const QString node = dir() + "/null";
+    if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "making a device node needs the superuser";
+    ASSERT_TRUE(QFile::link(node, dir() + "/link.h"));
+    writeFile(dir() + "/in.xml", "<root/>");
+    const QString map = QStringLiteral(ORV_TEST_DATA "/maps/registers.xml");
+    for (const QStringList& words : { QStringList { "xmlcp", "in.xml", "null", "" },
+             QStringList { "xmlcp", "in.xml", "link.h", "" },
+             QStringList { "mkhdr", map, "null", "MSP430F149" },
+             QStringList { "mkhdr", map, "link.h", "MSP430F149" } }) {
+        EXPECT_EQ(run(words), "") << words.join(' ').toStdString();
+        struct stat status { };
+        ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << words.join(' ').toStdString();
+        EXPECT_TRUE(QFileInfo(dir() + "/link.h").isSymLink()) << words.join(' ').toStdString();
+    }
 }
 
 TEST_F(BuiltinTest, RegisterHeaderOfTheExampleRegister)

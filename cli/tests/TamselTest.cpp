@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -194,6 +195,32 @@ TEST(Tamsel, WithoutItsLibraryTheLoaderSaysWhatIsMissing)
     ASSERT_TRUE(p.waitForFinished());
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(p.readAllStandardOutput().startsWith("Halvex for MSP430 Loader"));
+}
+
+// An interrupted copy leaves the library cut short: the loader names it instead of being
+// killed by the first page of it that is not there.
+TEST(Tamsel, ALibraryCutShortIsNamedAndNotLoaded)
+{
+    QTemporaryDir install;
+    ASSERT_TRUE(QDir(install.path()).mkpath("bin"));
+    const QString copy = install.path() + "/bin/tamsel";
+    const QString library = install.path() + "/bin/libtamsel.so";
+    ASSERT_TRUE(QFile::copy(programPath("tamsel"), copy));
+    QFile whole(QFileInfo(programPath("tamsel")).absolutePath() + "/libtamsel.so");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    for (const qsizetype kept : { bytes.size() / 2, bytes.size() - 4096 }) {
+        writeFile(library, bytes.left(kept));
+        QProcess p;
+        p.start(copy, { "-target", "sim", "app.hex" });
+        ASSERT_TRUE(p.waitForFinished());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << kept;
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.startsWith("error: cannot load " + library
+            + ": the library file is cut short (" + QString::number(kept) + " bytes of "))
+            << err.toStdString();
+    }
 }
 
 TEST(Tamsel, ErrorsAreReportedWithStatusOne)

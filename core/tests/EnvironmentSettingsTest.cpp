@@ -3,11 +3,15 @@
 
 #include "MessageCapture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -121,6 +125,50 @@ TEST_F(EnvironmentSettingsTest, StoredValuesAreSharedWithTheNextProgram)
         &third, &EnvironmentSettings::settingChanged, [&](const QString&) { ++signals_; });
     third.findSearchUp->setStringValue("Yes");
     EXPECT_EQ(signals_, 0);
+}
+
+// A store that is a link (to a file of the user's, say) or a second hard link is read but
+// never written: what the program changes lasts until it ends, and the file stays as it
+// was.
+TEST_F(EnvironmentSettingsTest, AStoreThatIsALinkIsReadButNeverWritten)
+{
+    settings.reset();
+    const QString victim = config.path() + "/victim.ini";
+    for (const bool symbolic : { true, false }) {
+        QFile::remove(storeFile());
+        QDir().mkpath(QFileInfo(storeFile()).path());
+        {
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[Text%20Editor]\nFind\\Search%20Up=Yes\n");
+        }
+        const QByteArray before = [&] {
+            QFile file(victim);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        if (symbolic)
+            ASSERT_TRUE(QFile::link(victim, storeFile()));
+        else
+            ASSERT_EQ(::link(QFile::encodeName(victim).constData(),
+                          QFile::encodeName(storeFile()).constData()),
+                0);
+        {
+            EnvironmentSettings linked;
+            linked.defineProperties("/opt/orvane");
+            EXPECT_EQ(linked.storeRefusal(),
+                symbolic ? "it is a symbolic link, which is left alone"
+                         : "it has another hard link, which is left alone");
+            EXPECT_TRUE(linked.findSearchUp->toBool());
+            linked.findSearchUp->setValue(false);
+            linked.findMatchCase->setValue(true);
+            EXPECT_FALSE(linked.findSearchUp->toBool());
+            EXPECT_TRUE(linked.findMatchCase->toBool());
+        }
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before) << symbolic;
+        EXPECT_EQ(QFileInfo(storeFile()).isSymLink(), symbolic);
+    }
 }
 
 TEST_F(EnvironmentSettingsTest, RemoveReturnsToTheDefaultWithoutSignal)

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 class XmlTestBase : public QObject {
@@ -321,6 +323,64 @@ TEST(ObjectXmlTest, DeepTreesAreRefusedBeforeAnyObjectIsMade)
     }),
         "The objects are nested more than 256 levels deep.");
     EXPECT_TRUE(owner.children().isEmpty());
+}
+
+// A file nested far deeper than any list is refused while it is read, before a tree of it
+// is built; the deepest list the limit allows still loads. Only a regular file is read.
+TEST_F(ObjectXmlFileTest, ADeepFileIsRefusedWhileItIsReadAndAFifoIsNotWaitedFor)
+{
+    const auto nested = [](int depth) {
+        QByteArray text = "<!DOCTYPE T><objects>";
+        for (int i = 0; i < depth; ++i)
+            text += "<XmlTestBase>";
+        for (int i = 0; i < depth; ++i)
+            text += "</XmlTestBase>";
+        return text + "</objects>";
+    };
+    struct Case {
+        int depth;
+        bool loads;
+    };
+    for (const Case c : { Case { 100000, false }, Case { 257, false }, Case { 256, true } }) {
+        const QString file = path("targets.xml");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(nested(c.depth));
+        out.close();
+        QObject owner;
+        QObjectList objects;
+        const std::string message = messageOf(
+            [&] { loadObjectsFile(file, QStringLiteral("T"), makeTestObject, &owner, objects); });
+        if (c.loads) {
+            EXPECT_EQ(message, "<no exception>") << c.depth;
+            EXPECT_EQ(objects.size(), 1);
+        } else {
+            EXPECT_EQ(message,
+                ("Cannot load " + file + ".<p>The objects are nested more than 256 levels deep.")
+                    .toStdString())
+                << c.depth;
+            EXPECT_TRUE(owner.children().isEmpty());
+        }
+        QObjectList pasted;
+        const std::string pastedMessage = messageOf([&] {
+            loadObjectsFromDocument(QString::fromLatin1(nested(c.depth)), QStringLiteral("T"),
+                makeTestObject, &owner, pasted);
+        });
+        EXPECT_EQ(pastedMessage,
+            c.loads ? std::string("<no exception>")
+                    : std::string("The objects are nested more than 256 levels deep."))
+            << c.depth;
+        qDeleteAll(owner.children());
+    }
+
+    const QString fifo = path("fifo.xml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QObject owner;
+    QObjectList objects;
+    EXPECT_EQ(messageOf([&] {
+        loadObjectsFile(fifo, QStringLiteral("T"), makeTestObject, &owner, objects);
+    }),
+        ("Cannot open " + fifo + " for reading").toStdString());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // program.
 
 #include "core/EnvironmentSettings.h"
+#include "core/AtomicFile.h"
 #include "ide/commands/Actions.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMap>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -203,7 +203,7 @@ QByteArray commandList(const QMainWindow& window, const QMap<QString, QString>& 
 
 bool save(const char* path, const QByteArray& bytes)
 {
-    QSaveFile out(QString::fromLocal8Bit(path));
+    AtomicFile out(QString::fromLocal8Bit(path), AtomicFile::Kind::Output);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         std::fprintf(stderr, "menupage: cannot write %s\n", path);
         return false;

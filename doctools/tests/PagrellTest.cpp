@@ -359,6 +359,23 @@ TEST_F(PagrellTest, PathsOutsideItsFoldersAreRefused)
         << image.err.toStdString();
 }
 
+// The temporary of a page is a new file of its own: a link planted where a fixed name
+// would be is never written through.
+TEST_F(PagrellTest, APlantedLinkBesideAPageIsNotWrittenThrough)
+{
+    ASSERT_EQ(build().status, 0);
+    const QString victim = dir.filePath("victim.txt");
+    writeFile(victim, "precious");
+    QFile::remove(output() + "/index.htm");
+    ASSERT_TRUE(QFile::link(victim, output() + "/index.htm.partial"));
+    const ProgramRun run = build();
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(readFile(victim), "precious");
+    const QFileInfo page(output() + "/index.htm");
+    EXPECT_TRUE(page.isFile() && !page.isSymLink());
+    EXPECT_TRUE(readFile(page.filePath()).contains("<html"));
+}
+
 TEST_F(PagrellTest, AFailedWriteKeepsTheOldOutput)
 {
     ASSERT_EQ(build().status, 0);

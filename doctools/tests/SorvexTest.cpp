@@ -4,6 +4,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 
 namespace {
@@ -116,6 +118,29 @@ TEST_F(SorvexTest, RefusesToWriteOverItsInputAndKeepsTheOldOutputOnAFailedWrite)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
         QStringList({ "big.c", "in.c", "link.c", "out.html", "x.c" }))
         << "no partial file is left";
+}
+
+// An output that names a device, directly or through a link, is written into: the device
+// stays what it was, and "/dev/null" discards.
+TEST_F(SorvexTest, AnOutputThatNamesADeviceIsWrittenIntoAndStaysADevice)
+{
+    // A private copy of the null device, so that no fault can touch the system's own.
+    const QString node = dir.filePath("null");
+    if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "making a device node needs the superuser";
+    writeFile(dir.filePath("x.c"), "int x;\n");
+    ASSERT_TRUE(QFile::link(node, dir.filePath("null.html")));
+    for (const QString& output : { node, dir.filePath("null.html") }) {
+        const ProgramRun run = runTool("sorvex", { "x.c", output }, dir.path());
+        EXPECT_EQ(run.status, 0) << output.toStdString() << run.out.toStdString();
+        struct stat status { };
+        ASSERT_EQ(::stat(QFile::encodeName(node).constData(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << output.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("null.html")).isSymLink());
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList({ "null", "null.html", "x.c" }));
 }
 
 TEST_F(SorvexTest, LinesAcrossReadBoundariesConvertAsOne)

@@ -1,5 +1,6 @@
 #include "ide/debugwindows/DisplayWindow.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/ProductIdentity.h"
 #include "ide/debugwindows/OrvaneWindow.h"
@@ -71,19 +72,21 @@ void DisplayWindow::saveToFile()
     // A declined overwrite ends quietly; a file that cannot be written is reported.
     if (!confirmOverwrite(name, QIODevice::WriteOnly))
         return;
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QByteArray text;
+    for (const QString& line : textLines())
+        text += line.toUtf8() + '\n';
+    QString cause;
+    AtomicFile::Failure failure = AtomicFile::Failure::None;
+    if (!replaceFileContents(name, text, &cause, &failure, AtomicFile::Kind::Document)) {
         ShellQuestion question;
         question.icon = QMessageBox::Critical;
         question.parent = this;
         question.caption = QString::fromUtf8(productShortName());
-        question.text = QStringLiteral("Can't open %1 for writing").arg(name);
+        question.text = failure == AtomicFile::Failure::Open
+            ? QStringLiteral("Can't open %1 for writing").arg(name)
+            : QStringLiteral("Can't save %1: %2").arg(name, cause);
         askUser(question);
-        return;
     }
-    QTextStream out(&file);
-    for (const QString& line : textLines())
-        out << line << "\n";
 }
 
 void DisplayWindow::exportToVindle()

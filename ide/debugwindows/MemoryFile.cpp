@@ -3,6 +3,7 @@
 
 #include "ide/debugwindows/MemoryWindow.h"
 
+#include "core/AtomicFile.h"
 #include "core/HException.h"
 #include "core/Path.h"
 #include "debugger/SymbolicDebuggerInterface.h"
@@ -15,7 +16,6 @@
 #include "objfmt/LoadFiles.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -120,7 +120,7 @@ void MemoryWindow::saveToBinary()
     QByteArray bytes;
     if (name.isEmpty() || !readStretch(bytes))
         return;
-    QSaveFile file(name);
+    AtomicFile file(name, AtomicFile::Kind::Document);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         reportError(QStringLiteral("can't open %1 for writing.").arg(name));
 }

@@ -1,5 +1,7 @@
 #include "ide/debugwindows/TargetWindow.h"
 
+#include "core/AtomicFile.h"
+
 #include "core/FileUtils.h"
 #include "core/GlobalMacros.h"
 #include "core/HException.h"
@@ -307,6 +309,13 @@ void TargetWindow::save(const Path& file, bool onlyIfModified)
             view->setModified(false);
             return;
         } catch (const HException& error) {
+            if (!ownFileRefusal(file.toString()).isEmpty()) {
+                // A link or a device in the list's place is left alone; a retry would not
+                // change that.
+                if (VindleHost* host = vindleHost())
+                    host->noteInOutput(QString::fromStdString(error.message));
+                return;
+            }
             ShellQuestion question;
             question.parent = this;
             question.caption = QStringLiteral("Cannot write target definition file");

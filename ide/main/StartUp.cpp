@@ -408,6 +408,9 @@ VindleWindow* StartUp::run(VindleApplication* application)
             w->handleMessage(message);
     });
     window->show();
+    if (!settings->storeRefusal().isEmpty())
+        window->noteInOutput(QStringLiteral("The settings are not saved in %1: %2")
+                                 .arg(settings->storeFileName(), settings->storeRefusal()));
     QApplication::processEvents(QEventLoop::AllEvents, 100);
     // The first keys typed go to the active code editor, or to the main window when none
     // is open: never to a tool window that took the focus while it was made.

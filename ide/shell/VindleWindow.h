@@ -667,7 +667,7 @@ public slots:
     void showBuildLog();
     // A warning line in the Output window's build log about a file the IDE passed over
     // (a session's document that is gone, a broken target file), kept with what is there.
-    void noteInOutput(const QString& text);
+    void noteInOutput(const QString& text) override;
     void setBuildErrorCounts(int errors, int warnings, int notes);
     void displayProgress(int position, int total, const char* action, const char* unit);
 

@@ -129,6 +129,12 @@ bool VindleWindow::saveSession()
         AtomicFile::Failure failure = AtomicFile::Failure::None;
         if (writeSessionFile(path, &cause, &failure))
             return true;
+        if (failure == AtomicFile::Failure::Refused) {
+            // What stands under the name is not the session's to replace; asking again
+            // would not change that.
+            noteInOutput(QStringLiteral("Cannot save session file %1: %2").arg(path, cause));
+            return false;
+        }
         emit message(QStringLiteral("Cannot save session file"));
         ShellQuestion question;
         question.parent = this;

@@ -63,6 +63,9 @@ public:
     // The main window's dock site at a position 0 to 6, where a dragged window docks
     // against an edge; null for any other position or where there is none.
     virtual VindleDockSite* dockSiteAt(int position) const;
+    // A line in the Output window: what the program did not do by itself and why (a file
+    // it would not write, say).
+    virtual void noteInOutput(const QString& text) { (void)text; }
 };
 
 VindleHost* vindleHost();

@@ -1,5 +1,6 @@
 #include "tools/linker/HMSP430Linker.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/HException.h"
 #include "objfmt/CodeBuffer.h"
@@ -7,7 +8,6 @@
 #include "objfmt/ZelkWriter.h"
 #include "tools/linker/MSP430Optimizer.h"
 
-#include <QSaveFile>
 #include <QString>
 
 #include <iostream>
@@ -45,7 +45,7 @@ void HLinker::writeExecutable(const std::string& path)
     ZelkWriter writer;
     writer.writeModule(outputModule);
     writer.checkFinished();
-    QSaveFile file(QString::fromLocal8Bit(path.c_str()));
+    AtomicFile file(QString::fromLocal8Bit(path.c_str()), AtomicFile::Kind::Output);
     if (path.empty() || !file.open(QIODevice::WriteOnly)) {
         diagnostics.fatal("can't open " + path + " for writing.");
         throw LinkerExit { 10 };
@@ -54,7 +54,7 @@ void HLinker::writeExecutable(const std::string& path)
         return file.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(size))
             == static_cast<qint64>(size);
     });
-    if (!written || !commitSaveFile(file)) {
+    if (!written || !file.commit()) {
         diagnostics.fatal("can't write " + path);
         throw LinkerExit { 10 };
     }

@@ -1,10 +1,11 @@
 #include "core/FileUtils.h"
+
+#include "core/AtomicFile.h"
 #include "core/HException.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 #include "tools/linker/HLinker.h"
 
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -102,11 +103,11 @@ void HLinker::writeMap()
     }
     // Like every output, the map goes to a temporary file that replaces the named one
     // only when it is complete; a map that cannot be written fails the link.
-    QSaveFile file(QString::fromLocal8Bit(mapFile.c_str()));
+    AtomicFile file(QString::fromLocal8Bit(mapFile.c_str()), AtomicFile::Kind::Output);
     const std::string text = map.str();
     if (!file.open(QIODevice::WriteOnly)
         || file.write(text.data(), static_cast<qint64>(text.size()))
             != static_cast<qint64>(text.size())
-        || !commitSaveFile(file))
+        || !file.commit())
         throw HException("can't open " + mapFile + " for writing.");
 }

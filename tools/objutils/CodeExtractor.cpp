@@ -1,7 +1,5 @@
 #include "tools/objutils/CodeExtractor.h"
 
-#include "platform/MappedFile.h"
-
 #include "core/HException.h"
 #include "objfmt/CodeBuffer.h"
 #include "objfmt/HByteStream.h"
@@ -98,19 +96,11 @@ void writeSection(ZelkSection* section, unsigned blank, int busWidth, Lanes& lan
 
 void extract(const HexArgParse& options, const std::string& prefix, int busWidth)
 {
-    // A large executable is mapped and given back as the reader passes it, so that only
-    // the image stays in memory; what cannot be mapped is read whole, with that read's
-    // errors.
-    platform::MappedFile mapped;
-    std::unique_ptr<HFileInputByteStream> stream;
-    if (!mapped.open(*options.input))
-        stream = std::make_unique<HFileInputByteStream>(*options.input);
-    ZelkMSP430Reader reader(
-        stream ? stream->begin() : mapped.begin(), stream ? stream->end() : mapped.end(), false);
+    // The executable is read, not mapped: a file cut while a mapping of it is walked kills
+    // the process, where a read sees a short file and says so.
+    HFileInputByteStream stream(*options.input);
+    ZelkMSP430Reader reader(stream.begin(), stream.end(), false);
     reader.setImageOnly(true);
-    if (!stream)
-        reader.setPassedHook(
-            [&mapped](const unsigned char* position) { mapped.releaseBefore(position); });
     std::unique_ptr<ZelkModule, ModuleRelease> module(reader.read(false));
     if (!module)
         throw HException("bad object file: no module in " + *options.input);

@@ -911,6 +911,16 @@ bool BinaryEdit::save()
             this, withCause(data_.get(), QStringLiteral("Can not save file!\nTry Save As.")));
         return false;
     }
+    if (const auto* file = dynamic_cast<const FileBinaryEdit*>(data_.get());
+        file && !file->keptCopy().isEmpty()) {
+        VindleMessageBox box(QApplication::applicationDisplayName(),
+            QStringLiteral("%1 was saved in place; its previous content is kept in %2")
+                .arg(data_->path().toString(), file->keptCopy()),
+            VindleMessageBox::Information,
+            VindleMessageBox::Ok | VindleMessageBox::Default | VindleMessageBox::Escape, 0, 0,
+            nullptr, this, "Save Information");
+        runModalDialog(&box);
+    }
     lastModified = QFileInfo(data_->path().toString()).lastModified();
     clearHistory();
     emit finished();

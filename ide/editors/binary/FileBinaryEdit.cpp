@@ -125,9 +125,12 @@ bool FileBinaryEdit::write(const Path& path)
 {
     // The bytes reach the file through a temporary beside it, and the old file becomes
     // the first backup only once they are complete: a failed save loses nothing.
-    AtomicFile::Failure failure = AtomicFile::Failure::None;
-    if (!writeDocumentFile(path.toString(), *bytes, &writeError_, &failure)) {
-        qWarning().noquote() << documentWriteWarning(path.toString(), writeError_, failure);
+    DocumentWrite result;
+    const bool written = writeDocumentFile(path.toString(), *bytes, &result);
+    writeError_ = result.error;
+    keptCopy_ = result.keptCopy;
+    if (!written) {
+        qWarning().noquote() << documentWriteWarning(path.toString(), writeError_, result.failure);
         return false;
     }
     modified = false;
@@ -137,6 +140,7 @@ bool FileBinaryEdit::write(const Path& path)
 bool FileBinaryEdit::save()
 {
     writeError_.clear();
+    keptCopy_.clear();
     if (readOnly || !isWritable(filePath))
         return false;
     return write(filePath);
@@ -145,6 +149,7 @@ bool FileBinaryEdit::save()
 bool FileBinaryEdit::saveAs(const Path& path)
 {
     writeError_.clear();
+    keptCopy_.clear();
     if (!confirmOverwrite(path.toString(), QIODevice::WriteOnly))
         return false;
     if (!write(path))

@@ -48,6 +48,9 @@ public:
     // Why the last save or save under a name failed, as the system words it ("No space
     // left on device"); empty after a success or when the file was not tried.
     QString writeError() const { return writeError_; }
+    // Where the last save kept the file's previous content, when it rewrote the file in
+    // place (its folder takes no new file); empty otherwise.
+    QString keptCopy() const { return keptCopy_; }
 
 private:
     bool write(const Path& path);
@@ -58,4 +61,5 @@ private:
     bool fixedSize = false;
     bool modified = false;
     QString writeError_;
+    QString keptCopy_;
 };

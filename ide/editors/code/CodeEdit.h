@@ -634,7 +634,8 @@ protected:
     int firstNonBlank(int line) const;
     void deleteTransactions();
     // Writes the document to the file with its backups; reports a failure through warning().
-    bool writeDocument(const QString& name);
+    // savedElsewhere: the user chose Save As instead, and that saved the document.
+    bool writeDocument(const QString& name, bool* savedElsewhere = nullptr);
 
     // 1. Syntax support and state.
     CodeEditParser* parser_ = nullptr;

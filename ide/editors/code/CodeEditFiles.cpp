@@ -17,11 +17,11 @@
 
 namespace {
 
-// Existing and not writable; a file that is not there yet can be created.
+// Existing and not writable by its permissions, for every user; a file that is not there
+// yet can be created.
 bool isWriteProtected(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.exists() && !info.isWritable();
+    return QFileInfo::exists(path) && !fileIsWritable(path);
 }
 
 } // namespace
@@ -63,7 +63,7 @@ bool CodeEdit::load(const Path& path)
 
     setPath(path, true);
     lastModified = QFileInfo(name).lastModified();
-    setModState(QFileInfo(name).isWritable() ? Modifiable : ReadOnly, true);
+    setModState(fileIsWritable(name) ? Modifiable : ReadOnly, true);
     clearSelection();
     buffer_.clear();
     deleteTransactions();
@@ -85,8 +85,10 @@ bool CodeEdit::load(const Path& path)
 void CodeEdit::loadHook(const QString&, double) { }
 
 // Encodes the document and writes it with its backups, reporting what went wrong.
-bool CodeEdit::writeDocument(const QString& name)
+bool CodeEdit::writeDocument(const QString& name, bool* savedElsewhere)
 {
+    if (savedElsewhere)
+        *savedElsewhere = false;
     int badLine = -1;
     const QByteArray bytes = encodeDocument(
         buffer_, latin1_ ? DocumentEncoding::Latin1 : DocumentEncoding::Utf8, &badLine);
@@ -96,11 +98,45 @@ bool CodeEdit::writeDocument(const QString& name)
                     .arg(name, QString::number(badLine + 1)));
         return false;
     }
-    QString cause;
-    AtomicFile::Failure failure = AtomicFile::Failure::None;
-    if (!writeDocumentFile(name, bytes, &cause, &failure)) {
-        warning(documentWriteWarning(name, cause, failure));
+    DocumentWrite result;
+    if (!writeDocumentFile(name, bytes, &result)) {
+        if (!result.folderUnwritable) {
+            warning(documentWriteWarning(name, result.error, result.failure)
+                + (result.keptCopy.isEmpty()
+                        ? QString()
+                        : QStringLiteral("\n\nIts previous content is kept in %1")
+                              .arg(result.keptCopy)));
+            return false;
+        }
+        emit message(QStringLiteral("Can't save %1: its folder cannot be written").arg(name));
+        CodeEditMessage prompt;
+        prompt.parent = this;
+        prompt.icon = CodeEditMessage::Warning;
+        prompt.caption = QStringLiteral("Save");
+        prompt.text = QStringLiteral("The file %1 cannot be saved: its folder cannot be written, "
+                                     "and no copy of its content could be kept to rewrite it "
+                                     "in place (%2).\n\nYou can save the file in a different "
+                                     "location.")
+                          .arg(name, result.error);
+        prompt.buttons = { QStringLiteral("Save &As"), QStringLiteral("&Cancel") };
+        prompt.defaultButton = 0;
+        prompt.escapeButton = 1;
+        if (askCodeEditMessage(prompt) == 0 && savedElsewhere)
+            *savedElsewhere = saveAs();
         return false;
+    }
+    if (!result.keptCopy.isEmpty()) {
+        const QString text = QStringLiteral("%1 was saved in place; its previous content is "
+                                            "kept in %2")
+                                 .arg(name, result.keptCopy);
+        emit message(text);
+        CodeEditMessage box;
+        box.parent = QApplication::activeWindow();
+        box.icon = CodeEditMessage::Information;
+        box.caption = QStringLiteral("Save");
+        box.text = text;
+        box.buttons = { QStringLiteral("OK") };
+        askCodeEditMessage(box);
     }
     savedFileSize_ = int(qMin<qsizetype>(bytes.size(), std::numeric_limits<int>::max()));
     savedLineCount_ = buffer_.lineCount();
@@ -133,8 +169,9 @@ bool CodeEdit::save()
             return false;
         toggleReadOnly();
     }
-    if (!writeDocument(name))
-        return false;
+    bool savedElsewhere = false;
+    if (!writeDocument(name, &savedElsewhere))
+        return savedElsewhere;
     lastModified = QFileInfo(name).lastModified();
     savedMark_ = undoHead();
     setModState(Modifiable, true);
@@ -176,8 +213,9 @@ bool CodeEdit::saveTo(const Path& path)
     const QString name = path.toString();
     if (!confirmOverwrite(name, QIODevice::WriteOnly))
         return false;
-    if (!writeDocument(name))
-        return false;
+    bool savedElsewhere = false;
+    if (!writeDocument(name, &savedElsewhere))
+        return savedElsewhere;
     setPath(path, true);
     lastModified = QFileInfo(name).lastModified();
     savedMark_ = undoHead();

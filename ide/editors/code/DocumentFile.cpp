@@ -1,15 +1,22 @@
 #include "ide/editors/code/DocumentFile.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "ide/editors/code/QCodeBuffer.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,9 +111,10 @@ QByteArray encodeDocument(const QCodeBuffer& buffer, DocumentEncoding encoding, 
 
 QString backupName(int n, const QString& path)
 {
+    // A name at the file system's limit has backups of a shorter name of their own.
     if (n <= 1)
-        return path + QStringLiteral(".bak");
-    return path + QStringLiteral(".bak.") + QString::number(n);
+        return nameWithSuffix(path, QStringLiteral(".bak"));
+    return nameWithSuffix(path, QStringLiteral(".bak.") + QString::number(n));
 }
 
 int backupDepth()
@@ -155,7 +163,7 @@ bool BackupRotation::rotate(QString* error)
     const QString oldest = backupName(depth_, path_);
     if (nameTaken(oldest)) {
         // The oldest backup waits under a reserved name until the new file stands.
-        QTemporaryFile scratch(oldest + QStringLiteral(".XXXXXX"));
+        QTemporaryFile scratch(nameWithSuffix(oldest, QStringLiteral(".XXXXXX")));
         scratch.setAutoRemove(false);
         if (!scratch.open())
             return failed(scratch.errorString());
@@ -233,71 +241,185 @@ bool makeBackup(const QString& path)
 
 namespace {
 
-bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error)
+bool readWhole(int fd, QByteArray* bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = file.errorString();
-        return false;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(buffer, n);
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()
-        || file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return false;
+}
+
+bool writeWholeAt(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
     }
     return true;
 }
 
+// The old content first goes whole to a copy on disk; only then is the file itself
+// rewritten. Room for a longer text is claimed before its first byte is written, so a
+// full disk usually fails with the file untouched; a write that still fails puts the
+// old bytes back where they were.
+bool writeInPlace(const QString& path, const QByteArray& bytes, DocumentWrite* result)
+{
+    result->failure = AtomicFile::Failure::Write;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result->error = systemErrorText(errno);
+        result->failure = AtomicFile::Failure::Open;
+        return false;
+    }
+    struct stat status { };
+    QByteArray old;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !readWhole(fd, &old)) {
+        result->error = systemErrorText(errno ? errno : EIO);
+        result->failure = AtomicFile::Failure::Open;
+        ::close(fd);
+        return false;
+    }
+    const QString copy = inPlaceCopyName(path);
+    QString copyError;
+    // The copy holds the user's text: it is theirs alone, in a folder of theirs alone.
+    const QString folder = QFileInfo(copy).path();
+    AtomicFile copyFile(copy);
+    const bool kept = QDir().mkpath(folder)
+        && QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        && copyFile.open(QIODevice::WriteOnly) && copyFile.restrictToOwner()
+        && copyFile.write(old) == old.size() && copyFile.commit();
+    copyError = copyFile.errorString();
+    if (!kept) {
+        result->error = copyError.isEmpty() ? systemErrorText(EACCES) : copyError;
+        result->failure = AtomicFile::Failure::Open;
+        result->folderUnwritable = true;
+        ::close(fd);
+        return false;
+    }
+    result->keptCopy = copy;
+    const auto failed = [&](int code) {
+        result->error = systemErrorText(code);
+        return false;
+    };
+    bool ok = true;
+    int code = 0;
+    if (bytes.size() > old.size()) {
+        code = ::posix_fallocate(fd, 0, bytes.size());
+        if (code != 0 && code != EOPNOTSUPP && code != EINVAL)
+            ok = false;
+        code = ok ? 0 : code;
+    }
+    if (ok && !writeWholeAt(fd, bytes)) {
+        ok = false;
+        code = errno ? errno : EIO;
+    }
+    if (ok && (::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0)) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        // The old bytes fit where they stood before.
+        writeWholeAt(fd, old);
+        (void)::ftruncate(fd, old.size());
+        ::fsync(fd);
+        ::close(fd);
+        return failed(code);
+    }
+    if (::close(fd) != 0)
+        return failed(errno);
+    return true;
+}
+
+bool folderTakesFiles(const QString& file)
+{
+    return ::access(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), W_OK) == 0;
+}
+
 } // namespace
 
-bool writeDocumentFile(
-    const QString& path, const QByteArray& bytes, QString* error, AtomicFile::Failure* failure)
+QString inPlaceCopyName(const QString& path)
 {
-    QString cause;
-    AtomicFile::Failure step = AtomicFile::Failure::None;
-    const auto report = [&](bool written) {
-        if (error)
-            *error = written ? QString() : cause;
-        if (failure)
-            *failure = written ? AtomicFile::Failure::None : step;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(absolute), QCryptographicHash::Sha1)
+            .toHex()
+            .left(8));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/orvane/kept");
+    return nameWithSuffix(
+        folder + QLatin1Char('/') + QFileInfo(absolute).fileName(), QLatin1Char('-') + tag);
+}
+
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, DocumentWrite* result)
+{
+    *result = DocumentWrite();
+    const auto report = [&](bool written, const QString& cause, AtomicFile::Failure step) {
+        if (!written) {
+            result->error = cause;
+            result->failure = step;
+        }
         return written;
     };
 
-    AtomicFile file(path);
+    AtomicFile file(path, AtomicFile::Kind::Document);
     const QString target = file.target();
     const QFileInfo targetInfo(target);
     if (!file.open(QIODevice::WriteOnly)) {
-        cause = file.errorString();
-        step = AtomicFile::Failure::Open;
-        if (targetInfo.isFile() && targetInfo.isWritable()
-            && !QFileInfo(targetInfo.absolutePath()).isWritable()) {
+        if (file.failure() != AtomicFile::Failure::Refused && targetInfo.isFile()
+            && fileIsWritable(target) && !folderTakesFiles(target)) {
             // Nothing can be made beside the file: it is rewritten where it stands.
-            step = AtomicFile::Failure::Write;
-            return report(writeInPlace(target, bytes, &cause));
+            return writeInPlace(target, bytes, result);
         }
-        return report(false);
+        return report(false, file.errorString(), file.failure());
     }
-    if (file.write(bytes) != bytes.size()) {
-        cause = file.errorString();
-        step = AtomicFile::Failure::Write;
-        return report(false);
+    if (!file.ownerKept() && fileIsWritable(target)) {
+        // Another user's file that this user may write: a replacement would be this
+        // user's, so the file keeps its owner by being rewritten.
+        file.cancel();
+        return writeInPlace(target, bytes, result);
     }
+    if (file.write(bytes) != bytes.size())
+        return report(false, file.errorString(), AtomicFile::Failure::Write);
     BackupRotation rotation(target, backupDepth(), BackupRotation::KeepFile);
     const bool committed
         = file.commit([&rotation](const QString&, QString* why) { return rotation.rotate(why); });
     if (!committed) {
         rotation.rollBack();
-        cause = file.errorString();
-        step = file.failure();
-        return report(false);
+        return report(false, file.errorString(), file.failure());
     }
     rotation.finish();
-    return report(true);
+    return true;
+}
+
+bool writeDocumentFile(
+    const QString& path, const QByteArray& bytes, QString* error, AtomicFile::Failure* failure)
+{
+    DocumentWrite result;
+    const bool written = writeDocumentFile(path, bytes, &result);
+    if (error)
+        *error = result.error;
+    if (failure)
+        *failure = result.failure;
+    return written;
 }
 
 QString documentWriteWarning(const QString& path, const QString& error, AtomicFile::Failure failure)
 {
-    if (failure == AtomicFile::Failure::Write && !error.isEmpty())
+    if ((failure == AtomicFile::Failure::Write || failure == AtomicFile::Failure::Refused)
+        && !error.isEmpty())
         return QStringLiteral("Can't save %1: %2").arg(path, error);
     return QStringLiteral("Can't open %1 for writing").arg(path);
 }

@@ -77,18 +77,42 @@ private:
 // of backupDepth(). False (and every file where it was) when that cannot be done.
 bool makeBackup(const QString& path);
 
+// What a document save did, beyond success or failure.
+struct DocumentWrite {
+    // The cause of a failure, in the system's words where it gave them.
+    QString error;
+    AtomicFile::Failure failure = AtomicFile::Failure::None;
+    // Set when the document was rewritten in place (its folder takes no new file, or a
+    // replacement could not keep its owner): where its previous content is kept.
+    QString keptCopy;
+    // The folder takes no new file and no copy of the old content could be kept, so
+    // nothing was written: the document can only be saved elsewhere.
+    bool folderUnwritable = false;
+};
+
 // Writes the bytes as the file's new content without ever losing the old one: the bytes
 // go to a temporary file beside it and are synced to disk first; only then are the backups
 // rotated (the file itself stays under its name, backup 1 being a second name of it) and
-// the temporary renamed over the file, with the old file's permissions. So at every
-// instant the name holds the old or the new whole content. A symbolic link is followed,
-// so the file it names is saved. False on any failure, with the file and its backups left
-// as they were, the cause in error and the failed step in failure. A folder that takes no
-// temporary file has the file rewritten in place, without backups.
+// the temporary renamed over the file, with the old file's permissions and owner. So at
+// every instant the name holds the old or the new whole content. A symbolic link is
+// followed, so the file it names is saved; a device, FIFO or socket is refused. False on
+// any failure, with the file and its backups left as they were.
+//
+// Where nothing can be created beside the file (a folder the user cannot write, the file
+// itself writable), or a replacement would not keep the file's owner, the old content is
+// first kept whole and synced in inPlaceCopyName(path), and the new content is then
+// written over the file where it stands and synced; a failure there puts the old content
+// back. Without a place for that copy nothing is written (folderUnwritable).
+bool writeDocumentFile(const QString& path, const QByteArray& bytes, DocumentWrite* result);
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,
     AtomicFile::Failure* failure = nullptr);
 
+// Where a document rewritten in place keeps its previous content: a file of the user's own
+// data folder, named after the document and its whole path.
+QString inPlaceCopyName(const QString& path);
+
 // The warning for a failed write: "Can't open %1 for writing" when nothing could be
-// written, otherwise the cause the system gave ("No space left on device").
+// written, otherwise the cause the system gave ("No space left on device") or what stands
+// under the name.
 QString documentWriteWarning(
     const QString& path, const QString& error, AtomicFile::Failure failure);

@@ -253,13 +253,14 @@ TEST_F(SessionFileTest, AFailedSaveWritesNothingAndKeepsTheOldFile)
     EXPECT_FALSE(manager.save(folder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
 
-    // A name at the length limit leaves no room for the temporary file beside it.
+    // A name at the length limit saves through a temporary of a shorter name of its own,
+    // which does not stay.
     const QString longName = dir.filePath(QString(251, u'n') + QStringLiteral(".hzs"));
-    const QByteArray old = "<!DOCTYPE Orvane_for_MSP430_Session_File>\n<session/>\n";
+    const QByteArray old = "<!DOCTYPE Orvane_for_MSP430_Session_File>\n<old/>\n";
     writeFile(longName, old);
-    EXPECT_FALSE(manager.save(longName));
-    EXPECT_EQ(readAll(longName), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(manager.save(longName)) << manager.lastError().toStdString();
+    EXPECT_TRUE(readAll(longName).contains("<session")) << readAll(longName).constData();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 } // namespace

@@ -20,7 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +163,71 @@ TEST(Session, RowsNamingAPipeADeviceOrAGoneFileAreSkippedWithALineInTheOutputWin
             QStringLiteral("/dev/zero was not reopened: it is not a regular file"),
             gone + QStringLiteral(" was not reopened: it no longer exists") }));
     window->closeSolution();
+}
+
+// A project that brings its session file as a link (to a file of the user's, say), a second
+// hard link or a device: closing the solution leaves it and what it names alone, with a
+// line in the Output window and no question.
+TEST(Session, ASessionFileThatIsALinkOrANodeIsLeftAloneWithALineInTheOutputWindow)
+{
+    ShellFixture fixture;
+    OutputWindow output;
+    auto* log = new BuildLog;
+    output.addPane(QStringLiteral("&Build Log"), log);
+    registerGuiObject(&output, QStringLiteral("OutputWindow"));
+    registerGuiObject(log, QStringLiteral("BuildLog"));
+    auto window = fixture.makeWindow();
+    const QString solution = fixture.exampleCopy(QStringLiteral("Sum.hzp"));
+    const QDir folder = QFileInfo(solution).dir();
+    const QString sessionFile = folder.filePath(QStringLiteral("Sum.hzs"));
+    const QString victim = folder.filePath(QStringLiteral("bashrc"));
+    const QByteArray precious = "export PATH=/usr/bin\n";
+    const QString node = folder.filePath(QStringLiteral("null"));
+    const bool madeNode
+        = ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    struct Case {
+        std::function<bool()> plant;
+        const char* cause;
+    };
+    const std::vector<Case> cases {
+        { [&] { return QFile::link(victim, sessionFile); },
+            "it is a symbolic link, which is left alone" },
+        { [&] {
+             return ::link(QFile::encodeName(victim).constData(),
+                        QFile::encodeName(sessionFile).constData())
+                 == 0;
+         },
+            "it has another hard link, which is left alone" },
+        { [&] {
+             return madeNode
+                 && ::link(QFile::encodeName(node).constData(),
+                        QFile::encodeName(sessionFile).constData())
+                 == 0;
+         },
+            "it is a device, FIFO or socket, not a regular file" },
+    };
+    for (const Case& c : cases) {
+        QFile::remove(sessionFile);
+        QFile kept(victim);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        kept.write(precious);
+        kept.close();
+        if (!c.plant())
+            continue;
+        window->openSolution(solution);
+        log->clear();
+        fixture.questions.clear();
+        ASSERT_TRUE(window->closeSolution());
+        EXPECT_EQ(readFile(victim), precious) << c.cause;
+        EXPECT_EQ(fixture.questions, QStringList()) << c.cause;
+        QStringList lines;
+        for (BuildLogItem* item : log->items())
+            lines << item->messageText();
+        EXPECT_EQ(lines,
+            QStringList { QStringLiteral("Cannot save session file %1: %2")
+                              .arg(sessionFile, QString::fromLatin1(c.cause)) });
+    }
+    EXPECT_TRUE(!madeNode || QFileInfo(node).exists());
 }
 
 TEST(Session, ASessionFileThatIsAPipeOrNestedTooDeeplyRestoresNothingAndReturns)

@@ -1,5 +1,7 @@
 #include "ide/sourcecontrol/core/VssStore.h"
 
+#include "core/AtomicFile.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUrl>
 
 struct VssStoreState {
@@ -82,8 +83,7 @@ bool readFile(const QString& path, QByteArray& bytes)
 // Replaces the file only with a complete new one, read-only or not.
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
+    AtomicFile file(path, AtomicFile::Kind::Own);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(bytes);

@@ -1,8 +1,9 @@
 #include "ide/sourcecontrol/sos/SosClient.h"
 
+#include "core/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/FileUtils.h"
 
@@ -408,7 +409,7 @@ int receiveBodyToFile(int socket, SOSMessage* reply, SOSConnection* connection,
         }
     }
     // The body lands in a temporary beside the file and replaces it only when whole.
-    QSaveFile file(localPath);
+    AtomicFile file(localPath, AtomicFile::Kind::Own);
     if (writable && !file.open(QIODevice::WriteOnly)) {
         sosSetError("Could not open file %s.  Error Num=%d\n", path.constData(), EACCES);
         writable = false;
@@ -428,7 +429,7 @@ int receiveBodyToFile(int socket, SOSMessage* reply, SOSConnection* connection,
         return -1;
     }
     auto fail = [&](const char* message) {
-        file.cancelWriting();
+        file.cancel();
         if (message)
             sosSetError("%s", message);
         return -1;
@@ -470,7 +471,7 @@ int receiveBodyToFile(int socket, SOSMessage* reply, SOSConnection* connection,
             left -= static_cast<int>(n);
         }
     }
-    if (!commitSaveFile(file)) {
+    if (!file.commit()) {
         sosSetError("Could not close file %s.  Error Num=%d\n", path.constData(), EIO);
         return -1;
     }

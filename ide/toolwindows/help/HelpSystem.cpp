@@ -1,5 +1,6 @@
 #include "ide/toolwindows/help/HelpSystem.h"
 
+#include "core/AtomicFile.h"
 #include "core/EnvironmentSettings.h"
 #include "core/TextUtils.h"
 #include "core/XmlPP.h"
@@ -19,7 +20,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <memory>
@@ -227,10 +227,10 @@ void HelpSystem::generate()
 
 void HelpSystem::readContents(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readHelpFile(path, &bytes))
         return;
-    const QString nesting = helpNestingError(path, file.readAll());
+    const QString nesting = helpNestingError(path, bytes);
     if (!nesting.isEmpty()) {
         qWarning("%s", qPrintable(nesting));
         return;
@@ -296,9 +296,15 @@ void HelpSystem::indexPage(const QString& url, HelpContentsListItem* entry)
 
 void HelpSystem::saveCache()
 {
-    QSaveFile file(cachePath);
-    if (!file.open(QIODevice::WriteOnly))
+    AtomicFile file(cachePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        // A link or a device in the cache's place is left alone, and said.
+        if (file.failure() == AtomicFile::Failure::Refused)
+            if (VindleHost* host = vindleHost())
+                host->noteInOutput(QStringLiteral("Cannot save the help cache %1: %2")
+                                       .arg(cachePath, file.errorString()));
         return;
+    }
     if (writeHelpCache(file, quickLinkList, *contentsList(), *indexList()))
         file.commit();
 }
@@ -331,11 +337,10 @@ void HelpSystem::onStopGeneration()
 
 QString HelpSystem::readPage(const QString& path, HelpContentsListItem* entry)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readHelpFile(path, &bytes))
         return QString();
-    QString text = QString::fromLatin1(file.readAll());
-    file.close();
+    QString text = QString::fromLatin1(bytes);
     processHtmlConditionals(text);
 
     if (entry->title().isEmpty()) {
@@ -415,7 +420,7 @@ QString HelpSystem::readPage(const QString& path, HelpContentsListItem* entry)
 
     if (modified) {
         // The page is replaced whole or not at all: a failed write leaves it as it was.
-        QSaveFile out(path);
+        AtomicFile out(path);
         if (out.open(QIODevice::WriteOnly)) {
             out.write(text.toLatin1());
             out.commit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,3 +25,12 @@ QStringList splitHelpWords(const char* text);
 // characters consumed, 0 for a name it does not know (c is then left alone). "&middot;"
 // gives the byte 0xBB, which the index has always stored for it.
 int decodeHelpEntity(const char* text, char& c);
+
+// The largest help page or image the help reads: far above any the documentation holds.
+constexpr qint64 helpFileLimit = 32 * 1024 * 1024;
+
+// Reads a help page or image whole: a regular file no larger than the limit. A device, a
+// FIFO or anything larger is refused (false, and the reason in error) without a byte read
+// or a wait for a writer.
+bool readHelpFile(
+    const QString& path, QByteArray* bytes, QString* error = nullptr, qint64 limit = helpFileLimit);

@@ -56,6 +56,45 @@ HTMLView::HTMLView(QWidget* parent)
         [this](const QUrl& url) { emit highlighted(url.toString()); });
 }
 
+QVariant HTMLView::loadResource(int type, const QUrl& name)
+{
+    // A local file (a page's image or style sheet) is read as the pages are: a regular
+    // file within the limit, never a device or a FIFO. What the document holds already
+    // (set by the page's code) is its own.
+    if (!name.scheme().isEmpty() && !name.isLocalFile())
+        return QTextBrowser::loadResource(type, name);
+    QString path = name.isLocalFile() ? name.toLocalFile() : name.path();
+    if (QFileInfo(path).isRelative()) {
+        QString found;
+        const QUrl base = document()->baseUrl();
+        if (base.isLocalFile())
+            found = QFileInfo(base.toLocalFile()).absoluteDir().filePath(path);
+        if (found.isEmpty() || !QFileInfo::exists(found)) {
+            for (const QString& folder : searchPaths()) {
+                const QString candidate = QDir(folder).filePath(path);
+                if (QFileInfo::exists(candidate)) {
+                    found = candidate;
+                    break;
+                }
+            }
+        }
+        path = found;
+    }
+    QByteArray bytes;
+    QString why;
+    if (path.isEmpty() || !readHelpFile(path, &bytes, &why)) {
+        if (!why.isEmpty())
+            qDebug("QTextBrowser: no mimesource for %s (%s)", qPrintable(name.toString()),
+                qPrintable(why));
+        // Empty rather than null: for a null answer the document reads the file itself.
+        return QByteArray("");
+    }
+    if (type == QTextDocument::StyleSheetResource || type == QTextDocument::HtmlResource
+        || type == QTextDocument::MarkdownResource)
+        return QString::fromUtf8(bytes);
+    return bytes;
+}
+
 void HTMLView::addHighlight(int paraFrom, int indexFrom, int paraTo, int indexTo)
 {
     QTextCursor cursor(document());
@@ -263,12 +302,14 @@ void HelpView::setSource(const QString& url, const QString& title)
             directory = QFileInfo(absolute).absolutePath();
             view->setSearchPaths({ QDir::toNativeSeparators(directory) });
         }
-        QFile file(absolute);
         if (!source.isEmpty()) {
-            if (!file.open(QIODevice::ReadOnly))
-                qDebug("QTextBrowser: no mimesource for %s", qPrintable(source));
+            QByteArray bytes;
+            QString why;
+            if (!readHelpFile(absolute, &bytes, &why))
+                qDebug(
+                    "QTextBrowser: no mimesource for %s (%s)", qPrintable(source), qPrintable(why));
             else
-                text = QString::fromUtf8(file.readAll());
+                text = QString::fromUtf8(bytes);
         }
         if (entry && text.contains(QLatin1String("<links"))) {
             QString list;

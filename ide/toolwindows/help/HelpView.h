@@ -22,6 +22,7 @@ public:
     void addHighlight(int paraFrom, int indexFrom, int paraTo, int indexTo);
     void clearHighlights();
     int highlightCount() const { return int(extraSelections().size()); }
+    QVariant loadResource(int type, const QUrl& name) override;
 
 signals:
     void linkClicked(const QString& href);

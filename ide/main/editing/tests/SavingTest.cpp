@@ -84,6 +84,38 @@ TEST_F(Saving, CtrlSSavesTheActiveDocumentOfEachKindAndClearsItsMark)
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
 
+// A document whose write permissions were taken away meanwhile asks the read-only question
+// on Ctrl+S for every user, the superuser too, and is not written when it is declined.
+TEST_F(Saving, CtrlSOnADocumentWithoutWritePermissionAsksTheReadOnlyQuestion)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    const QString source = work.filePath(QStringLiteral("sum.s"));
+    const QByteArray before = readFile(source);
+    window->editFile(Path(source));
+    auto* code = qobject_cast<VindleCodeEdit*>(window->findEditor(Path(source)));
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    code->goToPosition(0, 0);
+    typeText(QStringLiteral("; typed"));
+    ASSERT_TRUE(code->isModified());
+    ASSERT_TRUE(QFile::setPermissions(
+        source, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QStringList asked;
+    CodeEditPromptHandlers handlers;
+    handlers.message = [&asked](const CodeEditMessage& message) {
+        asked << message.caption;
+        return message.escapeButton;
+    };
+    setCodeEditPromptHandlers(handlers);
+    ASSERT_TRUE(enabled("FileSave"));
+    press(Qt::Key_S, Qt::ControlModifier);
+    setCodeEditPromptHandlers({});
+    EXPECT_EQ(asked, QStringList { QStringLiteral("Save of Read-Only File") });
+    EXPECT_EQ(readFile(source), before);
+    EXPECT_TRUE(code->isModified());
+    QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST_F(Saving, SaveAllWritesTheSolutionThenTheDocumentsThenTheSession)
 {
     ASSERT_NE(startOnExample(), nullptr);

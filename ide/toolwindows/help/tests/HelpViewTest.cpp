@@ -4,16 +4,20 @@
 
 #include "ide/toolwindows/help/HelpHeader.h"
 #include "ide/toolwindows/help/HelpLists.h"
+#include "ide/toolwindows/help/HelpText.h"
 #include "ide/toolwindows/help/HelpWindows.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,6 +109,49 @@ TEST_F(HelpViewTest, AnUnreadablePageStaysEmptyAndIsNotRetried)
     view.setSource(html + "/guide.htm", QString());
     view.setSource(html + "/missing.htm", "Missing");
     EXPECT_EQ(view.htmlView()->toPlainText(), "now here");
+}
+
+// A page whose images are a device or a FIFO shows without them at once, as does a page
+// that is a FIFO itself; a regular image within the limit shows.
+TEST_F(HelpViewTest, ImagesAndPagesThatAreNoRegularFilesAreNotRead)
+{
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(html + "/dot.png"));
+    ASSERT_TRUE(QFile::link("/dev/zero", html + "/zero.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(html + "/fifo.png").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(html + "/fifo.htm").constData(), 0600), 0);
+    writeFile(html + "/pictures.htm",
+        "<html><body><p>pictures <img src=\"dot.png\"/><img src=\"zero.png\"/>"
+        "<img src=\"fifo.png\"/></p></body></html>");
+    view.setSource(html + "/pictures.htm", QString());
+    QTextDocument* document = view.htmlView()->document();
+    // Laying the page out is what reads its images.
+    document->setTextWidth(300);
+    EXPECT_GT(document->documentLayout()->documentSize().height(), 0);
+    EXPECT_EQ(view.htmlView()->toPlainText().trimmed().left(8), "pictures");
+    // The layout keeps what it decoded: the picture itself, or the empty answer.
+    const auto image = [&](const char* name) {
+        return document->resource(QTextDocument::ImageResource, QUrl(name));
+    };
+    EXPECT_TRUE(image("dot.png").typeId() == QMetaType::QImage
+        || image("dot.png").typeId() == QMetaType::QPixmap)
+        << image("dot.png").typeName();
+    EXPECT_EQ(image("zero.png").toByteArray(), QByteArray());
+    EXPECT_EQ(image("fifo.png").toByteArray(), QByteArray());
+
+    view.setSource(html + "/fifo.htm", QString());
+    EXPECT_TRUE(view.htmlView()->toPlainText().isEmpty());
+
+    QByteArray bytes;
+    QString why;
+    EXPECT_FALSE(readHelpFile("/dev/zero", &bytes, &why));
+    EXPECT_EQ(why, "/dev/zero: not a regular file");
+    EXPECT_FALSE(readHelpFile(html + "/guide.htm", &bytes, &why, 10));
+    EXPECT_EQ(why, html + "/guide.htm: larger than 10 bytes");
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_TRUE(readHelpFile(html + "/guide.htm", &bytes, &why));
+    EXPECT_TRUE(bytes.startsWith("<html>"));
 }
 
 TEST_F(HelpViewTest, FoundWordsAreMarkedAndSteppedThroughInTurn)

@@ -3,9 +3,10 @@
 // writes nothing and ends with status 1 after a message.
 #include "ide/toolwindows/help/pdftoxml/PdfOutline.h"
 
+#include "core/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
     if (!xml)
         return fail(QStringLiteral("cannot read ") + arguments[1]);
     // The outline replaces an older one only when it is written whole.
-    QSaveFile out(arguments[3]);
+    AtomicFile out(arguments[3], AtomicFile::Kind::Output);
     if (!out.open(QIODevice::WriteOnly) || out.write(*xml) != xml->size() || !out.commit())
         return fail(QStringLiteral("cannot write ") + arguments[3]);
     std::printf("%s: %d bookmarks\n", qPrintable(QFileInfo(arguments[1]).fileName()), bookmarks);
