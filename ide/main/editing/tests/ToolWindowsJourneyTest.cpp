@@ -1,8 +1,12 @@
 // The tool windows and editors of the main window as a user reaches them by keys and menus:
-// the Find And Replace window's folder search.
+// the Find And Replace window's folder search, the memory-map editor's sizes and its file
+// dialogs.
 
 #include "EditingSupport.h"
 
+#include "ide/editors/memorymap/MemoryMapEdit.h"
+#include "ide/settings/PropertiesWindow.h"
+#include "ide/settings/PropertyListView.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/FindWindow.h"
 #include "ide/widgets/FindComboBoxes.h"
@@ -10,8 +14,10 @@
 #include "ide/widgets/VindleHost.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -59,6 +65,74 @@ TEST_F(ToolWindowsJourney, AllFilesInTheFindWindowSearchesNamesWithoutADot)
     const QString all = lines.join(QLatin1Char('\n'));
     for (const char* name : { "Makefile", "README", "notes.txt" })
         EXPECT_TRUE(all.contains(QLatin1String(name))) << name << "\n" << all.toStdString();
+}
+
+QTreeWidgetItem* rowNamed(QTreeWidget* view, const QString& name)
+{
+    for (QTreeWidgetItemIterator it(view); *it; ++it)
+        if ((*it)->text(0) == name)
+            return *it;
+    return nullptr;
+}
+
+// A memory definition file of the user's, open in its editor, with the row of the segment
+// "INFO" current.
+class MemoryMapJourney : public ToolWindowsJourney {
+protected:
+    MemoryMapEdit* openBoard()
+    {
+        QDir(work.path()).mkpath(QStringLiteral("boards"));
+        map = work.filePath(QStringLiteral("boards/board.xml"));
+        QFile::copy(QStringLiteral(ORV_BUILD_DIR "/targets/MSP430F449.xml"), map);
+        QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        window->editFile(Path(map));
+        auto* memory = qobject_cast<MemoryMapEdit*>(window->findEditor(Path(map)));
+        if (!memory)
+            return nullptr;
+        memory->setFocus();
+        memory->setCurrentItem(rowNamed(memory, QStringLiteral("INFO")));
+        return memory;
+    }
+    QString map;
+};
+
+TEST_F(MemoryMapJourney, ASizeTypedInPropertiesMovesTheEndAddress)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    MemoryMapEdit* memory = openBoard();
+    ASSERT_NE(memory, nullptr);
+    auto* properties
+        = qobject_cast<PropertiesWindow*>(findGuiObject(QStringLiteral("PropertiesWindow")));
+    ASSERT_NE(properties, nullptr);
+    PropertyListView* grid = properties->propertyListView();
+    auto value = [&](const char* name) {
+        QTreeWidgetItem* row = rowNamed(grid, QString::fromLatin1(name));
+        return (row ? row->text(1) : QStringLiteral("(no row)")).toStdString();
+    };
+    ASSERT_EQ(value("End Address"), "0x10ff");
+
+    // The user types a new size and an address into their rows.
+    const struct {
+        const char* property;
+        const char* typed;
+        const char* endAddress;
+    } cases[] = {
+        { "Size", "0x80", "0x107f" },
+        { "Start Address", "0x1100", "0x117f" },
+        { "Size", "256", "0x11ff" },
+    };
+    for (const auto& c : cases) {
+        auto* row
+            = dynamic_cast<PropertyListViewItem*>(rowNamed(grid, QString::fromLatin1(c.property)));
+        ASSERT_NE(row, nullptr) << c.property;
+        grid->setCurrentItem(row);
+        row->lineEdit()->selectAll();
+        QTest::keyClicks(row->lineEdit(), QString::fromLatin1(c.typed));
+        QTest::keyClick(row->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(value("End Address"), c.endAddress) << c.property << " " << c.typed;
+    }
+    // The row of the tree shows the stored size.
+    EXPECT_EQ(rowNamed(memory, QStringLiteral("INFO"))->text(2).toStdString(), "0x100");
 }
 
 } // namespace
