@@ -271,6 +271,7 @@ public:
         const QString& folder, const QString& name, const QString& caption, const QString& okText);
     QString chooseFileToOpen(
         const QString& folder, const QString& name, const QString& caption, const QString& okText);
+    QString sessionFolder() const;
 
     Edit* activeEdit(bool fallback) const;
     BinaryEdit* activeBinaryEdit() const;

@@ -1031,6 +1031,11 @@ bool MemoryMapEdit::saveAs()
     for (;;) {
         CodeEditFileQuestion question;
         question.parent = this;
+        question.caption = QStringLiteral("Save As");
+        question.filter = QStringLiteral("*.xml");
+        question.objectName = QStringLiteral("saver");
+        if (!path_.isEmpty())
+            question.start = QFileInfo(path_.toString()).absolutePath();
         QString name = askCodeEditSaveFileName(question);
         if (name.isEmpty())
             return false;

@@ -9,11 +9,13 @@
 #include "ide/settings/PropertyListView.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/FindWindow.h"
+#include "ide/widgets/FileDialog.h"
 #include "ide/widgets/FindComboBoxes.h"
 #include "ide/widgets/PropertyControls.h"
 #include "ide/widgets/VindleHost.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -133,6 +135,63 @@ TEST_F(MemoryMapJourney, ASizeTypedInPropertiesMovesTheEndAddress)
     }
     // The row of the tree shows the stored size.
     EXPECT_EQ(rowNamed(memory, QStringLiteral("INFO"))->text(2).toStdString(), "0x100");
+}
+
+TEST_F(MemoryMapJourney, SaveAsAsksForAnXmlFileInTheMapsFolder)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    MemoryMapEdit* memory = openBoard();
+    ASSERT_NE(memory, nullptr);
+    QString caption, name, folder;
+    QStringList filters;
+    const QString copy = work.filePath(QStringLiteral("boards/copy"));
+    dialogs = [&](QDialog* dialog) -> int {
+        auto* chooser = qobject_cast<QFileDialog*>(dialog);
+        if (!chooser)
+            return QDialog::Rejected;
+        caption = chooser->windowTitle();
+        name = chooser->objectName();
+        filters = chooser->nameFilters();
+        folder = chooser->directory().absolutePath();
+        chooser->selectFile(copy);
+        return QDialog::Accepted;
+    };
+    ASSERT_TRUE(fire("FileSaveAs"));
+    EXPECT_EQ(caption.toStdString(), "Save As");
+    EXPECT_EQ(name.toStdString(), "saver");
+    EXPECT_EQ(filters, QStringList { QStringLiteral("*.xml") });
+    EXPECT_EQ(folder, QFileInfo(map).absolutePath());
+    // A name without a dot is saved with ".xml".
+    EXPECT_TRUE(readFile(copy + QStringLiteral(".xml")).contains("MSP430F449"));
+    EXPECT_EQ(memory->path(), Path(copy + QStringLiteral(".xml")));
+}
+
+TEST_F(ToolWindowsJourney, AddExistingItemsAndOpenStartInTheProjectsFolder)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    struct Asked {
+        QString caption;
+        QString directory;
+        QString filter;
+    };
+    QList<Asked> asked;
+    setFileDialogChooser([&](const FileDialogRequest& request) {
+        asked.append({ request.caption, QDir(request.directory).absolutePath(),
+            request.filters.value(request.selectedFilter - 1).first });
+        return FileDialogAnswer {};
+    });
+    const bool added = fire("ProjectAddExistingItem");
+    const bool opened = fire("FileOpenFile");
+    const bool openedBinary = fire("FileOpenAsBinary");
+    setFileDialogChooser({});
+    ASSERT_TRUE(added && opened && openedBinary);
+    ASSERT_EQ(asked.size(), 3);
+    const QString folder = QDir(work.path()).absolutePath();
+    for (const Asked& a : asked) {
+        EXPECT_EQ(a.directory, folder) << a.caption.toStdString();
+        // The filter the file kinds select at start-up stays the one offered.
+        EXPECT_EQ(a.filter.toStdString(), "*.c;*.h") << a.caption.toStdString();
+    }
 }
 
 } // namespace
