@@ -708,6 +708,11 @@ void VindleWindow::showMessage(const QString& text)
     windowStatusBar->showMessage(text);
 }
 
+void VindleWindow::showNote(const QString& text)
+{
+    windowStatusBar->note(text);
+}
+
 void VindleWindow::displayError(const QString& text)
 {
     // A hidden status bar would swallow the error, so it goes to a box then.

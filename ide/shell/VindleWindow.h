@@ -532,6 +532,7 @@ public slots:
     void settingChanged(const QString& key);
     void displayError(const QString& text);
     void showMessage(const QString& text) override;
+    void showNote(const QString& text) override;
 
     void setBuildConfiguration(const QString& name);
     void setActiveProject(const QString& name);

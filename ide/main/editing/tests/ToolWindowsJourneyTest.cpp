@@ -7,17 +7,21 @@
 #include "ide/editors/memorymap/MemoryMapEdit.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyListView.h"
+#include "ide/settings/TerminalEmulatorSettings.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/FindWindow.h"
+#include "ide/toolwindows/TerminalEmulatorWindow.h"
 #include "ide/widgets/FileDialog.h"
 #include "ide/widgets/FindComboBoxes.h"
 #include "ide/widgets/PropertyControls.h"
 #include "ide/widgets/VindleHost.h"
+#include "ide/widgets/VindleStatusBar.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
@@ -192,6 +196,34 @@ TEST_F(ToolWindowsJourney, AddExistingItemsAndOpenStartInTheProjectsFolder)
         // The filter the file kinds select at start-up stays the one offered.
         EXPECT_EQ(a.filter.toStdString(), "*.c;*.h") << a.caption.toStdString();
     }
+}
+
+TEST_F(ToolWindowsJourney, TheTerminalSaysWhichDeviceAWindowsPortNameOpens)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    ASSERT_TRUE(fire("ShowTerminalEmulatorWindow"));
+    auto* terminal = qobject_cast<TerminalEmulatorWindow*>(
+        findGuiObject(QStringLiteral("TerminalEmulatorWindow")));
+    ASSERT_NE(terminal, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->isVisible(); }, 10000));
+    QStringList warnings;
+    TerminalEmulatorWindow::setWarningHandler(
+        [&](QWidget*, const QString& caption, const QString& text) {
+            warnings.append(caption + QStringLiteral(": ") + text);
+        });
+    // A port name of the defaults' kind, whose device this machine lacks.
+    terminal->settings()->port->setValue(QStringLiteral("COM99"));
+    QToolButton* connect = nullptr;
+    for (QToolBar* bar : terminal->findChildren<QToolBar*>())
+        for (QAction* action : bar->actions())
+            if (action->objectName() == QLatin1String("TerminalEmulatorConnect"))
+                connect = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    ASSERT_NE(connect, nullptr);
+    QTest::mouseClick(connect, Qt::LeftButton);
+    TerminalEmulatorWindow::setWarningHandler({});
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("Connect Failed: Cannot connect to COM99.") });
+    EXPECT_EQ(window->vindleStatusBar()->lastText().toStdString(),
+        "Cannot connect to COM99 as /dev/ttyS98");
 }
 
 } // namespace
