@@ -4,6 +4,8 @@
 
 #include "EditingSupport.h"
 
+#include "core/EnvironmentSettings.h"
+
 #include "ide/editors/memorymap/MemoryMapEdit.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyListView.h"
@@ -18,12 +20,24 @@
 #include "ide/widgets/VindleStatusBar.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
+
+// Stands for the desktop's opener: records the addresses handed to it.
+class DesktopOpener : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url.toString()); }
+};
 
 namespace {
 
@@ -226,4 +240,25 @@ TEST_F(ToolWindowsJourney, TheTerminalSaysWhichDeviceAWindowsPortNameOpens)
         "Cannot connect to COM99 as /dev/ttyS98");
 }
 
+TEST_F(ToolWindowsJourney, TheDefaultExternalBrowserIsTheDesktopsOpener)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    ASSERT_EQ(
+        EnvironmentSettings::current()->externalWebBrowser->value().toStdString(), "explorer");
+    DesktopOpener opener;
+    for (const char* scheme : { "http", "https" })
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opener, "open");
+    const bool fired = fire("DownloadPackages");
+    for (const char* scheme : { "http", "https" })
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    ASSERT_TRUE(fired);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_TRUE(opener.opened.first().startsWith(
+        EnvironmentSettings::current()->packageDownloadAddress->value()))
+        << opener.opened.first().toStdString();
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
 } // namespace
+
+#include "ToolWindowsJourneyTest.moc"
