@@ -308,6 +308,8 @@ void VindleWindow::buildMenusAndBoxes()
     for (const auto& b : buttons) {
         b.button->setObjectName(QString::fromLatin1(b.name));
         b.button->setAutoRaise(true);
+        // The body undoes or redoes one step; the arrow beside it opens the history.
+        b.button->setPopupMode(QToolButton::MenuButtonPopup);
         b.button->setText(QString::fromUtf8(b.text));
         b.button->setIcon(QIcon(*b.icon()));
         b.button->setEnabled(false);

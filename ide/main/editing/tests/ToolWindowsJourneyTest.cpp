@@ -6,10 +6,13 @@
 
 #include "core/EnvironmentSettings.h"
 
+#include "ide/editors/code/CodeEdit.h"
+#include "ide/editors/code/CodeEditUndo.h"
 #include "ide/editors/memorymap/MemoryMapEdit.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyListView.h"
 #include "ide/settings/TerminalEmulatorSettings.h"
+#include "ide/shell/UndoWidgets.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/FindWindow.h"
 #include "ide/toolwindows/TerminalEmulatorWindow.h"
@@ -22,8 +25,13 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
@@ -257,6 +265,102 @@ TEST_F(ToolWindowsJourney, TheDefaultExternalBrowserIsTheDesktopsOpener)
         EnvironmentSettings::current()->packageDownloadAddress->value()))
         << opener.opened.first().toStdString();
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+// How far apart two colours are to the eye, roughly: 0 to 255.
+int contrast(const QColor& a, const QColor& b)
+{
+    return std::abs(qGray(a.rgb()) - qGray(b.rgb()));
+}
+
+TEST_F(ToolWindowsJourney, TheUndoButtonsArrowOpensTheHistoryWithALegibleCount)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    const QString source = work.filePath(QStringLiteral("sum.s"));
+    window->editFile(Path(source));
+    QWidget* code = window->findEditor(Path(source));
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    // Three edits, each its own step of the history.
+    for (const char* line : { "; one", "; two", "; three" }) {
+        typeText(QString::fromLatin1(line));
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    auto* button = window->findChild<QToolButton*>(QStringLiteral("EditUndoMultiple"));
+    ASSERT_NE(button, nullptr);
+    window->updateGUI(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible() && button->isEnabled(); }, 10000));
+
+    for (const bool dark : { false, true }) {
+        const QPalette saved = QApplication::palette();
+        if (dark) {
+            QPalette palette = saved;
+            palette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+            palette.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+            palette.setColor(QPalette::Base, QColor(0x10, 0x10, 0x10));
+            palette.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+            QApplication::setPalette(palette);
+        }
+        // The arrow at the button's side opens the list.
+        QStyleOptionToolButton option;
+        option.initFrom(button);
+        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        const QRect arrow = button->style()->subControlRect(
+            QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+        QImage label;
+        QString labelText;
+        int rows = -1;
+        QTimer::singleShot(0, window, [&] {
+            QMenu* menu = button->menu();
+            if (QTest::qWaitFor([&] { return menu && menu->isVisible(); }, 5000)) {
+                if (QUndoWidget* list = window->undoListWidget()) {
+                    rows = list->list()->count();
+                    labelText = list->countLabel()->text();
+                    // The label as the open menu paints it.
+                    const QImage shown = menu->grab().toImage();
+                    label = shown.copy(QRect(
+                        list->countLabel()->mapTo(menu, QPoint(0, 0)), list->countLabel()->size()));
+                }
+            }
+            if (menu)
+                menu->close();
+        });
+        QTest::mouseClick(button, Qt::LeftButton, {},
+            arrow.isValid() ? arrow.center() : QPoint(button->width() - 3, button->height() / 2));
+        QApplication::setPalette(saved);
+        EXPECT_GE(rows, 3) << "dark " << dark;
+        EXPECT_EQ(labelText.toStdString(), "Undo 1 Action");
+        ASSERT_FALSE(label.isNull()) << "dark " << dark;
+        // The text stands out from the label's ground: inside the frame the label has its
+        // ground and, where the text runs, colours well apart from it.
+        ASSERT_GT(label.width(), 20);
+        ASSERT_GT(label.height(), 12);
+        const QRect inside = label.rect().adjusted(6, 4, -6, -4);
+        const QColor ground = label.pixelColor(inside.topLeft());
+        int far = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (contrast(label.pixelColor(x, y), ground) > 100)
+                    ++far;
+        EXPECT_GT(far, 0) << "dark " << dark << " ground " << ground.name().toStdString();
+        EXPECT_LT(far, inside.width() * inside.height() / 2) << "dark " << dark;
+    }
+    // The button's body undoes one step and opens nothing.
+    auto* editor = qobject_cast<CodeEdit*>(code);
+    ASSERT_NE(editor, nullptr);
+    const qsizetype steps = editor->undoList().size();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window);
+    code->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == code; }, 5000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "none");
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    EXPECT_FALSE(button->menu()->isVisible());
+    EXPECT_EQ(editor->undoList().size(), steps - 1);
 }
 
 } // namespace
