@@ -9,6 +9,7 @@
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/editors/code/CodeEditUndo.h"
 #include "ide/editors/memorymap/MemoryMapEdit.h"
+#include "ide/project/ProjectOptionsDialog.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyListView.h"
 #include "ide/settings/TerminalEmulatorSettings.h"
@@ -21,6 +22,8 @@
 #include "ide/widgets/PropertyControls.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleStatusBar.h"
+#include "ide/widgets/VindleTabBar.h"
+#include "ide/widgets/VindleTabGroup.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -361,6 +364,90 @@ TEST_F(ToolWindowsJourney, TheUndoButtonsArrowOpensTheHistoryWithALegibleCount)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
     EXPECT_FALSE(button->menu()->isVisible());
     EXPECT_EQ(editor->undoList().size(), steps - 1);
+}
+
+// The category headings of the grid that a width of its viewport cuts.
+QStringList cutHeadings(PropertyListView* grid, int width)
+{
+    QStringList cut;
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int row = 0; row < grid->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = grid->topLevelItem(row);
+        if (item->type() == PropertyListViewItem::itemType)
+            continue;
+        const int needed = 20 + metrics.horizontalAdvance(item->text(0));
+        if (width < needed)
+            cut.append(QStringLiteral("heading %1 on %2: %3 of %4")
+                           .arg(item->text(0), grid->windowTitle())
+                           .arg(width)
+                           .arg(needed));
+    }
+    return cut;
+}
+
+// The tabs of the group whose captions the bar cuts, and the category headings of its
+// grids that their grid cuts, each with the room it has and the room its text needs.
+QStringList cutTexts(VindleTabGroup* tabs)
+{
+    QStringList cut;
+    VindleTabBar* bar = tabs->tabBar();
+    QFont boldFont = bar->font();
+    boldFont.setBold(true);
+    for (int i = 0; i < bar->count(); ++i) {
+        VindleTab* tab = bar->tabAtIndex(i);
+        if (!tab || !bar->isTabShown(tab->id()))
+            continue;
+        const bool current = tab->id() == bar->currentTab();
+        const QFontMetrics metrics(current ? boldFont : bar->font());
+        // The caption, its margins and the gap of a tab without an icon.
+        const int needed = metrics.horizontalAdvance(tab->caption()) + 17;
+        if (tab->rect().width() < needed || tab->rect().right() > bar->width())
+            cut.append(QStringLiteral("tab %1: %2 of %3")
+                           .arg(tab->caption())
+                           .arg(tab->rect().width())
+                           .arg(needed));
+    }
+    for (int i = 0; i < tabs->count(); ++i)
+        if (auto* grid = qobject_cast<PropertyListView*>(tabs->page(i)))
+            // A grid not yet shown has the size its tab group gives its current page.
+            cut += cutHeadings(grid,
+                grid->isVisible() ? grid->viewport()->width() : tabs->currentPage()->width() - 4);
+    return cut;
+}
+
+TEST_F(ToolWindowsJourney, ProjectOptionsShowsItsTabsAndHeadingsWhole)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    QStringList cut;
+    QSize size;
+    int tabCount = 0;
+    dialogs = [&](QDialog* dialog) -> int {
+        auto* options = qobject_cast<ProjectOptionsDialog*>(dialog);
+        if (!options)
+            return QDialog::Rejected;
+        options->show();
+        (void)QTest::qWaitForWindowExposed(options);
+        QCoreApplication::processEvents();
+        size = options->size();
+        tabCount = options->tabGroup->count();
+        cut = cutTexts(options->tabGroup);
+        // Every tab chosen in turn, as the user looks at each.
+        for (int i = 0; i < options->tabGroup->count(); ++i) {
+            options->tabGroup->setCurrentPage(i);
+            QCoreApplication::processEvents();
+            cut += cutTexts(options->tabGroup);
+        }
+        options->reject();
+        return QDialog::Rejected;
+    };
+    // Alt+Return on the explorer's project row.
+    ASSERT_TRUE(fire("ViewProperties"));
+    EXPECT_GE(tabCount, 3);
+    cut.removeDuplicates();
+    EXPECT_TRUE(cut.isEmpty()) << size.width() << " x " << size.height() << "\n"
+                               << cut.join(u'\n').toStdString();
 }
 
 } // namespace
