@@ -528,8 +528,10 @@ void VindleWindow::moveToDockSite(QWidget* window, int position, int index)
     site->insertPageAt(window, index, visible);
     site->currentTabChanged(site->tabGroup()->widgetStack()->currentWidget());
     settings()->setDockSite(window, position);
-    if (visible)
+    if (visible) {
         site->show();
+        makeRoomFor(site);
+    }
 }
 
 bool VindleWindow::hasDockVisibility(QWidget* window) const
@@ -550,6 +552,8 @@ void VindleWindow::showWindow(QWidget* window, bool raise)
         w->show();
         if (auto* site = qobject_cast<VindleDockSite*>(parent)) {
             site->expandDock();
+            if (std::find(dockSites.begin(), dockSites.end(), site) != dockSites.end())
+                makeRoomFor(site);
             // Showing a window of a collapsed side column brings the columns back, unless
             // a workspace is being applied.
             if (collapsed && !workspaceSwitching && site != dockSites[Bottom]

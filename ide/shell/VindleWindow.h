@@ -272,6 +272,8 @@ public:
     QString chooseFileToOpen(
         const QString& folder, const QString& name, const QString& caption, const QString& okText);
     QString sessionFolder() const;
+    // Gives a shown site that has no room for its window the room it needs.
+    void makeRoomFor(VindleDockSite* site);
 
     Edit* activeEdit(bool fallback) const;
     BinaryEdit* activeBinaryEdit() const;

@@ -20,6 +20,7 @@
 #include "ide/widgets/FileDialog.h"
 #include "ide/widgets/FindComboBoxes.h"
 #include "ide/widgets/PropertyControls.h"
+#include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleStatusBar.h"
 #include "ide/widgets/VindleTabBar.h"
@@ -448,6 +449,88 @@ TEST_F(ToolWindowsJourney, ProjectOptionsShowsItsTabsAndHeadingsWhole)
     cut.removeDuplicates();
     EXPECT_TRUE(cut.isEmpty()) << size.width() << " x " << size.height() << "\n"
                                << cut.join(u'\n').toStdString();
+}
+
+// Right-clicks the window's tab and chooses the command in the menu that opens.
+bool chooseFromTabMenu(QWidget* tool, const char* command)
+{
+    auto* group = qobject_cast<VindleTabGroup*>(tool->parentWidget());
+    for (QWidget* up = tool->parentWidget(); up && !group; up = up->parentWidget())
+        group = qobject_cast<VindleTabGroup*>(up);
+    if (!group || !group->tabOf(tool))
+        return false;
+    VindleTabBar* bar = group->tabBar();
+    const QPoint point = group->tabOf(tool)->rect().center();
+    bool chosen = false;
+    QTimer::singleShot(0, bar, [&] {
+        QMenu* menu = nullptr;
+        (void)QTest::qWaitFor(
+            [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String(command) && action->isEnabled()) {
+                menu->close();
+                action->trigger();
+                chosen = true;
+                return;
+            }
+        menu->close();
+    });
+    QTest::mouseClick(bar, Qt::RightButton, {}, point);
+    QCoreApplication::processEvents();
+    return chosen;
+}
+
+TEST_F(ToolWindowsJourney, AWindowSentToAnySiteByItsTabMenuShowsAtAUsableSize)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    window->resize(1200, 800);
+    QCoreApplication::processEvents();
+    // The layout a session left with nothing at the left: that column has no width.
+    EnvironmentSettings* settings = EnvironmentSettings::current();
+    settings->mainWindowMainSplitter->setValue(QStringLiteral("0,920,280"));
+    settings->mainWindowCentralSplitter->setValue(QStringLiteral("800,0"));
+    settings->mainWindowLeftSplitter->setValue(QStringLiteral("0,0,0"));
+    settings->mainWindowRightSplitter->setValue(QStringLiteral("0,0,800"));
+    window->restoreSplitterSizes();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fire("ShowFavoritesWindow"));
+    auto* favorites = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("favoritesWindow")));
+    ASSERT_NE(favorites, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return favorites->isVisible(); }, 10000));
+    const struct {
+        const char* command;
+        int site;
+    } sites[] = {
+        { "WindowDockTopLeft", VindleWindow::TopLeft },
+        { "WindowDockMiddleLeft", VindleWindow::MiddleLeft },
+        { "WindowDockBottomLeft", VindleWindow::BottomLeft },
+        { "WindowDockBottom", VindleWindow::Bottom },
+        { "WindowDockTopRight", VindleWindow::TopRight },
+        { "WindowDockMiddleRight", VindleWindow::MiddleRight },
+        { "WindowDockBottomRight", VindleWindow::BottomRight },
+        { "WindowDockTopLeft", VindleWindow::TopLeft },
+    };
+    for (const auto& c : sites) {
+        if (!favorites->isVisible()) {
+            ASSERT_TRUE(fire("ShowFavoritesWindow"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return favorites->isVisible(); }, 10000));
+        ASSERT_TRUE(chooseFromTabMenu(favorites, c.command)) << c.command;
+        QCoreApplication::processEvents();
+        EXPECT_GE(window->dockSiteAt(c.site)->tabGroup()->indexOf(favorites), 0) << c.command;
+        EXPECT_TRUE(favorites->isVisible()) << c.command;
+        EXPECT_GE(favorites->width(), 100) << c.command;
+        EXPECT_GE(favorites->height(), 60) << c.command;
+    }
+    // A window the View menu shows between two others gets at least the height it needs.
+    ASSERT_TRUE(fire("ShowSourceNavigator"));
+    auto* navigator = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("SourceNavigator")));
+    ASSERT_NE(navigator, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigator->isVisible(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_GE(navigator->height(), navigator->minimumSizeHint().height());
 }
 
 } // namespace
