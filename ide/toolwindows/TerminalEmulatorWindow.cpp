@@ -278,13 +278,11 @@ void TerminalEmulatorWindow::connectPort()
         // A Windows port name stands for a device here: the user learns which one.
         if (device != name)
             if (MainWindowServices* services = mainWindowServices())
-                services->showNote(
-                    QStringLiteral("Connected to %1 as %2").arg(name, device));
+                services->showNote(QStringLiteral("Connected to %1 as %2").arg(name, device));
     } else {
         if (device != name)
             if (MainWindowServices* services = mainWindowServices())
-                services->showNote(
-                    QStringLiteral("Cannot connect to %1 as %2").arg(name, device));
+                services->showNote(QStringLiteral("Cannot connect to %1 as %2").arg(name, device));
         const QString caption = QStringLiteral("Connect Failed");
         const QString text = QStringLiteral("Cannot connect to ") + name + QLatin1Char('.');
         if (warningHandler())
