@@ -562,7 +562,7 @@ void growEntry(QSplitter* splitter, int index, int needed, int wanted)
             grown[index] += taken;
             missing -= taken;
         }
-        if (missing <= 0 || attempt == 1) {
+        if (missing <= 0 || grown[index] >= needed || attempt == 1) {
             if (grown != sizes)
                 splitter->setSizes(grown);
             return;
