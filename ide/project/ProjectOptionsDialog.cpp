@@ -228,7 +228,23 @@ void ProjectOptionsDialog::currentChanged()
     dropLists();
     values = std::move(newValues);
     groups = std::move(newGroups);
+    fitTabs();
     updateDescription();
+}
+
+void ProjectOptionsDialog::fitTabs()
+{
+    VindleTabBar* bar = tabGroup->tabBar();
+    if (!bar)
+        return;
+    // Room for every caption whole, each as wide as it is in bold when its tab is current,
+    // with the bar's margins; the dialog only grows, so that it does not jump between
+    // elements.
+    int needed = 8 + 4;
+    for (int i = 0; i < tabGroup->count(); ++i)
+        needed += bar->wholeTabWidth(tabGroup->page(i));
+    if (needed > tabGroup->minimumWidth())
+        tabGroup->setMinimumWidth(needed);
 }
 
 void ProjectOptionsDialog::updateDescription()

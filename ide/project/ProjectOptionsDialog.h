@@ -42,6 +42,8 @@ public slots:
     void reject() override;
 
 private:
+    // Widens the tab group until every tab's caption shows whole.
+    void fitTabs();
     void addElementItems(ProjectElement* first, QTreeWidgetItem* parent);
     void dropLists();
 

@@ -24,6 +24,9 @@ public:
     virtual void locateOutputLogResult(const DiagnosticData& result) = 0;
     // Shows the text in the status bar.
     virtual void showMessage(const QString& text) = 0;
+    // Shows the text in the status bar as a note, which the plain messages after it leave
+    // standing for a while.
+    virtual void showNote(const QString& text) { showMessage(text); }
 
     // What the IDE code editor asks; a main window without a debugger or browser keeps
     // these answers.

@@ -54,6 +54,9 @@ QUndoWidget::QUndoWidget(QWidget* parent, const QString& word)
     : QWidget(parent)
     , action(word)
 {
+    // A menu paints no ground under the widgets it holds: the label's text would stand on
+    // whatever was there before.
+    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     listBox = new QMyListBox(this);

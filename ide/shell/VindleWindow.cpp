@@ -308,6 +308,8 @@ void VindleWindow::buildMenusAndBoxes()
     for (const auto& b : buttons) {
         b.button->setObjectName(QString::fromLatin1(b.name));
         b.button->setAutoRaise(true);
+        // The body undoes or redoes one step; the arrow beside it opens the history.
+        b.button->setPopupMode(QToolButton::MenuButtonPopup);
         b.button->setText(QString::fromUtf8(b.text));
         b.button->setIcon(QIcon(*b.icon()));
         b.button->setEnabled(false);
@@ -533,8 +535,10 @@ void VindleWindow::moveToDockSite(QWidget* window, int position, int index)
     site->insertPageAt(window, index, visible);
     site->currentTabChanged(site->tabGroup()->widgetStack()->currentWidget());
     settings()->setDockSite(window, position);
-    if (visible)
+    if (visible) {
         site->show();
+        makeRoomFor(site);
+    }
 }
 
 bool VindleWindow::hasDockVisibility(QWidget* window) const
@@ -555,6 +559,8 @@ void VindleWindow::showWindow(QWidget* window, bool raise)
         w->show();
         if (auto* site = qobject_cast<VindleDockSite*>(parent)) {
             site->expandDock();
+            if (std::find(dockSites.begin(), dockSites.end(), site) != dockSites.end())
+                makeRoomFor(site);
             // Showing a window of a collapsed side column brings the columns back, unless
             // a workspace is being applied.
             if (collapsed && !workspaceSwitching && site != dockSites[Bottom]
@@ -774,6 +780,11 @@ void VindleWindow::toggleStatusBar()
 void VindleWindow::showMessage(const QString& text)
 {
     windowStatusBar->showMessage(text);
+}
+
+void VindleWindow::showNote(const QString& text)
+{
+    windowStatusBar->note(text);
 }
 
 void VindleWindow::displayError(const QString& text)

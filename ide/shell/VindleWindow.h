@@ -271,6 +271,9 @@ public:
         const QString& folder, const QString& name, const QString& caption, const QString& okText);
     QString chooseFileToOpen(
         const QString& folder, const QString& name, const QString& caption, const QString& okText);
+    QString sessionFolder() const;
+    // Gives a shown site that has no room for its window the room it needs.
+    void makeRoomFor(VindleDockSite* site);
 
     Edit* activeEdit(bool fallback) const;
     BinaryEdit* activeBinaryEdit() const;
@@ -531,6 +534,7 @@ public slots:
     void settingChanged(const QString& key);
     void displayError(const QString& text);
     void showMessage(const QString& text) override;
+    void showNote(const QString& text) override;
 
     void setBuildConfiguration(const QString& name);
     void setActiveProject(const QString& name);

@@ -7,6 +7,7 @@
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "core/ProductIdentity.h"
+#include "core/ProjectSystem.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/editors/languages/CodeEditAssemblyParser.h"
 #include "ide/editors/languages/CodeEditBatchParser.h"
@@ -275,30 +276,40 @@ QString VindleWindow::chooseFileToOpen(
     return fileDialog->getFileName(true, false, start, name, caption, okText);
 }
 
+// Where the open commands start while the dialog has no folder of its own yet: the folder
+// of the open solution's session.
+QString VindleWindow::sessionFolder() const
+{
+    ProjectSystem* projects = theProjectSystem;
+    if (!projects || !projects->hasSolution())
+        return {};
+    return QFileInfo(sessionFileName(projects->solutionFilePath())).absolutePath();
+}
+
 void VindleWindow::fileOpenFileClicked()
 {
     for (const QString& name :
-        chooseFilesToOpen(QString(), QString(), QStringLiteral("Open File"), QString()))
+        chooseFilesToOpen(sessionFolder(), QString(), QStringLiteral("Open File"), QString()))
         openFile(Path(name), true, Edit::Modifiable);
 }
 
 void VindleWindow::fileOpenTextFileClicked()
 {
     for (const QString& name :
-        chooseFilesToOpen(QString(), QString(), QStringLiteral("Open As Text"), QString()))
+        chooseFilesToOpen(sessionFolder(), QString(), QStringLiteral("Open As Text"), QString()))
         openTextFile(Path(name), true, Edit::Modifiable);
 }
 
 void VindleWindow::fileOpenBinaryFileClicked()
 {
     for (const QString& name :
-        chooseFilesToOpen(QString(), QString(), QStringLiteral("Open As Binary"), QString()))
+        chooseFilesToOpen(sessionFolder(), QString(), QStringLiteral("Open As Binary"), QString()))
         openBinaryFile(Path(name), true, Edit::Modifiable);
 }
 
 void VindleWindow::fileOpenHTMLFileClicked()
 {
     for (const QString& name :
-        chooseFilesToOpen(QString(), QString(), QStringLiteral("Open As HTML"), QString()))
+        chooseFilesToOpen(sessionFolder(), QString(), QStringLiteral("Open As HTML"), QString()))
         openHTMLFile(Path(name), true, Edit::Modifiable);
 }

@@ -534,6 +534,74 @@ void VindleWindow::restoreSplitterSizes()
     centreSplitter->setSizes(splitterSizes(settings()->mainWindowCentralSplitter->value()));
 }
 
+namespace {
+
+// Gives the splitter's entry at index at least `needed` pixels, `wanted` where the others
+// can spare it, taken from the largest of the others as long as each keeps `needed`.
+void growEntry(QSplitter* splitter, int index, int needed, int wanted)
+{
+    if (!splitter || index < 0)
+        return;
+    QList<int> sizes = splitter->sizes();
+    if (index >= sizes.size() || sizes[index] >= needed)
+        return;
+    int target = std::max(needed, wanted);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QList<int> grown = sizes;
+        int missing = target - grown[index];
+        // Largest first, each down to `needed` at the least.
+        while (missing > 0) {
+            int largest = -1;
+            for (int i = 0; i < grown.size(); ++i)
+                if (i != index && grown[i] > needed && (largest < 0 || grown[i] > grown[largest]))
+                    largest = i;
+            if (largest < 0)
+                break;
+            const int taken = std::min(missing, grown[largest] - needed);
+            grown[largest] -= taken;
+            grown[index] += taken;
+            missing -= taken;
+        }
+        if (missing <= 0 || grown[index] >= needed || attempt == 1) {
+            if (grown != sizes)
+                splitter->setSizes(grown);
+            return;
+        }
+        target = needed;
+    }
+}
+
+} // namespace
+
+void VindleWindow::makeRoomFor(VindleDockSite* site)
+{
+    // A layout that left a column or a site without room (a session closed with nothing
+    // there) would show the window as a strip no one can widen: it gets its column's stored
+    // share or a fifth of the window, and a third of its column, where the others can spare
+    // them.
+    auto* column = qobject_cast<QSplitter*>(site->parentWidget());
+    if (!column)
+        return;
+    const QSize least = site->minimumSizeHint().expandedTo(QSize(100, 60));
+    const bool vertical = column->orientation() == Qt::Vertical;
+    int total = 0;
+    for (int size : column->sizes())
+        total += size;
+    growEntry(column, column->indexOf(site), vertical ? least.height() : least.width(),
+        column == centreSplitter ? total / 5 : total / 3);
+    if (column != leftSplitter && column != rightSplitter)
+        return;
+    const int index = mainSplitter->indexOf(column);
+    int wanted = 0;
+    for (int size : mainSplitter->sizes())
+        wanted += size;
+    wanted /= 5;
+    const QList<int> stored = splitterSizes(settings()->mainWindowMainSplitter->value());
+    if (index >= 0 && index < stored.size() && stored[index] >= least.width())
+        wanted = stored[index];
+    growEntry(mainSplitter, index, least.width(), wanted);
+}
+
 void VindleWindow::fitSideColumnsToContents()
 {
     // Only sizes made up for a first start; sizes the user left stay as they are.

@@ -92,7 +92,13 @@ QString FindWindow::patternsOf(const QString& fileTypesText)
     const QRegularExpressionMatch match = inParentheses.match(fileTypesText);
     const QString patterns = match.hasMatch() ? match.captured(1) : fileTypesText;
     static const QRegularExpression separators(QStringLiteral("[,; ]"));
-    return patterns.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    QStringList names = patterns.split(separators, Qt::SkipEmptyParts);
+    // "*.*" means every file, as it does where these texts come from; a name here need not
+    // have a dot (Makefile).
+    for (QString& name : names)
+        if (name == QLatin1String("*.*"))
+            name = QStringLiteral("*");
+    return names.join(QLatin1Char(' '));
 }
 
 QString FindWindow::searchDescription() const

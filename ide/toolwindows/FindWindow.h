@@ -66,7 +66,8 @@ public:
     QString filePatterns() const { return filePatterns_; }
 
     // The blank-separated name patterns inside the file-types text's last parentheses, or
-    // of the whole text when it has none; commas, semicolons and blanks separate them.
+    // of the whole text when it has none; commas, semicolons and blanks separate them. "*.*"
+    // is every file, "*".
     static QString patternsOf(const QString& fileTypesText);
 
 protected slots:

@@ -1,6 +1,7 @@
 #include "ide/toolwindows/TerminalEmulatorWindow.h"
 
 #include "ide/images/EmbeddedImages.h"
+#include "ide/services/MainWindowServices.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/TerminalEmulatorSettings.h"
 #include "ide/widgets/TerminalWidget.h"
@@ -263,7 +264,8 @@ void TerminalEmulatorWindow::applySettings()
 void TerminalEmulatorWindow::connectPort()
 {
     const QString name = settings_->port->stringValue();
-    port_->setPortName(devicePath(name));
+    const QString device = devicePath(name);
+    port_->setPortName(device);
     // A Linux line has no one and a half stop bits, and the port would quietly open with
     // one: the parameter is refused here, as the port refuses others.
     const bool connected = port_->stopBits() != QSerialPort::OneAndHalfStop
@@ -273,7 +275,14 @@ void TerminalEmulatorWindow::connectPort()
         port_->setDataTerminalReady(true);
         port_->setRequestToSend(true);
         port_->clearError();
+        // A Windows port name stands for a device here: the user learns which one.
+        if (device != name)
+            if (MainWindowServices* services = mainWindowServices())
+                services->showNote(QStringLiteral("Connected to %1 as %2").arg(name, device));
     } else {
+        if (device != name)
+            if (MainWindowServices* services = mainWindowServices())
+                services->showNote(QStringLiteral("Cannot connect to %1 as %2").arg(name, device));
         const QString caption = QStringLiteral("Connect Failed");
         const QString text = QStringLiteral("Cannot connect to ") + name + QLatin1Char('.');
         if (warningHandler())

@@ -1,5 +1,7 @@
 #include "ide/editors/code/CodeEditPrompts.h"
 
+#include "ide/widgets/DialogHooks.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -47,6 +49,24 @@ int showMessageBox(const CodeEditMessage& message)
     return message.escapeButton >= 0 ? message.escapeButton : message.defaultButton;
 }
 
+// The toolkit's file dialog, run as every modal dialog of the kit is, so that a scripted
+// run sees it with its caption, filter and name.
+QString askWithFileDialog(const CodeEditFileQuestion& question, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(question.parent, question.caption, question.start);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(
+        mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!question.filter.isEmpty())
+        dialog.setNameFilter(question.filter);
+    if (!question.objectName.isEmpty())
+        dialog.setObjectName(question.objectName);
+    if (runModalDialog(&dialog) != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
 } // namespace
 
 void setCodeEditPromptHandlers(CodeEditPromptHandlers replacement)
@@ -82,12 +102,12 @@ QString askCodeEditSaveFileName(const CodeEditFileQuestion& question)
 {
     if (handlers().saveFileName)
         return handlers().saveFileName(question);
-    return QFileDialog::getSaveFileName(question.parent, QString(), question.start);
+    return askWithFileDialog(question, QFileDialog::AcceptSave);
 }
 
 QString askCodeEditOpenFileName(const CodeEditFileQuestion& question)
 {
     if (handlers().openFileName)
         return handlers().openFileName(question);
-    return QFileDialog::getOpenFileName(question.parent, QString(), question.start);
+    return askWithFileDialog(question, QFileDialog::AcceptOpen);
 }

@@ -41,6 +41,10 @@ struct CodeEditFileQuestion {
     QWidget* parent = nullptr;
     // The file the dialog starts at; empty for the current folder.
     QString start;
+    // The dialog's caption, name filter ("*.xml") and object name; empty for none.
+    QString caption;
+    QString filter;
+    QString objectName;
 };
 
 struct CodeEditPromptHandlers {

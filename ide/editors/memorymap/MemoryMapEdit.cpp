@@ -191,6 +191,16 @@ bool MemoryMapViewItem::operator<(const QTreeWidgetItem& other) const
 
 // Property values.
 
+namespace {
+
+QString endAddressText(const MemoryMapElement* node)
+{
+    return QStringLiteral("0x")
+        + QString::number(std::uint32_t(node->address() + node->sizeValue() - 1), 16);
+}
+
+} // namespace
+
 MemoryMapPropertyValue::MemoryMapPropertyValue(
     PropertyClass* definition, MemoryMapEdit* editor, MemoryMapViewItem* item, const QString& text)
     : PropertyValue(definition)
@@ -237,6 +247,11 @@ void MemoryMapPropertyValue::setStringValue(const QString& value)
     } else if (definition == loadProperty) {
         node->setLoad(value);
         item->refresh();
+    }
+    if (endAddress) {
+        endAddress->text = endAddressText(node);
+        if (PropertiesWindowInterface* window = propertiesWindow())
+            window->redrawProperties();
     }
     editor->building = wasBuilding;
     editor->changed();
@@ -689,8 +704,16 @@ void MemoryMapEdit::selectionChanged()
         value->setAutoDelete(true);
         list->append(value);
     };
-    const QString endAddress = QStringLiteral("0x")
-        + QString::number(std::uint32_t(node->address() + node->sizeValue() - 1), 16);
+    const QString endAddress = endAddressText(node);
+    // The start and size rows keep the end address row in step.
+    auto addEndAddress = [&] {
+        add(endAddressProperty, endAddress, true);
+        auto* end = static_cast<MemoryMapPropertyValue*>(list->last());
+        for (PropertyValue* value : *list)
+            if (value->propertyClass() == startAddressProperty
+                || value->propertyClass() == sizeProperty)
+                static_cast<MemoryMapPropertyValue*>(value)->setEndAddress(end);
+    };
     add(nameProperty, row->text(0));
     add(nodeTypeProperty, node->kindName(), true);
     switch (node->kind()) {
@@ -700,7 +723,7 @@ void MemoryMapEdit::selectionChanged()
             add(startAddressSymbolProperty, node->addressSymbol());
             add(sizeProperty, node->size());
             add(sizeSymbolProperty, node->sizeSymbol());
-            add(endAddressProperty, endAddress, true);
+            addEndAddress();
             add(accessTypeProperty, node->access());
         }
         break;
@@ -723,7 +746,7 @@ void MemoryMapEdit::selectionChanged()
         add(startAddressSymbolProperty, node->addressSymbol());
         add(sizeProperty, node->size());
         add(sizeSymbolProperty, node->sizeSymbol());
-        add(endAddressProperty, endAddress, true);
+        addEndAddress();
         break;
     case MemoryMapElement::BitField:
         add(bitLengthProperty, QString::number(node->sizeValue()));
@@ -1008,6 +1031,11 @@ bool MemoryMapEdit::saveAs()
     for (;;) {
         CodeEditFileQuestion question;
         question.parent = this;
+        question.caption = QStringLiteral("Save As");
+        question.filter = QStringLiteral("*.xml");
+        question.objectName = QStringLiteral("saver");
+        if (!path_.isEmpty())
+            question.start = QFileInfo(path_.toString()).absolutePath();
         QString name = askCodeEditSaveFileName(question);
         if (name.isEmpty())
             return false;

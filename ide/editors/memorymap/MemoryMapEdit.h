@@ -39,11 +39,14 @@ public:
 
     QString stringValue() const override { return text; }
     void setStringValue(const QString& value) override;
+    // The read-only end address of the same sheet, which follows the start and the size.
+    void setEndAddress(MemoryMapPropertyValue* value) { endAddress = value; }
 
 private:
     MemoryMapEdit* editor;
     MemoryMapViewItem* item;
     QString text;
+    MemoryMapPropertyValue* endAddress = nullptr;
 };
 
 // The document window of memory definition and section placement files: the document's

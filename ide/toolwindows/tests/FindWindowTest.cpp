@@ -274,6 +274,8 @@ TEST_F(FindWindowTest, FolderSearchTakesItsPatternsFromTheFileTypesText)
         { "Source Files (*.c *.cpp *.cxx *.h *.hpp *.hxx)", "*.c *.cpp *.cxx *.h *.hpp *.hxx" },
         { "odd (a) name (*.s43)", "*.s43" },
         { "*.txt", "*.txt" },
+        { "All Files (*.*)", "*" },
+        { "*.*;*.c", "* *.c" },
     };
     for (const auto& [text, expected] : patterns)
         EXPECT_EQ(FindWindow::patternsOf(QString::fromLatin1(text)), expected) << text;
