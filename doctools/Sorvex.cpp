@@ -1,10 +1,10 @@
 #include "doctools/Sorvex.h"
 
+#include "core/AtomicFile.h"
 #include "doctools/HtmlText.h"
 #include "ide/editors/languages/CodeEditCParser.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
@@ -223,9 +223,10 @@ int sorvexMain(int argc, const char* const* argv, std::ostream& out)
         return errorStatus;
     }
     // The old output stays until the new one is whole.
-    QSaveFile output(outputName);
+    AtomicFile output(outputName);
     if (!output.open(QIODevice::WriteOnly)) {
-        out << "Can't open " << argv[2] << std::endl;
+        out << "Can't open " << argv[2] << ": " << output.errorString().toLocal8Bit().constData()
+            << std::endl;
         return errorStatus;
     }
     SourceHtml html;
@@ -237,13 +238,15 @@ int sorvexMain(int argc, const char* const* argv, std::ostream& out)
                       html.line(utf8 ? QString::fromUtf8(line) : QString::fromLatin1(line))))
             >= 0;
     if (reader.failed()) {
-        output.cancelWriting();
+        output.cancel();
         out << "Can't open " << argv[1] << std::endl;
         return errorStatus;
     }
     written = written && output.write(asciiBytes(html.finish())) >= 0;
+    // The cause (a full disk, a size limit, a folder that cannot be written) is said too.
     if (!written || !output.commit()) {
-        out << "Can't write " << argv[2] << std::endl;
+        out << "Can't write " << argv[2] << ": " << output.errorString().toLocal8Bit().constData()
+            << std::endl;
         return errorStatus;
     }
     return 0;
