@@ -505,6 +505,28 @@ QString cancelledText(InstallApplication::Mode mode)
     }
 }
 
+// The last page after the user ended an operation at a failure's question: the failure,
+// not a cancel.
+QString failedText(InstallApplication::Mode mode, const QString& failure)
+{
+    QString outcome;
+    switch (mode) {
+    case InstallApplication::ModeModify:
+        outcome = QStringLiteral("$(Product) $(Version) has not been modified successfully.");
+        break;
+    case InstallApplication::ModeRepair:
+        outcome = QStringLiteral("$(Product) $(Version) has not been repaired.");
+        break;
+    case InstallApplication::ModeRemove:
+        outcome = QStringLiteral("$(Product) $(Version) has not been uninstalled.");
+        break;
+    default:
+        outcome = QStringLiteral("$(Product) $(Version) has not been installed.");
+        break;
+    }
+    return outcome + QStringLiteral("<p>") + failure;
+}
+
 } // namespace
 
 InstallStandardInstallerApplication::InstallStandardInstallerApplication(int argc, char** argv,
@@ -648,8 +670,8 @@ void InstallStandardInstallerApplication::onNextClicked(InstallWizardDialog* dia
                 + recordFailure(error));
     } catch (const InstallException& e) {
         failed(e.message());
-    } catch (const InstallUserCancelException&) {
-        failed(cancelledText(mode()));
+    } catch (const InstallUserCancelException& e) {
+        failed(e.failure().isEmpty() ? cancelledText(mode()) : failedText(mode(), e.failure()));
     } catch (const InstallShutdownException&) {
         // The installer is ending at the user's word; what was done is recorded, so that a
         // later removal finds it. The event loop ends as soon as this handler returns.

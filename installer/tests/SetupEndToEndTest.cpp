@@ -763,9 +763,13 @@ TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
     EXPECT_TRUE(dialogs[0].startsWith(QStringLiteral("dialog Installer Installation Failed|")));
     EXPECT_TRUE(dialogs[0].contains(QStringLiteral("No space left on device")))
         << dialogs[0].toStdString();
-    EXPECT_EQ(run.lastPage(),
-        QStringLiteral("Installation Failed|Installation has been cancelled by user.<p>Click "
-                       "Finish to terminate the installer."));
+    // The last page gives the failure the user ended the installation at, not a cancel.
+    const QString last = run.lastPage();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Installation Failed|"))
+        && last.contains(QStringLiteral("has not been installed.<p>The installation of the ")))
+        << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("No space left on device"))) << last.toStdString();
+    EXPECT_FALSE(last.contains(QStringLiteral("cancelled"))) << last.toStdString();
     EXPECT_EQ(readFile(listing), QByteArray()) << readFile(listing).toStdString();
     EXPECT_FALSE(QFileInfo::exists(staged.configHome() + QStringLiteral("/Software.ini")));
     EXPECT_EQ(run.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 0") });
