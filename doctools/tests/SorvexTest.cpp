@@ -114,7 +114,8 @@ TEST_F(SorvexTest, RefusesToWriteOverItsInputAndKeepsTheOldOutputOnAFailedWrite)
         dir.path());
     EXPECT_EQ(limited.status, 10);
     EXPECT_EQ(limited.out,
-        QStringLiteral("Can't write out.html: %1\n").arg(QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QStringLiteral("Can't write out.html: %1\n")
+            .arg(QString::fromLocal8Bit(std::strerror(EFBIG))));
     EXPECT_EQ(readFile(dir.filePath("out.html")), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
         QStringList({ "big.c", "in.c", "link.c", "out.html", "x.c" }))

@@ -70,8 +70,7 @@ char waitFailure[96] = "";
 void noteWaitFailure()
 {
     if (errno == ECANCELED)
-        std::snprintf(
-            waitFailure, sizeof waitFailure, "The wait for the server was cancelled.\n");
+        std::snprintf(waitFailure, sizeof waitFailure, "The wait for the server was cancelled.\n");
     else if (errno == ETIMEDOUT)
         std::snprintf(waitFailure, sizeof waitFailure, "The server timed out after %d s.\n",
             timeoutMs / 1000);

@@ -13,12 +13,12 @@
 #include "ide/widgets/VindleListView.h"
 #include "ide/widgets/VindleMessageBox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDomDocument>
 #include <QLineEdit>
-#include <QSettings>
-#include <QApplication>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -374,7 +374,8 @@ TEST_F(SosProviderTest, APlainLoginIsAskedOncePerServerAndASilentServerTimesOut)
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(2400));
     EXPECT_FALSE(provider.isLoggedIn());
     EXPECT_GT(ticks, 3);
-    EXPECT_NE(QString::fromLocal8Bit(sosLastError()).indexOf(QLatin1String("timed out after 1 s")), -1)
+    EXPECT_NE(
+        QString::fromLocal8Bit(sosLastError()).indexOf(QLatin1String("timed out after 1 s")), -1)
         << sosLastError();
     sosSetTimeout(30000);
     silent.join();
