@@ -476,16 +476,19 @@ TEST_F(SourceControlJourney, AStoredLoginThatFailsIsSaidOnceAfterTheWindowIsShow
     QTest::qWait(200);
     EXPECT_EQ(failures(), 1) << outputLines().join(u'\n').toStdString();
     // The report is an error, line by line: none carries the tick of a success.
-    if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog"))))
-        for (BuildLogItem* item : log->items()) {
-            if (item->messageText() == QLatin1String("Source Control"))
-                EXPECT_GT(item->errors, 0);
-            if (item->parent()
-                && static_cast<BuildLogItem*>(item->parent())->messageText()
-                    == QLatin1String("Source Control"))
-                EXPECT_NE(item->flags() & BuildLog::KindMask, int(BuildLog::Success))
-                    << item->messageText().toStdString();
+    auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+    ASSERT_NE(log, nullptr);
+    for (BuildLogItem* item : log->items()) {
+        if (item->messageText() == QLatin1String("Source Control")) {
+            EXPECT_GT(item->errors, 0);
         }
+        if (item->parent()
+            && static_cast<BuildLogItem*>(item->parent())->messageText()
+                == QLatin1String("Source Control")) {
+            EXPECT_NE(item->flags() & BuildLog::KindMask, int(BuildLog::Success))
+                << item->messageText().toStdString();
+        }
+    }
     for (const QString& dialog : shown)
         EXPECT_FALSE(dialog.endsWith(QStringLiteral("(before the window)")))
             << dialog.toStdString();
