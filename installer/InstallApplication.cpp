@@ -416,6 +416,10 @@ void InstallApplication::showFailed(const QString& message)
     showResult(frame, PageFailed, title, message, remarks);
 }
 
+namespace {
+void addStagedCacheCommands();
+} // namespace
+
 bool InstallApplication::installAll()
 {
     showProgress(0);
@@ -438,6 +442,8 @@ bool InstallApplication::installAll()
             QStringLiteral("\"$(InstallerDir)/Uninstall\" -remove"));
     }
     const bool done = root->install();
+    if (done && isStaging())
+        addStagedCacheCommands();
     if (done && isStaging() && !postInstallCommands().isEmpty())
         installNotice(QStringLiteral("The installation is staged below ")
             + nativePath(stagingRoot()).toHtmlEscaped()
@@ -489,6 +495,24 @@ QString recordFailure(const QString& error)
             InstallApplication::expandFilePath(QStringLiteral("$(InstallerDir)/IConf.xml")))
               .toHtmlEscaped()
         + QStringLiteral(" could not be written (") + error.toHtmlEscaped() + QStringLiteral(").");
+}
+
+// The caches of the desktop that a staged installation's files need and that only the
+// package's own step can make where they are finally installed: the desktop entries' list
+// of types, the icon theme's cache, and udev's view of adapters plugged in before the
+// rule came.
+void addStagedCacheCommands()
+{
+    const QString applications = QStringLiteral("/usr/local/share/applications");
+    if (!QDir(stagedPath(applications))
+            .entryList({ QStringLiteral("*.desktop") }, QDir::Files)
+            .isEmpty())
+        addPostInstallCommand(QStringLiteral("update-desktop-database ") + applications);
+    const QString icons = InstallApplication::expandMacros(QStringLiteral("$(IconThemeDir)"));
+    if (QFileInfo(stagedPath(icons)).isDir())
+        addPostInstallCommand(QStringLiteral("gtk-update-icon-cache -f -t ") + icons);
+    if (postInstallCommands().contains(QStringLiteral("udevadm control --reload")))
+        addPostInstallCommand(QStringLiteral("udevadm trigger --action=change"));
 }
 
 QString cancelledText(InstallApplication::Mode mode)

@@ -395,7 +395,10 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
             + sandbox.stage()
             + QStringLiteral(" for a package, and refers to its final place. The package's "
                              "post-install step runs, as root:<br>udevadm control "
-                             "--reload<br>update-mime-database /usr/local/share/mime")))
+                             "--reload<br>update-mime-database /usr/local/share/mime<br>"
+                             "update-desktop-database /usr/local/share/applications<br>"
+                             "gtk-update-icon-cache -f -t /usr/local/share/icons/hicolor<br>"
+                             "udevadm trigger --action=change<p>")))
             << install.lastPage().toStdString();
     } else {
         EXPECT_TRUE(install.lastPage().contains(
