@@ -1,4 +1,6 @@
 #include "core/FileUtils.h"
+#include "core/Path.h"
+#include "installer/InstallApplication.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallServices.h"
@@ -109,8 +111,22 @@ QString desktopLauncher(const QString& program, bool allUsers)
 QString installDesktopLauncher(const QString& program, bool allUsers)
 {
     const QString launcher = desktopLauncher(program, allUsers);
-    if (launcher == program)
+    if (launcher == program) {
+        // The launcher's place holds a file of somebody else's: it stays, the entries name
+        // the program itself, and the user learns how to start the IDE from a shell.
+        const QString place = launcherPath(program, allUsers);
+        if (needsExecQuoting(program) && !needsExecQuoting(place)
+            && !isLauncherPlace(stagedPath(place), program)) {
+            QString word = program;
+            word.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+            installNotice(QStringLiteral("The launcher ") + nativePath(place).toHtmlEscaped()
+                + QStringLiteral(" is another program's, so it was left as it was and the "
+                                 "menu entries start $(Product) by its full path. To open "
+                                 "$(Product) from a shell, run:<br>")
+                + (QLatin1Char('\'') + word + QLatin1Char('\'')).toHtmlEscaped());
+        }
         return program;
+    }
     const QString onDisk = stagedPath(launcher);
     if (QFileInfo(onDisk).isSymLink())
         return launcher;

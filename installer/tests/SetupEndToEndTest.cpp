@@ -328,6 +328,17 @@ QStringList foldersBelow(const QString& folder)
     return folders;
 }
 
+// The folders of a home below it, without the desktop's folders that programs share
+// (~/.local/bin, the menu's entries, the MIME database, the icon theme): a removal leaves
+// those, empty, whoever made them.
+QStringList withoutSharedFolders(QStringList folders)
+{
+    for (const char* shared : { "/.local/bin", "/.local/share/applications", "/.local/share/mime",
+             "/.local/share/mime/packages", "/.local/share/icons", "/.local/share/icons/hicolor" })
+        folders.removeAll(QLatin1String(shared));
+    return folders;
+}
+
 // The process that runs the program with the argument, waited for; 0 when none comes.
 pid_t waitForProcess(const QString& program, const QString& argument)
 {
@@ -527,7 +538,7 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     // The home is as it was, file by file: no settings key, empty section, MIME database or
     // folder of ours is left.
     EXPECT_EQ(homeFiles(home), homeBefore);
-    EXPECT_EQ(foldersBelow(home), homeFoldersBefore);
+    EXPECT_EQ(withoutSharedFolders(foldersBelow(home)), withoutSharedFolders(homeFoldersBefore));
     // Nor is the installer's socket or lock.
     EXPECT_TRUE(QDir(sandbox.path(QStringLiteral("run"))).isEmpty())
         << QDir(sandbox.path(QStringLiteral("run")))
@@ -544,6 +555,35 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
 
 INSTANTIATE_TEST_SUITE_P(Users, RealTree, testing::Values(false, true),
     [](const testing::TestParamInfo<bool>& info) { return info.param ? "PlainUser" : "Self"; });
+
+// Another program already has the launcher's name in the user's folder of programs: it
+// stays as it is, and the last page says how to open the IDE instead.
+TEST(UserInstallation, ATakenLauncherPlaceIsSaidWithTheCommandThatOpensTheIde)
+{
+    const bool plainUser = ::geteuid() == 0;
+    if (plainUser)
+        ORV_REQUIRE_PROGRAM("setpriv");
+    Sandbox sandbox(plainUser);
+    const QString prefix = sandbox.path(QStringLiteral("Halvex for MSP430 1.4"));
+    const QString launcher = sandbox.path(QStringLiteral("home/.local/bin/orvane"));
+    const QByteArray other = "#!/bin/sh\necho another program\n";
+    writeFile(launcher, other);
+    sandbox.handOver();
+    const SetupRun install = sandbox.run(installScript(prefix));
+    ASSERT_EQ(install.exitCode, 0)
+        << install.lines.join(QLatin1Char('\n')).toStdString() << install.errors.toStdString();
+    const QString last = install.lastPage();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Installation Complete|"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("The launcher ") + launcher
+        + QStringLiteral(" is another program's")))
+        << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("run:<br>'") + prefix + QStringLiteral("/bin/orvane'")))
+        << last.toStdString();
+    EXPECT_EQ(readFile(launcher), other);
+    const SetupRun removal = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    EXPECT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readFile(launcher), other);
+}
 
 // As a user would: the menu entry starts the IDE, a project is of its type, and a removal
 // leaves the home and the prefix as they were.
@@ -707,7 +747,7 @@ kill $ide; wait $ide
         QDir().rmdir(QFileInfo(ideSettings).path());
     }
     EXPECT_EQ(homeFiles(home), homeBefore);
-    EXPECT_EQ(foldersBelow(home), foldersBefore);
+    EXPECT_EQ(withoutSharedFolders(foldersBelow(home)), withoutSharedFolders(foldersBefore));
     EXPECT_FALSE(QFileInfo::exists(prefix));
 }
 
