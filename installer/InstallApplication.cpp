@@ -505,8 +505,8 @@ void addStagedCacheCommands()
 {
     const QString applications = QStringLiteral("/usr/local/share/applications");
     if (!QDir(stagedPath(applications))
-            .entryList({ QStringLiteral("*.desktop") }, QDir::Files)
-            .isEmpty())
+             .entryList({ QStringLiteral("*.desktop") }, QDir::Files)
+             .isEmpty())
         addPostInstallCommand(QStringLiteral("update-desktop-database ") + applications);
     const QString icons = InstallApplication::expandMacros(QStringLiteral("$(IconThemeDir)"));
     if (QFileInfo(stagedPath(icons)).isDir())

@@ -185,11 +185,10 @@ bool mayRemoveEmptiedFolder(const QDir& folder)
     // The user's shared folders are the desktop's, not the product's, also where this
     // installation was the first to put something there.
     for (const QString& kept : { QDir::homePath(), data,
-             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-             stagingRoot(), data + QStringLiteral("/../bin"),
-             data + QStringLiteral("/applications"), data + QStringLiteral("/mime"),
-             data + QStringLiteral("/mime/packages"), data + QStringLiteral("/icons"),
-             data + QStringLiteral("/icons/hicolor") })
+             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), stagingRoot(),
+             data + QStringLiteral("/../bin"), data + QStringLiteral("/applications"),
+             data + QStringLiteral("/mime"), data + QStringLiteral("/mime/packages"),
+             data + QStringLiteral("/icons"), data + QStringLiteral("/icons/hicolor") })
         if (within(kept))
             return false;
     // Nothing above the prefix is the product's.
@@ -227,8 +226,8 @@ bool isWithin(const QString& path, const QString& root)
 QString outermostLink(const QString& boundary, const QString& folder)
 {
     QString found = folder;
-    for (QDir dir(folder); !dir.isRoot() && isWithin(dir.absolutePath(), boundary)
-         && dir.absolutePath() != boundary;
+    for (QDir dir(folder);
+         !dir.isRoot() && isWithin(dir.absolutePath(), boundary) && dir.absolutePath() != boundary;
          dir = parentDirectory(dir))
         if (QFileInfo(dir.absolutePath()).isSymLink())
             found = dir.absolutePath();

@@ -574,13 +574,15 @@ TEST(UserInstallation, ATakenLauncherPlaceIsSaidWithTheCommandThatOpensTheIde)
         << install.lines.join(QLatin1Char('\n')).toStdString() << install.errors.toStdString();
     const QString last = install.lastPage();
     EXPECT_TRUE(last.startsWith(QStringLiteral("Installation Complete|"))) << last.toStdString();
-    EXPECT_TRUE(last.contains(QStringLiteral("The launcher ") + launcher
-        + QStringLiteral(" is another program's")))
+    EXPECT_TRUE(last.contains(
+        QStringLiteral("The launcher ") + launcher + QStringLiteral(" is another program's")))
         << last.toStdString();
-    EXPECT_TRUE(last.contains(QStringLiteral("run:<br>'") + prefix + QStringLiteral("/bin/orvane'")))
+    EXPECT_TRUE(
+        last.contains(QStringLiteral("run:<br>'") + prefix + QStringLiteral("/bin/orvane'")))
         << last.toStdString();
     EXPECT_EQ(readFile(launcher), other);
-    const SetupRun removal = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
     EXPECT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(readFile(launcher), other);
 }

@@ -135,8 +135,8 @@ TEST_F(StartUpTest, ShowsItsProgressInOrderAndDocksTheToolWindowsItHas)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane for MSP430"));
     // The window carries the product's icon at the sizes of the installed icon theme.
     EXPECT_EQ(window->windowIcon().availableSizes(),
-        QList<QSize>({ QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(128, 128),
-            QSize(256, 256) }));
+        QList<QSize>(
+            { QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(128, 128), QSize(256, 256) }));
     EXPECT_EQ(window->windowIcon().pixmap(QSize(256, 256)).toImage(),
         productIcon256()->toImage().convertToFormat(
             window->windowIcon().pixmap(QSize(256, 256)).toImage().format()));
