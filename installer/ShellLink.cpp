@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 QString quoted(const QString& text)
@@ -194,8 +196,11 @@ bool createShellLink(const QString& target, const QString& workingDirectory,
         + QLatin1Char('\n');
     if (!description.isEmpty())
         entry += QStringLiteral("Comment=") + desktopEntryValue(description) + QLatin1Char('\n');
+    // An entry that lists file types is handed the files it is asked to open.
+    const bool opensFiles = std::any_of(keys.cbegin(), keys.cend(),
+        [](const auto& key) { return key.first == QLatin1String("MimeType"); });
     entry += QStringLiteral("Exec=") + desktopEntryValue(words.join(QLatin1Char(' ')))
-        + QLatin1Char('\n');
+        + (opensFiles ? QStringLiteral(" %F") : QString()) + QLatin1Char('\n');
     if (!workingDirectory.isEmpty())
         entry += QStringLiteral("Path=") + desktopEntryValue(workingDirectory) + QLatin1Char('\n');
     for (const auto& [key, value] : keys)

@@ -27,7 +27,8 @@
 namespace {
 
 const QString type = QStringLiteral("application/x-halvex-for-msp430-project-file");
-const QString ourEntry = QStringLiteral("x-halvex-for-msp430-project-file.desktop");
+// The type opens with the IDE's own entry: no second one of ours shows in "Open With".
+const QString ourEntry = QStringLiteral("orvane.desktop");
 const QStringList sourceFolders = { QStringLiteral("bin"), QStringLiteral("include"),
     QStringLiteral("lib"), QStringLiteral("html"), QStringLiteral("targets"),
     QStringLiteral("samples"), QStringLiteral("tutorial"), QStringLiteral("qzr"),
@@ -438,7 +439,9 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
         QDirIterator::Subdirectories);
     while (desktop.hasNext())
         entries << desktop.next();
-    EXPECT_EQ(entries.size(), 4) << entries.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(entries.size(), 3) << entries.join(QLatin1Char(' ')).toStdString();
+    for (const QString& entry : entries)
+        EXPECT_FALSE(readFile(entry).contains("\nNoDisplay=true\n")) << entry.toStdString();
     for (const QString& entry : entries)
         EXPECT_EQ(sandbox.tool({ QStringLiteral("desktop-file-validate"), entry }), QString())
             << entry.toStdString();
@@ -454,7 +457,7 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     // system's for a package.
     const QString launcher = sandbox.staged() ? QStringLiteral("/usr/local/bin/orvane")
                                               : home + QStringLiteral("/.local/bin/orvane");
-    EXPECT_TRUE(ide.contains(("\nExec=" + launcher + "\n").toUtf8())) << ide.toStdString();
+    EXPECT_TRUE(ide.contains(("\nExec=" + launcher + " %F\n").toUtf8())) << ide.toStdString();
     EXPECT_EQ(QFileInfo(sandbox.onDisk(launcher)).symLinkTarget(),
         prefix + QStringLiteral("/bin/orvane"));
     const QString theme = sandbox.staged()
@@ -645,10 +648,11 @@ TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
     const QString program = prefix + QStringLiteral("/bin/orvane");
     const QString launcher = home + QStringLiteral("/.local/bin/orvane");
     const QStringList command = QProcess::splitCommand(exec);
-    ASSERT_EQ(command, QStringList { launcher }) << exec.toStdString();
+    ASSERT_EQ(command, (QStringList { launcher, QStringLiteral("%F") })) << exec.toStdString();
     EXPECT_EQ(QFileInfo(launcher).symLinkTarget(), program);
     {
-        auto ide = start(command);
+        // The menu starts it with no file: the field code stands for none.
+        auto ide = start(command.mid(0, 1));
         ASSERT_TRUE(ide->waitForStarted());
         EXPECT_FALSE(ide->waitForFinished(3000)) << ide->readAllStandardError().toStdString();
         ide->terminate();
@@ -861,7 +865,8 @@ TEST_F(SmallTree, AStagedInstallationIsTheInstalledOneBelowTheStagingFolder)
     const QString ide = QStringLiteral("/orvane.desktop");
     ASSERT_EQ(packageEntries.count(ide), 1u);
     // A prefix without blanks is named as it is, without quotes or a launcher.
-    EXPECT_TRUE(packageEntries.at(ide).contains(("\nExec=" + prefix + "/bin/orvane\n").toUtf8()));
+    EXPECT_TRUE(
+        packageEntries.at(ide).contains(("\nExec=" + prefix + "/bin/orvane %F\n").toUtf8()));
     EXPECT_FALSE(QFileInfo::exists(staged.stage() + QStringLiteral("/usr/local/bin/orvane")));
 
     // Nothing staged names the staging folder, and nothing was written outside it.

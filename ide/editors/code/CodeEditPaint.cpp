@@ -589,8 +589,8 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
         if (left + charWidth_ <= margin || left >= margin + rowWidth)
             continue;
         // A block a little smaller than the cell, in the colour of the line numbers.
-        painter.fillRect(QRect(left + 1, top + 2, std::max(1, charWidth_ - 2),
-                             std::max(1, lineHeight_ - 4)),
+        painter.fillRect(
+            QRect(left + 1, top + 2, std::max(1, charWidth_ - 2), std::max(1, lineHeight_ - 4)),
             colours.color(QPalette::Dark));
     }
 
