@@ -231,8 +231,10 @@ bool loadObjectsFile(const QString& fileName, const QString& docType, ObjectFact
     QString message;
     int line = 0;
     int column = 0;
+    // The message names the file: the parser's own words say only what it met and where.
     if (!doc.setContent(bytes, &message, &line, &column))
-        fail(parseFailure(message, line, column));
+        fail(QStringLiteral("Cannot load ") + fileName + QStringLiteral(".<p>")
+            + parseFailure(message, line, column));
     if (doc.doctype().name() != docType)
         fail(QStringLiteral("Cannot load ") + fileName
             + QStringLiteral(".<p>The document is not of type ") + docType + QLatin1Char('.'));

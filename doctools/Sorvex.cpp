@@ -226,7 +226,8 @@ int sorvexMain(int argc, const char* const* argv, std::ostream& out)
     // directly.
     AtomicFile output(outputName, AtomicFile::Kind::Output);
     if (!output.open(QIODevice::WriteOnly)) {
-        out << "Can't open " << argv[2] << std::endl;
+        out << "Can't open " << argv[2] << ": " << output.errorString().toLocal8Bit().constData()
+            << std::endl;
         return errorStatus;
     }
     SourceHtml html;
@@ -243,8 +244,10 @@ int sorvexMain(int argc, const char* const* argv, std::ostream& out)
         return errorStatus;
     }
     written = written && output.write(asciiBytes(html.finish())) >= 0;
+    // The cause (a full disk, a size limit, a folder that cannot be written) is said too.
     if (!written || !output.commit()) {
-        out << "Can't write " << argv[2] << std::endl;
+        out << "Can't write " << argv[2] << ": " << output.errorString().toLocal8Bit().constData()
+            << std::endl;
         return errorStatus;
     }
     return 0;

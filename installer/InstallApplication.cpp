@@ -416,6 +416,10 @@ void InstallApplication::showFailed(const QString& message)
     showResult(frame, PageFailed, title, message, remarks);
 }
 
+namespace {
+void addStagedCacheCommands();
+} // namespace
+
 bool InstallApplication::installAll()
 {
     showProgress(0);
@@ -438,6 +442,8 @@ bool InstallApplication::installAll()
             QStringLiteral("\"$(InstallerDir)/Uninstall\" -remove"));
     }
     const bool done = root->install();
+    if (done && isStaging())
+        addStagedCacheCommands();
     if (done && isStaging() && !postInstallCommands().isEmpty())
         installNotice(QStringLiteral("The installation is staged below ")
             + nativePath(stagingRoot()).toHtmlEscaped()
@@ -491,6 +497,24 @@ QString recordFailure(const QString& error)
         + QStringLiteral(" could not be written (") + error.toHtmlEscaped() + QStringLiteral(").");
 }
 
+// The caches of the desktop that a staged installation's files need and that only the
+// package's own step can make where they are finally installed: the desktop entries' list
+// of types, the icon theme's cache, and udev's view of adapters plugged in before the
+// rule came.
+void addStagedCacheCommands()
+{
+    const QString applications = QStringLiteral("/usr/local/share/applications");
+    if (!QDir(stagedPath(applications))
+             .entryList({ QStringLiteral("*.desktop") }, QDir::Files)
+             .isEmpty())
+        addPostInstallCommand(QStringLiteral("update-desktop-database ") + applications);
+    const QString icons = InstallApplication::expandMacros(QStringLiteral("$(IconThemeDir)"));
+    if (QFileInfo(stagedPath(icons)).isDir())
+        addPostInstallCommand(QStringLiteral("gtk-update-icon-cache -f -t ") + icons);
+    if (postInstallCommands().contains(QStringLiteral("udevadm control --reload")))
+        addPostInstallCommand(QStringLiteral("udevadm trigger --action=change"));
+}
+
 QString cancelledText(InstallApplication::Mode mode)
 {
     switch (mode) {
@@ -503,6 +527,28 @@ QString cancelledText(InstallApplication::Mode mode)
     default:
         return QStringLiteral("Installation has been cancelled by user.");
     }
+}
+
+// The last page after the user ended an operation at a failure's question: the failure,
+// not a cancel.
+QString failedText(InstallApplication::Mode mode, const QString& failure)
+{
+    QString outcome;
+    switch (mode) {
+    case InstallApplication::ModeModify:
+        outcome = QStringLiteral("$(Product) $(Version) has not been modified successfully.");
+        break;
+    case InstallApplication::ModeRepair:
+        outcome = QStringLiteral("$(Product) $(Version) has not been repaired.");
+        break;
+    case InstallApplication::ModeRemove:
+        outcome = QStringLiteral("$(Product) $(Version) has not been uninstalled.");
+        break;
+    default:
+        outcome = QStringLiteral("$(Product) $(Version) has not been installed.");
+        break;
+    }
+    return outcome + QStringLiteral("<p>") + failure;
 }
 
 } // namespace
@@ -648,8 +694,8 @@ void InstallStandardInstallerApplication::onNextClicked(InstallWizardDialog* dia
                 + recordFailure(error));
     } catch (const InstallException& e) {
         failed(e.message());
-    } catch (const InstallUserCancelException&) {
-        failed(cancelledText(mode()));
+    } catch (const InstallUserCancelException& e) {
+        failed(e.failure().isEmpty() ? cancelledText(mode()) : failedText(mode(), e.failure()));
     } catch (const InstallShutdownException&) {
         // The installer is ending at the user's word; what was done is recorded, so that a
         // later removal finds it. The event loop ends as soon as this handler returns.

@@ -143,7 +143,8 @@ bool InstallConfigurationItem::install()
             if (messageBox(name + QStringLiteral(" Installation Failed"), text,
                     InstallButtonYes | InstallButtonNo, InstallButtonYes)
                 == InstallButtonYes)
-                throw InstallUserCancelException();
+                throw InstallUserCancelException(QStringLiteral("The installation of the ") + name
+                    + QStringLiteral(" component has failed: ") + e.message() + QLatin1Char('.'));
         }
         if (list)
             emit list->finished(this);
@@ -182,7 +183,8 @@ bool InstallConfigurationItem::uninstall()
             if (messageBox(name + QStringLiteral(" Removal Failed"), text,
                     InstallButtonYes | InstallButtonNo, InstallButtonYes)
                 == InstallButtonYes)
-                throw InstallUserCancelException();
+                throw InstallUserCancelException(QStringLiteral("The removal of the ") + name
+                    + QStringLiteral(" component has failed: ") + e.message() + QLatin1Char('.'));
         }
     }
     if (list)

@@ -101,6 +101,8 @@ OrvaneInstallerConfigurationList::OrvaneInstallerConfigurationList()
     association->setIcon(QStringLiteral("orvane"));
     association->setParentType(QStringLiteral("application/xml"));
     association->setLaunched(true);
+    // Opened with the IDE's own entry, which lists the type and takes the files.
+    association->setSharedEntry(QString::fromUtf8(desktopEntryId()) + QStringLiteral(".desktop"));
     association->addVerb(QStringLiteral("&Open with $(Product) $(Version)"),
         QStringLiteral("\"$(DestDir)/bin/orvane\" \"%1\""));
 

@@ -17,8 +17,21 @@ private:
     QString text;
 };
 
-// The user chose to terminate in a prompt during an operation.
-class InstallUserCancelException { };
+// The user chose to terminate in a prompt during an operation. Where the prompt told of a
+// failure (a component that could not be installed), the failure is kept: the last page
+// then says what failed rather than that the user cancelled.
+class InstallUserCancelException {
+public:
+    InstallUserCancelException() = default;
+    explicit InstallUserCancelException(const QString& failure)
+        : text(failure)
+    {
+    }
+    const QString& failure() const { return text; }
+
+private:
+    QString text;
+};
 
 // Ends the installer; whatever runs unwinds without a message.
 class InstallShutdownException { };

@@ -59,6 +59,8 @@ QString InstallFileAssociationConfigurationItem::typeName() const
 
 QStringList InstallFileAssociationConfigurationItem::entryIds() const
 {
+    if (!sharedEntry.isEmpty())
+        return { sharedEntry };
     const QString base = typeName().section(QLatin1Char('/'), 1);
     QStringList ids;
     for (std::size_t i = 0; i < verbs.size(); ++i)
@@ -85,7 +87,7 @@ void InstallFileAssociationConfigurationItem::installItem()
     }
     installFileType(allUsers == 1, type, fileExtension, fileTypeDescription, parentType,
         InstallApplication::expandMacros(iconTemplate));
-    for (std::size_t i = 0; i < verbs.size(); ++i) {
+    for (std::size_t i = 0; sharedEntry.isEmpty() && i < verbs.size(); ++i) {
         // Split before expansion, so a folder's blanks and quotes stay inside their word.
         QStringList command;
         for (const QString& word : QProcess::splitCommand(verbs[i].command))
@@ -109,9 +111,10 @@ void InstallFileAssociationConfigurationItem::removeItem()
     const QString type = typeName();
     const QStringList ids = entryIds();
     if (QFileInfo::exists(fileTypePackage(allUsers == 1, type))) {
-        for (const QString& id : ids)
-            QFile::remove(programsFolder(allUsers == 1) + QLatin1Char('/') + id);
-        if (throughLauncher)
+        if (sharedEntry.isEmpty())
+            for (const QString& id : ids)
+                QFile::remove(programsFolder(allUsers == 1) + QLatin1Char('/') + id);
+        if (throughLauncher && sharedEntry.isEmpty())
             for (const InstallFileAssociation& verb : verbs) {
                 const QStringList words = QProcess::splitCommand(verb.command);
                 if (!words.isEmpty())

@@ -181,12 +181,21 @@ bool mayRemoveEmptiedFolder(const QDir& folder)
         const QString clean = QDir::cleanPath(kept);
         return !kept.isEmpty() && (clean == path || clean.startsWith(path + QLatin1Char('/')));
     };
-    for (const QString& kept :
-        { QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-            stagingRoot() })
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // The user's shared folders are the desktop's, not the product's, also where this
+    // installation was the first to put something there.
+    for (const QString& kept : { QDir::homePath(), data,
+             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), stagingRoot(),
+             data + QStringLiteral("/../bin"), data + QStringLiteral("/applications"),
+             data + QStringLiteral("/mime"), data + QStringLiteral("/mime/packages"),
+             data + QStringLiteral("/icons"), data + QStringLiteral("/icons/hicolor") })
         if (within(kept))
             return false;
+    // Nothing above the prefix is the product's.
+    const QString prefix = InstallApplication::expandMacros(QStringLiteral("$(DestDir)"));
+    if (!prefix.isEmpty() && !prefix.contains(QLatin1String("$(")) && within(stagedPath(prefix))
+        && QDir::cleanPath(stagedPath(prefix)) != path)
+        return false;
     static const char* const systemFolders[]
         = { "/opt", "/usr/local/bin", "/usr/local/share/applications", "/usr/local/share/mime",
               "/usr/local/share/icons", "/usr/local/share/icons/hicolor", "/etc/udev/rules.d" };
@@ -206,8 +215,60 @@ QStringList& foldersMade()
 
 } // namespace
 
+namespace {
+
+bool isWithin(const QString& path, const QString& root)
+{
+    return path == root || path.startsWith(root + QLatin1Char('/'));
+}
+
+// The outermost link on the way from the boundary down to the folder, or the folder itself.
+QString outermostLink(const QString& boundary, const QString& folder)
+{
+    QString found = folder;
+    for (QDir dir(folder);
+         !dir.isRoot() && isWithin(dir.absolutePath(), boundary) && dir.absolutePath() != boundary;
+         dir = parentDirectory(dir))
+        if (QFileInfo(dir.absolutePath()).isSymLink())
+            found = dir.absolutePath();
+    return found;
+}
+
+// A folder link in the installation's folder (or, for a staged run, below the staging
+// root) that leads out of it would put the installation's files somewhere else: refused,
+// with the link's name.
+void refuseLinkOutOfInstallation(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    QDir existing(clean);
+    while (!existing.exists() && !existing.isRoot())
+        existing = parentDirectory(existing);
+    const QString real = QFileInfo(existing.absolutePath()).canonicalFilePath();
+    QStringList boundaries;
+    const QString prefix = InstallApplication::expandMacros(QStringLiteral("$(DestDir)"));
+    if (!prefix.isEmpty() && !prefix.contains(QLatin1String("$(")))
+        boundaries << QDir::cleanPath(stagedPath(prefix));
+    if (isStaging())
+        boundaries << QDir::cleanPath(stagingRoot());
+    for (const QString& boundary : std::as_const(boundaries)) {
+        if (!isWithin(clean, boundary) || !QFileInfo(boundary).exists())
+            continue;
+        const QString realBoundary = QFileInfo(boundary).canonicalFilePath();
+        if (real.isEmpty() || isWithin(real, realBoundary))
+            continue;
+        const QString link = outermostLink(boundary, existing.absolutePath());
+        throw InstallException(QStringLiteral("The folder ") + nativePath(link)
+            + QStringLiteral(" is a link to ") + nativePath(QFileInfo(link).canonicalFilePath())
+            + QStringLiteral(", outside ") + nativePath(boundary)
+            + QStringLiteral(": nothing is installed through it"));
+    }
+}
+
+} // namespace
+
 bool makeInstallFolder(const QString& folder)
 {
+    refuseLinkOutOfInstallation(folder);
     QStringList missing;
     for (QDir dir(folder); !dir.exists() && !dir.isRoot(); dir = parentDirectory(dir))
         missing << dir.absolutePath();

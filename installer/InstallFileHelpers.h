@@ -27,7 +27,8 @@ bool confirmReadOnly(const QString& destination);
 void forgetRememberedAnswers();
 
 // Makes the folder with its missing parents, remembering which this run made, so that a
-// roll-back can take them away again. False when it cannot be made.
+// roll-back can take them away again. False when it cannot be made; throws, naming the
+// link, where a folder link leads out of the installation's folder or the staging root.
 bool makeInstallFolder(const QString& folder);
 // Removes the folders this run made that are empty now, deepest first, and forgets them.
 void removeFoldersMadeByThisRun();

@@ -216,6 +216,10 @@ public:
     // The verbs' programs are started through their launchers (desktopLauncher), which
     // xdg-open can start where a quoted path fails it.
     void setLaunched(bool launched) { throughLauncher = launched; }
+    // The type opens with an entry another item of the installation writes and removes (the
+    // program's own, visible one, which lists the type): no entry of the association's own
+    // is written, so a file manager's "Open With" lists the program once.
+    void setSharedEntry(const QString& entryFileName) { sharedEntry = entryFileName; }
     void addVerb(const QString& menuTextTemplate, const QString& commandTemplate);
 
     const QString& extension() const { return fileExtension; }
@@ -245,6 +249,7 @@ private:
     QString iconTemplate;
     QString parentType;
     bool throughLauncher = false;
+    QString sharedEntry;
     std::vector<InstallFileAssociation> verbs;
 };
 

@@ -1,6 +1,7 @@
-#include "core/FileUtils.h"
-
 #include "core/AtomicFile.h"
+#include "core/FileUtils.h"
+#include "core/Path.h"
+#include "installer/InstallApplication.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallServices.h"
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -110,8 +113,22 @@ QString desktopLauncher(const QString& program, bool allUsers)
 QString installDesktopLauncher(const QString& program, bool allUsers)
 {
     const QString launcher = desktopLauncher(program, allUsers);
-    if (launcher == program)
+    if (launcher == program) {
+        // The launcher's place holds a file of somebody else's: it stays, the entries name
+        // the program itself, and the user learns how to start the IDE from a shell.
+        const QString place = launcherPath(program, allUsers);
+        if (needsExecQuoting(program) && !needsExecQuoting(place)
+            && !isLauncherPlace(stagedPath(place), program)) {
+            QString word = program;
+            word.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+            installNotice(QStringLiteral("The launcher ") + nativePath(place).toHtmlEscaped()
+                + QStringLiteral(" is another program's, so it was left as it was and the "
+                                 "menu entries start $(Product) by its full path. To open "
+                                 "$(Product) from a shell, run:<br>")
+                + (QLatin1Char('\'') + word + QLatin1Char('\'')).toHtmlEscaped());
+        }
         return program;
+    }
     const QString onDisk = stagedPath(launcher);
     if (QFileInfo(onDisk).isSymLink())
         return launcher;
@@ -179,8 +196,11 @@ bool createShellLink(const QString& target, const QString& workingDirectory,
         + QLatin1Char('\n');
     if (!description.isEmpty())
         entry += QStringLiteral("Comment=") + desktopEntryValue(description) + QLatin1Char('\n');
+    // An entry that lists file types is handed the files it is asked to open.
+    const bool opensFiles = std::any_of(keys.cbegin(), keys.cend(),
+        [](const auto& key) { return key.first == QLatin1String("MimeType"); });
     entry += QStringLiteral("Exec=") + desktopEntryValue(words.join(QLatin1Char(' ')))
-        + QLatin1Char('\n');
+        + (opensFiles ? QStringLiteral(" %F") : QString()) + QLatin1Char('\n');
     if (!workingDirectory.isEmpty())
         entry += QStringLiteral("Path=") + desktopEntryValue(workingDirectory) + QLatin1Char('\n');
     for (const auto& [key, value] : keys)

@@ -245,6 +245,21 @@ TEST_F(ObjectXmlFileTest, Failures)
     const std::string parseMessage = messageOf(
         [&] { loadObjectsFile(malformed, QStringLiteral("T"), makeTestObject, nullptr, objects); });
     EXPECT_NE(parseMessage.find(" line: 3 column: "), std::string::npos) << parseMessage;
+    EXPECT_EQ(parseMessage.rfind(("Cannot load " + malformed + ".<p>").toStdString(), 0), 0u)
+        << parseMessage;
+    // Bytes that are no XML at all (a file overwritten by something else).
+    const QString random = path("random.xml");
+    {
+        QFile file(random);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 4096; ++i)
+            file.putChar(char((i * 7919 + 13) % 251 + 1));
+    }
+    const std::string randomMessage = messageOf(
+        [&] { loadObjectsFile(random, QStringLiteral("T"), makeTestObject, nullptr, objects); });
+    EXPECT_EQ(randomMessage.rfind(("Cannot load " + random + ".<p>").toStdString(), 0), 0u)
+        << randomMessage;
+    EXPECT_NE(randomMessage.find(" line: 1 column: "), std::string::npos) << randomMessage;
 
     // A file that cannot be completed on the disk is refused and the old one kept.
     {

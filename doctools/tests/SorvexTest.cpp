@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
@@ -113,7 +115,9 @@ TEST_F(SorvexTest, RefusesToWriteOverItsInputAndKeepsTheOldOutputOnAFailedWrite)
         { "-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" big.c out.html", programPath("sorvex") },
         dir.path());
     EXPECT_EQ(limited.status, 10);
-    EXPECT_EQ(limited.out, "Can't write out.html\n");
+    EXPECT_EQ(limited.out,
+        QStringLiteral("Can't write out.html: %1\n")
+            .arg(QString::fromLocal8Bit(std::strerror(EFBIG))));
     EXPECT_EQ(readFile(dir.filePath("out.html")), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
         QStringList({ "big.c", "in.c", "link.c", "out.html", "x.c" }))

@@ -344,7 +344,7 @@ VindleWindow* StartUp::run(VindleApplication* application)
     setSourceControlReporter(
         [w = QPointer<VindleWindow>(window)](const QString& title, const QStringList& lines) {
             if (w)
-                w->showSourceControlOutput(title, lines);
+                w->showSourceControlOutput(title, lines, true);
         });
 
     // The help system and the target window are later steps' windows.

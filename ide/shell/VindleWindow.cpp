@@ -86,7 +86,13 @@ VindleWindow::VindleWindow()
     setMainWindowServices(this);
     setMemoryMapEditHost(this);
     setWindowTitle(QString::fromUtf8(productName()));
-    setWindowIcon(QIcon(*mainWindowIcon()));
+    // The product's icon at each size the installation puts into the desktop's icon theme,
+    // so that a task bar or a window switcher draws it sharp instead of a scaled 16 x 16.
+    QIcon productIcon;
+    for (const QPixmap* size :
+        { productIcon16(), productIcon32(), productIcon48(), productIcon128(), productIcon256() })
+        productIcon.addPixmap(*size);
+    setWindowIcon(productIcon);
 
     actions = new Actions(this);
     Actions::setInstance(actions);

@@ -746,7 +746,8 @@ public slots:
     void downloadPackages();
 
     // A group of lines in the Output window's build log, which is shown.
-    void showSourceControlOutput(const QString& title, const QStringList& lines);
+    void showSourceControlOutput(
+        const QString& title, const QStringList& lines, bool failure = false);
 
     // Source-control commands on the project explorer's current item.
     void openSourceCodeControlSystem();

@@ -128,14 +128,17 @@ void VindleWindow::connectSourceControl()
         updateSourceControlActions();
 }
 
-void VindleWindow::showSourceControlOutput(const QString& title, const QStringList& lines)
+void VindleWindow::showSourceControlOutput(
+    const QString& title, const QStringList& lines, bool failure)
 {
     auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
     if (!log)
         return;
     log->beginGroup(title, BuildLog::Bold);
+    // Each line of a failure report (a client that failed, was stopped or timed out) is
+    // marked as an error, and so is its group: none carries the tick of a success.
     for (const QString& line : lines)
-        log->addMessage(line, BuildLog::FixedFont);
+        log->addMessage(line, BuildLog::FixedFont | (failure ? BuildLog::Error : 0));
     log->endGroup();
     showBuildLog();
 }

@@ -115,9 +115,11 @@ void confirmRoot(const QString& root)
 }
 
 // Runs the login dialog on a root; the accepted root, or none when the user cancelled.
-std::optional<QString> askRoot(const QString& root)
+std::optional<QString> askRoot(const QString& root, bool fromSession = false)
 {
     CVSLoginDialog dialog(nullptr, root);
+    if (fromSession)
+        dialog.explainSessionRoot();
     if (runModalDialog(&dialog) != QDialog::Accepted)
         return std::nullopt;
     confirmRoot(dialog.cvsRoot());
@@ -136,9 +138,20 @@ CVSLoginDialog::CVSLoginDialog(QWidget* parent, const QString& cvsRoot)
     row->setContentsMargins(7, 7, 7, 7);
     row->setSpacing(4);
     auto* fields = new QVBoxLayout;
+    notice = new QLabel(this);
+    notice->setObjectName(QStringLiteral("sessionNotice"));
+    notice->setWordWrap(true);
+    notice->setTextFormat(Qt::PlainText);
+    notice->hide();
+    fields->addWidget(notice);
     auto* grid = new QGridLayout;
     auto* label = new QLabel(tr("CVSROOT:"), this);
     edit = new QLineEdit(cvsRoot, this);
+    // The whole root is shown from its start, not the tail of a narrow box: it names the
+    // host and the way the client reaches it. Only a root wider than most screens scrolls.
+    const int rootWidth = edit->fontMetrics().horizontalAdvance(cvsRoot) + 24;
+    edit->setMinimumWidth(qBound(288, rootWidth, 900));
+    edit->setCursorPosition(0);
     label->setBuddy(edit);
     grid->addWidget(label, 0, 0);
     grid->addWidget(edit, 0, 1);
@@ -154,6 +167,30 @@ CVSLoginDialog::CVSLoginDialog(QWidget* parent, const QString& cvsRoot)
     row->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CVSLoginDialog::explainSessionRoot()
+{
+    const QString root = edit->text();
+    QString text = tr("The session of this solution asks to connect to the CVS repository\n"
+                      "%1\n"
+                      "which is not one you set up or accepted before.")
+                       .arg(root);
+    if (root.startsWith(QLatin1String(":ext:")))
+        text += QLatin1Char('\n')
+            + tr("An :ext: root runs a remote shell (ssh, or the program CVS_RSH names) "
+                 "to reach that host, with your account.");
+    text += QLatin1Char('\n')
+        + tr("OK connects to it and keeps it trusted for later sessions; Cancel leaves "
+             "source control off for this session.");
+    notice->setText(text);
+    notice->setMinimumWidth(edit->minimumWidth());
+    notice->show();
+}
+
+QString CVSLoginDialog::explanation() const
+{
+    return notice->isHidden() ? QString() : notice->text();
 }
 
 QString CVSLoginDialog::cvsRoot() const
@@ -205,7 +242,7 @@ void CVSInterface::restoreLogin()
     if (!pendingRoot.isEmpty()) {
         const QString saved = pendingRoot;
         pendingRoot.clear();
-        const std::optional<QString> accepted = askRoot(saved);
+        const std::optional<QString> accepted = askRoot(saved, true);
         loggedIn = accepted.has_value();
         if (accepted)
             cvsRoot = *accepted;

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QProcess;
 
@@ -23,9 +24,15 @@ public:
     CVSLoginDialog(QWidget* parent, const QString& cvsRoot);
     QString cvsRoot() const;
     QLineEdit* rootEdit() const { return edit; }
+    // Says above the fields that the root comes from a solution's session rather than from
+    // the user's own settings, what accepting it means and, for an :ext: root, what it runs.
+    void explainSessionRoot();
+    // The explanation, empty unless the root came from a session.
+    QString explanation() const;
 
 private:
     QLineEdit* edit = nullptr;
+    QLabel* notice = nullptr;
 };
 
 // The CVS provider: every operation runs the command-line client once (or a few times) as

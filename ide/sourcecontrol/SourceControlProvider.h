@@ -97,8 +97,8 @@ bool sourceControlSettingChanged(const QString& key);
 // Runs the reaction to a change of "Enabled" or "Provider" now.
 void applySourceControlSettings();
 
-// Where the provider's failure reports and a file's history go: the main window's Output
-// window. Without one they are shown in an information box.
+// Where the provider's failure reports go: the main window's Output window, as errors.
+// Without one they are shown in an information box.
 using SourceControlReporter = std::function<void(const QString& title, const QStringList& lines)>;
 void setSourceControlReporter(SourceControlReporter reporter);
 void reportSourceControl(const QString& title, const QStringList& lines);

@@ -444,7 +444,18 @@ void SourceOffSiteInterface::login()
         SOSConnection plain;
         SOSMessage greeting;
         const int received = sosReceiveReply(probe, &greeting, &plain);
-        const int code = received < 0 ? 0 : greeting.code;
+        if (received < 0) {
+            // No reply at all: what stopped the wait (the time-out, a Cancel, a closed
+            // connection) is the message, not a server response that never came.
+            const QString reason = QString::fromLocal8Bit(sosLastError());
+            sosDisconnect(probe, &plain);
+            inform(QStringLiteral("GetDatabases"),
+                QString::asprintf("No list of databases from server %s at port %d.\n",
+                    server.toUtf8().constData(), port)
+                    + reason);
+            return;
+        }
+        const int code = greeting.code;
         QByteArray names;
         if (code == 200)
             names = greeting.body;

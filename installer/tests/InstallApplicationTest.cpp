@@ -142,26 +142,46 @@ TEST(InstallOperations, CancelDuringAnOperationEndsItAtTheNextEventPoint)
 
 TEST(InstallOperations, AFailureOrACancelledQuestionEndsOnTheFailurePageAndTakesBackWhatWasDone)
 {
-    Installation install(InstallApplication::ModeTypical);
-    // The walk installs A, then B fails on a full disk and the user ends the installation.
-    install.b->during = [] { throw InstallException(QStringLiteral("No space left on device")); };
-    Questions yes({ QStringLiteral("&Yes") });
-    install.application().wizard()->showDialog(PageStartInstallation);
-    install.application().onNextClicked(install.application().wizard()->visibleDialog());
-    EXPECT_EQ(visibleId(install.application()), PageFailed);
-    EXPECT_EQ(install.application().wizard()->visibleDialog()->title(),
-        QStringLiteral("Installation Failed"));
-    EXPECT_EQ(visibleText(install.application()),
-        QStringLiteral("Installation has been cancelled by user.<p>Click Finish to terminate the "
-                       "installer."));
-    // A went in before B failed, and went again; no record says otherwise.
-    EXPECT_EQ(install.a->installs, 1);
-    EXPECT_EQ(install.a->removals, 1);
-    EXPECT_EQ(install.a->installed(), Item::notInstalled);
-    EXPECT_FALSE(QFileInfo::exists(install.record()));
-    EXPECT_EQ(install.application().mode(), InstallApplication::ModeTypical);
-    install.application().onNextClicked(install.application().wizard()->visibleDialog());
-    EXPECT_EQ(install.application().status(), 0);
+    // The walk installs A, then B fails on a full disk and the user ends the installation
+    // at the failure's question: the page says what failed. Only a Cancel the user chose
+    // is "cancelled by user".
+    struct Case {
+        bool cancel;
+        QString page;
+    };
+    const Case cases[] = {
+        { false,
+            QStringLiteral("Halvex for MSP430 1.4 has not been installed.<p>The installation of "
+                           "the B component has failed: No space left on device.<p>Click Finish "
+                           "to terminate the installer.") },
+        { true,
+            QStringLiteral("Installation has been cancelled by user.<p>Click Finish to terminate "
+                           "the installer.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cancel ? "cancel" : "failure");
+        Installation install(InstallApplication::ModeTypical);
+        if (c.cancel)
+            install.b->during = [] { throw InstallUserCancelException(); };
+        else
+            install.b->during
+                = [] { throw InstallException(QStringLiteral("No space left on device")); };
+        Questions yes({ QStringLiteral("&Yes") });
+        install.application().wizard()->showDialog(PageStartInstallation);
+        install.application().onNextClicked(install.application().wizard()->visibleDialog());
+        EXPECT_EQ(visibleId(install.application()), PageFailed);
+        EXPECT_EQ(install.application().wizard()->visibleDialog()->title(),
+            QStringLiteral("Installation Failed"));
+        EXPECT_EQ(visibleText(install.application()), c.page);
+        // A went in before B failed, and went again; no record says otherwise.
+        EXPECT_EQ(install.a->installs, 1);
+        EXPECT_EQ(install.a->removals, 1);
+        EXPECT_EQ(install.a->installed(), Item::notInstalled);
+        EXPECT_FALSE(QFileInfo::exists(install.record()));
+        EXPECT_EQ(install.application().mode(), InstallApplication::ModeTypical);
+        install.application().onNextClicked(install.application().wizard()->visibleDialog());
+        EXPECT_EQ(install.application().status(), 0);
+    }
 }
 
 TEST(InstallOperations, ARecordThatCannotBeWrittenFailsTheInstallationAndTakesItBack)

@@ -125,6 +125,78 @@ TEST_F(FileHelpers, RemovalTakesTheEmptiedFoldersAndLeavesTheRest)
     EXPECT_TRUE(QFileInfo::exists(root));
 }
 
+// The macro and the user's data folder as a test sets them, restored afterwards.
+struct Place {
+    Place(const QString& prefix, const QString& data)
+        : savedPrefix(InstallMacroTable::instance().value(QStringLiteral("DestDir")))
+        , savedData(qgetenv("XDG_DATA_HOME"))
+    {
+        InstallMacroTable::instance().value(QStringLiteral("DestDir")) = prefix;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    }
+    ~Place()
+    {
+        InstallMacroTable::instance().value(QStringLiteral("DestDir")) = savedPrefix;
+        if (savedData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedData);
+    }
+    QString savedPrefix;
+    QByteArray savedData;
+};
+
+TEST_F(FileHelpers, RemovalStopsAtThePrefixAndAtTheUsersSharedFolders)
+{
+    // Folders that were there, empty, before the installation put its files in them.
+    const QString data = folder + QStringLiteral("/home/.local/share");
+    const QString prefix = folder + QStringLiteral("/tools/orvane");
+    const Place place(prefix, data);
+    const QStringList files { prefix + QStringLiteral("/bin/orvane"),
+        folder + QStringLiteral("/home/.local/bin/orvane"),
+        data + QStringLiteral("/applications/orvane.desktop"),
+        data + QStringLiteral("/mime/packages/orvane.xml"),
+        data + QStringLiteral("/icons/hicolor/16x16/apps/orvane.png") };
+    for (const QString& file : files)
+        writeFile(file, "x");
+    removeFileList(files, {});
+    for (const QString& file : files)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    // The product's own folders go, up to and with the prefix; above it and the desktop's
+    // shared folders stay.
+    EXPECT_FALSE(QFileInfo::exists(prefix));
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/icons/hicolor/16x16")));
+    for (const char* kept : { "/tools", "/home/.local/bin", "/home/.local/share/applications",
+             "/home/.local/share/mime/packages", "/home/.local/share/icons/hicolor" })
+        EXPECT_TRUE(QFileInfo(folder + QLatin1String(kept)).isDir()) << kept;
+}
+
+TEST_F(FileHelpers, AFolderLinkOutOfThePrefixIsRefusedWithItsName)
+{
+    const QString prefix = folder + QStringLiteral("/prefix");
+    const QString elsewhere = folder + QStringLiteral("/elsewhere");
+    const Place place(prefix, folder + QStringLiteral("/data"));
+    QDir().mkpath(prefix + QStringLiteral("/html"));
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, prefix + QStringLiteral("/samples")));
+    ASSERT_TRUE(QFile::link(prefix + QStringLiteral("/html"), prefix + QStringLiteral("/doc")));
+    std::string message;
+    try {
+        makeInstallFolder(prefix + QStringLiteral("/samples/Sum"));
+    } catch (const InstallException& e) {
+        message = e.message().toStdString();
+    }
+    EXPECT_NE(message.find((prefix + QStringLiteral("/samples is a link to ")).toStdString()),
+        std::string::npos)
+        << message;
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/Sum")));
+    // A link that stays inside the prefix, and the prefix's own folders, are used.
+    EXPECT_TRUE(makeInstallFolder(prefix + QStringLiteral("/doc/manual")));
+    EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/html/manual")).isDir());
+    EXPECT_TRUE(makeInstallFolder(prefix + QStringLiteral("/bin")));
+    removeFoldersMadeByThisRun();
+}
+
 TEST_F(FileHelpers, AMissingSourceIsLocatedOrTheLookupFails)
 {
     defineTestMacros();

@@ -257,7 +257,10 @@ TEST_F(Kinds, AProgramBelowBlanksIsStartedThroughALinkThatGoesWithTheLastEntry)
     EXPECT_TRUE(QFileInfo(launcher).isSymLink()) << "the second entry still names it";
     second->removeItem();
     EXPECT_FALSE(QFileInfo(launcher).isSymLink());
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(launcher).path())) << "the folder it made goes";
+    // The user's folder of programs is the desktop's, shared with other programs: it stays,
+    // empty, even where this installation made it.
+    EXPECT_TRUE(QFileInfo(QFileInfo(launcher).path()).isDir());
+    EXPECT_TRUE(QDir(QFileInfo(launcher).path()).isEmpty());
 
     // The user's own program of that name stays; the entry names ours in quotes.
     writeFile(launcher, "#!/bin/sh\n");

@@ -27,7 +27,8 @@
 namespace {
 
 const QString type = QStringLiteral("application/x-halvex-for-msp430-project-file");
-const QString ourEntry = QStringLiteral("x-halvex-for-msp430-project-file.desktop");
+// The type opens with the IDE's own entry: no second one of ours shows in "Open With".
+const QString ourEntry = QStringLiteral("orvane.desktop");
 const QStringList sourceFolders = { QStringLiteral("bin"), QStringLiteral("include"),
     QStringLiteral("lib"), QStringLiteral("html"), QStringLiteral("targets"),
     QStringLiteral("samples"), QStringLiteral("tutorial"), QStringLiteral("qzr"),
@@ -328,6 +329,17 @@ QStringList foldersBelow(const QString& folder)
     return folders;
 }
 
+// The folders of a home below it, without the desktop's folders that programs share
+// (~/.local/bin, the menu's entries, the MIME database, the icon theme): a removal leaves
+// those, empty, whoever made them.
+QStringList withoutSharedFolders(QStringList folders)
+{
+    for (const char* shared : { "/.local/bin", "/.local/share/applications", "/.local/share/mime",
+             "/.local/share/mime/packages", "/.local/share/icons", "/.local/share/icons/hicolor" })
+        folders.removeAll(QLatin1String(shared));
+    return folders;
+}
+
 // The process that runs the program with the argument, waited for; 0 when none comes.
 pid_t waitForProcess(const QString& program, const QString& argument)
 {
@@ -395,7 +407,10 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
             + sandbox.stage()
             + QStringLiteral(" for a package, and refers to its final place. The package's "
                              "post-install step runs, as root:<br>udevadm control "
-                             "--reload<br>update-mime-database /usr/local/share/mime")))
+                             "--reload<br>update-mime-database /usr/local/share/mime<br>"
+                             "update-desktop-database /usr/local/share/applications<br>"
+                             "gtk-update-icon-cache -f -t /usr/local/share/icons/hicolor<br>"
+                             "udevadm trigger --action=change<p>")))
             << install.lastPage().toStdString();
     } else {
         EXPECT_TRUE(install.lastPage().contains(
@@ -424,7 +439,9 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
         QDirIterator::Subdirectories);
     while (desktop.hasNext())
         entries << desktop.next();
-    EXPECT_EQ(entries.size(), 4) << entries.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(entries.size(), 3) << entries.join(QLatin1Char(' ')).toStdString();
+    for (const QString& entry : entries)
+        EXPECT_FALSE(readFile(entry).contains("\nNoDisplay=true\n")) << entry.toStdString();
     for (const QString& entry : entries)
         EXPECT_EQ(sandbox.tool({ QStringLiteral("desktop-file-validate"), entry }), QString())
             << entry.toStdString();
@@ -440,7 +457,7 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     // system's for a package.
     const QString launcher = sandbox.staged() ? QStringLiteral("/usr/local/bin/orvane")
                                               : home + QStringLiteral("/.local/bin/orvane");
-    EXPECT_TRUE(ide.contains(("\nExec=" + launcher + "\n").toUtf8())) << ide.toStdString();
+    EXPECT_TRUE(ide.contains(("\nExec=" + launcher + " %F\n").toUtf8())) << ide.toStdString();
     EXPECT_EQ(QFileInfo(sandbox.onDisk(launcher)).symLinkTarget(),
         prefix + QStringLiteral("/bin/orvane"));
     const QString theme = sandbox.staged()
@@ -524,7 +541,7 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     // The home is as it was, file by file: no settings key, empty section, MIME database or
     // folder of ours is left.
     EXPECT_EQ(homeFiles(home), homeBefore);
-    EXPECT_EQ(foldersBelow(home), homeFoldersBefore);
+    EXPECT_EQ(withoutSharedFolders(foldersBelow(home)), withoutSharedFolders(homeFoldersBefore));
     // Nor is the installer's socket or lock.
     EXPECT_TRUE(QDir(sandbox.path(QStringLiteral("run"))).isEmpty())
         << QDir(sandbox.path(QStringLiteral("run")))
@@ -541,6 +558,37 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
 
 INSTANTIATE_TEST_SUITE_P(Users, RealTree, testing::Values(false, true),
     [](const testing::TestParamInfo<bool>& info) { return info.param ? "PlainUser" : "Self"; });
+
+// Another program already has the launcher's name in the user's folder of programs: it
+// stays as it is, and the last page says how to open the IDE instead.
+TEST(UserInstallation, ATakenLauncherPlaceIsSaidWithTheCommandThatOpensTheIde)
+{
+    const bool plainUser = ::geteuid() == 0;
+    if (plainUser)
+        ORV_REQUIRE_PROGRAM("setpriv");
+    Sandbox sandbox(plainUser);
+    const QString prefix = sandbox.path(QStringLiteral("Halvex for MSP430 1.4"));
+    const QString launcher = sandbox.path(QStringLiteral("home/.local/bin/orvane"));
+    const QByteArray other = "#!/bin/sh\necho another program\n";
+    writeFile(launcher, other);
+    sandbox.handOver();
+    const SetupRun install = sandbox.run(installScript(prefix));
+    ASSERT_EQ(install.exitCode, 0)
+        << install.lines.join(QLatin1Char('\n')).toStdString() << install.errors.toStdString();
+    const QString last = install.lastPage();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Installation Complete|"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(
+        QStringLiteral("The launcher ") + launcher + QStringLiteral(" is another program's")))
+        << last.toStdString();
+    EXPECT_TRUE(
+        last.contains(QStringLiteral("run:<br>'") + prefix + QStringLiteral("/bin/orvane'")))
+        << last.toStdString();
+    EXPECT_EQ(readFile(launcher), other);
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    EXPECT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readFile(launcher), other);
+}
 
 // As a user would: the menu entry starts the IDE, a project is of its type, and a removal
 // leaves the home and the prefix as they were.
@@ -600,10 +648,11 @@ TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
     const QString program = prefix + QStringLiteral("/bin/orvane");
     const QString launcher = home + QStringLiteral("/.local/bin/orvane");
     const QStringList command = QProcess::splitCommand(exec);
-    ASSERT_EQ(command, QStringList { launcher }) << exec.toStdString();
+    ASSERT_EQ(command, (QStringList { launcher, QStringLiteral("%F") })) << exec.toStdString();
     EXPECT_EQ(QFileInfo(launcher).symLinkTarget(), program);
     {
-        auto ide = start(command);
+        // The menu starts it with no file: the field code stands for none.
+        auto ide = start(command.mid(0, 1));
         ASSERT_TRUE(ide->waitForStarted());
         EXPECT_FALSE(ide->waitForFinished(3000)) << ide->readAllStandardError().toStdString();
         ide->terminate();
@@ -704,7 +753,7 @@ kill $ide; wait $ide
         QDir().rmdir(QFileInfo(ideSettings).path());
     }
     EXPECT_EQ(homeFiles(home), homeBefore);
-    EXPECT_EQ(foldersBelow(home), foldersBefore);
+    EXPECT_EQ(withoutSharedFolders(foldersBelow(home)), withoutSharedFolders(foldersBefore));
     EXPECT_FALSE(QFileInfo::exists(prefix));
 }
 
@@ -763,9 +812,13 @@ TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
     EXPECT_TRUE(dialogs[0].startsWith(QStringLiteral("dialog Installer Installation Failed|")));
     EXPECT_TRUE(dialogs[0].contains(QStringLiteral("No space left on device")))
         << dialogs[0].toStdString();
-    EXPECT_EQ(run.lastPage(),
-        QStringLiteral("Installation Failed|Installation has been cancelled by user.<p>Click "
-                       "Finish to terminate the installer."));
+    // The last page gives the failure the user ended the installation at, not a cancel.
+    const QString last = run.lastPage();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Installation Failed|"))
+        && last.contains(QStringLiteral("has not been installed.<p>The installation of the ")))
+        << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("No space left on device"))) << last.toStdString();
+    EXPECT_FALSE(last.contains(QStringLiteral("cancelled"))) << last.toStdString();
     EXPECT_EQ(readFile(listing), QByteArray()) << readFile(listing).toStdString();
     EXPECT_FALSE(QFileInfo::exists(staged.configHome() + QStringLiteral("/Software.ini")));
     EXPECT_EQ(run.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 0") });
@@ -812,7 +865,8 @@ TEST_F(SmallTree, AStagedInstallationIsTheInstalledOneBelowTheStagingFolder)
     const QString ide = QStringLiteral("/orvane.desktop");
     ASSERT_EQ(packageEntries.count(ide), 1u);
     // A prefix without blanks is named as it is, without quotes or a launcher.
-    EXPECT_TRUE(packageEntries.at(ide).contains(("\nExec=" + prefix + "/bin/orvane\n").toUtf8()));
+    EXPECT_TRUE(
+        packageEntries.at(ide).contains(("\nExec=" + prefix + "/bin/orvane %F\n").toUtf8()));
     EXPECT_FALSE(QFileInfo::exists(staged.stage() + QStringLiteral("/usr/local/bin/orvane")));
 
     // Nothing staged names the staging folder, and nothing was written outside it.

@@ -17,6 +17,7 @@
 #include <QStyleHints>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -489,8 +490,12 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
     QString expanded = expandLine(record->text, options_.tabSize, whitespaceView_, true);
     // The colouring and painting below read the line up to its first NUL; a NUL of the
     // file is shown as a mark of its own, and the text after it stays in view. The buffer
-    // keeps the byte, so a save writes it back.
-    expanded.replace(QChar(0), QChar(0x2400));
+    // keeps the byte, so a save writes it back. The mark is drawn here rather than taken
+    // from a font: many fixed-pitch fonts have no glyph for a NUL sign and show a blank.
+    std::vector<int> nulColumns;
+    for (qsizetype i = expanded.indexOf(QChar(0)); i >= 0; i = expanded.indexOf(QChar(0), i + 1))
+        nulColumns.push_back(static_cast<int>(i));
+    expanded.replace(QChar(0), QLatin1Char(' '));
     const std::size_t capacity = CodeEditParser::outputCapacity(expanded.size());
     if (shared.paintScratch.size() < capacity)
         shared.paintScratch.resize(capacity);
@@ -577,6 +582,16 @@ void CodeEdit::paintRow(QPainter& painter, int line, QCodeLine* record)
         // the line.
         colourClass = stop[1].unicode();
         run = stop + 2;
+    }
+
+    for (const int column : nulColumns) {
+        const int left = margin + (column - leftColumn_) * charWidth_;
+        if (left + charWidth_ <= margin || left >= margin + rowWidth)
+            continue;
+        // A block a little smaller than the cell, in the colour of the line numbers.
+        painter.fillRect(
+            QRect(left + 1, top + 2, std::max(1, charWidth_ - 2), std::max(1, lineHeight_ - 4)),
+            colours.color(QPalette::Dark));
     }
 
     if ((record->flags & QCodeLine::Diagnostic) && !expanded.isEmpty() && (errorMarkers_ & 1)) {

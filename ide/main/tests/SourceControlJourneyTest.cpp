@@ -126,7 +126,8 @@ protected:
         }
         if (auto* login = qobject_cast<CVSLoginDialog*>(dialog)) {
             shown.append(QStringLiteral("CVS Login: ") + login->cvsRoot() + when);
-            return QDialog::Accepted;
+            explanations.append(login->explanation());
+            return acceptLogin ? QDialog::Accepted : QDialog::Rejected;
         }
         if (auto* box = qobject_cast<VindleMessageBox*>(dialog)) {
             shown.append(QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ")
@@ -280,6 +281,8 @@ protected:
     QByteArray savedHome;
     QStringList questions;
     QStringList shown;
+    QStringList explanations;
+    bool acceptLogin = true;
     QStringList differences;
     QString comment;
     QString screenshotFolder = QString::fromLocal8Bit(qgetenv("ORV_SCREENSHOTS"));
@@ -472,6 +475,20 @@ TEST_F(SourceControlJourney, AStoredLoginThatFailsIsSaidOnceAfterTheWindowIsShow
         << outputLines().join(u'\n').toStdString();
     QTest::qWait(200);
     EXPECT_EQ(failures(), 1) << outputLines().join(u'\n').toStdString();
+    // The report is an error, line by line: none carries the tick of a success.
+    auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+    ASSERT_NE(log, nullptr);
+    for (BuildLogItem* item : log->items()) {
+        if (item->messageText() == QLatin1String("Source Control")) {
+            EXPECT_GT(item->errors, 0);
+        }
+        if (item->parent()
+            && static_cast<BuildLogItem*>(item->parent())->messageText()
+                == QLatin1String("Source Control")) {
+            EXPECT_NE(item->flags() & BuildLog::KindMask, int(BuildLog::Success))
+                << item->messageText().toStdString();
+        }
+    }
     for (const QString& dialog : shown)
         EXPECT_FALSE(dialog.endsWith(QStringLiteral("(before the window)")))
             << dialog.toStdString();
@@ -512,6 +529,31 @@ TEST_F(SourceControlJourney, AWorkingCopyOfTheUsersRepositoryConnectsWhenItOpens
     shown.clear();
     main->openSolution(work + QStringLiteral("/Sum.hzp"));
     EXPECT_EQ(shown, QStringList { QStringLiteral("CVS Login: :ext:nobody@far.example:/cvs") });
+}
+
+TEST_F(SourceControlJourney, ASessionsStrangeRootSaysWhereItComesFromAndCancelLeavesCvsOff)
+{
+    const QString far = QStringLiteral(":ext:nobody@far.example:/cvs");
+    writeSession(far);
+    {
+        EnvironmentSettings settings;
+        settings.defineProperties(install.path());
+        enableCvs(repo);
+    }
+    acceptLogin = false;
+    VindleWindow* main = start({ QStringLiteral("orvane"), work + QStringLiteral("/Sum.hzp") });
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !explanations.isEmpty(); }, 10000));
+    EXPECT_EQ(shown, QStringList { QStringLiteral("CVS Login: ") + far });
+    const QString text = explanations.value(0);
+    EXPECT_TRUE(text.contains(far)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("session of this solution"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("keeps it trusted"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("remote shell"))) << text.toStdString();
+    ASSERT_NE(sourceControlProvider(), nullptr);
+    EXPECT_FALSE(sourceControlProvider()->isLoggedIn());
+    ASSERT_TRUE(QTest::qWaitFor([] { return row(QStringLiteral("sum.s")) != nullptr; }, 10000));
+    EXPECT_FALSE(row(QStringLiteral("sum.s"))->controlled);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/EnvironmentSettings.h"
 #include "core/ProjectSystem.h"
 #include "ide/commands/Actions.h"
+#include "ide/images/EmbeddedImages.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
 #include "ide/services/SessionObject.h"
@@ -132,6 +133,13 @@ TEST_F(StartUpTest, ShowsItsProgressInOrderAndDocksTheToolWindowsItHas)
     // Without an editor the focus is the main window's, not a tool window's, so the caption
     // names no window.
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane for MSP430"));
+    // The window carries the product's icon at the sizes of the installed icon theme.
+    EXPECT_EQ(window->windowIcon().availableSizes(),
+        QList<QSize>(
+            { QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(128, 128), QSize(256, 256) }));
+    EXPECT_EQ(window->windowIcon().pixmap(QSize(256, 256)).toImage(),
+        productIcon256()->toImage().convertToFormat(
+            window->windowIcon().pixmap(QSize(256, 256)).toImage().format()));
     EXPECT_EQ(QApplication::focusWidget(), window);
     QStringList menus;
     for (QAction* menu : window->menuBar()->actions())

@@ -71,10 +71,10 @@ char waitFailure[96] = "";
 void noteWaitFailure()
 {
     if (errno == ECANCELED)
-        std::snprintf(waitFailure, sizeof waitFailure, "Cancelled by the user.\n");
+        std::snprintf(waitFailure, sizeof waitFailure, "The wait for the server was cancelled.\n");
     else if (errno == ETIMEDOUT)
-        std::snprintf(waitFailure, sizeof waitFailure,
-            "The server did not answer within %d seconds.\n", timeoutMs / 1000);
+        std::snprintf(waitFailure, sizeof waitFailure, "The server timed out after %d s.\n",
+            timeoutMs / 1000);
     std::snprintf(lastError, sizeof lastError, "%s", waitFailure);
 }
 

@@ -24,7 +24,8 @@ void sosSetError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // --- waiting --------------------------------------------------------------------------------
 
 // Called between the steps of a wait with the milliseconds waited so far; false cancels the
-// wait (the call then fails with "Cancelled by the user."). An empty hook waits quietly.
+// wait (the call then fails with "The wait for the server was cancelled."). An empty hook waits
+// quietly.
 using SOSWaitHook = std::function<bool(int waited)>;
 void sosSetWaitHook(SOSWaitHook hook);
 // How long a connect, read or write may wait without progress (30 s unless changed).

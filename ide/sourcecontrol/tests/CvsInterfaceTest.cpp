@@ -85,6 +85,10 @@ protected:
             }
             if (auto* login = qobject_cast<CVSLoginDialog*>(dialog)) {
                 shown.append({ login->windowTitle(), login->cvsRoot() });
+                explanations.append(login->explanation());
+                login->adjustSize();
+                rootVisible = login->rootEdit()->width()
+                    >= login->rootEdit()->fontMetrics().horizontalAdvance(login->cvsRoot());
                 if (!typedRoot.isNull())
                     login->rootEdit()->setText(typedRoot);
                 return acceptLogin ? int(QDialog::Accepted) : int(QDialog::Rejected);
@@ -198,6 +202,8 @@ protected:
     QList<Shown> shown;
     bool acceptLogin = true;
     QString typedRoot;
+    QStringList explanations;
+    bool rootVisible = false;
     std::vector<std::unique_ptr<ProjectElement>> nodes;
 };
 
@@ -491,6 +497,45 @@ TEST_F(CvsTest, LoginAndSessionRoots)
     silent.saveSession(document, saved);
     EXPECT_EQ(saved.firstChildElement(QStringLiteral("Login")).attribute(QStringLiteral("CVSRoot")),
         repo);
+}
+
+TEST_F(CvsTest, ASessionsRootIsShownWholeWithWhereItComesFromAndWhatItRuns)
+{
+    const QString far = QStringLiteral(":ext:a-rather-long-user-name@build-server-42.far-away."
+                                       "example.org:/srv/repositories/cvs/firmware/msp430");
+    struct Case {
+        QString root;
+        bool accept;
+        bool remoteShell;
+    };
+    const Case cases[] = {
+        { far, false, true },
+        { QStringLiteral(":pserver:anonymous@cvs.example.org:/cvsroot"), false, false },
+        { far, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root.toStdString());
+        shown.clear();
+        explanations.clear();
+        rootVisible = false;
+        acceptLogin = c.accept;
+        CVSInterface restored;
+        logIn(restored, c.root);
+        ASSERT_EQ(explanations.size(), 1);
+        const QString text = explanations[0];
+        EXPECT_TRUE(text.contains(c.root)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("session of this solution"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("keeps it trusted"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QLatin1String("remote shell")), c.remoteShell)
+            << text.toStdString();
+        EXPECT_TRUE(rootVisible);
+        EXPECT_EQ(restored.isLoggedIn(), c.accept);
+    }
+    // The login command asks for the user's own root and needs no such word.
+    explanations.clear();
+    provider.login();
+    ASSERT_EQ(explanations.size(), 1);
+    EXPECT_TRUE(explanations[0].isEmpty());
 }
 
 TEST_F(CvsTest, AnEmptyExecutableRunsCvsFromThePath)

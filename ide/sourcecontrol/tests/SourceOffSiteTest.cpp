@@ -13,9 +13,11 @@
 #include "ide/widgets/VindleListView.h"
 #include "ide/widgets/VindleMessageBox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDomDocument>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -65,6 +68,10 @@ protected:
     int answer(QDialog* dialog)
     {
         if (auto* server = qobject_cast<SOSServerDialog*>(dialog)) {
+            if (serverPort) {
+                server->serverEdit->setText(QStringLiteral("127.0.0.1"));
+                server->portEdit->setText(QString::number(serverPort));
+            }
             shown << server->windowTitle() + ":" + server->serverEdit->text();
             return acceptServer ? QDialog::Accepted : QDialog::Rejected;
         }
@@ -156,6 +163,7 @@ protected:
     SourceOffSiteInterface provider;
     QStringList shown;
     bool acceptServer = true;
+    int serverPort = 0;
     std::mutex mutex;
     QList<QByteArray> requests;
     std::map<int, QByteArray> replyTable;
@@ -366,10 +374,54 @@ TEST_F(SosProviderTest, APlainLoginIsAskedOncePerServerAndASilentServerTimesOut)
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(2400));
     EXPECT_FALSE(provider.isLoggedIn());
     EXPECT_GT(ticks, 3);
-    EXPECT_NE(QString::fromLocal8Bit(sosLastError()).indexOf(QLatin1String("did not answer")), -1)
+    EXPECT_NE(
+        QString::fromLocal8Bit(sosLastError()).indexOf(QLatin1String("timed out after 1 s")), -1)
         << sosLastError();
     sosSetTimeout(30000);
     silent.join();
+}
+
+TEST_F(SosProviderTest, AServerThatNeverGreetsIsSaidToHaveTimedOutOrTheWaitCancelled)
+{
+    // The connection is taken and nothing is ever said: the message tells what ended the
+    // wait, not a server response that never came.
+    struct Case {
+        bool cancel;
+        const char* said;
+    };
+    for (const Case c : { Case { false, "timed out after 1 s" }, Case { true, "cancelled" } }) {
+        SCOPED_TRACE(c.said);
+        std::atomic<bool> done { false };
+        SosTestServer silent([&done](SosTestPeer&) {
+            while (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+        sosSetTimeout(c.cancel ? 600000 : 1000);
+        serverPort = silent.port();
+        // The user presses Cancel in the box that shows the wait.
+        QTimer press;
+        if (c.cancel) {
+            QObject::connect(&press, &QTimer::timeout, [] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QProgressDialog*>(widget); box && box->isVisible())
+                        box->cancel();
+            });
+            press.start(50);
+        }
+        shown.clear();
+        provider.login();
+        press.stop();
+        done = true;
+        silent.join();
+        sosSetTimeout(30000);
+        ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown[1].startsWith(QLatin1String("GetDatabases:"))) << shown[1].toStdString();
+        EXPECT_TRUE(shown[1].contains(QLatin1String(c.said))) << shown[1].toStdString();
+        EXPECT_TRUE(shown[1].contains(QString::number(serverPort))) << shown[1].toStdString();
+        EXPECT_FALSE(shown[1].contains(QLatin1String("Server response"))) << shown[1].toStdString();
+        EXPECT_FALSE(provider.isLoggedIn());
+    }
+    serverPort = 0;
 }
 
 TEST_F(SosProviderTest, ADeclinedSolutionStaysSilent)

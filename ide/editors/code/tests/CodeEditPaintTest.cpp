@@ -86,6 +86,19 @@ TEST(CodeEditPaint, ANulByteIsShownAsAMarkAndTheTextAfterItStaysInView)
     for (int column = 0; column < 6; ++column)
         EXPECT_TRUE(inked(column)) << column;
     EXPECT_FALSE(inked(7));
+
+    // The mark is the editor's own, not a glyph the font may lack: a NUL's cell looks unlike
+    // a blank and unlike the cell of a character that no font has (a private-use one).
+    auto missing = makeEditor(QString());
+    missing->setText(QString::fromUtf16(u"a\uE000b \0", 5));
+    const QImage other = grabEditor(*missing);
+    const auto cell = [&](const QImage& from, int column) {
+        return from.copy(editor->marginWidth() + column * editor->charWidth(), 0,
+            editor->charWidth(), editor->lineHeight());
+    };
+    EXPECT_NE(cell(other, 4), cell(other, 1));
+    EXPECT_NE(cell(other, 4), cell(other, 3));
+    EXPECT_EQ(cell(other, 4), cell(image, 1));
 }
 
 TEST(CodeEditPaint, ALongLineScrolledSidewaysShowsTheColumnsInView)

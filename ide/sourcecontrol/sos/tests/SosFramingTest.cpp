@@ -343,8 +343,7 @@ TEST(SosFraming, ASilentServerTimesOutAndAWaitCanBeCancelled)
         const auto took = std::chrono::steady_clock::now() - begun;
         EXPECT_LT(took, std::chrono::milliseconds(2000));
         EXPECT_GE(took, std::chrono::milliseconds(900));
-        EXPECT_NE(std::strstr(sosLastError(), "did not answer within 1 seconds"), nullptr)
-            << sosLastError();
+        EXPECT_NE(std::strstr(sosLastError(), "timed out after 1 s"), nullptr) << sosLastError();
         EXPECT_GT(calls, 10);
         server.join();
     }
@@ -359,7 +358,8 @@ TEST(SosFraming, ASilentServerTimesOutAndAWaitCanBeCancelled)
         SOSMessage reply;
         EXPECT_LT(sosReceiveReply(client.socket, &reply, &client.connection), 0);
         EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(1000));
-        EXPECT_NE(std::strstr(sosLastError(), "Cancelled by the user."), nullptr) << sosLastError();
+        EXPECT_NE(std::strstr(sosLastError(), "The wait for the server was cancelled."), nullptr)
+            << sosLastError();
         server.join();
     }
     sosSetWaitHook({});
