@@ -5,8 +5,8 @@
 // the window pages list theirs from. Run by the build, so the pages cannot drift from the
 // program.
 
-#include "core/EnvironmentSettings.h"
 #include "core/AtomicFile.h"
+#include "core/EnvironmentSettings.h"
 #include "ide/commands/Actions.h"
 
 #include <QApplication>
