@@ -24,6 +24,18 @@ bool isWriteProtected(const QString& path)
     return QFileInfo::exists(path) && !fileIsWritable(path);
 }
 
+// A box with one OK button over the window the user is in.
+void tellUser(CodeEditMessage::Icon icon, const QString& caption, const QString& text)
+{
+    CodeEditMessage box;
+    box.parent = QApplication::activeWindow();
+    box.icon = icon;
+    box.caption = caption;
+    box.text = text;
+    box.buttons = { QStringLiteral("OK") };
+    askCodeEditMessage(box);
+}
+
 } // namespace
 
 bool CodeEdit::load(const Path& path)
@@ -130,13 +142,7 @@ bool CodeEdit::writeDocument(const QString& name, bool* savedElsewhere)
                                             "kept in %2")
                                  .arg(name, result.keptCopy);
         emit message(text);
-        CodeEditMessage box;
-        box.parent = QApplication::activeWindow();
-        box.icon = CodeEditMessage::Information;
-        box.caption = QStringLiteral("Save");
-        box.text = text;
-        box.buttons = { QStringLiteral("OK") };
-        askCodeEditMessage(box);
+        tellUser(CodeEditMessage::Information, QStringLiteral("Save"), text);
     }
     savedFileSize_ = int(qMin<qsizetype>(bytes.size(), std::numeric_limits<int>::max()));
     savedLineCount_ = buffer_.lineCount();
@@ -282,13 +288,7 @@ bool CodeEdit::saveAndClose()
 void CodeEdit::warning(const QString& text)
 {
     emit message(text);
-    CodeEditMessage box;
-    box.parent = QApplication::activeWindow();
-    box.icon = CodeEditMessage::Warning;
-    box.caption = QStringLiteral("Warning");
-    box.text = text;
-    box.buttons = { QStringLiteral("OK") };
-    askCodeEditMessage(box);
+    tellUser(CodeEditMessage::Warning, QStringLiteral("Warning"), text);
 }
 
 void CodeEdit::setBackupDepth(int depth)
