@@ -641,8 +641,9 @@ void VindleWindow::fitSideColumnsToContents()
                 if (QWidget* page = group->page(index); page && group->isPageShown(page))
                     needed = std::max(needed, page->sizeHint().width() + 8);
         }
-        // The documents keep at least a third.
-        const int width = std::min(needed, total / 3);
+        // The column takes what its windows need from the documents, which keep at least
+        // a third.
+        const int width = std::min(needed, sizes[side] + sizes[1] - total / 3);
         if (width > sizes[side]) {
             sizes[1] -= width - sizes[side];
             sizes[side] = width;

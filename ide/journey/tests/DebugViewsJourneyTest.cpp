@@ -7,6 +7,7 @@
 #include "core/EnvironmentSettings.h"
 #include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/debugwindows/DisassemblyCodeEdit.h"
+#include "ide/main/tests/DockMenus.h"
 #include "ide/widgets/DialogHooks.h"
 
 #include <QCheckBox>
@@ -111,6 +112,59 @@ TEST_F(DebugViews, TipsShowOverAVariableAndTheBreakpointMarginAndGoWhenTheMouseL
     pressEnabled("DebugStop", QKeySequence(Qt::SHIFT | Qt::Key_F5));
     ASSERT_TRUE(waitState(VindleWindow::Idle));
     EXPECT_TRUE(otherQuestions.isEmpty()) << otherQuestions.join('\n').toStdString();
+}
+
+TEST_F(DebugViews, WhileDebuggingAWindowSentToAnySiteByMenuOrDragShowsAtAUsableSize)
+{
+    ORV_REQUIRE_PROGRAM("mspdebug");
+    using namespace dockmenus;
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(stopAtMain());
+    leaveNothingAtTheLeft(main);
+    auto* favorites = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("favoritesWindow")));
+    ASSERT_NE(favorites, nullptr);
+    const auto showFavorites = [&] {
+        main->updateGUI(main);
+        VindleAction* show = command("ShowFavoritesWindow");
+        ASSERT_NE(show, nullptr);
+        ASSERT_TRUE(show->isEnabled());
+        show->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return favorites->isVisible(); }, 10000));
+        QCoreApplication::processEvents();
+    };
+    for (const auto& c : sendings) {
+        if (!favorites->isVisible()) {
+            ASSERT_NO_FATAL_FAILURE(showFavorites());
+        }
+        ASSERT_TRUE(chooseFromTabMenu(favorites, c.command)) << c.command;
+        QCoreApplication::processEvents();
+        EXPECT_GE(main->dockSiteAt(c.site)->tabGroup()->indexOf(favorites), 0) << c.command;
+        EXPECT_TRUE(favorites->isVisible()) << c.command;
+        EXPECT_GE(favorites->width(), 100) << c.command;
+        EXPECT_GE(favorites->height(), 60) << c.command;
+    }
+    // The layout again leaves nothing at the left; the window goes out of its site by its
+    // header over the documents, then by the floating window's header against the left edge.
+    ASSERT_NO_FATAL_FAILURE(showFavorites());
+    ASSERT_TRUE(chooseFromTabMenu(favorites, "WindowDockBottomRight"));
+    leaveNothingAtTheLeft(main);
+    VindleDockSite* site = main->dockSiteAt(VindleWindow::BottomRight);
+    ASSERT_GE(site->tabGroup()->indexOf(favorites), 0);
+    const QPoint documents = main->mapToGlobal(QPoint(500, 400));
+    dragHeader(site->header(), { documents - QPoint(20, 0), documents });
+    auto* floating = qobject_cast<VindleFloatingWindow*>(favorites->window());
+    ASSERT_NE(floating, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return floating->isVisible(); }, 10000));
+    const QPoint edge = main->mapToGlobal(QPoint(10, 400));
+    dragHeader(floating->header(), { edge + QPoint(60, 0), edge });
+    EXPECT_EQ(favorites->window(), main);
+    EXPECT_GE(main->dockSiteAt(VindleWindow::TopLeft)->tabGroup()->indexOf(favorites), 0);
+    EXPECT_TRUE(favorites->isVisible());
+    EXPECT_GE(favorites->width(), 100);
+    EXPECT_GE(favorites->height(), 60);
+
+    pressEnabled("DebugStop", QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    ASSERT_TRUE(waitState(VindleWindow::Idle));
 }
 
 TEST_F(DebugViews, TheDisassemblyViewFollowsTheOptionsDialogsDisassemblySettings)

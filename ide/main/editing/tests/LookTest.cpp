@@ -338,4 +338,41 @@ TEST_F(ColumnLook, AFirstStartGivesTheExplorersColumnRoomForItsNames)
         EXPECT_GE(list->header()->sectionSize(section), list->header()->sectionSizeHint(section));
 }
 
+TEST_F(ColumnLook, AFirstStartShowsThePropertiesHeadingsWhole)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto* properties = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("PropertiesWindow")));
+    ASSERT_NE(properties, nullptr);
+    auto* grid = properties->findChild<PropertyListView*>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->isVisible());
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // A heading spans the grid's width, its text after the expander's 20 pixels.
+    QStringList cut;
+    int headings = 0;
+    for (QTreeWidgetItemIterator it(grid); *it; ++it) {
+        if (!(*it)->isFirstColumnSpanned())
+            continue;
+        ++headings;
+        const int needed = 20 + metrics.horizontalAdvance((*it)->text(0));
+        if (needed > grid->viewport()->width())
+            cut.append(QStringLiteral("%1: %2 of %3")
+                           .arg((*it)->text(0))
+                           .arg(grid->viewport()->width())
+                           .arg(needed));
+    }
+    EXPECT_GT(headings, 0);
+    EXPECT_TRUE(cut.isEmpty()) << window->width() << "\n" << cut.join(u'\n').toStdString();
+    // The documents keep at least a third of the window.
+    int sides = 0;
+    for (QSplitter* column : { window->leftColumn(), window->rightColumn() })
+        if (column->isVisible())
+            sides += column->width();
+    EXPECT_GE(window->width() - sides, window->width() / 3);
+}
+
 } // namespace

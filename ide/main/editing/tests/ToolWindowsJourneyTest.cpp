@@ -6,6 +6,8 @@
 
 #include "core/EnvironmentSettings.h"
 
+#include "ide/main/tests/DockMenus.h"
+
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/editors/code/CodeEditUndo.h"
 #include "ide/editors/memorymap/MemoryMapEdit.h"
@@ -20,6 +22,7 @@
 #include "ide/widgets/FileDialog.h"
 #include "ide/widgets/FindComboBoxes.h"
 #include "ide/widgets/PropertyControls.h"
+#include "ide/widgets/VindleDockHeader.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleStatusBar.h"
@@ -53,6 +56,7 @@ public slots:
 
 namespace {
 
+using namespace dockmenus;
 using ToolWindowsJourney = EditingJourney;
 
 void writeText(const QString& path, const QByteArray& text)
@@ -451,68 +455,15 @@ TEST_F(ToolWindowsJourney, ProjectOptionsShowsItsTabsAndHeadingsWhole)
                                << cut.join(u'\n').toStdString();
 }
 
-// Right-clicks the window's tab and chooses the command in the menu that opens.
-bool chooseFromTabMenu(QWidget* tool, const char* command)
-{
-    auto* group = qobject_cast<VindleTabGroup*>(tool->parentWidget());
-    for (QWidget* up = tool->parentWidget(); up && !group; up = up->parentWidget())
-        group = qobject_cast<VindleTabGroup*>(up);
-    if (!group || !group->tabOf(tool))
-        return false;
-    VindleTabBar* bar = group->tabBar();
-    const QPoint point = group->tabOf(tool)->rect().center();
-    bool chosen = false;
-    QTimer::singleShot(0, bar, [&] {
-        QMenu* menu = nullptr;
-        (void)QTest::qWaitFor(
-            [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
-        if (!menu)
-            return;
-        for (QAction* action : menu->actions())
-            if (action->objectName() == QLatin1String(command) && action->isEnabled()) {
-                menu->close();
-                action->trigger();
-                chosen = true;
-                return;
-            }
-        menu->close();
-    });
-    QTest::mouseClick(bar, Qt::RightButton, {}, point);
-    QCoreApplication::processEvents();
-    return chosen;
-}
-
 TEST_F(ToolWindowsJourney, AWindowSentToAnySiteByItsTabMenuShowsAtAUsableSize)
 {
     ASSERT_NE(startOnExample(), nullptr);
-    window->resize(1200, 800);
-    QCoreApplication::processEvents();
-    // The layout a session left with nothing at the left: that column has no width.
-    EnvironmentSettings* settings = EnvironmentSettings::current();
-    settings->mainWindowMainSplitter->setValue(QStringLiteral("0,920,280"));
-    settings->mainWindowCentralSplitter->setValue(QStringLiteral("800,0"));
-    settings->mainWindowLeftSplitter->setValue(QStringLiteral("0,0,0"));
-    settings->mainWindowRightSplitter->setValue(QStringLiteral("0,0,800"));
-    window->restoreSplitterSizes();
-    QCoreApplication::processEvents();
+    leaveNothingAtTheLeft(window);
     ASSERT_TRUE(fire("ShowFavoritesWindow"));
     auto* favorites = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("favoritesWindow")));
     ASSERT_NE(favorites, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return favorites->isVisible(); }, 10000));
-    const struct {
-        const char* command;
-        int site;
-    } sites[] = {
-        { "WindowDockTopLeft", VindleWindow::TopLeft },
-        { "WindowDockMiddleLeft", VindleWindow::MiddleLeft },
-        { "WindowDockBottomLeft", VindleWindow::BottomLeft },
-        { "WindowDockBottom", VindleWindow::Bottom },
-        { "WindowDockTopRight", VindleWindow::TopRight },
-        { "WindowDockMiddleRight", VindleWindow::MiddleRight },
-        { "WindowDockBottomRight", VindleWindow::BottomRight },
-        { "WindowDockTopLeft", VindleWindow::TopLeft },
-    };
-    for (const auto& c : sites) {
+    for (const auto& c : sendings) {
         if (!favorites->isVisible()) {
             ASSERT_TRUE(fire("ShowFavoritesWindow"));
         }
@@ -531,6 +482,66 @@ TEST_F(ToolWindowsJourney, AWindowSentToAnySiteByItsTabMenuShowsAtAUsableSize)
     ASSERT_TRUE(QTest::qWaitFor([&] { return navigator->isVisible(); }, 10000));
     QCoreApplication::processEvents();
     EXPECT_GE(navigator->height(), navigator->minimumSizeHint().height());
+}
+
+TEST_F(ToolWindowsJourney, AFloatingWindowDraggedToTheLeftEdgeDocksThereAtAUsableSize)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    leaveNothingAtTheLeft(window);
+    ASSERT_TRUE(fire("ShowFavoritesWindow"));
+    auto* favorites = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("favoritesWindow")));
+    ASSERT_NE(favorites, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return favorites->isVisible(); }, 10000));
+    VindleDockSite* site = window->dockSiteAt(VindleWindow::BottomRight);
+    ASSERT_GE(site->tabGroup()->indexOf(favorites), 0);
+    // Out of its site by its header, over the documents: it floats there.
+    const QPoint documents = window->mapToGlobal(QPoint(500, 400));
+    dragHeader(site->header(), { documents - QPoint(20, 0), documents });
+    auto* floating = qobject_cast<VindleFloatingWindow*>(favorites->window());
+    ASSERT_NE(floating, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return floating->isVisible(); }, 10000));
+    // By the floating window's header against the left edge of the main window.
+    const QPoint edge = window->mapToGlobal(QPoint(10, 400));
+    dragHeader(floating->header(), { edge + QPoint(60, 0), edge });
+    EXPECT_EQ(favorites->window(), window);
+    EXPECT_GE(window->dockSiteAt(VindleWindow::TopLeft)->tabGroup()->indexOf(favorites), 0);
+    EXPECT_TRUE(favorites->isVisible());
+    EXPECT_GE(favorites->width(), 100);
+    EXPECT_GE(favorites->height(), 60);
+}
+
+TEST_F(ToolWindowsJourney, InFullScreenAWindowSentToAnySiteByItsHeaderMenuShowsAtAUsableSize)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    leaveNothingAtTheLeft(window);
+    ASSERT_TRUE(fire("ViewFullScreen"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fire("ShowFavoritesWindow"));
+    auto* favorites = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("favoritesWindow")));
+    ASSERT_NE(favorites, nullptr);
+    int withoutTabs = 0;
+    for (const auto& c : sendings) {
+        if (!favorites->isVisible()) {
+            ASSERT_TRUE(fire("ShowFavoritesWindow"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return favorites->isVisible(); }, 10000));
+        QCoreApplication::processEvents();
+        // Alone in its site the window shows no tab: only the header is there to right-click.
+        auto* group = qobject_cast<VindleTabGroup*>(favorites->parentWidget());
+        for (QWidget* up = favorites->parentWidget(); up && !group; up = up->parentWidget())
+            group = qobject_cast<VindleTabGroup*>(up);
+        ASSERT_NE(group, nullptr);
+        if (!group->tabBar()->isVisible())
+            ++withoutTabs;
+        ASSERT_TRUE(chooseFromHeaderMenu(favorites, c.command)) << c.command;
+        QCoreApplication::processEvents();
+        EXPECT_GE(window->dockSiteAt(c.site)->tabGroup()->indexOf(favorites), 0) << c.command;
+        EXPECT_TRUE(favorites->isVisible()) << c.command;
+        EXPECT_GE(favorites->width(), 100) << c.command;
+        EXPECT_GE(favorites->height(), 60) << c.command;
+    }
+    EXPECT_GE(withoutTabs, 4);
+    ASSERT_TRUE(fire("ViewFullScreen"));
 }
 
 } // namespace
