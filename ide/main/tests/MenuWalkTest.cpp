@@ -1666,12 +1666,15 @@ TEST_F(MenuWalk, TheTracePagesListTheContextMenusOfAStoppedProgram)
     }
 }
 
-// The Project Explorer's menus on the solution, the project and a file of the example, and
-// the code editor's on a word, each as a right click opens it.
+// The Project Explorer's menus on the solution, the project and a file of the example, the
+// code editor's on a word and the Symbol Browser's on a symbol of the built example, each as
+// a right click opens it.
 TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
 {
     ASSERT_NE(
         start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    QTest::keyClick(main, Qt::Key_F7);
+    ASSERT_TRUE(buildCompletes()) << buildLogText();
     const auto [menu, show] = menuEntry(main, "ShowProjectExplorer");
     ASSERT_NE(show, nullptr);
     show->trigger();
@@ -1719,6 +1722,31 @@ TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
         opened.append(readText(entry.mid(1)).replace(quoted, QStringLiteral("\"word\"")));
     EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
         pageContextMenu(QStringLiteral("code-edit.htm")).join(QStringLiteral(" | ")).toStdString());
+
+    // The symbol's name is in its menu; the page calls it "symbol".
+    const auto [windowsMenu, showSymbols] = menuEntry(main, "ShowSymbolsWindow");
+    ASSERT_NE(showSymbols, nullptr);
+    showSymbols->trigger();
+    QTreeWidget* symbols = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window :
+                main->findChildren<QWidget*>(QStringLiteral("$ide_symbols_window")))
+                if (window->isVisible())
+                    symbols = window->findChild<QTreeWidget*>();
+            return symbols && symbols->isVisible() && symbols->topLevelItemCount() > 0;
+        },
+        10000));
+    QTreeWidgetItem* symbol = symbols->topLevelItem(0);
+    symbols->scrollToItem(symbol);
+    const QPoint on = symbols->visualItemRect(symbol).center();
+    opened.clear();
+    for (const QString& entry : contextMenuAt(symbols->viewport(), on))
+        opened.append(readText(entry.mid(1)).replace(quoted, QStringLiteral("\"symbol\"")));
+    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+        pageContextMenu(QStringLiteral("ide_symbols_window.htm"))
+            .join(QStringLiteral(" | "))
+            .toStdString());
 }
 
 namespace {
