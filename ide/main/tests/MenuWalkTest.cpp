@@ -1532,8 +1532,10 @@ TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
     const Case cases[] = {
         { "ShowAutosWindow", "ide_autos_window.htm", byHelpName("$ide_autos_window") },
         { "ShowLocalsWindow", "ide_locals_window.htm", headingsOf("$ide_locals_window") },
-        { "ShowGlobalsWindow", "ide_globals_window.htm", headingsOf("$ide_globals_window") },
-        { "ShowRegister1Window", "ide_register_window.htm", headingsOf("$ide_register_window") },
+        { "ShowGlobalsWindow", "ide_globals_window.htm#headings",
+            headingsOf("$ide_globals_window") },
+        { "ShowRegister1Window", "ide_register_window.htm#headings",
+            headingsOf("$ide_register_window") },
         { "ShowThreadsWindow", "ide_threads_window.htm", byHelpName("$ide_threads_window") },
         { "ShowJavaScriptConsoleWindow", "ide_javascript_console_window.htm",
             byHelpName("$ide_javascript_console_window") },
@@ -1571,7 +1573,10 @@ TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
             } },
     };
     for (const Case& c : cases) {
-        const QStringList listed = pageContextMenu(QString::fromLatin1(c.page));
+        // "page#id": the list of that id on the page.
+        const QString page = QString::fromLatin1(c.page);
+        const QStringList listed = pageContextMenu(
+            page.section(QLatin1Char('#'), 0, 0), page.section(QLatin1Char('#'), 1));
         ASSERT_FALSE(listed.isEmpty()) << c.page;
         const auto [menu, show] = menuEntry(main, c.show);
         ASSERT_NE(show, nullptr) << c.show;
@@ -1621,8 +1626,8 @@ TEST_F(MenuWalk, TheCallStackPageListsTheContextMenuOfAFrame)
             .toStdString());
 }
 
-// The Execution Counts and Trace windows' context menus in their list, on a stopped
-// program.
+// The Execution Counts and Trace windows' context menus in their list, and the Globals and
+// Registers windows' on a row, on a stopped program.
 TEST_F(MenuWalk, TheTracePagesListTheContextMenusOfAStoppedProgram)
 {
     ASSERT_NO_FATAL_FAILURE(openBuildAndConnect());
@@ -1660,6 +1665,47 @@ TEST_F(MenuWalk, TheTracePagesListTheContextMenusOfAStoppedProgram)
         QStringList opened;
         for (const QString& entry :
             contextMenuAt(area, QPoint(area->width() / 2, area->height() - 3)))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            listed.join(QStringLiteral(" | ")).toStdString());
+    }
+
+    // A variable of the example (its "total") and a register (the first of its group).
+    const struct {
+        const char* show;
+        const char* name;
+        const char* page;
+        const char* id;
+    } rows[] = {
+        { "ShowGlobalsWindow", "$ide_globals_window", "ide_globals_window.htm", "variable" },
+        { "ShowRegister1Window", "$ide_register_window", "ide_register_window.htm", "register" },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.page);
+        const QStringList listed
+            = pageContextMenu(QString::fromLatin1(r.page), QString::fromLatin1(r.id));
+        ASSERT_FALSE(listed.isEmpty());
+        const auto [menu, show] = menuEntry(main, r.show);
+        ASSERT_NE(show, nullptr);
+        show->trigger();
+        QTreeWidget* list = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* window : main->findChildren<QWidget*>(QString::fromLatin1(r.name)))
+                    if (window->isVisible())
+                        list = window->findChild<QTreeWidget*>();
+                return list && list->isVisible() && list->topLevelItemCount() > 0;
+            },
+            10000));
+        list->expandAll();
+        QTreeWidgetItem* item = list->topLevelItem(0);
+        if (item->childCount())
+            item = item->child(0);
+        list->scrollToItem(item);
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QStringList opened;
+        for (const QString& entry : contextMenuAt(list->viewport(), at))
             opened.append(readText(entry.mid(1)));
         EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
             listed.join(QStringLiteral(" | ")).toStdString());
