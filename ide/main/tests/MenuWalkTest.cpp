@@ -1626,8 +1626,9 @@ TEST_F(MenuWalk, TheCallStackPageListsTheContextMenuOfAFrame)
             .toStdString());
 }
 
-// The Execution Counts and Trace windows' context menus in their list, and the Globals and
-// Registers windows' on a row, on a stopped program.
+// The Execution Counts and Trace windows' context menus in their list, the binary editor's
+// on the memory exported to it, and the Globals and Registers windows' on a row, on a
+// stopped program.
 TEST_F(MenuWalk, TheTracePagesListTheContextMenusOfAStoppedProgram)
 {
     ASSERT_NO_FATAL_FAILURE(openBuildAndConnect());
@@ -1669,6 +1670,41 @@ TEST_F(MenuWalk, TheTracePagesListTheContextMenusOfAStoppedProgram)
         EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
             listed.join(QStringLiteral(" | ")).toStdString());
     }
+
+    // The memory shown, exported to a binary editor by the Memory window's menu entry, and
+    // the editor right-clicked where the user clicked into it.
+    const auto [memoryMenu, showMemory] = menuEntry(main, "ShowMemory1Window");
+    ASSERT_NE(showMemory, nullptr);
+    showMemory->trigger();
+    QAction* exportMemory = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (MemoryWindow* memory : main->findChildren<MemoryWindow*>())
+                if (memory->isVisible())
+                    for (QAction* action : memory->findChildren<QAction*>())
+                        if (readText(action->text()) == QLatin1String("Export To Binary Editor"))
+                            exportMemory = action;
+            return exportMemory != nullptr;
+        },
+        10000));
+    exportMemory->trigger();
+    QWidget* binary = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* editor : main->findChildren<QWidget*>(QStringLiteral("$ide_binary_edit")))
+                if (editor->isVisible())
+                    binary = editor;
+            return binary != nullptr;
+        },
+        10000));
+    QTest::mouseClick(binary, Qt::LeftButton, {}, QPoint(20, 20));
+    QStringList inBinary;
+    for (const QString& entry : contextMenuAt(binary, QPoint(20, 20)))
+        inBinary.append(readText(entry.mid(1)));
+    EXPECT_EQ(inBinary.join(QStringLiteral(" | ")).toStdString(),
+        pageContextMenu(QStringLiteral("ide_binary_edit.htm"))
+            .join(QStringLiteral(" | "))
+            .toStdString());
 
     // A variable of the example (its "total") and a register (the first of its group).
     const struct {
