@@ -56,6 +56,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -1916,4 +1917,51 @@ TEST_F(MenuWalk, TheSettingsAWindowPageNamesAreThoseOfTheOptionsDialog)
         }
     }
     EXPECT_GE(checked, 60);
+}
+
+// The Contents window's menus, below its entries and on a page of the installed manual.
+TEST_F(MenuWalk, TheHelpPageListsTheContextMenusOfTheContents)
+{
+    // A copy of the manual, so that the help's cache lands in the test's installation.
+    const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
+    for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (!file.endsWith(QLatin1String(".bin")))
+            programinstallation::copyInto(
+                install.path(), file, QStringLiteral("html/") + QDir(built).relativeFilePath(file));
+    }
+    ASSERT_NE(start(), nullptr);
+    const auto [menu, show] = menuEntry(main, "HelpContents");
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    auto* help = qobject_cast<HelpSystem*>(findGuiObject(QStringLiteral("HelpSystem")));
+    ASSERT_NE(help, nullptr);
+    HelpContentsList* list = help->contentsWindow()->contentsList();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [list] { return list->isVisible() && list->topLevelItemCount() > 0; }, 10000));
+    const QList<QTreeWidgetItem*> found
+        = list->findItems(QStringLiteral("Getting started"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    for (QTreeWidgetItem* up = found.first()->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    list->scrollToItem(found.first());
+    QWidget* area = list->viewport();
+    const struct {
+        const char* id;
+        QPoint at;
+    } cases[] = {
+        { "page", list->visualItemRect(found.first()).center() },
+        { "below", QPoint(area->width() / 2, area->height() - 3) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QStringList listed
+            = pageContextMenu(QStringLiteral("ide_help_window.htm"), QString::fromLatin1(c.id));
+        ASSERT_FALSE(listed.isEmpty());
+        QStringList opened;
+        for (const QString& entry : contextMenuAt(area, c.at))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            listed.join(QStringLiteral(" | ")).toStdString());
+    }
 }
