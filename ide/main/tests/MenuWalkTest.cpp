@@ -1750,8 +1750,8 @@ TEST_F(MenuWalk, TheTracePagesListTheContextMenusOfAStoppedProgram)
 }
 
 // The Project Explorer's menus on the solution, the project and a file of the example, the
-// code editor's on a word and the Symbol Browser's on a symbol of the built example, each as
-// a right click opens it.
+// memory map's that the project's menu shows, the code editor's on a word and the Symbol
+// Browser's on a symbol of the built example, each as a right click opens it.
 TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
 {
     ASSERT_NE(
@@ -1788,6 +1788,62 @@ TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QStringList opened;
         for (const QString& entry : contextMenuAt(list->viewport(), at))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            listed.join(QStringLiteral(" | ")).toStdString());
+    }
+
+    // View Memory Map, chosen on the project's menu, shows the device's memory map; its
+    // processor and a memory segment are right-clicked.
+    {
+        QTreeWidgetItem* project = rowNamed(QStringLiteral("Sum"));
+        ASSERT_NE(project, nullptr);
+        const QPoint at = list->visualItemRect(project).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            for (QAction* action : popup->actions())
+                if (readText(action->text()) == QLatin1String("View Memory Map")) {
+                    popup->close();
+                    action->trigger();
+                    chosen = true;
+                    return;
+                }
+            popup->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        ASSERT_TRUE(chosen);
+    }
+    QTreeWidget* map = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* editor :
+                main->findChildren<QWidget*>(QStringLiteral("$ide_memory_map_edit")))
+                if (editor->isVisible())
+                    map = qobject_cast<QTreeWidget*>(editor);
+            return map && map->topLevelItemCount() > 0;
+        },
+        10000));
+    map->expandAll();
+    QTreeWidgetItem* processor = map->topLevelItem(0);
+    ASSERT_GT(processor->childCount(), 0);
+    const struct {
+        const char* id;
+        QTreeWidgetItem* row;
+    } mapRows[] = { { "processor", processor }, { "segment", processor->child(0) } };
+    for (const auto& r : mapRows) {
+        SCOPED_TRACE(r.id);
+        const QStringList listed
+            = pageContextMenu(QStringLiteral("ide_memory_map_edit.htm"), QString::fromLatin1(r.id));
+        ASSERT_FALSE(listed.isEmpty());
+        map->scrollToItem(r.row);
+        QStringList opened;
+        for (const QString& entry :
+            contextMenuAt(map->viewport(), map->visualItemRect(r.row).center()))
             opened.append(readText(entry.mid(1)));
         EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
             listed.join(QStringLiteral(" | ")).toStdString());
