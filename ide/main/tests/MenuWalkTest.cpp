@@ -1750,8 +1750,8 @@ TEST_F(MenuWalk, TheTracePagesListTheContextMenusOfAStoppedProgram)
 }
 
 // The Project Explorer's menus on the solution, the project and a file of the example, the
-// memory map's that the project's menu shows, the code editor's on a word and the Symbol
-// Browser's on a symbol of the built example, each as a right click opens it.
+// build log's on a line, the memory map's that the project's menu shows, the code editor's on a
+// word and the Symbol Browser's on a symbol of the built example, each as a right click opens it.
 TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
 {
     ASSERT_NE(
@@ -1791,6 +1791,27 @@ TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
             opened.append(readText(entry.mid(1)));
         EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
             listed.join(QStringLiteral(" | ")).toStdString());
+    }
+
+    // A line of the build log, after the build.
+    {
+        QTreeWidget* log = nullptr;
+        for (QWidget* window :
+            main->findChildren<QWidget*>(QStringLiteral("$ide_build_log_window")))
+            if (window->isVisible())
+                log = window->findChild<QTreeWidget*>();
+        ASSERT_NE(log, nullptr);
+        ASSERT_GT(log->topLevelItemCount(), 0);
+        QTreeWidgetItem* line = log->topLevelItem(0);
+        log->scrollToItem(line);
+        QStringList opened;
+        for (const QString& entry :
+            contextMenuAt(log->viewport(), log->visualItemRect(line).center()))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            pageContextMenu(QStringLiteral("ide_build_log_window.htm"))
+                .join(QStringLiteral(" | "))
+                .toStdString());
     }
 
     // View Memory Map, chosen on the project's menu, shows the device's memory map; its
