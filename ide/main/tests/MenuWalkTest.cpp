@@ -25,8 +25,11 @@
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
+#include "ide/project/ProjectItem.h"
+#include "ide/project/ProjectWindow.h"
 #include "ide/services/ShellServices.h"
 #include "ide/settings/KeyboardMapDialog.h"
+#include "ide/settings/options/EnvironmentOptionsDialog.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/shell/tests/ShellTestSupport.h"
@@ -37,6 +40,7 @@
 #include "ide/toolwindows/help/viewer/PDFViewer.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/TextLogWidget.h"
+#include "ide/widgets/TreeDialogListView.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleListView.h"
@@ -52,8 +56,12 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLibrary>
 #include <QMenuBar>
 #include <QMetaMethod>
@@ -1307,10 +1315,11 @@ QString readText(QString text)
     return text.trimmed();
 }
 
-// The text of a page as a reader sees it, and the rows (cells) of its tables.
+// The text of a page as a reader sees it, and the rows (cells) of its tables of commands
+// (class "commands": the command, its keys and what it does).
 struct ReadPage {
     QString text;
-    QList<QStringList> rows; // of the command tables only
+    QList<QStringList> rows;
 };
 
 ReadPage readManualPage(const QString& path)
@@ -1322,10 +1331,11 @@ ReadPage readManualPage(const QString& path)
     QXmlStreamReader reader(&file);
     QString cell;
     bool inCell = false;
-    // Other tables (the licence page's libraries, a tool's options) name no commands.
     bool inCommands = false;
     while (!reader.atEnd()) {
         reader.readNext();
+        if (reader.isEndElement() && reader.name() == QLatin1String("table"))
+            inCommands = false;
         if (reader.isStartElement()) {
             if (reader.name() == QLatin1String("table"))
                 inCommands = reader.attributes().value(QLatin1String("class"))
@@ -1336,8 +1346,6 @@ ReadPage readManualPage(const QString& path)
                 inCell = true;
                 cell.clear();
             }
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("table")) {
-            inCommands = false;
         } else if (reader.isEndElement() && reader.name() == QLatin1String("td") && inCell) {
             inCell = false;
             if (!page.rows.isEmpty())
@@ -1462,7 +1470,8 @@ TEST_F(MenuWalk, TheKeysTheManualGivesACommandAreThoseOfTheRunningWindow)
 namespace {
 
 // The entries a window page lists for its context menu (<ul class="contextmenu">).
-QStringList pageContextMenu(const QString& page)
+// With an id, only the list of that id (a page with a menu for each kind of item).
+QStringList pageContextMenu(const QString& page, const QString& id = QString())
 {
     QStringList entries;
     QFile file(QStringLiteral(ORV_BUILD_DIR "/html/") + page);
@@ -1474,7 +1483,8 @@ QStringList pageContextMenu(const QString& page)
         reader.readNext();
         if (reader.isStartElement() && reader.name() == QLatin1String("ul"))
             inList
-                = reader.attributes().value(QLatin1String("class")) == QLatin1String("contextmenu");
+                = reader.attributes().value(QLatin1String("class")) == QLatin1String("contextmenu")
+                && (id.isEmpty() || reader.attributes().value(QLatin1String("id")) == id);
         else if (reader.isEndElement() && reader.name() == QLatin1String("ul"))
             inList = false;
         else if (inList && reader.isStartElement() && reader.name() == QLatin1String("li"))
@@ -1509,7 +1519,29 @@ TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
             return nullptr;
         };
     };
+    // The column headings of the window with the help name.
+    const auto headingsOf = [](const char* name) {
+        return [name](VindleWindow* window) -> QWidget* {
+            for (QWidget* widget : window->findChildren<QWidget*>(QString::fromLatin1(name)))
+                if (widget->isVisible())
+                    for (auto* header : widget->findChildren<QHeaderView*>())
+                        if (header->isVisible())
+                            return header->viewport();
+            return nullptr;
+        };
+    };
     const Case cases[] = {
+        { "ShowAutosWindow", "ide_autos_window.htm", byHelpName("$ide_autos_window") },
+        { "ShowLocalsWindow", "ide_locals_window.htm", headingsOf("$ide_locals_window") },
+        { "ShowGlobalsWindow", "ide_globals_window.htm#headings",
+            headingsOf("$ide_globals_window") },
+        { "ShowRegister1Window", "ide_register_window.htm#headings",
+            headingsOf("$ide_register_window") },
+        { "ShowThreadsWindow", "ide_threads_window.htm", byHelpName("$ide_threads_window") },
+        { "ShowJavaScriptConsoleWindow", "ide_javascript_console_window.htm",
+            byHelpName("$ide_javascript_console_window") },
+        { "ShowTerminalEmulatorWindow", "ide_terminal_emulator_window.htm",
+            byHelpName("$ide_terminal_emulator_window") },
         { "ShowTargetsWindow", "ide_targets_window.htm",
             [](VindleWindow* window) -> QWidget* {
                 auto* orvane = dynamic_cast<OrvaneWindow*>(window);
@@ -1542,7 +1574,10 @@ TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
             } },
     };
     for (const Case& c : cases) {
-        const QStringList listed = pageContextMenu(QString::fromLatin1(c.page));
+        // "page#id": the list of that id on the page.
+        const QString page = QString::fromLatin1(c.page);
+        const QStringList listed = pageContextMenu(
+            page.section(QLatin1Char('#'), 0, 0), page.section(QLatin1Char('#'), 1));
         ASSERT_FALSE(listed.isEmpty()) << c.page;
         const auto [menu, show] = menuEntry(main, c.show);
         ASSERT_NE(show, nullptr) << c.show;
@@ -1590,4 +1625,420 @@ TEST_F(MenuWalk, TheCallStackPageListsTheContextMenuOfAFrame)
         pageContextMenu(QStringLiteral("ide_calls_window.htm"))
             .join(QStringLiteral(" | "))
             .toStdString());
+}
+
+// The Execution Counts and Trace windows' context menus in their list, the binary editor's
+// on the memory exported to it, and the Globals and Registers windows' on a row, on a
+// stopped program.
+TEST_F(MenuWalk, TheTracePagesListTheContextMenusOfAStoppedProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(openBuildAndConnect());
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_F5);
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped))
+        << questions.join('\n').toStdString() << dialogs.join('\n').toStdString();
+    const struct {
+        const char* show;
+        const char* name;
+        const char* page;
+    } cases[] = {
+        { "ShowExecutionCountsWindow", "$ide_execution_count_window",
+            "ide_execution_count_window.htm" },
+        { "ShowExecutionTraceWindow", "$ide_trace_window", "ide_trace_window.htm" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const QStringList listed = pageContextMenu(QString::fromLatin1(c.page));
+        ASSERT_FALSE(listed.isEmpty());
+        const auto [menu, show] = menuEntry(main, c.show);
+        ASSERT_NE(show, nullptr);
+        ASSERT_TRUE(show->isEnabled());
+        show->trigger();
+        VindleListView* list = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* window : main->findChildren<QWidget*>(QString::fromLatin1(c.name)))
+                    if (window->isVisible())
+                        list = window->findChild<VindleListView*>();
+                return list && list->isVisible();
+            },
+            10000));
+        QWidget* area = list->viewport();
+        QStringList opened;
+        for (const QString& entry :
+            contextMenuAt(area, QPoint(area->width() / 2, area->height() - 3)))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            listed.join(QStringLiteral(" | ")).toStdString());
+    }
+
+    // The memory shown, exported to a binary editor by the Memory window's menu entry, and
+    // the editor right-clicked where the user clicked into it.
+    const auto [memoryMenu, showMemory] = menuEntry(main, "ShowMemory1Window");
+    ASSERT_NE(showMemory, nullptr);
+    showMemory->trigger();
+    QAction* exportMemory = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (MemoryWindow* memory : main->findChildren<MemoryWindow*>())
+                if (memory->isVisible())
+                    for (QAction* action : memory->findChildren<QAction*>())
+                        if (readText(action->text()) == QLatin1String("Export To Binary Editor"))
+                            exportMemory = action;
+            return exportMemory != nullptr;
+        },
+        10000));
+    exportMemory->trigger();
+    QWidget* binary = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* editor : main->findChildren<QWidget*>(QStringLiteral("$ide_binary_edit")))
+                if (editor->isVisible())
+                    binary = editor;
+            return binary != nullptr;
+        },
+        10000));
+    QTest::mouseClick(binary, Qt::LeftButton, {}, QPoint(20, 20));
+    QStringList inBinary;
+    for (const QString& entry : contextMenuAt(binary, QPoint(20, 20)))
+        inBinary.append(readText(entry.mid(1)));
+    EXPECT_EQ(inBinary.join(QStringLiteral(" | ")).toStdString(),
+        pageContextMenu(QStringLiteral("ide_binary_edit.htm"))
+            .join(QStringLiteral(" | "))
+            .toStdString());
+
+    // A variable of the example (its "total") and a register (the first of its group).
+    const struct {
+        const char* show;
+        const char* name;
+        const char* page;
+        const char* id;
+    } rows[] = {
+        { "ShowGlobalsWindow", "$ide_globals_window", "ide_globals_window.htm", "variable" },
+        { "ShowRegister1Window", "$ide_register_window", "ide_register_window.htm", "register" },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.page);
+        const QStringList listed
+            = pageContextMenu(QString::fromLatin1(r.page), QString::fromLatin1(r.id));
+        ASSERT_FALSE(listed.isEmpty());
+        const auto [menu, show] = menuEntry(main, r.show);
+        ASSERT_NE(show, nullptr);
+        show->trigger();
+        QTreeWidget* list = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* window : main->findChildren<QWidget*>(QString::fromLatin1(r.name)))
+                    if (window->isVisible())
+                        list = window->findChild<QTreeWidget*>();
+                return list && list->isVisible() && list->topLevelItemCount() > 0;
+            },
+            10000));
+        list->expandAll();
+        QTreeWidgetItem* item = list->topLevelItem(0);
+        if (item->childCount())
+            item = item->child(0);
+        list->scrollToItem(item);
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QStringList opened;
+        for (const QString& entry : contextMenuAt(list->viewport(), at))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            listed.join(QStringLiteral(" | ")).toStdString());
+    }
+}
+
+// The Project Explorer's menus on the solution, the project and a file of the example, the
+// build log's on a line, the memory map's that the project's menu shows, the code editor's on a
+// word and the Symbol Browser's on a symbol of the built example, each as a right click opens it.
+TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    QTest::keyClick(main, Qt::Key_F7);
+    ASSERT_TRUE(buildCompletes()) << buildLogText();
+    const auto [menu, show] = menuEntry(main, "ShowProjectExplorer");
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    auto* explorer = main->findChild<ProjectWindow*>();
+    ASSERT_NE(explorer, nullptr);
+    ProjectListView* list = explorer->listView();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
+    list->expandAll();
+    const auto rowNamed = [list](const QString& text) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(list); *it; ++it)
+            if ((*it)->text(0).startsWith(text))
+                return *it;
+        return nullptr;
+    };
+    const struct {
+        const char* row;
+        const char* id;
+    } rows[] = { { "Solution 'Sum'", "solution" }, { "Sum", "project" }, { "sum.s", "file" } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        const QStringList listed = pageContextMenu(
+            QStringLiteral("ide_project_explorer.htm"), QString::fromLatin1(r.id));
+        ASSERT_FALSE(listed.isEmpty());
+        QTreeWidgetItem* item = rowNamed(QString::fromLatin1(r.row));
+        ASSERT_NE(item, nullptr);
+        list->scrollToItem(item);
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QStringList opened;
+        for (const QString& entry : contextMenuAt(list->viewport(), at))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            listed.join(QStringLiteral(" | ")).toStdString());
+    }
+
+    // A line of the build log, after the build.
+    {
+        QTreeWidget* log = nullptr;
+        for (QWidget* window :
+            main->findChildren<QWidget*>(QStringLiteral("$ide_build_log_window")))
+            if (window->isVisible())
+                log = window->findChild<QTreeWidget*>();
+        ASSERT_NE(log, nullptr);
+        ASSERT_GT(log->topLevelItemCount(), 0);
+        QTreeWidgetItem* line = log->topLevelItem(0);
+        log->scrollToItem(line);
+        QStringList opened;
+        for (const QString& entry :
+            contextMenuAt(log->viewport(), log->visualItemRect(line).center()))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            pageContextMenu(QStringLiteral("ide_build_log_window.htm"))
+                .join(QStringLiteral(" | "))
+                .toStdString());
+    }
+
+    // View Memory Map, chosen on the project's menu, shows the device's memory map; its
+    // processor and a memory segment are right-clicked.
+    {
+        QTreeWidgetItem* project = rowNamed(QStringLiteral("Sum"));
+        ASSERT_NE(project, nullptr);
+        const QPoint at = list->visualItemRect(project).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            for (QAction* action : popup->actions())
+                if (readText(action->text()) == QLatin1String("View Memory Map")) {
+                    popup->close();
+                    action->trigger();
+                    chosen = true;
+                    return;
+                }
+            popup->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        ASSERT_TRUE(chosen);
+    }
+    QTreeWidget* map = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* editor :
+                main->findChildren<QWidget*>(QStringLiteral("$ide_memory_map_edit")))
+                if (editor->isVisible())
+                    map = qobject_cast<QTreeWidget*>(editor);
+            return map && map->topLevelItemCount() > 0;
+        },
+        10000));
+    map->expandAll();
+    QTreeWidgetItem* processor = map->topLevelItem(0);
+    ASSERT_GT(processor->childCount(), 0);
+    const struct {
+        const char* id;
+        QTreeWidgetItem* row;
+    } mapRows[] = { { "processor", processor }, { "segment", processor->child(0) } };
+    for (const auto& r : mapRows) {
+        SCOPED_TRACE(r.id);
+        const QStringList listed
+            = pageContextMenu(QStringLiteral("ide_memory_map_edit.htm"), QString::fromLatin1(r.id));
+        ASSERT_FALSE(listed.isEmpty());
+        map->scrollToItem(r.row);
+        QStringList opened;
+        for (const QString& entry :
+            contextMenuAt(map->viewport(), map->visualItemRect(r.row).center()))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            listed.join(QStringLiteral(" | ")).toStdString());
+    }
+
+    // The editor's menu names the word under the click; the page calls it "word".
+    main->locateTextEditor(work.filePath(QStringLiteral("sum.s")), 0, 1);
+    auto* editor = qobject_cast<VindleCodeEdit*>(
+        main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->isVisible(); }, 10000));
+    const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+    QStringList opened;
+    for (const QString& entry : contextMenuAt(editor, QPoint(editor->width() / 2, 10)))
+        opened.append(readText(entry.mid(1)).replace(quoted, QStringLiteral("\"word\"")));
+    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+        pageContextMenu(QStringLiteral("code-edit.htm")).join(QStringLiteral(" | ")).toStdString());
+
+    // The symbol's name is in its menu; the page calls it "symbol".
+    const auto [windowsMenu, showSymbols] = menuEntry(main, "ShowSymbolsWindow");
+    ASSERT_NE(showSymbols, nullptr);
+    showSymbols->trigger();
+    QTreeWidget* symbols = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window :
+                main->findChildren<QWidget*>(QStringLiteral("$ide_symbols_window")))
+                if (window->isVisible())
+                    symbols = window->findChild<QTreeWidget*>();
+            return symbols && symbols->isVisible() && symbols->topLevelItemCount() > 0;
+        },
+        10000));
+    QTreeWidgetItem* symbol = symbols->topLevelItem(0);
+    symbols->scrollToItem(symbol);
+    const QPoint on = symbols->visualItemRect(symbol).center();
+    opened.clear();
+    for (const QString& entry : contextMenuAt(symbols->viewport(), on))
+        opened.append(readText(entry.mid(1)).replace(quoted, QStringLiteral("\"symbol\"")));
+    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+        pageContextMenu(QStringLiteral("ide_symbols_window.htm"))
+            .join(QStringLiteral(" | "))
+            .toStdString());
+}
+
+namespace {
+
+// The text of a label or a button of an options page as the user reads it, without the
+// colon that ends a label.
+QString optionText(const QString& text)
+{
+    QString read = readText(text).simplified();
+    if (read.endsWith(QLatin1Char(':')))
+        read.chop(1);
+    return read.trimmed();
+}
+
+} // namespace
+
+// The settings a page names (<ul class="settings">: a page of Tools > Options with " › "
+// between its levels, and the entries on it) are those the running Options dialog shows.
+TEST_F(MenuWalk, TheSettingsAWindowPageNamesAreThoseOfTheOptionsDialog)
+{
+    ASSERT_NE(start(), nullptr);
+    // Each page of the dialog, by its path, with the texts of its labels and buttons.
+    std::map<QString, QSet<QString>> shown;
+    setModalDialogRunner([&shown](QDialog* dialog) {
+        auto* options = qobject_cast<EnvironmentOptionsDialog*>(dialog);
+        if (!options)
+            return int(QDialog::Rejected);
+        for (QTreeWidgetItemIterator it(options->tree); *it; ++it) {
+            if ((*it)->childCount())
+                continue;
+            QStringList path;
+            for (QTreeWidgetItem* item = *it; item; item = item->parent())
+                path.prepend(item->text(0));
+            options->setCurrentPath(path.join(QLatin1Char('/')));
+            QWidget* page = options->stack->currentWidget();
+            QSet<QString>& texts = shown[path.join(QStringLiteral(" \u203a "))];
+            if (!page)
+                continue;
+            for (QWidget* widget : page->findChildren<QWidget*>()) {
+                if (auto* label = qobject_cast<QLabel*>(widget))
+                    texts.insert(optionText(label->text()));
+                else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                    texts.insert(optionText(button->text()));
+                else if (auto* group = qobject_cast<QGroupBox*>(widget))
+                    texts.insert(optionText(group->title()));
+            }
+        }
+        return int(QDialog::Rejected);
+    });
+    const auto [menu, options] = menuEntry(main, "ToolOptions");
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(options->isEnabled());
+    options->trigger();
+    ASSERT_FALSE(shown.empty());
+
+    int checked = 0;
+    const QDir manual(QStringLiteral(ORV_BUILD_DIR "/html"));
+    for (const QString& name : manual.entryList({ QStringLiteral("*.htm") }, QDir::Files)) {
+        QFile file(manual.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QXmlStreamReader reader(&file);
+        bool inList = false;
+        QString page;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == QLatin1String("ul"))
+                inList = reader.attributes().value(QLatin1String("class"))
+                    == QLatin1String("settings");
+            else if (reader.isEndElement() && reader.name() == QLatin1String("ul"))
+                inList = false;
+            if (!inList || !reader.isStartElement() || reader.name() != QLatin1String("span"))
+                continue;
+            const QString kind = reader.attributes().value(QLatin1String("class")).toString();
+            const QString text = reader.readElementText().simplified();
+            if (kind == QLatin1String("page")) {
+                page = text;
+                EXPECT_TRUE(shown.count(page))
+                    << name.toStdString() << ": Tools > Options has no page " << text.toStdString();
+            } else if (kind == QLatin1String("entry")) {
+                ++checked;
+                EXPECT_TRUE(shown.count(page) && shown[page].contains(text))
+                    << name.toStdString() << ": " << page.toStdString() << " shows no \""
+                    << text.toStdString() << "\"";
+            }
+        }
+    }
+    EXPECT_GE(checked, 60);
+}
+
+// The Contents window's menus, below its entries and on a page of the installed manual.
+TEST_F(MenuWalk, TheHelpPageListsTheContextMenusOfTheContents)
+{
+    // A copy of the manual, so that the help's cache lands in the test's installation.
+    const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
+    for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (!file.endsWith(QLatin1String(".bin")))
+            programinstallation::copyInto(
+                install.path(), file, QStringLiteral("html/") + QDir(built).relativeFilePath(file));
+    }
+    ASSERT_NE(start(), nullptr);
+    const auto [menu, show] = menuEntry(main, "HelpContents");
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    auto* help = qobject_cast<HelpSystem*>(findGuiObject(QStringLiteral("HelpSystem")));
+    ASSERT_NE(help, nullptr);
+    HelpContentsList* list = help->contentsWindow()->contentsList();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [list] { return list->isVisible() && list->topLevelItemCount() > 0; }, 10000));
+    const QList<QTreeWidgetItem*> found
+        = list->findItems(QStringLiteral("Getting started"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    for (QTreeWidgetItem* up = found.first()->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    list->scrollToItem(found.first());
+    QWidget* area = list->viewport();
+    const struct {
+        const char* id;
+        QPoint at;
+    } cases[] = {
+        { "page", list->visualItemRect(found.first()).center() },
+        { "below", QPoint(area->width() / 2, area->height() - 3) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QStringList listed
+            = pageContextMenu(QStringLiteral("ide_help_window.htm"), QString::fromLatin1(c.id));
+        ASSERT_FALSE(listed.isEmpty());
+        QStringList opened;
+        for (const QString& entry : contextMenuAt(area, c.at))
+            opened.append(readText(entry.mid(1)));
+        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+            listed.join(QStringLiteral(" | ")).toStdString());
+    }
 }
