@@ -57,21 +57,6 @@ mode_t currentUmask()
     return mask;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Inflates the body of a qCompress block without trusting its length field for the
 // allocation; the length must match what the stream really holds.
 bool uncompressBody(const QByteArray& body, QByteArray& out)
@@ -201,11 +186,14 @@ bool copyFileContents(const char* source, const char* destination, char* buffer,
         ::close(in);
         return false;
     }
-    // The copy is made beside the destination and renamed over it once complete, so a
-    // failed copy never leaves a half-written destination behind.
-    std::string temporary = std::string(destination) + ".XXXXXX";
-    int out = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0) {
+    // The copy goes through the one save path: made beside the destination and renamed over
+    // it once complete, so a failed or killed copy never leaves a half-written destination,
+    // and a temporary that a killed copy left is removed by the next copy to the same name.
+    // As cp does, a link at the destination is followed and a device is written directly.
+    AtomicFile out(QFile::decodeName(destination), AtomicFile::Kind::Output);
+    // A copy is simply made again: it needs no sync, as a plain copy has none.
+    out.setSyncToDisk(false);
+    if (!out.open(QIODevice::WriteOnly)) {
         ::close(in);
         return false;
     }
@@ -214,7 +202,7 @@ bool copyFileContents(const char* source, const char* destination, char* buffer,
         ssize_t n = ::read(in, buffer, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || (n > 0 && !writeAll(out, buffer, static_cast<std::size_t>(n)))) {
+        if (n < 0 || (n > 0 && out.write(buffer, n) != n)) {
             ok = false;
             break;
         }
@@ -222,16 +210,20 @@ bool copyFileContents(const char* source, const char* destination, char* buffer,
             break;
     }
     ::close(in);
-    if (ok) {
-        ok = ::fchmod(out, sourceStatus.st_mode & 07777 & ~currentUmask()) == 0;
-        const timespec times[2] = { sourceStatus.st_atim, sourceStatus.st_mtim };
-        ok = ok && ::futimens(out, times) == 0;
+    if (!ok) {
+        out.cancel();
+        return false;
     }
-    ok = ::close(out) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), destination) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    const bool direct = out.isDirect();
+    if (!out.commit())
+        return false;
+    if (direct)
+        return true;
+    // The copy takes the source's permissions less the umask, and its times.
+    const QByteArray target = QFile::encodeName(out.target());
+    const timespec times[2] = { sourceStatus.st_atim, sourceStatus.st_mtim };
+    return ::chmod(target.constData(), sourceStatus.st_mode & 07777 & ~currentUmask()) == 0
+        && ::utimensat(AT_FDCWD, target.constData(), times, 0) == 0;
 }
 
 bool copyFile(const QString& source, const QString& destination)

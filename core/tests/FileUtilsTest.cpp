@@ -1,5 +1,6 @@
 #include "core/FileUtils.h"
 
+#include "core/AtomicFile.h"
 #include "core/ProcessUtils.h"
 #include "core/tests/FileSizeLimit.h"
 
@@ -189,6 +190,29 @@ TEST(FileUtils, CopyIntoDirectoryKeepsTimesAndMode)
     EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files).size(), 1);
 
     EXPECT_FALSE(copyFile(dir.filePath("missing"), dir.filePath("out")));
+}
+
+// A copy killed while it wrote left its partial temporary beside the destination: the next
+// copy to that name removes it, and a copy that fails leaves no temporary of its own.
+TEST(FileUtils, CopyRemovesTheTemporaryAKilledCopyLeft)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("a");
+    const QString destination = dir.filePath("b");
+    ASSERT_TRUE(writeBytes(source, "new"));
+    const QString stale = temporaryPrefix(destination) + QStringLiteral("Kx3b9Q");
+    ASSERT_TRUE(writeBytes(stale, "part of an earlier cop"));
+    EXPECT_TRUE(copyFile(source, destination));
+    EXPECT_EQ(readBytes(destination), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({ "a", "b" }));
+
+    ASSERT_TRUE(writeBytes(source, "newer"));
+    {
+        FileSizeLimit full(0);
+        EXPECT_FALSE(copyFile(source, destination));
+    }
+    EXPECT_EQ(readBytes(destination), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({ "a", "b" }));
 }
 
 TEST(FileUtils, CopyRefusesAReadOnlyDestination)

@@ -248,8 +248,12 @@ void TargetWindow::save(bool onlyIfModified)
                     view->setModified(false);
                     return;
                 }
-            } catch (const HException&) {
-                // The installation refused the file after all: the user's copy takes it.
+            } catch (const HException& error) {
+                // The installation refused the file after all: the user's copy takes it. A
+                // link or a device in the installed list's place is left alone, and said.
+                if (!ownFileRefusal(installed.filePath()).isEmpty())
+                    if (VindleHost* host = vindleHost())
+                        host->noteInOutput(QString::fromStdString(error.message));
             }
         }
         QDir().mkpath(QFileInfo(own).absolutePath());

@@ -545,6 +545,8 @@ void connectToolWindows(VindleWindow* window)
         static BuildLogForEditors forEditors;
         forEditors.log = log;
         EditorNeighbours::setBuildLog(&forEditors);
+        // What the windows made before it (the help cache, say) had to say.
+        window->deliverEarlyNotes();
     }
     if (auto* navigator
         = qobject_cast<SourceBrowserWindow*>(findGuiObject(QStringLiteral("SourceNavigator"))))

@@ -1,5 +1,6 @@
 #include "ide/project/NewFileTemplate.h"
 
+#include "core/AtomicFile.h"
 #include "core/BuildSystem.h"
 #include "core/FileUtils.h"
 #include "core/GlobalMacros.h"
@@ -103,9 +104,12 @@ ProjectElement* NewFileTemplate::create(ProjectItem* item, const QString& path, 
 {
     TemplateServices* services = templateServices();
     if (!item) {
-        QTx::QCheckedFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.close();
+        // An empty new file, through the one save path, after the overwrite question.
+        if (confirmOverwrite(path, QIODevice::WriteOnly)) {
+            AtomicFile file(path, AtomicFile::Kind::Document);
+            if (file.open(QIODevice::WriteOnly))
+                file.commit();
+        }
         services->openFile(path, true);
         return nullptr;
     }
@@ -121,12 +125,14 @@ ProjectElement* NewFileTemplate::create(ProjectItem* item, const QString& path, 
     const QString filePath = element->filePath().toString();
     if (theBuildSystem)
         theBuildSystem->makeFileDirectory(filePath);
-    QTx::QCheckedFile file(filePath);
-    if (file.open(QIODevice::WriteOnly)) {
-        QTextStream stream(&file);
-        stream << MacroTable::expandMacros(macros, text);
-        stream.flush();
-        file.close();
+    if (confirmOverwrite(filePath, QIODevice::WriteOnly)) {
+        AtomicFile file(filePath, AtomicFile::Kind::Document);
+        if (file.open(QIODevice::WriteOnly)) {
+            QTextStream stream(&file);
+            stream << MacroTable::expandMacros(macros, text);
+            stream.flush();
+            file.commit();
+        }
     }
     services->openFile(filePath, false);
     return element;

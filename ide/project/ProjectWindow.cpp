@@ -1,5 +1,6 @@
 #include "ide/project/ProjectWindow.h"
 
+#include "core/AtomicFile.h"
 #include "core/BuildSystem.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
@@ -459,14 +460,13 @@ void ProjectWindow::copyFileLocally()
         warn(this, QStringLiteral("Can't read %1").arg(sourcePath));
         return;
     }
-    QTx::QCheckedFile destination(destinationPath);
-    if (destination.open(QIODevice::WriteOnly)) {
+    AtomicFile destination(destinationPath, AtomicFile::Kind::Document);
+    if (confirmOverwrite(destinationPath, QIODevice::WriteOnly)
+        && destination.open(QIODevice::WriteOnly)) {
         const QByteArray bytes = source.readAll();
         const bool written = source.error() == QFileDevice::NoError
-            && destination.write(bytes) == bytes.size() && destination.flush();
-        destination.close();
+            && destination.write(bytes) == bytes.size() && destination.commit();
         if (!written) {
-            destination.remove();
             warn(this, QStringLiteral("Can't copy %1 to %2").arg(sourcePath, destinationPath));
             return;
         }

@@ -672,6 +672,9 @@ public slots:
     // A warning line in the Output window's build log about a file the IDE passed over
     // (a session's document that is gone, a broken target file), kept with what is there.
     void noteInOutput(const QString& text) override;
+    // Adds the notes made before the Build Log was registered (while start-up makes the
+    // windows) to it, in their order.
+    void deliverEarlyNotes();
     void setBuildErrorCounts(int errors, int warnings, int notes);
     void displayProgress(int position, int total, const char* action, const char* unit);
 
@@ -813,6 +816,8 @@ private:
     // An end of a command connection by its name in the wiring table.
     QObject* wiringEnd(const char* name) const;
     QStringList missingWires;
+    // Notes that came before the Build Log existed, waiting for it.
+    QStringList earlyNotes;
 
     bool filterSuspended = false;
     int workspace = 1;

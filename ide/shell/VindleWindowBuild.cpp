@@ -30,6 +30,8 @@
 #include <QDateTime>
 #include <QMetaObject>
 
+#include <utility>
+
 namespace {
 
 bool settingOn(EnvironmentPropertyValue* EnvironmentSettings::*setting)
@@ -345,6 +347,17 @@ void VindleWindow::noteInOutput(const QString& text)
 {
     emit message(text);
     if (BuildLog* log = ideBuildLog())
+        log->addWarning(text, BuildLog::Uncounted);
+    else
+        earlyNotes.append(text);
+}
+
+void VindleWindow::deliverEarlyNotes()
+{
+    BuildLog* log = ideBuildLog();
+    if (!log)
+        return;
+    for (const QString& text : std::exchange(earlyNotes, {}))
         log->addWarning(text, BuildLog::Uncounted);
 }
 

@@ -1,5 +1,6 @@
 #include "ide/sourcecontrol/CvsInterface.h"
 
+#include "core/AtomicFile.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "core/ProductIdentity.h"
@@ -109,6 +110,10 @@ void confirmRoot(const QString& root)
         return;
     QSettings store(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(makerName()),
         QString::fromUtf8(productName()));
+    // A link, a second hard link or a device in the settings file's place is left alone, as
+    // the settings store leaves it (and says so at start-up): the root is then not kept.
+    if (!ownFileRefusal(store.fileName()).isEmpty())
+        return;
     QStringList roots = store.value(QLatin1String(confirmedRootsKey)).toStringList();
     roots.append(root);
     store.setValue(QLatin1String(confirmedRootsKey), roots);

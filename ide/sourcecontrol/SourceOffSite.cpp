@@ -1,5 +1,6 @@
 #include "ide/sourcecontrol/SourceOffSite.h"
 
+#include "core/AtomicFile.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "core/Path.h"
@@ -145,7 +146,10 @@ bool allowPlainLogin(const QByteArray& server)
         VindleMessageBox::No | VindleMessageBox::Default | VindleMessageBox::Escape,
         VindleMessageBox::NoButton);
     const bool yes = runModalDialog(&box) == VindleMessageBox::Yes;
-    store.setValue(key, yes);
+    // A link, a second hard link or a device in the settings file's place is left alone, as
+    // the settings store leaves it (and says so at start-up): the answer is then not kept.
+    if (ownFileRefusal(store.fileName()).isEmpty())
+        store.setValue(key, yes);
     return yes;
 }
 

@@ -58,6 +58,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -81,6 +82,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -2041,4 +2043,98 @@ TEST_F(MenuWalk, TheHelpPageListsTheContextMenusOfTheContents)
         EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
             listed.join(QStringLiteral(" | ")).toStdString());
     }
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QStringList outputLines()
+{
+    QStringList lines;
+    if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog"))))
+        for (BuildLogItem* item : log->items())
+            lines.append(item->messageText());
+    return lines;
+}
+
+} // namespace
+
+// The target list as the Targets window saves it, with a link planted where the list goes
+// (the installation's list, or the user's own copy beside the settings): the file the link
+// names keeps its bytes and the Output window names the list that was not written.
+TEST_F(MenuWalk, ATargetListThatIsALinkIsLeftAloneWithALineInTheOutputWindow)
+{
+    const QString installed = install.filePath(QStringLiteral("targets/targets.xml"));
+    const QString own = TargetWindow::userTargetsFile();
+    const QString victim = work.filePath(QStringLiteral("victim.xml"));
+    const QByteArray precious = "<precious/>\n";
+    for (const QString& link : { installed, own }) {
+        QDir().mkpath(QFileInfo(link).absolutePath());
+        QFile::remove(installed);
+        QFile::remove(own);
+        if (link != installed)
+            QFile::copy(QStringLiteral(ORV_BUILD_DIR "/targets/defaultTargets.xml"), installed);
+        writeBytes(victim, precious);
+        ASSERT_TRUE(QFile::link(victim, link));
+        ASSERT_NE(start(), nullptr);
+        auto* orvane = dynamic_cast<OrvaneWindow*>(main);
+        ASSERT_NE(orvane, nullptr);
+        TargetWindow* targets = orvane->targetWindow();
+        QMenu menu;
+        QAction* restore
+            = contextEntry(menu, targets, nullptr, QStringLiteral("Re&store Default Targets"));
+        ASSERT_NE(restore, nullptr);
+        restore->trigger();
+        EXPECT_EQ(fileBytes(victim), precious) << link.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+        const QStringList lines = outputLines();
+        EXPECT_TRUE(std::any_of(
+            lines.begin(), lines.end(), [&](const QString& line) { return line.contains(link); }))
+            << link.toStdString() << ": " << lines.join(u'\n').toStdString();
+        if (auto* window = dynamic_cast<OrvaneWindow*>(main)) {
+            window->stopDebugging();
+            window->connectTargetInterface(nullptr, false);
+        }
+        startUp.reset();
+        main = nullptr;
+        QFile::remove(link);
+    }
+}
+
+// The help cache that the first start writes beside the manual's contents, with a link in its
+// place: the file the link names keeps its bytes and the Output window names the cache.
+TEST_F(MenuWalk, AHelpCacheThatIsALinkIsLeftAloneWithALineInTheOutputWindow)
+{
+    const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
+    for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (!file.endsWith(QLatin1String(".bin")))
+            programinstallation::copyInto(
+                install.path(), file, QStringLiteral("html/") + QDir(built).relativeFilePath(file));
+    }
+    const QString cache
+        = HelpSystem::defaultCachePath(install.filePath(QStringLiteral("html/contents.xml")));
+    const QString victim = work.filePath(QStringLiteral("victim.bin"));
+    const QByteArray precious = "not a help cache\n";
+    writeBytes(victim, precious);
+    ASSERT_TRUE(QFile::link(victim, cache));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(fileBytes(victim), precious);
+    EXPECT_TRUE(QFileInfo(cache).isSymLink());
+    EXPECT_TRUE(outputLines().contains(
+        QStringLiteral("Cannot save the help cache %1: it is a symbolic link, which is left alone")
+            .arg(cache)))
+        << outputLines().join(u'\n').toStdString();
 }

@@ -1,5 +1,6 @@
 #include "ide/project/templates/ProjectTemplateWalk.h"
 
+#include "core/AtomicFile.h"
 #include "core/BuildSystem.h"
 #include "core/FileUtils.h"
 #include "core/GlobalMacros.h"
@@ -175,20 +176,24 @@ ProjectElement* ProjectTemplateWalk::createFile(const TemplateInfo& info, const 
                     = MacroTable::expandMacros(globalMacroTable.macroMapWithGlobals(true), source);
                 QFile in(from);
                 if (QFileInfo(from).isFile() && in.open(QIODevice::ReadOnly)) {
-                    QTx::QCheckedFile out(destination);
-                    if (out.open(QIODevice::WriteOnly)) {
-                        out.write(in.readAll());
-                        out.close();
+                    if (confirmOverwrite(destination, QIODevice::WriteOnly)) {
+                        AtomicFile out(destination, AtomicFile::Kind::Document);
+                        if (out.open(QIODevice::WriteOnly)) {
+                            out.write(in.readAll());
+                            out.commit();
+                        }
                     }
                 }
             } else {
                 makeFileDirectory(destination);
-                QTx::QCheckedFile out(destination);
-                if (out.open(QIODevice::WriteOnly)) {
-                    QTextStream stream(&out);
-                    stream << e.firstChild().toCDATASection().data();
-                    stream.flush();
-                    out.close();
+                if (confirmOverwrite(destination, QIODevice::WriteOnly)) {
+                    AtomicFile out(destination, AtomicFile::Kind::Document);
+                    if (out.open(QIODevice::WriteOnly)) {
+                        QTextStream stream(&out);
+                        stream << e.firstChild().toCDATASection().data();
+                        stream.flush();
+                        out.commit();
+                    }
                 }
             }
             if (!refused && e.attribute(QStringLiteral("action")) == QLatin1String("open")

@@ -2,6 +2,7 @@
 #include "buildsystem/MSP430ProjectSystem.h"
 #include "core/FileUtils.h"
 #include "core/ProjectElement.h"
+#include "core/tests/FileSizeLimit.h"
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
 #include "ide/services/ExplorerServices.h"
@@ -117,6 +118,25 @@ TEST_F(ExplorerCommandsTest, ExistingLocalFileIsTakenOnlyOnYes)
     window.copyFileLocally();
     EXPECT_EQ(QFileInfo(elementPath()).absoluteFilePath(), local());
     EXPECT_EQ(readFile(local()), QByteArray("local\n"));
+}
+
+// The user lets the copy replace the local file, and the disk is full: the local file keeps
+// its content whole, the element keeps its file, and the failure is said.
+TEST_F(ExplorerCommandsTest, AFailedCopyOverTheLocalFileKeepsIt)
+{
+    writeFile(local(), "local\n");
+    QTx::setMessageBoxHandler(
+        [](const QTx::MessageBoxRequest&) { return QTx::MessageBoxAnswer::Yes; });
+    const QString before = elementPath();
+    {
+        FileSizeLimit full(0);
+        window.copyFileLocally();
+    }
+    EXPECT_EQ(readFile(local()), QByteArray("local\n"));
+    EXPECT_EQ(elementPath(), before);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(local())) << asked[0].toStdString();
+    EXPECT_EQ(QDir(dir.filePath("P")).entryList(QDir::Files), QStringList({ "main.c" }));
 }
 
 TEST_F(ExplorerCommandsTest, ExcludeFromBuildStoresInTheBuildConfigurationOnly)

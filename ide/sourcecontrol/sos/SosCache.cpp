@@ -1,5 +1,6 @@
 #include "ide/sourcecontrol/sos/SosCache.h"
 
+#include "core/AtomicFile.h"
 #include "ide/sourcecontrol/sos/SosLogin.h"
 
 #include <QDir>
@@ -337,13 +338,13 @@ bool sosMigrateCache(const QByteArray& home, const QByteArray& server, const QBy
     const QByteArray text = older.readAll();
     older.close();
     const qsizetype firstLine = text.indexOf("\r\n");
-    QFile moved(QFile::decodeName(newPath));
+    // The program's own cache file: never written through a link, and whole or not at all.
+    AtomicFile moved(QFile::decodeName(newPath), AtomicFile::Kind::Own);
     if (!moved.open(QIODevice::WriteOnly))
         return false;
     const QByteArray rest = firstLine < 0 ? QByteArray() : text.mid(firstLine + 2);
-    if (moved.write(rest) != rest.size() || !moved.flush())
+    if (moved.write(rest) != rest.size() || !moved.commit())
         return false;
-    moved.close();
     older.remove();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "ide/sourcecontrol/CvsInterface.h"
 
 #include "core/EnvironmentSettings.h"
+#include "core/ProductIdentity.h"
 #include "core/ProjectElement.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleMessageBox.h"
@@ -14,9 +15,11 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -536,6 +539,35 @@ TEST_F(CvsTest, ASessionsRootIsShownWholeWithWhereItComesFromAndWhatItRuns)
     provider.login();
     ASSERT_EQ(explanations.size(), 1);
     EXPECT_TRUE(explanations[0].isEmpty());
+}
+
+// With a link planted in the settings file's place, accepting a session's root leaves the
+// file the link names alone: the root is trusted for that login only, and asked again.
+TEST_F(CvsTest, AcceptingARootNeverWritesThroughALinkInTheSettingsFilesPlace)
+{
+    const QString settingsFile = QSettings(QSettings::IniFormat, QSettings::UserScope,
+        QString::fromUtf8(makerName()), QString::fromUtf8(productName()))
+                                     .fileName();
+    const QString victim = top + QStringLiteral("/bashrc");
+    const QByteArray precious = "export PATH=/usr/bin\n";
+    write(victim, precious);
+    QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+    QFile::remove(settingsFile);
+    ASSERT_TRUE(QFile::link(victim, settingsFile));
+    const QString root = QStringLiteral(":ext:someone@elsewhere:/cvs");
+    acceptLogin = true;
+    CVSInterface restored;
+    logIn(restored, root);
+    EXPECT_TRUE(restored.isLoggedIn());
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), precious);
+    EXPECT_TRUE(QFileInfo(settingsFile).isSymLink());
+    shown.clear();
+    CVSInterface again;
+    logIn(again, root);
+    EXPECT_EQ(shown.size(), 1);
+    QFile::remove(settingsFile);
 }
 
 TEST_F(CvsTest, AnEmptyExecutableRunsCvsFromThePath)

@@ -15,7 +15,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QSettings>
@@ -379,6 +382,65 @@ TEST_F(SosProviderTest, APlainLoginIsAskedOncePerServerAndASilentServerTimesOut)
         << sosLastError();
     sosSetTimeout(30000);
     silent.join();
+}
+
+// With a link planted in the settings file's place, the answer to the plain-login question
+// is not written through it: the file the link names keeps its bytes.
+TEST_F(SosProviderTest, APlainLoginAnswerNeverWritesThroughALinkInTheSettingsFilesPlace)
+{
+    const QString settingsFile = QSettings(QSettings::IniFormat, QSettings::UserScope,
+        QString::fromUtf8(makerName()), QString::fromUtf8(productName()))
+                                     .fileName();
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("bashrc"));
+    const QByteArray precious = "export PATH=/usr/bin\n";
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(precious);
+    }
+    const QString kept = settingsFile + QStringLiteral(".kept");
+    QFile::remove(kept);
+    QFile::rename(settingsFile, kept);
+    QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+    ASSERT_TRUE(QFile::link(victim, settingsFile));
+    int asked = 0;
+    SosTestServer refusing(1, [&](SosTestPeer& peer, int) {
+        peer.write("200 Challenge\r\nProtocol-Version:2.0\r\n\r\n");
+        peer.readPlainRequest();
+    });
+    QDomDocument document;
+    QDomElement element = document.createElement("SOS");
+    QDomElement login = document.createElement("Login");
+    login.setAttribute("server", "localhost");
+    login.setAttribute("port", QString::number(refusing.port()));
+    login.setAttribute("database", "db");
+    login.setAttribute("user", "bob");
+    element.appendChild(login);
+    setModalDialogRunner([&](QDialog* dialog) {
+        if (qobject_cast<SOSServerDialog*>(dialog))
+            return int(QDialog::Accepted);
+        if (auto* login = qobject_cast<VSSLoginDialog*>(dialog)) {
+            login->passwordEdit->setText("pw");
+            return int(QDialog::Accepted);
+        }
+        if (auto* box = qobject_cast<VindleMessageBox*>(dialog))
+            if (box->windowTitle() == QLatin1String("Plain Login")) {
+                ++asked;
+                return int(VindleMessageBox::No);
+            }
+        return int(QDialog::Rejected);
+    });
+    provider.loadSession(document, element);
+    provider.restoreLogin();
+    refusing.join();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(QFileInfo(settingsFile).isSymLink());
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), precious);
+    QFile::remove(settingsFile);
+    QFile::rename(kept, settingsFile);
 }
 
 TEST_F(SosProviderTest, AServerThatNeverGreetsIsSaidToHaveTimedOutOrTheWaitCancelled)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 using namespace objtest;
@@ -308,6 +309,30 @@ TEST_F(HexCommandTest, UnreadableInputIsFatal)
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err.rfind(name + ": fatal: ", 0), 0u) << outcome.err;
     EXPECT_EQ(outputs(), std::set<std::string>({ "junk.hzx" }));
+}
+
+// An input that another process cuts or lengthens while hex reads it: hex says so and
+// writes nothing, rather than dying on the vanished bytes or converting a mix of two files.
+TEST_F(HexCommandTest, AnInputChangedWhileItIsReadIsRefused)
+{
+    const std::string name = binary("hex");
+    const std::string input = folder.path("changing.hzx");
+    for (const char* how : { "shrink", "grow" }) {
+        writeFile(input, readFile(prog));
+        ::setenv("ORV_CHANGE_ON_READ", input.c_str(), 1);
+        ::setenv("ORV_CHANGE_HOW", how, 1);
+        ::setenv("LD_PRELOAD", ORV_CHANGE_ON_READ_SHIM, 1);
+        const Outcome outcome = hex({ "-Fsrec", "-o", folder.path("out"), input });
+        ::unsetenv("LD_PRELOAD");
+        ::unsetenv("ORV_CHANGE_ON_READ");
+        ::unsetenv("ORV_CHANGE_HOW");
+        EXPECT_NE(readFile(input).size(), readFile(prog).size()) << how << ": the input stayed";
+        EXPECT_EQ(outcome.status, 1) << how;
+        EXPECT_EQ(
+            outcome.err, name + ": fatal: " + input + ": the file changed while it was read\n")
+            << how;
+        EXPECT_EQ(outputs(), std::set<std::string>({ "changing.hzx" })) << how;
+    }
 }
 
 TEST_F(HexCommandTest, UsageAndVersion)

@@ -1,0 +1,57 @@
+// Loaded into a program with LD_PRELOAD, this changes a file at the moment the program reads
+// it, after the program has taken its size: the file named by ORV_CHANGE_ON_READ is cut to
+// half its size ("shrink") or has bytes added ("grow", by ORV_CHANGE_HOW) just before the
+// first fread from it. It lets a test show deterministically what a tool does with an input
+// that another process changes while the tool reads it.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static int changed;
+
+static void changeIfWatched(FILE* stream)
+{
+    const char* path = getenv("ORV_CHANGE_ON_READ");
+    if (changed || !path || !stream)
+        return;
+    struct stat watched;
+    struct stat read;
+    if (stat(path, &watched) != 0 || fstat(fileno(stream), &read) != 0
+        || watched.st_dev != read.st_dev || watched.st_ino != read.st_ino)
+        return;
+    changed = 1;
+    const char* how = getenv("ORV_CHANGE_HOW");
+    if (how && strcmp(how, "grow") == 0) {
+        const int fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd >= 0) {
+            static const char more[] = "more bytes written by another process";
+            if (write(fd, more, sizeof more) < 0) { }
+            close(fd);
+        }
+    } else {
+        if (truncate(path, watched.st_size / 2) != 0) { }
+    }
+}
+
+size_t fread(void* buffer, size_t size, size_t count, FILE* stream)
+{
+    static size_t (*next)(void*, size_t, size_t, FILE*);
+    if (!next)
+        next = (size_t(*)(void*, size_t, size_t, FILE*))dlsym(RTLD_NEXT, "fread");
+    changeIfWatched(stream);
+    return next(buffer, size, count, stream);
+}
+
+size_t __fread_chk(void* buffer, size_t length, size_t size, size_t count, FILE* stream)
+{
+    static size_t (*next)(void*, size_t, size_t, size_t, FILE*);
+    if (!next)
+        next = (size_t(*)(void*, size_t, size_t, size_t, FILE*))dlsym(RTLD_NEXT, "__fread_chk");
+    changeIfWatched(stream);
+    return next(buffer, length, size, count, stream);
+}
