@@ -358,6 +358,10 @@ std::unique_ptr<SOSProject> sosOpenCache(const QByteArray& home, const QByteArra
     if (path.isEmpty())
         return nullptr;
     auto open = std::make_unique<QFile>(QFile::decodeName(path));
+    // The program's own file: a link, second hard link or node in its place is left alone, and
+    // the session goes without a cache.
+    if (!ownFileRefusal(open->fileName()).isEmpty())
+        return nullptr;
     if (!open->exists() && !sosMigrateCache(home, server, path)) {
         if (!open->open(QIODevice::WriteOnly))
             return nullptr;
@@ -401,10 +405,12 @@ void sosSaveCache(const SOSProject& root, const QByteArray& rootPath, std::uniqu
     QByteArray out
         = kVersionLine + "\r\n" + (rootPath.isEmpty() ? QByteArray("$/") : rootPath) + "\r\n";
     writeEntry(root, &out);
-    (*file)->seek(0);
-    (*file)->write(out);
-    // Nothing of a longer older content stays behind the new end.
-    (*file)->resize(out.size());
+    const QString path = (*file)->fileName();
     (*file)->close();
     file->reset();
+    // Whole or not at all, and never through a link put in the file's place since it was
+    // opened.
+    AtomicFile saved(path, AtomicFile::Kind::Own);
+    if (saved.open(QIODevice::WriteOnly) && saved.write(out) == out.size())
+        saved.commit();
 }

@@ -1,6 +1,8 @@
 #include "ide/sourcecontrol/sos/SosCache.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -157,3 +159,50 @@ TEST(SosCache, OlderFileMovesWithoutItsFirstLineAndItsTimesConverted)
 }
 
 } // namespace
+
+// The cache is the program's own file: a link planted in its place, before the cache is
+// opened or while it is, is left alone and nothing is written through it.
+TEST(SosCache, ALinkInTheCacheFilesPlaceIsNeverWrittenThrough)
+{
+    QTemporaryDir home;
+    const QByteArray h = home.path().toUtf8();
+    const QString folder = home.path() + "/servers/010001002003";
+    const QString path = folder + "/database1.sos";
+    const QString victim = home.path() + "/victim";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto plantLink = [&] {
+        QFile::remove(path);
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("victim's own text\n");
+        file.close();
+        ASSERT_TRUE(QFile::link(victim, path));
+    };
+    auto root = sosNewProject("$/");
+    sosFileRecord(root.get(), "$/a", "b.c")->localVersion = 5;
+
+    ASSERT_NO_FATAL_FAILURE(plantLink());
+    std::unique_ptr<QFile> file;
+    bool isNew = false;
+    EXPECT_FALSE(sosOpenCache(h, "10.1.2.3", "Main", &file, &isNew));
+    sosSaveCache(*root, {}, &file);
+    EXPECT_EQ(readAll(victim), "victim's own text\n");
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+
+    // A dangling link is not followed to make a file where it points either.
+    QFile::remove(path);
+    QFile::remove(victim);
+    ASSERT_TRUE(QFile::link(victim, path));
+    EXPECT_FALSE(sosOpenCache(h, "10.1.2.3", "Main", &file, &isNew));
+    sosSaveCache(*root, {}, &file);
+    EXPECT_FALSE(QFileInfo::exists(victim));
+
+    // A link put in the file's place after the cache was opened.
+    QFile::remove(path);
+    EXPECT_FALSE(sosOpenCache(h, "10.1.2.3", "Main", &file, &isNew));
+    ASSERT_TRUE(file);
+    ASSERT_NO_FATAL_FAILURE(plantLink());
+    sosSaveCache(*root, {}, &file);
+    EXPECT_EQ(readAll(victim), "victim's own text\n");
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+}
