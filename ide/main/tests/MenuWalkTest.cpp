@@ -462,28 +462,8 @@ TEST_F(MenuWalk, TheDebugCommandsOfAStoppedSessionAreThoseOfTheRules)
 {
     const std::map<QString, QStringList> fixture = enabledFixture();
     ASSERT_EQ(fixture.size(), 3u);
-    ASSERT_NE(
-        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
-    ASSERT_TRUE(theProjectSystem->hasSolution());
-
-    // The user builds, connects the simulator in the Targets window (it takes the device
-    // of the built project), starts debugging and breaks.
-    QTest::keyClick(main, Qt::Key_F7);
-    ASSERT_TRUE(buildCompletes()) << buildLogText();
-    auto* orvane = dynamic_cast<OrvaneWindow*>(main);
-    ASSERT_NE(orvane, nullptr);
-    TargetWindow* targets = orvane->targetWindow();
-    ASSERT_NE(targets, nullptr);
-    // The list of a first start is empty; the installation's default targets are loaded.
-    targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
-    QTreeWidgetItem* simulator = nullptr;
-    for (QTreeWidgetItemIterator it(targets->propertyView()); *it && !simulator; ++it)
-        if ((*it)->text(0).contains(QStringLiteral("Simulator")))
-            simulator = *it;
-    ASSERT_NE(simulator, nullptr);
-    targets->propertyView()->setCurrentItem(simulator);
-    targets->action("TargetConnectSelected")->activate();
-    ASSERT_TRUE(orvane->isTargetConnected());
+    // The user builds, connects the simulator, starts debugging and breaks.
+    ASSERT_NO_FATAL_FAILURE(openBuildAndConnect());
     QAction* startDebugging = command("DebugStartActive");
     if (!startDebugging->isEnabled())
         GTEST_SKIP() << "Start Debugging is not enabled with a solution open, the IDE idle and "
@@ -955,19 +935,8 @@ TEST_F(MenuWalk, TheTargetLayerCommandsSitOnTheDebugMenuToolBarAndTargetMenu)
 
 TEST_F(MenuWalk, InterruptsAreRaisedOnTheRunningSimulatorAndSwitchedWhileStopped)
 {
-    ASSERT_NE(
-        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
-    QTest::keyClick(main, Qt::Key_F7);
-    ASSERT_TRUE(buildCompletes()) << buildLogText();
+    ASSERT_NO_FATAL_FAILURE(openBuildAndConnect());
     auto* orvane = dynamic_cast<OrvaneWindow*>(main);
-    ASSERT_NE(orvane, nullptr);
-    TargetWindow* targets = orvane->targetWindow();
-    targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
-    QTreeWidgetItem* simulator = targetRow(targets, QStringLiteral("Simulator"));
-    ASSERT_NE(simulator, nullptr);
-    targets->propertyView()->setCurrentItem(simulator);
-    targets->action("TargetConnectSelected")->activate();
-    ASSERT_TRUE(orvane->isTargetConnected());
     TargetInterface* target = orvane->targetInterface();
     auto* registers = dynamic_cast<MSP430Registers*>(target->registerInterface());
     ASSERT_NE(registers, nullptr);
@@ -1364,10 +1333,14 @@ ReadPage readManualPage(const QString& path)
 
 } // namespace
 
+// The user builds, connects the simulator in the Targets window (it takes the device of the
+// built project). The list of a first start is empty, so the installation's default targets
+// are loaded first.
 void MenuWalk::openBuildAndConnect()
 {
     ASSERT_NE(
         start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    ASSERT_TRUE(theProjectSystem->hasSolution());
     QTest::keyClick(main, Qt::Key_F7);
     ASSERT_TRUE(buildCompletes()) << buildLogText();
     auto* orvane = dynamic_cast<OrvaneWindow*>(main);
@@ -1375,10 +1348,7 @@ void MenuWalk::openBuildAndConnect()
     TargetWindow* targets = orvane->targetWindow();
     ASSERT_NE(targets, nullptr);
     targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
-    QTreeWidgetItem* simulator = nullptr;
-    for (QTreeWidgetItemIterator it(targets->propertyView()); *it && !simulator; ++it)
-        if ((*it)->text(0).contains(QStringLiteral("Simulator")))
-            simulator = *it;
+    QTreeWidgetItem* simulator = targetRow(targets, QStringLiteral("Simulator"));
     ASSERT_NE(simulator, nullptr);
     targets->propertyView()->setCurrentItem(simulator);
     targets->action("TargetConnectSelected")->activate();
