@@ -14,6 +14,7 @@
 #include "ide/main/ToolWindowRegistration.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
+#include "ide/main/tests/ProgramWindows.h"
 #include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
@@ -39,6 +40,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -109,12 +112,7 @@ protected:
             dialog->reject();
         });
         VindleCodeEdit::defineEditorSettings();
-        for (const ToolWindowRecord& record : toolWindowRecords()) {
-            const QString name = QString::fromLatin1(record.guiName);
-            savedFactories.append({ name, ShellServices::toolWindowFactory(name) });
-        }
-        registerProgramToolWindows();
-        registerMSP430MainWindow();
+        windows.emplace();
     }
     void TearDown() override
     {
@@ -123,11 +121,7 @@ protected:
             orvane->connectTargetInterface(nullptr, false);
         }
         startUp.reset();
-        ShellServices::setMainWindowFactory({});
-        ShellServices::setSettingsFactory({});
-        ShellServices::setProjectWindowMaker({});
-        for (const auto& [name, factory] : savedFactories)
-            ShellServices::registerToolWindowFactory(name, factory);
+        windows.reset();
         setShellAnswer({});
         setModalDialogRunner({});
         setCodeEditPromptHandlers({});
@@ -256,7 +250,7 @@ protected:
     QStringList pressed;
     int opened = 0;
     int presses = 0;
-    QList<std::pair<QString, ShellServices::WindowFactory>> savedFactories;
+    std::optional<programinstallation::ProgramWindows> windows;
     std::unique_ptr<StartUp> startUp;
     VindleWindow* main = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
+#include "ide/main/tests/ProgramWindows.h"
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
 #include "ide/services/ShellServices.h"
@@ -85,6 +86,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -120,14 +122,7 @@ protected:
             return int(QDialog::Rejected);
         });
         VindleCodeEdit::defineEditorSettings();
-        // The program's and the MSP430 window's tool windows are registered here; the tests
-        // after these get back what they had.
-        for (const ToolWindowRecord& record : toolWindowRecords()) {
-            const QString name = QString::fromLatin1(record.guiName);
-            savedFactories.append({ name, ShellServices::toolWindowFactory(name) });
-        }
-        registerProgramToolWindows();
-        registerMSP430MainWindow();
+        windows.emplace();
     }
     void TearDown() override
     {
@@ -136,11 +131,7 @@ protected:
             orvane->connectTargetInterface(nullptr, false);
         }
         startUp.reset();
-        ShellServices::setMainWindowFactory({});
-        ShellServices::setSettingsFactory({});
-        ShellServices::setProjectWindowMaker({});
-        for (const auto& [name, factory] : savedFactories)
-            ShellServices::registerToolWindowFactory(name, factory);
+        windows.reset();
         setShellAnswer({});
         setModalDialogRunner({});
         static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
@@ -176,7 +167,7 @@ protected:
     QTemporaryDir work;
     QStringList questions;
     QStringList dialogs;
-    QList<std::pair<QString, ShellServices::WindowFactory>> savedFactories;
+    std::optional<programinstallation::ProgramWindows> windows;
     std::unique_ptr<StartUp> startUp;
     VindleWindow* main = nullptr;
 };

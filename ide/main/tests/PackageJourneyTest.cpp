@@ -10,6 +10,7 @@
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
+#include "ide/main/tests/ProgramWindows.h"
 #include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -62,14 +64,7 @@ protected:
             messages.append(box ? box->windowTitle() + ": " + box->text() : QString());
             return box ? box->buttonCode(0) : QDialog::Rejected;
         });
-        // The program's tool windows and its MSP430 main window, as start-up has them; the
-        // tests after these get back what they had.
-        for (const ToolWindowRecord& record : toolWindowRecords()) {
-            const QString name = QString::fromLatin1(record.guiName);
-            savedFactories.append({ name, ShellServices::toolWindowFactory(name) });
-        }
-        registerProgramToolWindows();
-        registerMSP430MainWindow();
+        windows.emplace();
     }
 
     void TearDown() override
@@ -77,11 +72,7 @@ protected:
         if (auto* orvane = dynamic_cast<OrvaneWindow*>(main))
             orvane->connectTargetInterface(nullptr, false);
         startUp.reset();
-        ShellServices::setMainWindowFactory({});
-        ShellServices::setSettingsFactory({});
-        ShellServices::setProjectWindowMaker({});
-        for (const auto& [name, factory] : savedFactories)
-            ShellServices::registerToolWindowFactory(name, factory);
+        windows.reset();
         setFileDialogChooser({});
         setModalDialogRunner({});
         setShellAnswer({});
@@ -129,7 +120,7 @@ protected:
 
     QTemporaryDir install;
     QTemporaryDir work;
-    QList<std::pair<QString, ShellServices::WindowFactory>> savedFactories;
+    std::optional<programinstallation::ProgramWindows> windows;
     std::unique_ptr<StartUp> startUp;
     VindleWindow* main = nullptr;
     QStringList messages;
