@@ -1456,6 +1456,28 @@ QStringList pageContextMenu(const QString& page, const QString& id = QString())
     return entries;
 }
 
+// The entries of the context menu the widget opens at the point, as the user reads them. A
+// menu that names the item under the click in quotes is read with quotedAs in its place, as
+// the pages write it ("word", "symbol").
+std::string menuAsRead(QWidget* widget, const QPoint& point, const QString& quotedAs = QString())
+{
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+    QStringList read;
+    for (const QString& entry : contextMenuAt(widget, point)) {
+        QString text = readText(entry.mid(1));
+        if (!quotedAs.isEmpty())
+            text.replace(quoted, QLatin1Char('"') + quotedAs + QLatin1Char('"'));
+        read.append(text);
+    }
+    return read.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A menu's entries on one line, as menuAsRead gives them.
+std::string asLine(const QStringList& entries)
+{
+    return entries.join(QStringLiteral(" | ")).toStdString();
+}
+
 } // namespace
 
 // A window page's context menu is the one the window opens: each window shown by its menu
@@ -1549,12 +1571,7 @@ TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
         QWidget* area = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (area = c.area(main)) != nullptr; }, 10000))
             << c.show;
-        QStringList opened;
-        for (const QString& entry :
-            contextMenuAt(area, QPoint(area->width() / 2, area->height() - 3)))
-            opened.append(readText(entry.mid(1)));
-        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
-            listed.join(QStringLiteral(" | ")).toStdString())
+        EXPECT_EQ(menuAsRead(area, QPoint(area->width() / 2, area->height() - 3)), asLine(listed))
             << c.page << ": the window opens the first, the page lists the second";
     }
 }
@@ -1580,14 +1597,8 @@ TEST_F(MenuWalk, TheCallStackPageListsTheContextMenuOfAFrame)
     VindleListView* list = calls->frameList();
     QTreeWidgetItem* frame = list->topLevelItem(0);
     list->scrollToItem(frame);
-    QStringList opened;
-    for (const QString& entry :
-        contextMenuAt(list->viewport(), list->visualItemRect(frame).center()))
-        opened.append(readText(entry.mid(1)));
-    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
-        pageContextMenu(QStringLiteral("ide_calls_window.htm"))
-            .join(QStringLiteral(" | "))
-            .toStdString());
+    EXPECT_EQ(menuAsRead(list->viewport(), list->visualItemRect(frame).center()),
+        asLine(pageContextMenu(QStringLiteral("ide_calls_window.htm"))));
 }
 
 // The Execution Counts and Trace windows' context menus in their list, the binary editor's
@@ -1627,12 +1638,7 @@ TEST_F(MenuWalk, TheTracePagesListTheContextMenusOfAStoppedProgram)
             },
             10000));
         QWidget* area = list->viewport();
-        QStringList opened;
-        for (const QString& entry :
-            contextMenuAt(area, QPoint(area->width() / 2, area->height() - 3)))
-            opened.append(readText(entry.mid(1)));
-        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
-            listed.join(QStringLiteral(" | ")).toStdString());
+        EXPECT_EQ(menuAsRead(area, QPoint(area->width() / 2, area->height() - 3)), asLine(listed));
     }
 
     // The memory shown, exported to a binary editor by the Memory window's menu entry, and
@@ -1662,13 +1668,8 @@ TEST_F(MenuWalk, TheTracePagesListTheContextMenusOfAStoppedProgram)
         },
         10000));
     QTest::mouseClick(binary, Qt::LeftButton, {}, QPoint(20, 20));
-    QStringList inBinary;
-    for (const QString& entry : contextMenuAt(binary, QPoint(20, 20)))
-        inBinary.append(readText(entry.mid(1)));
-    EXPECT_EQ(inBinary.join(QStringLiteral(" | ")).toStdString(),
-        pageContextMenu(QStringLiteral("ide_binary_edit.htm"))
-            .join(QStringLiteral(" | "))
-            .toStdString());
+    EXPECT_EQ(menuAsRead(binary, QPoint(20, 20)),
+        asLine(pageContextMenu(QStringLiteral("ide_binary_edit.htm"))));
 
     // A variable of the example (its "total") and a register (the first of its group).
     const struct {
@@ -1704,11 +1705,7 @@ TEST_F(MenuWalk, TheTracePagesListTheContextMenusOfAStoppedProgram)
         list->scrollToItem(item);
         const QPoint at = list->visualItemRect(item).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QStringList opened;
-        for (const QString& entry : contextMenuAt(list->viewport(), at))
-            opened.append(readText(entry.mid(1)));
-        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
-            listed.join(QStringLiteral(" | ")).toStdString());
+        EXPECT_EQ(menuAsRead(list->viewport(), at), asLine(listed));
     }
 }
 
@@ -1749,11 +1746,7 @@ TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
         list->scrollToItem(item);
         const QPoint at = list->visualItemRect(item).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QStringList opened;
-        for (const QString& entry : contextMenuAt(list->viewport(), at))
-            opened.append(readText(entry.mid(1)));
-        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
-            listed.join(QStringLiteral(" | ")).toStdString());
+        EXPECT_EQ(menuAsRead(list->viewport(), at), asLine(listed));
     }
 
     // A line of the build log, after the build.
@@ -1767,14 +1760,8 @@ TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
         ASSERT_GT(log->topLevelItemCount(), 0);
         QTreeWidgetItem* line = log->topLevelItem(0);
         log->scrollToItem(line);
-        QStringList opened;
-        for (const QString& entry :
-            contextMenuAt(log->viewport(), log->visualItemRect(line).center()))
-            opened.append(readText(entry.mid(1)));
-        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
-            pageContextMenu(QStringLiteral("ide_build_log_window.htm"))
-                .join(QStringLiteral(" | "))
-                .toStdString());
+        EXPECT_EQ(menuAsRead(log->viewport(), log->visualItemRect(line).center()),
+            asLine(pageContextMenu(QStringLiteral("ide_build_log_window.htm"))));
     }
 
     // View Memory Map, chosen on the project's menu, shows the device's memory map; its
@@ -1825,12 +1812,7 @@ TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
             = pageContextMenu(QStringLiteral("ide_memory_map_edit.htm"), QString::fromLatin1(r.id));
         ASSERT_FALSE(listed.isEmpty());
         map->scrollToItem(r.row);
-        QStringList opened;
-        for (const QString& entry :
-            contextMenuAt(map->viewport(), map->visualItemRect(r.row).center()))
-            opened.append(readText(entry.mid(1)));
-        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
-            listed.join(QStringLiteral(" | ")).toStdString());
+        EXPECT_EQ(menuAsRead(map->viewport(), map->visualItemRect(r.row).center()), asLine(listed));
     }
 
     // The editor's menu names the word under the click; the page calls it "word".
@@ -1839,12 +1821,8 @@ TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
         main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->isVisible(); }, 10000));
-    const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
-    QStringList opened;
-    for (const QString& entry : contextMenuAt(editor, QPoint(editor->width() / 2, 10)))
-        opened.append(readText(entry.mid(1)).replace(quoted, QStringLiteral("\"word\"")));
-    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
-        pageContextMenu(QStringLiteral("code-edit.htm")).join(QStringLiteral(" | ")).toStdString());
+    EXPECT_EQ(menuAsRead(editor, QPoint(editor->width() / 2, 10), QStringLiteral("word")),
+        asLine(pageContextMenu(QStringLiteral("code-edit.htm"))));
 
     // The symbol's name is in its menu; the page calls it "symbol".
     const auto [windowsMenu, showSymbols] = menuEntry(main, "ShowSymbolsWindow");
@@ -1863,13 +1841,8 @@ TEST_F(MenuWalk, TheExplorerAndEditorPagesListTheContextMenusOfTheirItems)
     QTreeWidgetItem* symbol = symbols->topLevelItem(0);
     symbols->scrollToItem(symbol);
     const QPoint on = symbols->visualItemRect(symbol).center();
-    opened.clear();
-    for (const QString& entry : contextMenuAt(symbols->viewport(), on))
-        opened.append(readText(entry.mid(1)).replace(quoted, QStringLiteral("\"symbol\"")));
-    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
-        pageContextMenu(QStringLiteral("ide_symbols_window.htm"))
-            .join(QStringLiteral(" | "))
-            .toStdString());
+    EXPECT_EQ(menuAsRead(symbols->viewport(), on, QStringLiteral("symbol")),
+        asLine(pageContextMenu(QStringLiteral("ide_symbols_window.htm"))));
 }
 
 namespace {
@@ -1998,11 +1971,7 @@ TEST_F(MenuWalk, TheHelpPageListsTheContextMenusOfTheContents)
         const QStringList listed
             = pageContextMenu(QStringLiteral("ide_help_window.htm"), QString::fromLatin1(c.id));
         ASSERT_FALSE(listed.isEmpty());
-        QStringList opened;
-        for (const QString& entry : contextMenuAt(area, c.at))
-            opened.append(readText(entry.mid(1)));
-        EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
-            listed.join(QStringLiteral(" | ")).toStdString());
+        EXPECT_EQ(menuAsRead(area, c.at), asLine(listed));
     }
 }
 
