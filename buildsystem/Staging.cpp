@@ -89,7 +89,7 @@ bool StandardBuildSystem::stageFile(
 
     if (exists && !force
         && inputsUpToDate(currentProjectDirectory, output, time, { source }, builder, quiet)
-        && checkOptionsUpToDate(node, configuration, time, StagedFile, builder, quiet)) {
+        && optionsUpToDate(node, configuration, time, StagedFile, fullPath, builder, quiet)) {
         if (!quiet && builder)
             builder->detail(u'\'' + output + QStringLiteral("' is up to date."));
         if (packaged)
@@ -109,6 +109,7 @@ bool StandardBuildSystem::stageFile(
     if (buildFailed || cancelRequested)
         return false;
     setOutputReadOnly(builder, node, stageSetReadonlyProperty, configuration, fullPath);
+    recordOptions(node, configuration, StagedFile, fullPath, builder);
     if (packaged)
         updatePackageMember(builder, package, member, fullPath, quiet, true);
     builder->endGroup(node);
@@ -129,7 +130,7 @@ bool StandardBuildSystem::combineProject(
         = outputFileTime(currentProjectDirectory, output, fullPath, time, builder, quiet);
     if (exists && !force
         && inputsUpToDate(currentProjectDirectory, output, time, inputs, builder, quiet)
-        && checkOptionsUpToDate(node, configuration, time, CombiningProject, builder, quiet)) {
+        && optionsUpToDate(node, configuration, time, CombiningProject, fullPath, builder, quiet)) {
         if (!quiet && builder)
             builder->detail(upToDateLine(output));
         return false;
@@ -150,6 +151,7 @@ bool StandardBuildSystem::combineProject(
     if (buildFailed || cancelRequested)
         return false;
     setOutputReadOnly(builder, node, combineSetReadonlyProperty, configuration, fullPath);
+    recordOptions(node, configuration, CombiningProject, fullPath, builder);
     builder->endGroup(node);
     return false;
 }
