@@ -70,6 +70,56 @@ protected:
 
 } // namespace
 
+// Each placement error stops the link: the build fails with status 1, says why, and the
+// executable of the earlier build is gone, so nothing downloads it as this build's.
+TEST_F(BuiltExample, APlacementErrorFailsTheBuildAndLeavesNoOldExecutable)
+{
+    const QByteArray fullSegment
+        = "<Root name=\"Board\"><MemorySegment name=\"FULL\" start=\"0x200\" size=\"0x100\">"
+          "<ProgramSection name=\"LOW\" start=\"0x200\" size=\"0x100\"/>"
+          "<ProgramSection name=\"MOV\"/></MemorySegment></Root>\n";
+    struct Case {
+        const char* settings;
+        const char* file;
+        QByteArray content;
+        const char* rebuild;
+        QString message;
+    } cases[] = {
+        { "linker_memory_map_file=\"mm.xml\"", nullptr, {}, nullptr,
+            "memory map file is required." },
+        // The form most XML editors write: the parser's reason is given with its line.
+        { "linker_memory_map_file=\"mm.xml\"", "mm.xml",
+            "<?xml version=\"1.0\"?>\n<Root name=\"Board\"/>\n", "-rebuild",
+            "Cannot load memory map file: mm.xml (bad tagName on line 1)" },
+        { "linker_section_placement_file=\"sp.xml\"", "sp.xml",
+            "<Root><MemorySegment name=\"RAM\"></Root>\n", nullptr,
+            "Cannot load section placement file: sp.xml (tagName mismatch on line 1)" },
+        { "linker_memory_map_file=\"mm.xml\"", "mm.xml", fullSegment, "-rebuild",
+            "no free space in segment FULL for sections MOV" },
+    };
+    const QString original = QString::fromLatin1(readFile(dir.filePath("Sum.hzp")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        writeFile(dir.filePath("Sum.hzp"), original.toLatin1());
+        ProgramRun good = brunmar({ "-config", "Debug", "Sum.hzp" });
+        ASSERT_EQ(good.status, 0) << good.out.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(executable()));
+        addProjectSettings(c.settings);
+        if (c.file)
+            writeFile(dir.filePath(QLatin1String(c.file)), c.content);
+        QStringList arguments { "-config", "Debug" };
+        if (c.rebuild)
+            arguments.append(QLatin1String(c.rebuild));
+        arguments.append("Sum.hzp");
+        const ProgramRun run = brunmar(arguments);
+        EXPECT_EQ(run.status, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(c.message + u'\n')) << run.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(executable()));
+        QFile::remove(dir.filePath("mm.xml"));
+        QFile::remove(dir.filePath("sp.xml"));
+    }
+}
+
 // What the executable and the object were built with is known to the next run: an option
 // added to the solution file by hand rebuilds what it enters, once, and says why.
 TEST_F(BuiltExample, AnOptionEditedByHandBetweenTwoRunsIsRebuilt)
