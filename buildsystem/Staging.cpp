@@ -19,6 +19,9 @@
 
 namespace {
 
+// The macro of a combining command that lists the project's files.
+const QString inputListMacro = QStringLiteral("CombiningRelInputPaths");
+
 QString memberText(const QString& package, const QString& member)
 {
     return package + u'(' + member + u')';
@@ -142,10 +145,20 @@ bool StandardBuildSystem::combineProject(
 
     MacroMap combining;
     combining.insert(QStringLiteral("CombiningOutputFilePath"), fullPath);
-    combining.insert(QStringLiteral("CombiningRelInputPaths"), inputs.join(u' '));
-    const QStringList command = expandWords(
-        splitCommandLine(expandedPropertyValue(node, combineCommandProperty, configuration)),
-        combining);
+    QStringList quotedInputs;
+    for (const QString& input : std::as_const(inputs))
+        quotedInputs.append(input.contains(u' ') ? u'"' + input + u'"' : input);
+    combining.insert(inputListMacro, quotedInputs.join(u' '));
+    QStringList command;
+    for (const QString& word :
+        splitCommandLine(expandedPropertyValue(node, combineCommandProperty, configuration))) {
+        const QString expanded = MacroTable::expandMacros(combining, word);
+        // The command gets each input as an argument of its own, a name with blanks whole.
+        if (word.contains(QStringLiteral("$(") + inputListMacro + u')'))
+            command += splitCommandLine(expanded);
+        else
+            command.append(expanded);
+    }
     builder->beginGroup(node, QStringLiteral("Combining ") + node->name(), false);
     runOutputCommand(builder, ProjectSystem::projectDirectory(node->project()), command, fullPath);
     if (buildFailed || cancelRequested)

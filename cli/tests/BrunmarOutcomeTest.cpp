@@ -158,3 +158,25 @@ TEST_F(BuiltExample, AnOptionEditedByHandBetweenTwoRunsIsRebuilt)
         EXPECT_FALSE(again.out.contains("Linking")) << again.out.toStdString();
     }
 }
+
+// A combining command receives each input as one argument, also an input whose name holds
+// a blank.
+TEST(BrunmarCombining, AnInputWithABlankReachesTheCommandWhole)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("a.txt"), "A\n");
+    writeFile(dir.filePath("f 2.txt"), "F2\n");
+    writeFile(dir.filePath("join.sh"), "out=$1; shift; cat \"$@\" > \"$out\"\n");
+    writeFile(dir.filePath("Pack.hzp"),
+        "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Pack\" version=\"1\">\n"
+        "  <configuration Name=\"Debug\"/>\n  <project Name=\"Pack\">\n"
+        "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Combining\" "
+        "combine_output_filepath=\"Debug/pack.txt\" combine_command=\"/bin/sh join.sh "
+        "$(CombiningOutputFilePath) $(CombiningRelInputPaths)\"/>\n"
+        "    <file Name=\"a.txt\" file_name=\"a.txt\"/>\n"
+        "    <file Name=\"f 2.txt\" file_name=\"f 2.txt\"/>\n  </project>\n</solution>\n");
+    const ProgramRun run
+        = runProgram("brunmar", { "-config", "Debug", "Pack.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(readFile(dir.filePath("Debug/pack.txt")), "A\nF2\n");
+}
