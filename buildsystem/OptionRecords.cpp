@@ -60,17 +60,32 @@ bool readRecord(const QString& path, QMap<QString, QString>& values)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > largestRecord)
         return false;
-    const QString text = QString::fromUtf8(file.readAll());
+    values = StandardBuildSystem::parseOptionRecord(file.readAll());
+    return true;
+}
+
+} // namespace
+
+QMap<QString, QString> StandardBuildSystem::parseOptionRecord(const QByteArray& bytes)
+{
+    QMap<QString, QString> values;
+    const QString text = QString::fromUtf8(bytes);
     for (QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0)
             continue;
         values.insert(line.left(equals).toString(), unescaped(line.mid(equals + 1)));
     }
-    return true;
+    return values;
 }
 
-} // namespace
+QByteArray StandardBuildSystem::optionRecordText(const QList<std::pair<QString, QString>>& values)
+{
+    QString text;
+    for (const auto& [name, value] : values)
+        text += name + u'=' + escaped(value) + u'\n';
+    return text.toUtf8();
+}
 
 QString StandardBuildSystem::optionRecordPath(const QString& outputFullPath)
 {
@@ -105,15 +120,14 @@ void StandardBuildSystem::recordOptions(ProjectElement* node, const QString& con
     if (!builder || !builder->runsCommands() || buildFailed || cancelRequested
         || !QFileInfo(outputFullPath).isFile())
         return;
-    QString text;
+    QList<std::pair<QString, QString>> values;
     for (const PropertyClass* pc : optionProperties(kind))
-        text += pc->name() + u'=' + escaped(ProjectSystem::lookupProperty(node, pc, configuration))
-            + u'\n';
+        values.append({ pc->name(), ProjectSystem::lookupProperty(node, pc, configuration) });
     const QString path = optionRecordPath(outputFullPath);
     QString failure;
     // Without its record the output is judged by the change times alone, as before; the
     // build itself has not failed.
-    if (!replaceFileContents(path, text.toUtf8(), &failure))
+    if (!replaceFileContents(path, optionRecordText(values), &failure))
         builder->note(
             QStringLiteral("Cannot write ") + nativePath(path) + QStringLiteral(": ") + failure);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class Builder;
 class MemoryMapElement;
 class ProjectElement;
@@ -81,6 +83,11 @@ public:
         const QString& outputFullPath, Builder* builder);
     // The file beside the output that holds the options it was built with.
     static QString optionRecordPath(const QString& outputFullPath);
+    // The text of such a file: one line per option, its name, "=" and its value with the
+    // backslash and the line ends escaped; and the values a text holds by name (lines
+    // without a name are passed over, a later line of a name wins).
+    static QByteArray optionRecordText(const QList<std::pair<QString, QString>>& values);
+    static QMap<QString, QString> parseOptionRecord(const QByteArray& text);
     // The files an object file was built from, as it records them; empty when it
     // records none.
     virtual QStringList objectDependencies(const QString& projectDirectory,
