@@ -64,6 +64,7 @@ public:
     void detail(const QString& text) override { inner->detail(text); }
     void explain(const QString& text) override { inner->explain(text); }
     void poll() override { inner->poll(); }
+    bool runsCommands() const override { return inner->runsCommands(); }
 
 private:
     Builder* inner;

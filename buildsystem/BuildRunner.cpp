@@ -155,7 +155,7 @@ bool StandardBuildSystem::runSourceFile(ProjectElement* node, const QString& con
         if (dependencies.isEmpty())
             dependencies.append(pathKey(node->filePath().toString()));
         if (inputsUpToDate(currentProjectDirectory, output, time, dependencies, builder, quiet)
-            && checkOptionsUpToDate(node, configuration, time, kind, builder, quiet)) {
+            && optionsUpToDate(node, configuration, time, kind, fullPath, builder, quiet)) {
             dependencyCache.insert(fullPath, dependencies);
             if (!quiet && builder)
                 builder->detail(upToDateLine(output));
@@ -165,9 +165,11 @@ bool StandardBuildSystem::runSourceFile(ProjectElement* node, const QString& con
     dependencyCache.remove(fullPath);
     if (removeOutputs)
         removeOutputFile(fullPath, quiet, builder);
-    if (builder && !cleanOnly)
+    if (builder && !cleanOnly) {
         generateBuildCommands(
             node, configuration, kind, output, fullPath, { source }, builder, quiet, removeOutputs);
+        recordOptions(node, configuration, kind, fullPath, builder);
+    }
     return true;
 }
 
@@ -183,16 +185,18 @@ bool StandardBuildSystem::runLibrary(ProjectElement* node, const QString& config
         = outputFileTime(currentProjectDirectory, output, fullPath, time, builder, quiet);
     if (exists && !force
         && inputsUpToDate(currentProjectDirectory, output, time, inputs, builder, quiet)
-        && checkOptionsUpToDate(node, configuration, time, LibraryProject, builder, quiet)) {
+        && optionsUpToDate(node, configuration, time, LibraryProject, fullPath, builder, quiet)) {
         if (!quiet && builder)
             builder->detail(upToDateLine(output));
         return false;
     }
     if (removeOutputs)
         removeOutputFile(fullPath, quiet, builder);
-    if (builder && !cleanOnly)
+    if (builder && !cleanOnly) {
         generateBuildCommands(node, configuration, LibraryProject, output, fullPath, inputs,
             builder, quiet, removeOutputs);
+        recordOptions(node, configuration, LibraryProject, fullPath, builder);
+    }
     return true;
 }
 
@@ -254,7 +258,8 @@ bool StandardBuildSystem::runExecutable(ProjectElement* node, const QString& con
         QStringList tests = inputs;
         addPlacementFiles(node, configuration, tests);
         if (inputsUpToDate(currentProjectDirectory, output, time, tests, builder, quiet)
-            && checkOptionsUpToDate(node, configuration, time, ExecutableProject, builder, quiet)
+            && optionsUpToDate(
+                node, configuration, time, ExecutableProject, fullPath, builder, quiet)
             && companionOutputsExist(node, configuration, fullPath, builder, quiet)) {
             if (!quiet && builder)
                 builder->detail(upToDateLine(output));
@@ -282,6 +287,7 @@ bool StandardBuildSystem::runExecutable(ProjectElement* node, const QString& con
                     QFile::remove(fullPath);
             }
         }
+        recordOptions(node, configuration, ExecutableProject, fullPath, builder);
     }
     return true;
 }

@@ -83,3 +83,21 @@ bool ZelkDiagnosticParser::parseLine(const QString& line, DiagnosticData& data)
     }
     return false;
 }
+
+bool ZelkDiagnosticParser::parseToolLine(
+    const QString& line, const QString& program, DiagnosticData& data)
+{
+    if (parseLine(line, data))
+        return true;
+    if (program.isEmpty())
+        return false;
+    const QString prefix = program + QStringLiteral(": ");
+    if (!line.startsWith(prefix))
+        return false;
+    const QString text = line.mid(prefix.size()).trimmed();
+    if (text.isEmpty())
+        return false;
+    data.severity = DiagnosticData::Error;
+    data.message = text;
+    return true;
+}

@@ -21,6 +21,14 @@ class DiagnosticParser {
 public:
     // True when the line is a diagnostic; data receives what it tells.
     virtual bool parseLine(const QString& line, DiagnosticData& data) = 0;
+    // The same for a line that the program (as the command named it) wrote, for a tool
+    // chain whose tools begin some diagnostics with their own name alone; without such a
+    // form, parseLine decides.
+    virtual bool parseToolLine(const QString& line, const QString& program, DiagnosticData& data)
+    {
+        (void)program;
+        return parseLine(line, data);
+    }
     virtual ~DiagnosticParser() = default;
 };
 
@@ -31,4 +39,7 @@ public:
 class ZelkDiagnosticParser : public DiagnosticParser {
 public:
     bool parseLine(const QString& line, DiagnosticData& data) override;
+    // The tools write their errors without a location as the program's name, ": " and the
+    // text, with no severity word: such a line of the program is an error.
+    bool parseToolLine(const QString& line, const QString& program, DiagnosticData& data) override;
 };

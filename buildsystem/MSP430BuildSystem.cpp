@@ -38,17 +38,29 @@ MSP430BuildSystem::~MSP430BuildSystem()
         theMSP430BuildSystem = nullptr;
 }
 
+QList<const PropertyClass*> MSP430BuildSystem::processorOptionProperties(int kind) const
+{
+    if (kind == CFile)
+        return { instructionSetProperty };
+    if (kind == ExecutableProject)
+        return { linkWorkaroundCpu6BugProperty };
+    return {};
+}
+
+QList<const PropertyClass*> MSP430BuildSystem::optionProperties(int kind) const
+{
+    return ZelkBuildSystem::optionProperties(kind) + processorOptionProperties(kind);
+}
+
 bool MSP430BuildSystem::checkOptionsUpToDate(ProjectElement* node, const QString& configuration,
     const QDateTime& since, int kind, Builder* builder, bool quiet)
 {
     if (!ZelkBuildSystem::checkOptionsUpToDate(node, configuration, since, kind, builder, quiet))
         return false;
-    if (kind == CFile)
-        return ProjectSystem::propertyUpToDate(
-            node, instructionSetProperty, configuration, since, builder, quiet);
-    if (kind == ExecutableProject)
-        return ProjectSystem::propertyUpToDate(
-            node, linkWorkaroundCpu6BugProperty, configuration, since, builder, quiet);
+    for (const PropertyClass* pc : processorOptionProperties(kind)) {
+        if (!ProjectSystem::propertyUpToDate(node, pc, configuration, since, builder, quiet))
+            return false;
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@ public:
     // workaround for the link.
     bool checkOptionsUpToDate(ProjectElement* node, const QString& configuration,
         const QDateTime& since, int kind, Builder* builder, bool quiet) override;
+    QList<const PropertyClass*> optionProperties(int kind) const override;
     // "-mcpux" for C files built for MSP430X, "-D__HALVEX_MSP430" for C and assembler
     // files unless every predefinition is undefined, "-fcpu6" for a link with the
     // workaround on. Never skips the step.
@@ -24,6 +25,10 @@ public:
     PropertyClass* linkWorkaroundCpu6BugProperty = nullptr;
     PropertyClass* debugInterfaceProperty = nullptr;
     PropertyClass* instructionSetProperty = nullptr;
+
+private:
+    // The options of this layer alone, tested after the tool chain's.
+    QList<const PropertyClass*> processorOptionProperties(int kind) const;
 };
 
 // The program's MSP430 build system, recorded by its constructor; null while there is

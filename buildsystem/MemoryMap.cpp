@@ -308,15 +308,24 @@ bool MemoryMap::readFile(const QString& expandedPath)
 bool MemoryMap::load(const QString& path, const QString& newDefinitions)
 {
     definitions = newDefinitions;
+    failure.clear();
     const QString expanded = expandGlobal(path);
-    if (!readFile(expanded))
+    if (!readFile(expanded)) {
+        const QFileInfo file(expanded);
+        if (!file.isFile() || !file.isReadable())
+            failure = QStringLiteral("the file cannot be read");
+        else
+            failure = QString::fromLatin1(errorText) + QStringLiteral(" on line ")
+                + QString::number(errorLine + 1);
         return false;
+    }
     if (!root()) {
         // A file that holds no element at all: nothing to work with.
         delete XMLDocument::root;
         XMLDocument::root = nullptr;
         std::snprintf(
             errorText, sizeof errorText, "couldn't read %s", expanded.toLatin1().constData());
+        failure = QStringLiteral("the file holds no element");
         return false;
     }
     documentType = doctype ? QString::fromLatin1(doctype.get()) : QString();
@@ -526,6 +535,12 @@ QMap<QString, std::shared_ptr<MemoryMap>>& sharedDocuments()
 
 MemoryMap* MemoryMap::shared(const QString& path)
 {
+    QString reason;
+    return shared(path, reason);
+}
+
+MemoryMap* MemoryMap::shared(const QString& path, QString& reason)
+{
     const QString key = nativePath(path);
     auto& documents = sharedDocuments();
     auto it = documents.find(key);
@@ -535,8 +550,10 @@ MemoryMap* MemoryMap::shared(const QString& path)
         documents.erase(it);
     }
     auto document = std::make_shared<MemoryMap>();
-    if (!document->load(key))
+    if (!document->load(key)) {
+        reason = document->failureReason();
         return nullptr;
+    }
     documents.insert(key, document);
     return document.get();
 }

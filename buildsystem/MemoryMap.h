@@ -125,6 +125,9 @@ public:
     bool isReadOnly(const MemoryMapElement*) const { return readOnly; }
     bool isUpToDate() const;
     QString errorMessage() const { return QString::fromLatin1(errorText); }
+    // Why the last load failed, in words for the user: the file could not be read, held
+    // no element, or what the parser found wrong and on which line.
+    const QString& failureReason() const { return failure; }
 
     static MemoryMapElement* findElement(
         MemoryMapElement* element, const QString& name, MemoryMapElement::Kind kind);
@@ -137,6 +140,8 @@ public:
     // A document from the program's cache, loaded again when its file or an imported
     // file changed; null when it cannot be loaded. The cache owns it.
     static MemoryMap* shared(const QString& path);
+    // The same; when it cannot be loaded, reason says why.
+    static MemoryMap* shared(const QString& path, QString& reason);
     // Forgets every cached document.
     static void clearShared();
 
@@ -154,6 +159,7 @@ private:
     // files in again.
     void swapImports(bool restore);
 
+    QString failure;
     // The imported top elements taken out of the tree while it is written.
     std::vector<std::pair<MemoryMapElement*, XMLElement*>> swapped;
 };

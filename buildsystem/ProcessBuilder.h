@@ -28,6 +28,7 @@ public:
     // program; one that fails has its output files deleted. Both fail the build. The
     // build system's built-in commands run inside this program instead.
     void run() override;
+    bool runsCommands() const override { return true; }
 
     // The argument vector that run starts.
     QStringList processArguments() const;

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The macro of a combining command that lists the project's files.
+const QString inputListMacro = QStringLiteral("CombiningRelInputPaths");
+
 QString memberText(const QString& package, const QString& member)
 {
     return package + u'(' + member + u')';
@@ -89,7 +92,7 @@ bool StandardBuildSystem::stageFile(
 
     if (exists && !force
         && inputsUpToDate(currentProjectDirectory, output, time, { source }, builder, quiet)
-        && checkOptionsUpToDate(node, configuration, time, StagedFile, builder, quiet)) {
+        && optionsUpToDate(node, configuration, time, StagedFile, fullPath, builder, quiet)) {
         if (!quiet && builder)
             builder->detail(u'\'' + output + QStringLiteral("' is up to date."));
         if (packaged)
@@ -109,6 +112,7 @@ bool StandardBuildSystem::stageFile(
     if (buildFailed || cancelRequested)
         return false;
     setOutputReadOnly(builder, node, stageSetReadonlyProperty, configuration, fullPath);
+    recordOptions(node, configuration, StagedFile, fullPath, builder);
     if (packaged)
         updatePackageMember(builder, package, member, fullPath, quiet, true);
     builder->endGroup(node);
@@ -129,7 +133,7 @@ bool StandardBuildSystem::combineProject(
         = outputFileTime(currentProjectDirectory, output, fullPath, time, builder, quiet);
     if (exists && !force
         && inputsUpToDate(currentProjectDirectory, output, time, inputs, builder, quiet)
-        && checkOptionsUpToDate(node, configuration, time, CombiningProject, builder, quiet)) {
+        && optionsUpToDate(node, configuration, time, CombiningProject, fullPath, builder, quiet)) {
         if (!quiet && builder)
             builder->detail(upToDateLine(output));
         return false;
@@ -141,15 +145,26 @@ bool StandardBuildSystem::combineProject(
 
     MacroMap combining;
     combining.insert(QStringLiteral("CombiningOutputFilePath"), fullPath);
-    combining.insert(QStringLiteral("CombiningRelInputPaths"), inputs.join(u' '));
-    const QStringList command = expandWords(
-        splitCommandLine(expandedPropertyValue(node, combineCommandProperty, configuration)),
-        combining);
+    QStringList quotedInputs;
+    for (const QString& input : std::as_const(inputs))
+        quotedInputs.append(input.contains(u' ') ? u'"' + input + u'"' : input);
+    combining.insert(inputListMacro, quotedInputs.join(u' '));
+    QStringList command;
+    for (const QString& word :
+        splitCommandLine(expandedPropertyValue(node, combineCommandProperty, configuration))) {
+        const QString expanded = MacroTable::expandMacros(combining, word);
+        // The command gets each input as an argument of its own, a name with blanks whole.
+        if (word.contains(QStringLiteral("$(") + inputListMacro + u')'))
+            command += splitCommandLine(expanded);
+        else
+            command.append(expanded);
+    }
     builder->beginGroup(node, QStringLiteral("Combining ") + node->name(), false);
     runOutputCommand(builder, ProjectSystem::projectDirectory(node->project()), command, fullPath);
     if (buildFailed || cancelRequested)
         return false;
     setOutputReadOnly(builder, node, combineSetReadonlyProperty, configuration, fullPath);
+    recordOptions(node, configuration, CombiningProject, fullPath, builder);
     builder->endGroup(node);
     return false;
 }

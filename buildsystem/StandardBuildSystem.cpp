@@ -388,6 +388,8 @@ void StandardBuildSystem::removeOutputFile(const QString& path, bool quiet, Buil
 {
     const bool existed = QFileInfo::exists(path);
     const bool removed = removeFile(path);
+    // What it was built with goes with it.
+    removeFile(optionRecordPath(path));
     if (quiet || !existed || !builder)
         return;
     if (removed)
@@ -450,11 +452,10 @@ bool StandardBuildSystem::inputsUpToDate(const QString& directory, const QString
     return true;
 }
 
-bool StandardBuildSystem::checkOptionsUpToDate(ProjectElement* node, const QString& configuration,
-    const QDateTime& time, int kind, Builder* builder, bool quiet)
+QList<const PropertyClass*> StandardBuildSystem::standardOptionProperties(int kind) const
 {
     if (!theProjectSystem)
-        return true;
+        return {};
     QList<const PropertyClass*> options;
     switch (kind) {
     case CFile:
@@ -497,7 +498,18 @@ bool StandardBuildSystem::checkOptionsUpToDate(ProjectElement* node, const QStri
     default:
         break;
     }
-    for (const PropertyClass* pc : std::as_const(options)) {
+    return options;
+}
+
+QList<const PropertyClass*> StandardBuildSystem::optionProperties(int kind) const
+{
+    return standardOptionProperties(kind);
+}
+
+bool StandardBuildSystem::checkOptionsUpToDate(ProjectElement* node, const QString& configuration,
+    const QDateTime& time, int kind, Builder* builder, bool quiet)
+{
+    for (const PropertyClass* pc : standardOptionProperties(kind)) {
         if (!ProjectSystem::propertyUpToDate(node, pc, configuration, time, builder, quiet))
             return false;
     }

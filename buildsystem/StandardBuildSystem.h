@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class Builder;
 class MemoryMapElement;
 class ProjectElement;
@@ -67,6 +69,25 @@ public:
     // changed one is explained unless quiet.
     virtual bool checkOptionsUpToDate(ProjectElement* node, const QString& configuration,
         const QDateTime& time, int kind, Builder* builder, bool quiet);
+    // Every option property of the build kind, in the order checkOptionsUpToDate tests them.
+    virtual QList<const PropertyClass*> optionProperties(int kind) const;
+    // checkOptionsUpToDate, and then whether the options match those the output was built
+    // with: a change made outside this session (by hand, by a checkout, in an earlier run)
+    // has no change time here, but differs from the record kept beside the output. An
+    // output without a record is judged by the change times alone.
+    bool optionsUpToDate(ProjectElement* node, const QString& configuration, const QDateTime& time,
+        int kind, const QString& outputFullPath, Builder* builder, bool quiet);
+    // Keeps the options of the build kind beside the output that a builder which runs its
+    // commands has just made; nothing when the step failed or was only shown.
+    void recordOptions(ProjectElement* node, const QString& configuration, int kind,
+        const QString& outputFullPath, Builder* builder);
+    // The file beside the output that holds the options it was built with.
+    static QString optionRecordPath(const QString& outputFullPath);
+    // The text of such a file: one line per option, its name, "=" and its value with the
+    // backslash and the line ends escaped; and the values a text holds by name (lines
+    // without a name are passed over, a later line of a name wins).
+    static QByteArray optionRecordText(const QList<std::pair<QString, QString>>& values);
+    static QMap<QString, QString> parseOptionRecord(const QByteArray& text);
     // The files an object file was built from, as it records them; empty when it
     // records none.
     virtual QStringList objectDependencies(const QString& projectDirectory,
@@ -205,6 +226,8 @@ public:
 
 private:
     void declareSchema(const QStringList& loadFileTypes);
+    // The options of the standard schema alone, tested first.
+    QList<const PropertyClass*> standardOptionProperties(int kind) const;
     // The test list of an executable: its inputs and the files that place its sections.
     void addPlacementFiles(ProjectElement* node, const QString& configuration, QStringList& list);
     bool companionOutputsExist(ProjectElement* node, const QString& configuration,

@@ -28,6 +28,7 @@ public:
         Builder* builder, bool quiet, bool removeFirst) override;
     bool checkOptionsUpToDate(ProjectElement* node, const QString& configuration,
         const QDateTime& since, int kind, Builder* builder, bool quiet) override;
+    QList<const PropertyClass*> optionProperties(int kind) const override;
     // The "dependencies" attribute of the object file; empty when it has none or cannot
     // be read.
     QStringList objectDependencies(const QString& projectDirectory,
@@ -71,6 +72,10 @@ public:
     PropertyClass* optimizeCopyPropagationProperty = nullptr;
     PropertyClass* optimizeRegisterAllocationProperty = nullptr;
     PropertyClass* buildUseHardwareMultiplierProperty = nullptr;
+
+private:
+    // The options of this layer alone, tested after the standard ones.
+    QList<const PropertyClass*> toolChainOptionProperties(int kind) const;
 };
 
 // The program's tool-chain build system, recorded by its constructor; null while there

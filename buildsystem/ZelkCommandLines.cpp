@@ -59,9 +59,16 @@ QString ZelkBuildSystem::toolChainRoot()
 
 void ZelkBuildSystem::generateBuildCommands(ProjectElement* node, const QString& configuration,
     int kind, const QString& output, const QString& outputPath, const QStringList& inputs,
-    Builder* builder, bool, bool)
+    Builder* builder, bool quiet, bool)
 {
     const QString root = toolChainRoot();
+    // A step that cannot be made has failed: the build says so, and an output of an earlier
+    // build must not look like this one's.
+    auto abandon = [&] {
+        buildFailed = true;
+        if (builder->runsCommands())
+            removeOutputFile(outputPath, quiet, builder);
+    };
     builder->resetCommand();
     ProjectElement* project = node->project();
     builder->setWorkingDirectory(project ? ProjectSystem::projectDirectory(project) : QString());
@@ -139,8 +146,10 @@ void ZelkBuildSystem::generateBuildCommands(ProjectElement* node, const QString&
         if (!heap.isEmpty() && decimal && heapSize != 0)
             command.append(QStringLiteral("-Dheap_size=") + heap);
         command += splitEscapedList(value(linkerAdditionalOptionsProperty));
-        if (!placementOptions(node, configuration, command, builder))
+        if (!placementOptions(node, configuration, command, builder)) {
+            abandon();
             return;
+        }
         prefixEach(command, QStringLiteral("-K"), value(linkerKeepSymbolsProperty));
         const QString stem = directoryPart(output) + u'/' + baseName(output);
         const bool mapFile = value(linkerMapFileProperty) == yes;
@@ -148,8 +157,10 @@ void ZelkBuildSystem::generateBuildCommands(ProjectElement* node, const QString&
             command.append(QStringLiteral("-M") + stem + QStringLiteral(".map"));
         command.append(QStringLiteral("-o"));
         command.append(output);
-        if (!processorOptions(node, configuration, kind, command, builder))
+        if (!processorOptions(node, configuration, kind, command, builder)) {
+            abandon();
             return;
+        }
 
         builder->beginGroup(node, QStringLiteral("Linking ") + QFileInfo(output).fileName(), false);
         builder->setOutputFiles({ outputPath });
@@ -249,8 +260,10 @@ void ZelkBuildSystem::generateBuildCommands(ProjectElement* node, const QString&
     command.append(inputs.value(0));
     command.append(QStringLiteral("-o"));
     command.append(output);
-    if (!processorOptions(node, configuration, kind, command, builder))
+    if (!processorOptions(node, configuration, kind, command, builder)) {
+        abandon();
         return;
+    }
     builder->beginGroup(node,
         (kind == AssemblyFile ? QStringLiteral("Assembling ") : QStringLiteral("Compiling "))
             + node->name(),

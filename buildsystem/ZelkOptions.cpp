@@ -84,12 +84,8 @@ QString ZelkBuildSystem::scanfLibrarySuffix(ProjectElement* node, const QString&
     return suffix;
 }
 
-bool ZelkBuildSystem::checkOptionsUpToDate(ProjectElement* node, const QString& configuration,
-    const QDateTime& since, int kind, Builder* builder, bool quiet)
+QList<const PropertyClass*> ZelkBuildSystem::toolChainOptionProperties(int kind) const
 {
-    if (!StandardBuildSystem::checkOptionsUpToDate(
-            node, configuration, since, kind, builder, quiet))
-        return false;
     QList<const PropertyClass*> options;
     if (kind == CFile || kind == BasicFile) {
         options = { doubleIsFloatProperty, compilerOptimizationStrategyProperty,
@@ -105,7 +101,21 @@ bool ZelkBuildSystem::checkOptionsUpToDate(ProjectElement* node, const QString& 
             optimizeCopyPropagationProperty, optimizeRegisterAllocationProperty,
             buildUseHardwareMultiplierProperty };
     }
-    for (const PropertyClass* pc : std::as_const(options)) {
+    return options;
+}
+
+QList<const PropertyClass*> ZelkBuildSystem::optionProperties(int kind) const
+{
+    return StandardBuildSystem::optionProperties(kind) + toolChainOptionProperties(kind);
+}
+
+bool ZelkBuildSystem::checkOptionsUpToDate(ProjectElement* node, const QString& configuration,
+    const QDateTime& since, int kind, Builder* builder, bool quiet)
+{
+    if (!StandardBuildSystem::checkOptionsUpToDate(
+            node, configuration, since, kind, builder, quiet))
+        return false;
+    for (const PropertyClass* pc : toolChainOptionProperties(kind)) {
         if (!ProjectSystem::propertyUpToDate(node, pc, configuration, since, builder, quiet))
             return false;
     }

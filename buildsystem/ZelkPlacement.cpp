@@ -49,17 +49,20 @@ bool ZelkBuildSystem::placementOptions(
     MemoryMap* placement = nullptr;
     MemoryMap* map = nullptr;
     QString path;
+    QString reason;
     if (sectionPlacementFile(node, configuration, path)) {
-        placement = MemoryMap::shared(path);
+        placement = MemoryMap::shared(path, reason);
         if (!placement) {
-            builder->error(QStringLiteral("Cannot load section placement file: ") + path);
+            builder->error(QStringLiteral("Cannot load section placement file: ") + path
+                + QStringLiteral(" (") + reason + u')');
             return false;
         }
     }
     if (memoryMapFile(node, configuration, path)) {
-        map = MemoryMap::shared(path);
+        map = MemoryMap::shared(path, reason);
         if (!map) {
-            builder->error(QStringLiteral("Cannot load memory map file: ") + path);
+            builder->error(QStringLiteral("Cannot load memory map file: ") + path
+                + QStringLiteral(" (") + reason + u')');
             return false;
         }
     }

@@ -27,6 +27,8 @@ public:
     void setOutputFiles(const QStringList& files) override;
     void setSideOutputFiles(const QStringList& files) override;
     void run() override;
+    // Not while the commands are only shown.
+    bool runsCommands() const override { return !show; }
     void error(const QString& text) override { print(text); }
     void note(const QString& text) override { print(text); }
     void detail(const QString& text) override { print(text); }

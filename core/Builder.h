@@ -69,6 +69,10 @@ public:
     // Called when the build starts on a node; an interactive host processes pending
     // events here, so a cancel request is seen at the next test.
     virtual void poll() { }
+    // Whether run really runs the commands, so that the files they write are this build's.
+    // A builder that only shows or collects commands answers false, and the build then
+    // leaves the files it finds as they are.
+    virtual bool runsCommands() const { return false; }
 
     // The one-line text of a command for display: the program in native form and every
     // argument as it is, each in double quotes when it holds a blank.

@@ -261,7 +261,9 @@ TEST_F(ToolChainTest, UnreadableMapStopsTheLink)
     set(app, system.linkerMemoryMapFileProperty, "board.xml");
     EXPECT_TRUE(generate(app, StandardBuildSystem::ExecutableProject, "App.hzx", {}).isEmpty());
     EXPECT_EQ(builder.log,
-        QStringList({ "error Cannot load memory map file: " + dir() + "/App/board.xml" }));
+        QStringList({ "error Cannot load memory map file: " + dir()
+            + "/App/board.xml (tagName mismatch on line 1)" }));
+    EXPECT_TRUE(system.buildFailed);
 }
 
 TEST_F(ToolChainTest, MapThatPlacesItsOwnSectionsWins)

@@ -47,3 +47,41 @@ TEST(DiagnosticParser, ToolOutputLines)
         EXPECT_EQ(data.message.toStdString(), c.message) << c.line;
     }
 }
+
+// The tools write their unlocated errors as the program's name as the command gave it,
+// ": " and the text: such a line of the running program is an error; the same form of
+// another program, or of no known program, is not.
+TEST(DiagnosticParser, LinesOfTheRunningProgram)
+{
+    struct Case {
+        const char* line;
+        const char* program;
+        bool recognised;
+        int severity;
+        const char* message;
+    } cases[] = {
+        { "/opt/o/bin/ostrel: undefined symbol 'nothere'", "/opt/o/bin/ostrel", true, 4,
+            "undefined symbol 'nothere'" },
+        { "/opt/o/bin/ostrel: no input files", "/opt/o/bin/ostrel", true, 4, "no input files" },
+        // The severity words keep their meaning.
+        { "/opt/o/bin/ostrel: warning: section CODE is empty", "/opt/o/bin/ostrel", true, 3,
+            "section CODE is empty" },
+        { "/opt/o/bin/has: fatal: can't open file a.s", "/opt/o/bin/has", true, 5,
+            "can't open file a.s" },
+        { "sum.s(9): error: bad operand", "/opt/o/bin/has", true, 4, "bad operand" },
+        { "/opt/o/bin/has: bad operand", "/opt/o/bin/ostrel", false, 0, "" },
+        { "/opt/o/bin/ostrel: undefined symbol 'x'", "", false, 0, "" },
+        { "/opt/o/bin/ostrel: ", "/opt/o/bin/ostrel", false, 0, "" },
+        { "Halvex for MSP430 Linker    Release 1.4", "/opt/o/bin/ostrel", false, 0, "" },
+    };
+    ZelkDiagnosticParser parser;
+    for (const Case& c : cases) {
+        DiagnosticData data;
+        EXPECT_EQ(
+            parser.parseToolLine(QString::fromUtf8(c.line), QString::fromUtf8(c.program), data),
+            c.recognised)
+            << c.line;
+        EXPECT_EQ(data.severity, c.severity) << c.line;
+        EXPECT_EQ(data.message.toStdString(), c.message) << c.line;
+    }
+}

@@ -149,7 +149,7 @@ TEST_F(StagingTest, CombiningRunsOneCommandOverAllFiles)
     system.build(combine, "Debug", &builder, 0, true, false);
     ASSERT_EQ(builder.runs.size(), 2) << builder.log.join('\n');
     EXPECT_EQ(builder.runs[0].command,
-        QStringList({ "cat-all", dir() + "/Pack/Debug/pack.bin", "one.bin two words.bin" }));
+        QStringList({ "cat-all", dir() + "/Pack/Debug/pack.bin", "one.bin", "two words.bin" }));
     EXPECT_EQ(
         builder.runs[1].command, QStringList({ "chmod", "+w", dir() + "/Pack/Debug/pack.bin" }));
     EXPECT_TRUE(builder.log.contains("step Combining Pack"));

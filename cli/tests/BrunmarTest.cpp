@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -189,33 +190,45 @@ TEST(Brunmar, FailedBuildAndLookupsEndWithStatusOne)
 }
 
 // A staged file that lies outside the installation gets a member name that leads out of it
-// (its absolute path, or "../..."), which no installation takes: the package build fails
-// and names the member.
+// (its absolute path, or "../..." where the two share a folder), which no installation
+// takes: the package build fails and names the member. The form depends on where the
+// build tree and the temporary folder lie, so the test reads the member the message names
+// and finds the staged file by it: once in the temporary folder, once in a folder that
+// shares the build tree's parent.
 TEST(Brunmar, APackageMemberOutsideTheInstallationFailsTheBuild)
 {
-    QTemporaryDir dir;
-    QFile text(dir.path() + "/a.txt");
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("A\n");
-    text.close();
-    QFile solution(dir.path() + "/Pkg.hzp");
-    ASSERT_TRUE(solution.open(QIODevice::WriteOnly));
-    solution.write("<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Pkg\" version=\"1\">\n"
-                   "  <configuration Name=\"Debug\"/>\n  <project Name=\"Pkg\">\n"
-                   "    <configuration Name=\"Common\" project_directory=\"\" "
-                   "project_type=\"Staging\" stage_package_filepath=\"pkg.hzq\"/>\n"
-                   "    <file Name=\"a.txt\" file_name=\"a.txt\"/>\n  </project>\n</solution>\n");
-    solution.close();
-    const ProgramRun run
-        = runProgram("brunmar", { "-config", "Debug", "Pkg.hzp" }, dir.path(), dir.path());
-    EXPECT_EQ(run.status, 1) << run.out.toStdString();
-    const QString all = run.out + run.err;
-    EXPECT_TRUE(all.contains(QStringLiteral("names a place outside the installation folder")))
-        << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("The package member ") + dir.path()
-        + QStringLiteral("/Debug/a.txt of pkg.hzq")))
-        << all.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/pkg.hzq"));
+    const QString installation = QDir::cleanPath(QStringLiteral(ORV_BUILD_DIR));
+    for (const QString& place : { QDir::tempPath(), QFileInfo(installation).absolutePath() }) {
+        QTemporaryDir dir(place + QStringLiteral("/brunmar-package-XXXXXX"));
+        ASSERT_TRUE(dir.isValid()) << place.toStdString();
+        QFile text(dir.path() + "/a.txt");
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("A\n");
+        text.close();
+        QFile solution(dir.path() + "/Pkg.hzp");
+        ASSERT_TRUE(solution.open(QIODevice::WriteOnly));
+        solution.write("<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Pkg\" version=\"1\">\n"
+                       "  <configuration Name=\"Debug\"/>\n  <project Name=\"Pkg\">\n"
+                       "    <configuration Name=\"Common\" project_directory=\"\" "
+                       "project_type=\"Staging\" stage_package_filepath=\"pkg.hzq\"/>\n"
+                       "    <file Name=\"a.txt\" file_name=\"a.txt\"/>\n  </project>\n"
+                       "</solution>\n");
+        solution.close();
+        const ProgramRun run
+            = runProgram("brunmar", { "-config", "Debug", "Pkg.hzp" }, dir.path(), dir.path());
+        EXPECT_EQ(run.status, 1) << run.out.toStdString();
+        const QString all = run.out + run.err;
+        const QRegularExpressionMatch named
+            = QRegularExpression(QStringLiteral("The package member (.+) of pkg\\.hzq names a "
+                                                "place outside the installation folder"))
+                  .match(all);
+        ASSERT_TRUE(named.hasMatch()) << all.toStdString();
+        const QString member = named.captured(1);
+        EXPECT_EQ(QDir::cleanPath(QDir(installation).absoluteFilePath(member)),
+            QDir::cleanPath(dir.path() + "/Debug/a.txt"))
+            << member.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + "/pkg.hzq"));
+    }
 }
 
 // A project given by the name of a shipped template is filled in from the installation's

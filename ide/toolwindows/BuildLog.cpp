@@ -513,7 +513,7 @@ BuildLogItem* BuildLog::processOutput(const QString& line)
     auto* item = new BuildLogItem(this);
     item->setMessageText(line);
     DiagnosticData d;
-    const bool parsed = parser && parser->parseLine(line, d);
+    const bool parsed = parser && parser->parseToolLine(line, toolProgram, d);
     if (parsed) {
         d.message = d.message.trimmed();
         if (!d.message.isEmpty() && !settingOn(&EnvironmentSettings::showUnparsedErrorOutput))
@@ -583,6 +583,11 @@ void BuildLog::scrollLater(BuildLogItem* item)
 void BuildLog::setWorkingDirectory(const QString& newDirectory)
 {
     directory = newDirectory;
+}
+
+void BuildLog::setToolProgram(const QString& program)
+{
+    toolProgram = program;
 }
 
 qint64 BuildLog::elapsedMilliseconds(const QDateTime& from, const QDateTime& to)

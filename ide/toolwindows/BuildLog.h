@@ -136,6 +136,9 @@ public slots:
     BuildLogItem* addResult(const DiagnosticData& d, int flags);
     void setPixmap(BuildLogItem* item, const QPixmap& pixmap);
     void setWorkingDirectory(const QString& directory);
+    // The program whose output lines come next, as its command named it: the tools begin
+    // their unlocated errors with that name.
+    void setToolProgram(const QString& program);
 
     virtual void clear();
     void fileLinesChanged(const Path& path, int line, int delta);
@@ -173,6 +176,7 @@ private:
     std::size_t resultCursor = 0;
     std::unique_ptr<DiagnosticParser> parser;
     QString directory;
+    QString toolProgram;
     BuildStatusServices* statusServices = nullptr;
     std::function<QDateTime()> clock_;
 };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 
@@ -112,8 +113,24 @@ void VindleWindowBuilder::poll()
 
 void VindleWindowBuilder::outputLine(const QString& line)
 {
-    if (log)
-        log->processOutput(line);
+    if (log) {
+        const BuildLogItem* item = log->processOutput(line);
+        if (item->diagnostic.severity >= DiagnosticData::Error)
+            toolErrorShown = true;
+    }
+    if (!line.trimmed().isEmpty())
+        lastToolLine = line.trimmed();
+}
+
+QString VindleWindowBuilder::silentFailureText(int status) const
+{
+    const QString tool = userCommand ? command.value(0) : QFileInfo(command.value(0)).fileName();
+    QString text = status == -1
+        ? tool + QStringLiteral(" ended abnormally")
+        : tool + QStringLiteral(" ended with exit status ") + QString::number(status);
+    if (!lastToolLine.isEmpty())
+        text += QStringLiteral(": ") + lastToolLine;
+    return text;
 }
 
 void VindleWindowBuilder::commandStarting(const QString& commandLine)
@@ -135,9 +152,16 @@ bool VindleWindowBuilder::runProcess(const QStringList& arguments, int& status)
     process->setChildProcessModifier([] { ::setpgid(0, 0); });
     runningProcess = process.get();
     buildStopped = false;
+    toolErrorShown = false;
+    lastToolLine.clear();
+    // A command the user wrote runs programs the log knows nothing of.
+    if (log)
+        log->setToolProgram(userCommand ? QString() : command.value(0));
     process->start(arguments.first(), arguments.mid(1));
     if (!process->waitForStarted(-1)) {
         runningProcess = nullptr;
+        if (log)
+            log->setToolProgram(QString());
         return false;
     }
 
@@ -191,6 +215,11 @@ bool VindleWindowBuilder::runProcess(const QStringList& arguments, int& status)
     }
     status = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     runningProcess = nullptr;
+    if (log)
+        log->setToolProgram(QString());
+    // A failed step is counted as one, also when the tool said nothing the log counts.
+    if (status != 0 && !buildStopped && !toolErrorShown)
+        error(silentFailureText(status));
     return true;
 }
 

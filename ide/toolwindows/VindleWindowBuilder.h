@@ -42,6 +42,9 @@ public:
 
     // Feeds one line of tool output into the log, as a running command does.
     void outputLine(const QString& line) override;
+    // The error line for a tool that failed without writing an error of its own: the
+    // tool, how it ended and the last line it wrote.
+    QString silentFailureText(int status) const;
 
 protected:
     void commandStarting(const QString& commandLine) override;
@@ -52,4 +55,8 @@ private:
     BuildMarkServices* marks = nullptr;
     // The elements whose steps are open, innermost last.
     QList<ProjectElement*> steps;
+    // What the running tool wrote: whether a line of it counted as an error, and its last
+    // line that was not blank.
+    bool toolErrorShown = false;
+    QString lastToolLine;
 };

@@ -117,7 +117,8 @@ TEST_F(WindowBuild, StandInToolsGiveTheResultLineAndThePane)
         { ";stub echo partial > \"$out\"; echo \"$out\" > obj.path; echo 'f.s43:3: error: x'; exit "
           "1\n",
             "Build failed", " 1 ", false },
-        { ";stub echo \"$out\" > obj.path; exit 1\n", "Build failed", "", false },
+        // A tool that fails without a word counts one error all the same.
+        { ";stub echo \"$out\" > obj.path; exit 1\n", "Build failed", " 1 ", false },
         { ";stub echo \"$out\" > obj.path\n", "Build complete", " Built OK ", true },
     };
     for (const Case& c : cases) {
