@@ -4,6 +4,7 @@
 #include "objfmt/HByteStream.h"
 #include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkReader.h"
 #include "objfmt/ZelkWriter.h"
 
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <map>
+#include <vector>
 
 using namespace linkertest;
 
@@ -180,6 +182,49 @@ TEST(AssembledProgram, MovaOnALabelCountsFromItsOffsetWord)
         ":100000003700FEFF37000A0070070A0036051000AF\r\n"
         ":08001000785601000000000019\r\n"
         ":00000001FF\r\n");
+}
+
+// Code that no entry symbol reaches is dropped; when that is all the code there is, the
+// link fails and says which entry symbol it went by, instead of writing an image without
+// code. A link whose entry reaches the code stays as it is.
+TEST(AssembledProgram, ALinkThatDropsEveryCodeSectionFails)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(dir.path("prog.s"),
+        " .code\nstart:: mov #1, r5\n jmp start\n .rseg CONST:CONST\n .keep\ntable:: dw 7\n");
+    RunResult r = runProgram({ hasPath(), dir.path("prog.s"), "-o", dir.path("prog.hzo") });
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    struct Case {
+        std::vector<std::string> entry;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        { {}, 10,
+            "no code linked: no entry symbol reaches a code section, so every code section was "
+            "dropped; the kept section 'CONST' stops the search for 'start' or '_main' (name "
+            "the entry with -e)" },
+        { { "-etable" }, 10,
+            "no code linked: the entry symbol 'table' reaches no code section, so every code "
+            "section was dropped" },
+        { { "-estart" }, 0, nullptr },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.path("prog.hex"));
+        std::vector<std::string> words = { dir.path("prog.hzo"), "-TCODE=4000", "-TCONST=5000",
+            "-Fhex", "-o", dir.path("prog.hex") };
+        words.insert(words.end(), c.entry.begin(), c.entry.end());
+        r = link(words);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.message) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_FALSE(std::filesystem::exists(dir.path("prog.hex")));
+        } else {
+            EXPECT_NE(readFile(dir.path("prog.hex")).find("1543FE3F"), std::string::npos)
+                << readFile(dir.path("prog.hex"));
+        }
+    }
 }
 
 } // namespace
