@@ -44,6 +44,34 @@ const QByteArray runAndRead = "Loader.SetTarget('sim');\n"
 
 } // namespace
 
+// CALLA on a label calls the routine whose 20-bit address is stored at the label, and RETA
+// comes back after the call.
+TEST(SimulatedProgram, CallaOnALabelCallsTheRoutineStoredThere)
+{
+    QTemporaryDir dir;
+    writeText(dir.path() + "/calla.s",
+        " msp430x\n"
+        " .code\n"
+        "start::\n"
+        " mov.w #0x0A00, sp\n"
+        " calla pointer\n"
+        " mov.w #1, &0x0202\n"
+        "done: jmp done\n"
+        "routine: mov.w #55, &0x0200\n"
+        " reta\n"
+        "pointer: .dw routine, 0\n"
+        " .rseg INTVEC:CONST\n"
+        " .keep\n"
+        " .org 0x1E\n"
+        " .dw start\n");
+    ASSERT_NO_FATAL_FAILURE(build(dir.path(), "calla"));
+    writeText(dir.path() + "/run.js", runAndRead);
+    const ProgramRun run
+        = runProgram("tamsel", { "-quiet", "-script", "run.js", "calla.hzx" }, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "55 1\n") << run.err.toStdString();
+}
+
 // An executable without a loadable section has nothing to download: the loader says so and
 // fails, from its command line and from a script, rather than reporting a download.
 TEST(SimulatedProgram, NothingToDownloadFailsTheLoad)

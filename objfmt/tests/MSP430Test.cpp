@@ -513,7 +513,7 @@ TEST_F(MSP430Test, EncodingAgainGivesTheSameBytes)
     const std::pair<ZelkMSP430Insn*, const char*> cases[] = {
         { insn(0x4506), "0645" },
         { insn(0x4090, 0x1234, 0x2000), "90403202FC0F" },
-        { insn(0x1390, 0x12345), "91134513" },
+        { insn(0x1390, 0x12345), "91134313" },
         { insn(0x18004256, 0x10045), "801856424500" },
         { insn(0x2000, 0x1400), "FF21" },
     };

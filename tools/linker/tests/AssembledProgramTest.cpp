@@ -184,6 +184,25 @@ TEST(AssembledProgram, MovaOnALabelCountsFromItsOffsetWord)
         ":00000001FF\r\n");
 }
 
+// CALLA on a label has a 20-bit index that counts from the index word, the word after the
+// instruction word, as the processor's user's guide and other assemblers give it: at 0x4000
+// with the label at 0x4008 the index is 6; one to a label behind it carries 0xF in bits 19-16.
+TEST(AssembledProgram, CallaOnALabelCountsFromItsIndexWord)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(dir.path("calla.s"),
+        " msp430x\n .code\n .keep\n calla label\n nop\n nop\nlabel: dw 0x4010, 0\n calla label\n");
+    RunResult r = runProgram({ hasPath(), dir.path("calla.s"), "-o", dir.path("calla.hzo") });
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    r = link({ dir.path("calla.hzo"), "-TCODE=4000", "-Fhex", "-o", dir.path("calla.hex") });
+    ASSERT_EQ(r.status, 0) << r.err;
+    // 0x400C: 0x4008 - 0x400E is -6, 0xFFFFA in 20 bits.
+    EXPECT_EQ(readFile(dir.path("calla.hex")),
+        ":104000009013060003430343104000009F13FAFF80\r\n"
+        ":00000001FF\r\n");
+}
+
 // Code that no entry symbol reaches is dropped; when that is all the code there is, the
 // link fails and says which entry symbol it went by, instead of writing an image without
 // code. A link whose entry reaches the code stays as it is.
