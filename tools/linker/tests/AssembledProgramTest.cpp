@@ -203,6 +203,24 @@ TEST(AssembledProgram, CallaOnALabelCountsFromItsIndexWord)
         ":00000001FF\r\n");
 }
 
+// A jump 128 KiB away is out of reach, and the long form's 16-bit branch cannot reach a
+// target above 64 KiB: the link fails, naming the jump and its target, and writes nothing.
+TEST(AssembledProgram, AJumpOutOfReachFailsTheLink)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(
+        dir.path("far.s"), " .code\n .keep\n jmp farlab\n .rseg FAR:CODE\n .keep\nfarlab: nop\n");
+    RunResult r = runProgram({ hasPath(), dir.path("far.s"), "-o", dir.path("far.hzo") });
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    r = link({ dir.path("far.hzo"), "-TCODE=5000", "-TFAR=25002", "-o", dir.path("far.hzx") });
+    EXPECT_EQ(r.status, 10);
+    EXPECT_NE(
+        r.err.find("JMP at 0x05000 cannot reach its target farlab (0x25002)"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("far.hzx")));
+}
+
 // Code that no entry symbol reaches is dropped; when that is all the code there is, the
 // link fails and says which entry symbol it went by, instead of writing an image without
 // code. A link whose entry reaches the code stays as it is.
