@@ -264,6 +264,35 @@ TEST(AssembledProgram, ALinkThatDropsEveryCodeSectionFails)
     }
 }
 
+// The listing of an executable, the text the debugger shows, means what the source does:
+// the bytes hold (3 + 1) * 2 = 8, and the text brackets the sum.
+TEST(AssembledProgram, ListingsKeepTheSourcesBrackets)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(dir.path("len.s"),
+        "len equ 3\n .code\n .keep\n mov.w #(len+1)*2, r5\n mov.w #len*2+1, r6\n");
+    RunResult r = runProgram({ hasPath(), dir.path("len.s"), "-o", dir.path("len.hzo") });
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    r = link({ dir.path("len.hzo"), "-TCODE=4000", "-o", dir.path("len.hzx") });
+    ASSERT_EQ(r.status, 0) << r.err;
+    HFileInputByteStream stream(dir.path("len.hzx"));
+    ZelkMSP430Reader reader(stream, false);
+    ZelkModule* module = reader.read();
+    ASSERT_NE(module, nullptr);
+    std::vector<std::string> lines;
+    if (ZelkSection* code = module->findSection(internCString("CODE", 2))) {
+        for (ZelkFragment* fragment : code->fragments)
+            for (ZelkInsn* item : fragment->items)
+                if (item->byteCount() > 0)
+                    lines.push_back(item->listingText() + " " + item->bytesText());
+    }
+    releaseModulePool(module);
+    EXPECT_EQ(lines,
+        (std::vector<std::string> {
+            "\tMOV.W\t#(len + 1) * 2, R5 35400800", "\tMOV.W\t#len * 2 + 1, R6 36400700" }));
+}
+
 } // namespace
 
 // The object format has no end record: the writers record, right after the module's own
