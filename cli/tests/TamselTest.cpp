@@ -508,7 +508,7 @@ TEST(Tamsel, TheTimeLimitOfTheSimulatedProgramIsReportedAndCanBeSet)
 TEST(TextProgressBar, DrawsTheBarAndTheSummary)
 {
     std::ostringstream out;
-    TextProgressBar bar(80, out);
+    TextProgressBar bar(80, out, [](const QElapsedTimer&) { return 250.0; });
     bar.progress(40, 80, "Programming", "bytes");
     const std::string line = out.str();
     EXPECT_EQ(line, "\rProgramming [" + std::string(29, '*') + std::string(30, '.') + "]  50% ");
@@ -518,11 +518,26 @@ TEST(TextProgressBar, DrawsTheBarAndTheSummary)
     EXPECT_EQ(out.str(), "\r" + std::string(79, ' ') + "\rhello\n" + line);
     out.str("");
     bar.progress(80, -1, nullptr, nullptr);
-    EXPECT_NE(out.str().find("Programming completed in "), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("bytes/sec)\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str(),
+        "\rProgramming [" + std::string(59, '*') + "] 100% \r" + std::string(79, ' ')
+            + "\rProgramming completed in 250.0 milliseconds (320.0 bytes/sec)\n");
     out.str("");
     bar.progress(-1, -1, nullptr, nullptr);
     EXPECT_EQ(out.str(), "");
+}
+
+// A task done in no measurable time tells its time and no rate: 24 bytes in 0 ms are no
+// 24000 bytes a second.
+TEST(TextProgressBar, AZeroTimePrintsNoRate)
+{
+    std::ostringstream out;
+    TextProgressBar bar(80, out, [](const QElapsedTimer&) { return 0.0; });
+    bar.progress(0, 24, "Erasing", "bytes");
+    out.str("");
+    bar.progress(24, -1, nullptr, nullptr);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("\rErasing completed in 0.0 milliseconds\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("/sec"), std::string::npos) << text;
 }
 
 TEST(Tamsel, PlainTextTurnsParagraphsIntoLines)
