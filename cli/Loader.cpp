@@ -163,17 +163,29 @@ QString Loader::loadFilePathText() const
     return path.isEmpty() ? QString() : path.toString();
 }
 
+LoadFileInterface* Loader::loadFileWithContents() const
+{
+    LoadFileInterface* f = loadFile();
+    // An executable linked without a loadable section has nothing for the target: a
+    // download of it would leave the memory as it was and verify as a success.
+    LoadFileSections& sections = f->sections();
+    if (sections.totalSize() == 0 && sections.totalSize2() == 0)
+        throw HException("Nothing to download: the file \""
+            + path.fileInfo().fileName().toStdString() + "\" holds no loadable section");
+    return f;
+}
+
 void Loader::download()
 {
     requireConnection();
-    LoadFileInterface* f = loadFile();
+    LoadFileInterface* f = loadFileWithContents();
     targetInterface->download(f, path.ascii(), true);
 }
 
 bool Loader::verify()
 {
     requireConnection();
-    LoadFileInterface* f = loadFile();
+    LoadFileInterface* f = loadFileWithContents();
     return targetInterface->verify(f, path.ascii());
 }
 

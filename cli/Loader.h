@@ -43,6 +43,8 @@ public:
     TargetInterface* target() const;
     bool hasTarget() const { return targetInterface != nullptr; }
     LoadFileInterface* loadFile() const;
+    // The load file, when it holds something to download; throws when it holds nothing.
+    LoadFileInterface* loadFileWithContents() const;
 
     void setTarget(const QString& name);
     bool connectTarget();

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
-TextProgressBar::TextProgressBar(int width, std::ostream& out)
+TextProgressBar::TextProgressBar(int width, std::ostream& out, Clock clock)
     : width(width)
     , out(out)
+    , clock(clock ? std::move(clock) : Clock([](const QElapsedTimer& timer) {
+        return timer.isValid() ? double(timer.nsecsElapsed()) / 1e6 : 0.0;
+    }))
 {
 }
 
@@ -52,7 +56,7 @@ void TextProgressBar::progress(
     draw();
     if (step == steps && !taskDescription.isEmpty()) {
         clearLine();
-        double elapsed = timer.isValid() ? double(timer.elapsed()) : 0.0;
+        const double elapsed = clock(timer);
         char line[512];
         const std::string description = taskDescription.toStdString();
         if (elapsed > 1000)
@@ -62,9 +66,8 @@ void TextProgressBar::progress(
             std::snprintf(line, sizeof line, "%s completed in %0.1f milliseconds",
                 description.c_str(), elapsed);
         out << line;
-        if (!units.isEmpty()) {
-            if (elapsed == 0)
-                elapsed = 1;
+        // A task done within the timer's resolution has no rate to tell.
+        if (!units.isEmpty() && elapsed > 0) {
             std::snprintf(line, sizeof line, " (%0.1f %s/sec)", double(step) / (elapsed / 1000),
                 units.toStdString().c_str());
             out << line;

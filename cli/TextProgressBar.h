@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <iostream>
 
 // The progress of a long target operation as one self-overwriting console line, with
@@ -11,7 +12,10 @@
 class TextProgressBar : public QObject {
     Q_OBJECT
 public:
-    explicit TextProgressBar(int width, std::ostream& out = std::cout);
+    // The clock gives the milliseconds since the task began; by default those of a timer
+    // started with each task, to the nanosecond, so that a short task still has a rate.
+    using Clock = std::function<double(const QElapsedTimer&)>;
+    explicit TextProgressBar(int width, std::ostream& out = std::cout, Clock clock = {});
 
     // "\r", width - 1 blanks, "\r".
     void clearLine();
@@ -33,4 +37,5 @@ private:
     int barLength = 0;
     QElapsedTimer timer;
     std::ostream& out;
+    Clock clock;
 };

@@ -138,7 +138,7 @@ const char* formatDouble(double value, const char* format)
     if (std::isnan(value))
         return "NaN";
     if (std::isinf(value))
-        return "Inf";
+        return value < 0 ? "-Inf" : "Inf";
     if (!format || !isSafeDoubleFormat(format))
         format = "%g";
 #pragma GCC diagnostic push

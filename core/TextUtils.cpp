@@ -84,7 +84,8 @@ QString formatSizeKB(std::uint32_t bytes)
 {
     if (bytes == 0)
         return QStringLiteral("0 KB");
-    return QStringLiteral("%1 KB").arg(formatNumber((bytes + 1024u) / 1024u));
+    // Rounded up to whole kilobytes: 1 to 1024 bytes are 1 KB.
+    return QStringLiteral("%1 KB").arg(formatNumber(bytes / 1024u + (bytes % 1024u != 0)));
 }
 
 QString emDash()

@@ -57,6 +57,8 @@ public:
     QStringList extraFiles;
     QStringList linkedPages;
     PageTemplate pageTemplate;
+    // Images that could not be copied; the run goes on past them and fails at its end.
+    int failedImageCopies = 0;
 
     // The file below folder that path names, with ".." and symlinks resolved; a path that
     // leads outside the folder is refused with a fatal error, so that no entry, page or

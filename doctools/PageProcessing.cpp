@@ -337,8 +337,10 @@ void DocumentationRun::copyImages()
             continue;
         }
         report(QStringLiteral("Copying image %1 verbatim...").arg(source));
-        if (!copyImage(source, output))
+        if (!copyImage(source, output)) {
             report(QStringLiteral("Can't copy ") + source);
+            ++failedImageCopies;
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int fatalStatus = 999;
+// A run that finished but could not copy everything its pages need.
+constexpr int failedStatus = 1;
 
 // Thrown by -help: the usage is printed and the run ends there.
 struct UsageRequested { };
@@ -72,6 +74,11 @@ int processDocumentation(
     run.copyExtraFiles();
     if (!options.noContentsProcessing)
         run.reportOrphanedFiles();
+    // The pages are written, but they show no image where one was not copied.
+    if (run.failedImageCopies > 0) {
+        run.report(QStringLiteral("%1 image(s) could not be copied").arg(run.failedImageCopies));
+        return failedStatus;
+    }
     return 0;
 }
 

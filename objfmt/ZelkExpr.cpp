@@ -69,6 +69,76 @@ const char* zelkOperatorText(uint32_t op)
     }
 }
 
+namespace {
+
+// How tightly an operator binds in the source, as the assembler reads expressions: the
+// higher the tighter. The range and the word address print with brackets of their own;
+// an operator without a text of its own binds least, so it is always bracketed.
+int bindingOf(const ZelkExpr* expression)
+{
+    const auto* binary = zelkCast<ZelkBinaryExpr>(expression);
+    if (!binary)
+        return 11;
+    switch (binary->op) {
+    case opLogicalOr:
+        return 1;
+    case opLogicalAnd:
+        return 2;
+    case opOr:
+        return 3;
+    case opXor:
+        return 4;
+    case opAnd:
+        return 5;
+    case opEqual:
+    case opNotEqual:
+        return 6;
+    case opGreater:
+    case opLess:
+    case opGreaterEqual:
+    case opLessEqual:
+        return 7;
+    case opShiftLeft:
+    case opShiftRight:
+    case opArithmeticShiftRight:
+        return 8;
+    case opAdd:
+    case opSubtract:
+        return 9;
+    case opMultiply:
+    case opDivide:
+    case opModulus:
+        return 10;
+    case opRange:
+    case opWordAddress:
+        return 11;
+    default:
+        return 0;
+    }
+}
+
+// Whether op applied to a right operand made with inner reads the same without brackets:
+// a + (b - c) is a + b - c, a - (b - c) is not.
+bool regroupsFreely(uint32_t op, const ZelkExpr* inner)
+{
+    const auto* binary = zelkCast<ZelkBinaryExpr>(inner);
+    if (!binary)
+        return true;
+    if (op == opAdd)
+        return binary->op == opAdd || binary->op == opSubtract;
+    const bool sameOperator = binary->op == op;
+    return sameOperator
+        && (op == opMultiply || op == opAnd || op == opOr || op == opXor || op == opLogicalAnd
+            || op == opLogicalOr);
+}
+
+std::string bracketed(ZelkExpr* operand, bool needed)
+{
+    return needed ? "(" + operand->text() + ")" : operand->text();
+}
+
+} // namespace
+
 ZelkConstExpr* newConstExpr(int64_t value)
 {
     return new ZelkConstExpr(value);
@@ -402,7 +472,15 @@ std::string ZelkBinaryExpr::text()
             return "W:" + left->text();
         return "W:(" + left->text() + ")";
     }
-    return left->text() + zelkOperatorText(op) + (right ? right->text() : std::string());
+    // The operators group from the left: an operand binding less tightly is bracketed, and
+    // on the right one binding as tightly too unless it regroups freely, so that the text
+    // means what the tree does.
+    const int binding = bindingOf(this);
+    const bool bracketRight = right
+        && (bindingOf(right) < binding
+            || (bindingOf(right) == binding && !regroupsFreely(op, right)));
+    return bracketed(left, bindingOf(left) < binding) + zelkOperatorText(op)
+        + (right ? bracketed(right, bracketRight) : std::string());
 }
 
 void ZelkBinaryExpr::encode(ZelkWriter& writer)

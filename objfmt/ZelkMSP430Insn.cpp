@@ -19,6 +19,15 @@ uint32_t valueOf(ZelkExpr* expression)
     return static_cast<uint32_t>(value.value);
 }
 
+int64_t fullValueOf(ZelkExpr* expression)
+{
+    if (!expression)
+        return 0;
+    ZelkValue value;
+    expression->evaluate(value);
+    return value.value;
+}
+
 std::string textOf(ZelkExpr* expression)
 {
     return expression ? expression->text() : std::string();
@@ -66,15 +75,29 @@ int32_t ZelkMSP430Insn::byteCount()
 
 namespace {
 
-// The distance in words from a jump at the address to the target, and whether a short jump
-// reaches it.
+// The program counter is 20 bits wide on the MSP430X (16 on the MSP430, whose addresses
+// all lie below 64 KiB): a jump's sum wraps there, and nowhere nearer.
+constexpr uint64_t addressSpace = uint64_t { 1 } << 20;
+
+// The distance in words from a jump at the address to the target, taken in the processor's
+// address arithmetic, and whether a short jump reaches it.
 bool inReach(int64_t target, int32_t address, int64_t& distance)
 {
-    distance = static_cast<int64_t>(static_cast<uint64_t>(target)
-                   - static_cast<uint64_t>(static_cast<int64_t>(address)) - 2)
-        / 2;
-    const uint32_t low = static_cast<uint32_t>(static_cast<uint64_t>(distance) & 0xFFFF);
-    return low <= 0x1FF || low >= 0xFE00;
+    const uint64_t bytes
+        = (static_cast<uint64_t>(target) - static_cast<uint64_t>(static_cast<int64_t>(address)) - 2)
+        & (addressSpace - 1);
+    const int64_t signedBytes = bytes >= addressSpace / 2
+        ? static_cast<int64_t>(bytes) - static_cast<int64_t>(addressSpace)
+        : static_cast<int64_t>(bytes);
+    distance = signedBytes / 2;
+    return distance >= -512 && distance <= 511;
+}
+
+// The long forms branch with a 16-bit immediate, which sets every bit of the program
+// counter: their target must lie in the first 64 KiB.
+bool fitsBranchImmediate(int64_t target)
+{
+    return target >= 0 && target <= 0xFFFF;
 }
 
 } // namespace
@@ -146,15 +169,13 @@ int32_t ZelkMSP430Insn::neededByteCountFor(int64_t target)
 void ZelkMSP430Insn::sameSizeDistances(int64_t distance, int64_t& low, int64_t& high) const
 {
     // A short jump reaches 512 words back and 511 on from the word after it, which inReach
-    // gives for distances from -1023 to 1025 bytes. The word distance wraps at 128 KiB, so
-    // the short form reaches again around every multiple of that, one byte nearer zero on
-    // the negative side, where inReach's halving rounds towards zero; the long form holds
-    // in between.
+    // gives for distances from -1023 to 1025 bytes. The address arithmetic wraps at the
+    // address space, so the short form reaches again around every multiple of it; the long
+    // form holds in between.
     constexpr int64_t nearest = -1023;
     constexpr int64_t farthest = 1025;
-    constexpr int64_t period = 131072;
-    // The windows further out span 1024 words.
-    constexpr int64_t longSpan = period - 2048;
+    constexpr auto period = static_cast<int64_t>(addressSpace);
+    constexpr int64_t shortSpan = farthest - nearest + 1;
     // Beyond that the sums below could overflow; a distance that far is asked again.
     constexpr int64_t widest = int64_t { 1 } << 48;
     low = high = distance;
@@ -163,29 +184,21 @@ void ZelkMSP430Insn::sameSizeDistances(int64_t distance, int64_t& low, int64_t& 
     if (!operands[0]) {
         low = INT64_MIN;
         high = INT64_MAX;
-    } else if (distance >= nearest && distance <= farthest) {
-        low = nearest;
-        high = farthest;
-    } else if (distance > farthest && distance <= widest) {
-        // Periods of a long stretch and a short window, from farthest on.
-        const int64_t begin = farthest + 1 + (distance - farthest - 1) / period * period;
-        if (distance < begin + longSpan) {
-            low = begin;
-            high = begin + longSpan - 1;
-        } else {
-            low = begin + longSpan;
-            high = begin + period - 1;
-        }
-    } else if (distance < nearest && distance >= -widest) {
-        // The same from nearest down.
-        const int64_t end = nearest - 1 - (nearest - 1 - distance) / period * period;
-        if (distance > end - longSpan) {
-            high = end;
-            low = end - longSpan + 1;
-        } else {
-            high = end - longSpan;
-            low = end - period + 1;
-        }
+        return;
+    }
+    if (distance > widest || distance < -widest)
+        return;
+    // Each period begins with a short window at nearest (plus a multiple of the period),
+    // and the long stretch fills the rest of it.
+    const int64_t offset = distance - nearest;
+    const int64_t periods = offset >= 0 ? offset / period : -((-offset + period - 1) / period);
+    const int64_t begin = nearest + periods * period;
+    if (distance < begin + shortSpan) {
+        low = begin;
+        high = begin + shortSpan - 1;
+    } else {
+        low = begin + shortSpan;
+        high = begin + period - 1;
     }
 }
 
@@ -201,6 +214,7 @@ bool ZelkMSP430Insn::relax()
     switch (msp430::jumpCondition(opcode)) {
     case msp430::conditionAlways:
         opcode = msp430::branchImmediateWord;
+        lengthenedJump = true;
         break;
     case msp430::conditionN:
         opcode += longJnMark;
@@ -225,6 +239,7 @@ void ZelkMSP430Insn::computeBytes()
     ZelkExpr* source = operands[0];
 
     if (opcode >= longJnMark && !hasExtensionWord()) {
+        requireReach(msp430::conditionN, fitsBranchImmediate(fullValueOf(source)));
         // JN over the next word, JMP over the two after it, then BR #target.
         appendWord((opcode & 0x3C00) + 1);
         appendWord(msp430::jmpWord + 2);
@@ -242,6 +257,7 @@ void ZelkMSP430Insn::computeBytes()
             throw HException("JN branch out of range");
         if (condition == msp430::conditionAlways)
             throw HException("JMP branch out of range (should never happen)");
+        requireReach(condition, fitsBranchImmediate(fullValueOf(source)));
         appendWord(msp430::jumpWord(unsigned(msp430::inverseCondition(condition))) + 2);
         appendWord(msp430::branchImmediateWord);
         appendWord(valueOf(source));
@@ -254,10 +270,13 @@ void ZelkMSP430Insn::computeBytes()
             return;
         }
         int64_t distance;
-        jumpInReach(distance);
+        requireReach(msp430::jumpCondition(opcode), jumpInReach(distance));
         appendWord(opcode + (static_cast<uint32_t>(static_cast<uint64_t>(distance)) & 0x3FF));
         return;
     }
+
+    if (lengthenedJump && source)
+        requireReach(msp430::conditionAlways, fitsBranchImmediate(fullValueOf(source)));
 
     uint16_t words[4];
     const int count = msp430::encode(
@@ -265,6 +284,20 @@ void ZelkMSP430Insn::computeBytes()
         [this](int slot) { return valueOf(operands[slot]); }, words);
     for (int i = 0; i < count; ++i)
         appendWord(words[i]);
+}
+
+void ZelkMSP430Insn::requireReach(unsigned condition, bool reached)
+{
+    if (reached)
+        return;
+    char where[64];
+    std::snprintf(
+        where, sizeof where, " at 0x%05X cannot reach its target ", static_cast<unsigned>(address));
+    char value[32];
+    std::snprintf(value, sizeof value, " (0x%llX)",
+        static_cast<unsigned long long>(fullValueOf(operands[0])));
+    throw HException(
+        std::string(msp430::jumpName(condition)) + where + textOf(operands[0]) + value);
 }
 
 void ZelkMSP430Insn::encode(ZelkWriter& writer)

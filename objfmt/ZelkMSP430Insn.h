@@ -40,10 +40,16 @@ private:
     static constexpr uint32_t longJumpMark = 0x10000;
     static constexpr uint32_t longJnMark = 0x20000;
 
+    // A JMP that relax made BR #target, whose immediate must still reach the target. Not
+    // kept in the object format: the link that lengthens the jump is the one that checks.
+    bool lengthenedJump = false;
+
     // The text of an operand's expression, if it has one.
     std::optional<std::string> operandText(int slot) const;
     // The jump distance in words and whether a short jump reaches it.
     bool jumpInReach(int64_t& distance);
+    // Throws, naming the jump of the condition and its target, unless reached.
+    void requireReach(unsigned condition, bool reached);
     void appendWord(uint32_t value);
 };
 

@@ -1,6 +1,7 @@
 #include "script/ESNativeGlobal.h"
 
 #include "script/ESContext.h"
+#include "script/ESException.h"
 
 #include <QFile>
 
@@ -148,8 +149,12 @@ void ESNativeGlobal::call(
             args[0] = v;
             return;
         }
+        // What the text throws, a syntax error among it, is thrown on to eval's caller;
+        // evaluate has put the caller's state back first.
         const ESCompletion completion = context->evaluate(ESContext::valueText(v));
-        args[0] = completion.type == ESCompletionNormal ? completion.value : ESValue();
+        if (completion.type == ESCompletionThrow)
+            throw ESException(completion.value);
+        args[0] = completion.value;
         return;
     }
     case IdParseInt: {

@@ -88,7 +88,8 @@ TEST(Tamsel, CutExecutablesAreRefusedByTheDumperAndTheLoader)
     ASSERT_TRUE(QFile::copy(fixture + ".s", dir.path() + "/three.s"));
     ASSERT_EQ(runProgram("has", { "three.s", "-o", "three.hzo" }, dir.path()).status, 0);
     const ProgramRun linked = runProgram("ostrel",
-        { "three.hzo", "-TCODE=4400", "-TCONST=4500", "-TINTVEC=FFE0", "-o", "three.hzx" },
+        { "three.hzo", "-TCODE=4400", "-TCONST=4500", "-TINTVEC=FFE0", "-GCODE=RXL", "-GCONST=RL",
+            "-GINTVEC=RL", "-o", "three.hzx" },
         dir.path());
     ASSERT_EQ(linked.status, 0) << linked.err.toStdString();
     QFile file(dir.path() + "/three.hzx");
@@ -98,8 +99,11 @@ TEST(Tamsel, CutExecutablesAreRefusedByTheDumperAndTheLoader)
     const QStringList loadOptions
         = { "-target", "sim", "-quiet", "-setprop", "Simulation Time Limit=1" };
 
-    // The whole file, and the one written before the record: three sections, downloaded.
+    // The whole file, and the one written before the record, are read whole: three
+    // sections, downloaded where the link marked them for loading; the one written before
+    // the record was linked without, and has nothing to download.
     ASSERT_TRUE(QFile::copy(fixture + ".hzx", dir.path() + "/before.hzx"));
+    const QString nothingToDownload = QStringLiteral("Nothing to download");
     for (const char* name : { "three.hzx", "before.hzx" }) {
         SCOPED_TRACE(name);
         const ProgramRun dumped = runProgram("dumrik", { "-t", name }, dir.path());
@@ -108,7 +112,14 @@ TEST(Tamsel, CutExecutablesAreRefusedByTheDumperAndTheLoader)
             << dumped.out.toStdString();
         const ProgramRun loaded
             = runProgram("tamsel", loadOptions + QStringList { name }, dir.path());
-        EXPECT_EQ(loaded.status, 0) << loaded.err.toStdString();
+        if (QLatin1String(name) == QLatin1String("three.hzx")) {
+            EXPECT_EQ(loaded.status, 0) << loaded.err.toStdString();
+        } else {
+            EXPECT_EQ(loaded.status, 1);
+            EXPECT_EQ(loaded.err,
+                "error: Nothing to download: the file \"before.hzx\" holds no loadable "
+                "section\n\n");
+        }
     }
 
     std::vector<QStringList> dumps;
@@ -130,6 +141,9 @@ TEST(Tamsel, CutExecutablesAreRefusedByTheDumperAndTheLoader)
         EXPECT_FALSE(dumped[length].err.isEmpty());
         EXPECT_EQ(loaded[length].status, 1) << loaded[length].out.toStdString();
         EXPECT_TRUE(loaded[length].err.startsWith(QStringLiteral("error: ")))
+            << loaded[length].err.toStdString();
+        // Refused as cut, not read as a file without sections.
+        EXPECT_FALSE(loaded[length].err.contains(nothingToDownload))
             << loaded[length].err.toStdString();
     }
 }
@@ -494,7 +508,7 @@ TEST(Tamsel, TheTimeLimitOfTheSimulatedProgramIsReportedAndCanBeSet)
 TEST(TextProgressBar, DrawsTheBarAndTheSummary)
 {
     std::ostringstream out;
-    TextProgressBar bar(80, out);
+    TextProgressBar bar(80, out, [](const QElapsedTimer&) { return 250.0; });
     bar.progress(40, 80, "Programming", "bytes");
     const std::string line = out.str();
     EXPECT_EQ(line, "\rProgramming [" + std::string(29, '*') + std::string(30, '.') + "]  50% ");
@@ -504,11 +518,26 @@ TEST(TextProgressBar, DrawsTheBarAndTheSummary)
     EXPECT_EQ(out.str(), "\r" + std::string(79, ' ') + "\rhello\n" + line);
     out.str("");
     bar.progress(80, -1, nullptr, nullptr);
-    EXPECT_NE(out.str().find("Programming completed in "), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("bytes/sec)\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str(),
+        "\rProgramming [" + std::string(59, '*') + "] 100% \r" + std::string(79, ' ')
+            + "\rProgramming completed in 250.0 milliseconds (320.0 bytes/sec)\n");
     out.str("");
     bar.progress(-1, -1, nullptr, nullptr);
     EXPECT_EQ(out.str(), "");
+}
+
+// A task done in no measurable time tells its time and no rate: 24 bytes in 0 ms are no
+// 24000 bytes a second.
+TEST(TextProgressBar, AZeroTimePrintsNoRate)
+{
+    std::ostringstream out;
+    TextProgressBar bar(80, out, [](const QElapsedTimer&) { return 0.0; });
+    bar.progress(0, 24, "Erasing", "bytes");
+    out.str("");
+    bar.progress(24, -1, nullptr, nullptr);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("\rErasing completed in 0.0 milliseconds\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("/sec"), std::string::npos) << text;
 }
 
 TEST(Tamsel, PlainTextTurnsParagraphsIntoLines)

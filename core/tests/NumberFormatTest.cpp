@@ -95,7 +95,7 @@ TEST(NumberFormat, FormatDoubleSpecialValuesAndFormats)
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_STREQ(formatDouble(std::nan(""), "%f"), "NaN");
     EXPECT_STREQ(formatDouble(inf, "%f"), "Inf");
-    EXPECT_STREQ(formatDouble(-inf, "%f"), "Inf");
+    EXPECT_STREQ(formatDouble(-inf, "%f"), "-Inf");
 
     struct Case {
         const char* format;

@@ -37,11 +37,13 @@ TEST(TextUtils, NumberAndSizeTexts)
         { 0, "0 bytes", "0 KB" },
         { 1, "1 bytes", "1 KB" },
         { 1023, "1023 bytes", "1 KB" },
-        { 1024, "1 KB", "2 KB" },
+        { 1024, "1 KB", "1 KB" },
+        { 1025, "1 KB", "2 KB" },
         { 1075, "1 KB", "2 KB" },
         { 1536, "1.5 KB", "2 KB" },
         { 12800, "12.5 KB", "13 KB" },
-        { 1048576, "1,024 KB", "1,025 KB" },
+        { 1048576, "1,024 KB", "1,024 KB" },
+        { 4294967295u, "4,194,303.9 KB", "4,194,304 KB" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatSize(c.bytes), c.size) << c.bytes;

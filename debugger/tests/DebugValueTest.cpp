@@ -330,4 +330,8 @@ TEST(DebugValueTest, DisplayTexts)
             c.value.toString(c.radix, c.unsignedDecimal, c.asCharacter).toStdString(), c.text);
     EXPECT_EQ(f(2.0).toString(10, false, false, "%.3f").toStdString(), "2.000");
     EXPECT_EQ(f(NAN).toString(10).toStdString(), "NaN");
+    // An infinity keeps its sign, in both widths.
+    EXPECT_EQ(f(INFINITY).toString(10).toStdString(), "Inf");
+    EXPECT_EQ(f(-INFINITY).toString(10).toStdString(), "-Inf");
+    EXPECT_EQ(f(-INFINITY, 4).toString(10).toStdString(), "-Inf");
 }

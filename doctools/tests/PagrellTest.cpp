@@ -153,6 +153,20 @@ TEST_F(PagrellTest, BuildsTheTreeAndReportsOrphans)
     EXPECT_EQ(lint.status, 0) << lint.err.toStdString();
 }
 
+// An image a page shows that cannot be copied is said, the run goes on with the rest and
+// then fails.
+TEST_F(PagrellTest, AnImageThatCannotBeCopiedFailsTheRun)
+{
+    ASSERT_TRUE(QFile::remove(source() + "/images/logo.png"));
+    const ProgramRun run = build();
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Can't copy ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("logo.png\n")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("1 image(s) could not be copied\n")) << run.err.toStdString();
+    EXPECT_EQ(readFile(output() + "/style.css"), readFile(source() + "/style.css"));
+    EXPECT_TRUE(QFileInfo::exists(output() + "/index.htm"));
+}
+
 TEST_F(PagrellTest, RerunsWriteOnlyWhatIsOutOfDate)
 {
     ASSERT_EQ(build({ "-t", "template.htm" }).status, 0);

@@ -278,9 +278,11 @@ int encode(uint32_t opcode, bool hasSource, bool hasDestination, uint32_t addres
     const uint32_t callForm = opcode & 0xFFF0;
     if (opcode <= 0xFFFF
         && (callForm == callaAbsolute || callForm == callaSymbolic || callForm == callaImmediate)) {
+        // The index of CALLA x(PC) is 20 bits wide and, like every symbolic operand,
+        // counts from its own word, the one after the instruction word.
         uint32_t v = hasSource ? value(0) : 0;
         if (callForm == callaSymbolic)
-            v -= address;
+            v -= address + 2;
         put(opcode | ((v >> 16) & 0xF));
         put(v);
         return count;

@@ -127,6 +127,37 @@ TEST_F(ExprTest, Texts)
     EXPECT_EQ((new ZelkRegisterExpr(1))->text(), "SP");
 }
 
+// A listed expression means what its tree does: an operand whose operator binds less
+// tightly than the one around it is bracketed, and so is a right operand of the same
+// binding that would regroup otherwise.
+TEST_F(ExprTest, TextsBracketWhatTheTreeGroups)
+{
+    ZelkExpr* len = ref(symbol("len"));
+    ZelkExpr* b = ref(symbol("b"));
+    auto op
+        = [](uint32_t code, ZelkExpr* l, ZelkExpr* r) { return new ZelkBinaryExpr(code, l, r); };
+    const std::pair<ZelkExpr*, const char*> cases[] = {
+        { op(opMultiply, op(opAdd, len, constant(1)), constant(2)), "(len + 1) * 2" },
+        { op(opAdd, len, op(opMultiply, constant(1), constant(2))), "len + 1 * 2" },
+        { op(opSubtract, len, op(opSubtract, b, constant(1))), "len - (b - 1)" },
+        { op(opSubtract, op(opSubtract, len, b), constant(1)), "len - b - 1" },
+        { op(opAdd, len, op(opSubtract, b, constant(1))), "len + b - 1" },
+        { op(opDivide, len, op(opMultiply, b, constant(2))), "len / (b * 2)" },
+        { op(opMultiply, len, op(opMultiply, b, constant(2))), "len * b * 2" },
+        { op(opShiftLeft, constant(1), op(opAdd, len, constant(2))), "1 << len + 2" },
+        { op(opAdd, op(opShiftLeft, constant(1), len), constant(2)), "(1 << len) + 2" },
+        { op(opAnd, op(opOr, len, b), constant(0xFF)), "(len | b) & 0xff" },
+        { op(opLogicalAnd, op(opEqual, len, b), op(opLogicalOr, len, b)),
+            "len == b && (len || b)" },
+        { op(opSubtract, constant(0), op(opAdd, len, b)), "0 - (len + b)" },
+        { op(opWordAddress, op(opAdd, len, constant(1)), constant(0)), "W:(len + 1)" },
+        { op(opMultiply, op(opRange, len, constant(2)), constant(2)), "[len, 2] * 2" },
+        { op(opAdd, op(99, len, b), constant(1)), "(len ?? b) + 1" },
+    };
+    for (const auto& [expression, text] : cases)
+        EXPECT_EQ(expression->text(), text);
+}
+
 TEST_F(ExprTest, SectionsOfResults)
 {
     ZelkSection* section = new ZelkSection(name("CODE"));

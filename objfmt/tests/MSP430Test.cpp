@@ -395,6 +395,52 @@ TEST_F(MSP430Test, JumpReachAndRelaxation)
     EXPECT_EQ(bytesOf(noTarget), "0020");
 }
 
+// A jump's reach is taken in the processor's 20-bit address arithmetic: 128 KiB away is out
+// of reach, and a lengthened jump, which branches with a 16-bit immediate, cannot reach a
+// target above 64 KiB either; encoding it names the jump and its target.
+TEST_F(MSP430Test, AJumpBeyondItsReachIsAnErrorNamingItsTarget)
+{
+    ZelkSymbol* farlab = symbol("farlab");
+    farlab->setValue(constant(0x25002));
+    struct Case {
+        uint32_t opcode;
+        const char* message;
+    };
+    for (const Case& c :
+        { Case { 0x3C00, "JMP at 0x05000 cannot reach its target farlab (0x25002)" },
+            Case { 0x2000, "JNZ at 0x05000 cannot reach its target farlab (0x25002)" },
+            Case { 0x3000, "JN at 0x05000 cannot reach its target farlab (0x25002)" } }) {
+        auto* jump = new ZelkMSP430Insn(c.opcode, ref(farlab), nullptr);
+        jump->setAddress(0x5000);
+        EXPECT_GT(jump->neededByteCount(), 2) << c.message;
+        EXPECT_TRUE(jump->relax()) << c.message;
+        try {
+            jump->computeBytes();
+            ADD_FAILURE() << "no error: " << c.message;
+        } catch (const HException& e) {
+            EXPECT_EQ(e.message, c.message);
+        }
+    }
+    // Above 64 KiB a short jump still reaches its neighbours, and a lengthened one a target
+    // in the first 64 KiB.
+    ZelkMSP430Insn* near = insn(0x3C00, 0x25010);
+    near->setAddress(0x25002);
+    EXPECT_FALSE(near->relax());
+    near->computeBytes();
+    EXPECT_EQ(bytesOf(near), "063C");
+    ZelkMSP430Insn* home = insn(0x3C00, 0x4000);
+    home->setAddress(0x25002);
+    EXPECT_TRUE(home->relax());
+    home->computeBytes();
+    EXPECT_EQ(bytesOf(home), "30400040");
+    // A short jump at the top of the 20-bit space reaches across its wrap to the bottom.
+    ZelkMSP430Insn* wrap = insn(0x3C00, 0x10);
+    wrap->setAddress(0xFFFF0);
+    EXPECT_FALSE(wrap->relax());
+    wrap->computeBytes();
+    EXPECT_EQ(bytesOf(wrap), "0F3C");
+}
+
 // The layout passes over a jump whose distance to its target stays within the range this
 // answers, keeping the size it had: every distance in the range must give that size.
 TEST_F(MSP430Test, SameSizeDistancesKeepTheJumpsSize)
@@ -414,17 +460,18 @@ TEST_F(MSP430Test, SameSizeDistancesKeepTheJumpsSize)
             ASSERT_EQ(jump->neededByteCountFor(at + high), size) << opcode << " " << distance;
         }
     }
-    // The ranges reach to where the size changes, across the wrap of the word distance too.
+    // The ranges reach to where the size changes, across the wrap of the 20-bit address
+    // arithmetic too; 128 KiB is no wrap.
     struct Case {
         int64_t distance, low, high;
     };
     ZelkMSP430Insn* jump = insn(0x2000, 0);
     jump->setAddress(at);
     for (const Case& c :
-        { Case { 0, -1023, 1025 }, Case { 1026, 1026, 130049 }, Case { 100000, 1026, 130049 },
-            Case { 131072, 130050, 132097 }, Case { 200000, 132098, 261121 },
-            Case { -1024, -130047, -1024 }, Case { -100000, -130047, -1024 },
-            Case { -131072, -132095, -130048 }, Case { -200000, -261119, -132096 } }) {
+        { Case { 0, -1023, 1025 }, Case { 1026, 1026, 1047552 }, Case { 100000, 1026, 1047552 },
+            Case { 131072, 1026, 1047552 }, Case { 1048576, 1047553, 1049601 },
+            Case { -1024, -1047550, -1024 }, Case { -100000, -1047550, -1024 },
+            Case { -131072, -1047550, -1024 }, Case { -1048576, -1049599, -1047551 } }) {
         int64_t low = 0;
         int64_t high = 0;
         jump->sameSizeDistances(c.distance, low, high);
@@ -513,7 +560,7 @@ TEST_F(MSP430Test, EncodingAgainGivesTheSameBytes)
     const std::pair<ZelkMSP430Insn*, const char*> cases[] = {
         { insn(0x4506), "0645" },
         { insn(0x4090, 0x1234, 0x2000), "90403202FC0F" },
-        { insn(0x1390, 0x12345), "91134513" },
+        { insn(0x1390, 0x12345), "91134313" },
         { insn(0x18004256, 0x10045), "801856424500" },
         { insn(0x2000, 0x1400), "FF21" },
     };

@@ -161,17 +161,32 @@ TEST(Language, EvalRunsAProgramOfItsOwn)
     ScriptHarness h;
     EXPECT_EQ(h.valueOf(QStringLiteral("eval(5)")), QStringLiteral("5"));
     EXPECT_EQ(h.valueOf(QStringLiteral("eval('var g = 3;'); g")), QStringLiteral("3"));
-    EXPECT_EQ(
-        h.valueOf(QStringLiteral("typeof eval('syntax error here')")), QStringLiteral("undefined"));
-    EXPECT_EQ(h.valueOf(QStringLiteral("typeof eval('throw new Error(1)')")),
-        QStringLiteral("undefined"));
-    // A throw completion inside eval does not reach the caller's handlers.
-    EXPECT_EQ(
-        h.valueOf(QStringLiteral(
-            "var r = 'none'; try { eval('throw 1'); r = 'after'; } catch (e) { r = 'caught'; } r")),
-        QStringLiteral("after"));
     EXPECT_EQ(h.valueOf(QStringLiteral("function f(x) { return eval('2 * 21') + x; } f(0)")),
         QStringLiteral("42"));
+}
+
+// What an eval text throws reaches eval's caller, as the thrown value itself; a text that
+// does not compile throws its SyntaxError; the caller's state is as before.
+TEST(Language, EvalThrowsWhatItsTextThrows)
+{
+    ScriptHarness h;
+    const std::pair<const char*, const char*> cases[] = {
+        { "var r = 'none'; try { eval('throw 5'); r = 'after'; } catch (e) { r = 'caught ' + e; } "
+          "r",
+            "caught 5" },
+        { "var r; try { eval('((('); } catch (e) { r = e.name; } r", "SyntaxError" },
+        { "var r; try { eval('syntax error here'); } catch (e) { r = e.name; } r", "SyntaxError" },
+        { "var r; try { eval('throw new TypeError(\\'bad\\')'); } catch (e) { r = e.name + ' ' + "
+          "e.message; } r",
+            "TypeError bad" },
+        { "var o = {}; var r; try { eval('throw o'); } catch (e) { r = e == o; } r", "true" },
+        { "function f() { var local = 7; try { eval('null.x'); } catch (e) { return local; } } f()",
+            "7" },
+    };
+    for (const auto& [script, value] : cases)
+        EXPECT_EQ(h.valueOf(QString::fromLatin1(script)), QString::fromLatin1(value)) << script;
+    // Uncaught, the error ends the program that called eval.
+    EXPECT_EQ(h.errorOf(QStringLiteral("eval('throw 5'); 1")), QStringLiteral("5"));
 }
 
 TEST(Language, ThrowAndCatch)

@@ -339,9 +339,11 @@ void MSP430Monitor::executeSingleOperand(uint32_t opcode)
             target = memory_->readAddressWord(fetchWord() | (opcode & 0xF) << 16);
             break;
         case 1: {
+            // The index is 20 bits, bits 19-16 in the instruction word, and counts from
+            // the index word, where PC stands before it is fetched.
             const uint32_t pc = readReg(0);
-            const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
-            target = memory_->readAddressWord((pc + offset) & 0xFFFFF);
+            const uint32_t index = fetchWord() | (opcode & 0xF) << 16;
+            target = memory_->readAddressWord((pc + index) & 0xFFFFF);
             break;
         }
         case 3:

@@ -131,6 +131,7 @@ void HLinker::run(const std::vector<std::string>& words)
         findEntrySymbol();
         progress("Mark objects reachable from entry symbol...");
         markReachable();
+        requireReachedCode();
     }
     reportMissingArchives();
     afterMarking();

@@ -124,6 +124,8 @@ public:
     ZelkSymbol* findPublic(const InternedString* name);
     void findEntrySymbol();
     void markReachable();
+    // An error when the object files have code and marking reached none of it.
+    void requireReachedCode();
     void markAllForPartialLink();
     void resolveReference(ZelkSymbol* symbol);
     void adoptPublicValue(ZelkSymbol* symbol);

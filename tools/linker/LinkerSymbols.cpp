@@ -2,12 +2,16 @@
 #include "objfmt/ZelkInsn.h"
 #include "tools/linker/HLinker.h"
 
+#include <set>
+
 namespace {
 
 uint32_t sectionType(const ZelkSection* section)
 {
     return section->flags & 0xF;
 }
+
+constexpr uint32_t codeType = 1;
 
 bool isRootSection(const ZelkSection* section)
 {
@@ -118,6 +122,40 @@ void HLinker::markReachable()
         else
             diagnostics.warning("kept symbol '" + name->str() + "' not found in object files");
     }
+}
+
+void HLinker::requireReachedCode()
+{
+    // Only the object files' code counts as given: the code of an archive member that
+    // nothing uses is dropped as it should be.
+    const std::set<const ZelkModule*> members(libraryModules.begin(), libraryModules.end());
+    bool hasCode = false;
+    ZelkSection* kept = nullptr;
+    for (const ZelkModule* module : objectModules) {
+        const bool member = members.count(module) != 0;
+        for (const auto& [name, section] : module->sections) {
+            if (!kept && isRootSection(section))
+                kept = section;
+            if (sectionType(section) != codeType)
+                continue;
+            for (const ZelkFragment* fragment : section->fragments) {
+                if (fragment->markValue)
+                    return;
+                hasCode = hasCode || (!member && !fragment->items.empty());
+            }
+        }
+    }
+    if (!hasCode)
+        return;
+    if (entrySymbol) {
+        diagnostics.error("no code linked: the entry symbol '" + entrySymbol->name()->str()
+            + "' reaches no code section, so every code section was dropped");
+        return;
+    }
+    const std::string keptName = kept && kept->name() ? kept->name()->str() : std::string();
+    diagnostics.error("no code linked: no entry symbol reaches a code section, so every code "
+                      "section was dropped; the kept section '"
+        + keptName + "' stops the search for 'start' or '_main' (name the entry with -e)");
 }
 
 void HLinker::markAllForPartialLink()

@@ -289,6 +289,12 @@ int runBundra(int argc, const char* const* argv, std::ostream& out, std::ostream
         fatal(diagnostics, "can't open " + archivePath + " for reading");
         return 1;
     }
+    // A listing has nothing to show of an archive that is not there, and saying nothing
+    // would read as an empty one.
+    if (!handle && options.operation == BundraArgParse::List) {
+        fatal(diagnostics, "no such archive " + archivePath);
+        return 1;
+    }
     LibraryArchive old;
     switch (old.open(handle, archivePath)) {
     case LibraryArchive::BadHeader:

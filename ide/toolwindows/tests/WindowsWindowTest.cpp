@@ -176,3 +176,17 @@ TEST_F(WindowsWindowTest, CloseStopsAtTheFirstRefusalAndLinesSortByNumber)
     window.closeCommand()->trigger();
     EXPECT_EQ(BinaryDocument::closes.size(), 2) << "c.bin stays open";
 }
+
+// The size column rounds up to whole kilobytes: a file of exactly 1 KB shows as 1 KB, one
+// byte more as 2 KB.
+TEST_F(WindowsWindowTest, SizesRoundUpToWholeKilobytes)
+{
+    open(QStringLiteral("one.s43"), QByteArray(1024, 'x'));
+    open(QStringLiteral("more.s43"), QByteArray(1025, 'x'));
+    open(QStringLiteral("two.s43"), QByteArray(2048, 'x'));
+    WindowsWindow window;
+    EXPECT_EQ(rows(window),
+        QStringList({ "Other Files/more.s43|1 |2 KB ", "Other Files/one.s43|1 |1 KB ",
+            "Other Files/two.s43|1 |2 KB " }))
+        << rows(window).join(QLatin1Char(';')).toStdString();
+}

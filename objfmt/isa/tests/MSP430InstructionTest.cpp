@@ -418,14 +418,11 @@ TEST(MSP430Instruction, WordsMadeFromADecodedInstructionAreTheSame)
             const Instruction insn = decodeAt(address, [&](uint32_t at) { return program.at(at); });
             if (insn.format == Format::Jump)
                 continue;
-            // The object format counts CALLA x(PC) from the instruction's own address.
-            if (isCalla(insn) && insn.operation == formCallaAddress
-                && insn.source.mode == Mode::Symbolic)
-                continue;
             const uint32_t opcode = uint32_t(insn.extended ? insn.extension : 0) << 16 | insn.word;
             auto value = [&](int slot) {
                 const Operand& o = slot == 0 ? insn.source : insn.destination;
-                // A symbolic operand is given as the address it names, MOVA's too.
+                // A symbolic operand is given as the address it names, MOVA's and CALLA's
+                // too.
                 if (o.mode == Mode::Symbolic)
                     return o.value + o.wordAddress;
                 return o.value;

@@ -218,6 +218,12 @@ TEST(MSP430Simulator, AddressWordInstructions)
             { { 0x300, 0xD000 }, { 0x302, 0x0002 } }, { 0x3FC, 0xC004 } },
         { "CALLA EDE", { 0x1390, 0x0100 }, {}, 0, 0, 0xD008, 0, 6,
             { { 0xC102, 0xD008 }, { 0xC104, 0x0000 } } },
+        // The index is 20 bits: bits 19-16 come from the instruction word, so 0xF41FE from
+        // 0xC002 wraps to 0x0200, where a signed 16-bit offset would lead above 64 KiB.
+        { "CALLA EDE, 20-bit index", { 0x139F, 0x41FE }, {}, 0, 0, 0xD00E, 0, 6,
+            { { 0x0200, 0xD00E }, { 0x0202, 0x0000 } } },
+        { "CALLA EDE, back", { 0x139F, 0xFF00 }, {}, 0, 0, 0xD010, 0, 6,
+            { { 0xBF02, 0xD010 }, { 0xBF04, 0x0000 } } },
         { "CALLA 2(R6)", { 0x1356, 0x0002 }, { { 6, 0x2FE } }, 0, 0, 0xD00A, 0, 6,
             { { 0x300, 0xD00A }, { 0x302, 0 } } },
         { "CALLA @R6", { 0x1366 }, { { 6, 0x300 } }, 0, 0, 0xD00C, 0, 5,

@@ -4,6 +4,7 @@
 #include "objfmt/HByteStream.h"
 #include "objfmt/ObjectPool.h"
 #include "objfmt/ZelkExpr.h"
+#include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkReader.h"
 #include "objfmt/ZelkWriter.h"
 
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <map>
+#include <vector>
 
 using namespace linkertest;
 
@@ -180,6 +182,115 @@ TEST(AssembledProgram, MovaOnALabelCountsFromItsOffsetWord)
         ":100000003700FEFF37000A0070070A0036051000AF\r\n"
         ":08001000785601000000000019\r\n"
         ":00000001FF\r\n");
+}
+
+// CALLA on a label has a 20-bit index that counts from the index word, the word after the
+// instruction word, as the processor's user's guide and other assemblers give it: at 0x4000
+// with the label at 0x4008 the index is 6; one to a label behind it carries 0xF in bits 19-16.
+TEST(AssembledProgram, CallaOnALabelCountsFromItsIndexWord)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(dir.path("calla.s"),
+        " msp430x\n .code\n .keep\n calla label\n nop\n nop\nlabel: dw 0x4010, 0\n calla label\n");
+    RunResult r = runProgram({ hasPath(), dir.path("calla.s"), "-o", dir.path("calla.hzo") });
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    r = link({ dir.path("calla.hzo"), "-TCODE=4000", "-Fhex", "-o", dir.path("calla.hex") });
+    ASSERT_EQ(r.status, 0) << r.err;
+    // 0x400C: 0x4008 - 0x400E is -6, 0xFFFFA in 20 bits.
+    EXPECT_EQ(readFile(dir.path("calla.hex")),
+        ":104000009013060003430343104000009F13FAFF80\r\n"
+        ":00000001FF\r\n");
+}
+
+// A jump 128 KiB away is out of reach, and the long form's 16-bit branch cannot reach a
+// target above 64 KiB: the link fails, naming the jump and its target, and writes nothing.
+TEST(AssembledProgram, AJumpOutOfReachFailsTheLink)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(
+        dir.path("far.s"), " .code\n .keep\n jmp farlab\n .rseg FAR:CODE\n .keep\nfarlab: nop\n");
+    RunResult r = runProgram({ hasPath(), dir.path("far.s"), "-o", dir.path("far.hzo") });
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    r = link({ dir.path("far.hzo"), "-TCODE=5000", "-TFAR=25002", "-o", dir.path("far.hzx") });
+    EXPECT_EQ(r.status, 10);
+    EXPECT_NE(
+        r.err.find("JMP at 0x05000 cannot reach its target farlab (0x25002)"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("far.hzx")));
+}
+
+// Code that no entry symbol reaches is dropped; when that is all the code there is, the
+// link fails and says which entry symbol it went by, instead of writing an image without
+// code. A link whose entry reaches the code stays as it is.
+TEST(AssembledProgram, ALinkThatDropsEveryCodeSectionFails)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(dir.path("prog.s"),
+        " .code\nstart:: mov #1, r5\n jmp start\n .rseg CONST:CONST\n .keep\ntable:: dw 7\n");
+    RunResult r = runProgram({ hasPath(), dir.path("prog.s"), "-o", dir.path("prog.hzo") });
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    struct Case {
+        std::vector<std::string> entry;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        { {}, 10,
+            "no code linked: no entry symbol reaches a code section, so every code section was "
+            "dropped; the kept section 'CONST' stops the search for 'start' or '_main' (name "
+            "the entry with -e)" },
+        { { "-etable" }, 10,
+            "no code linked: the entry symbol 'table' reaches no code section, so every code "
+            "section was dropped" },
+        { { "-estart" }, 0, nullptr },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.path("prog.hex"));
+        std::vector<std::string> words = { dir.path("prog.hzo"), "-TCODE=4000", "-TCONST=5000",
+            "-Fhex", "-o", dir.path("prog.hex") };
+        words.insert(words.end(), c.entry.begin(), c.entry.end());
+        r = link(words);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.message) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_FALSE(std::filesystem::exists(dir.path("prog.hex")));
+        } else {
+            EXPECT_NE(readFile(dir.path("prog.hex")).find("1543FE3F"), std::string::npos)
+                << readFile(dir.path("prog.hex"));
+        }
+    }
+}
+
+// The listing of an executable, the text the debugger shows, means what the source does:
+// the bytes hold (3 + 1) * 2 = 8, and the text brackets the sum.
+TEST(AssembledProgram, ListingsKeepTheSourcesBrackets)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    writeFile(dir.path("len.s"),
+        "len equ 3\n .code\n .keep\n mov.w #(len+1)*2, r5\n mov.w #len*2+1, r6\n");
+    RunResult r = runProgram({ hasPath(), dir.path("len.s"), "-o", dir.path("len.hzo") });
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    r = link({ dir.path("len.hzo"), "-TCODE=4000", "-o", dir.path("len.hzx") });
+    ASSERT_EQ(r.status, 0) << r.err;
+    HFileInputByteStream stream(dir.path("len.hzx"));
+    ZelkMSP430Reader reader(stream, false);
+    ZelkModule* module = reader.read();
+    ASSERT_NE(module, nullptr);
+    std::vector<std::string> lines;
+    if (ZelkSection* code = module->findSection(internCString("CODE", 2))) {
+        for (ZelkFragment* fragment : code->fragments)
+            for (ZelkInsn* item : fragment->items)
+                if (item->byteCount() > 0)
+                    lines.push_back(item->listingText() + " " + item->bytesText());
+    }
+    releaseModulePool(module);
+    EXPECT_EQ(lines,
+        (std::vector<std::string> {
+            "\tMOV.W\t#(len + 1) * 2, R5 35400800", "\tMOV.W\t#len * 2 + 1, R6 36400700" }));
 }
 
 } // namespace

@@ -97,6 +97,15 @@ TEST_F(BundraCommandTest, ABadMagicIsFatal)
         std::string(ORV_BIN_DIR) + "/bundra: fatal: bad header in archive lib.hza\n");
 }
 
+TEST_F(BundraCommandTest, ListingAMissingArchiveFails)
+{
+    Outcome outcome = bundra({ "-t", "missing.hza" });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(
+        outcome.output, std::string(ORV_BIN_DIR) + "/bundra: fatal: no such archive missing.hza\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.path("missing.hza")));
+}
+
 TEST_F(BundraCommandTest, NoArgumentsShowsTheUsage)
 {
     Outcome outcome = bundra({});

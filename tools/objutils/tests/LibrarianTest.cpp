@@ -73,9 +73,22 @@ TEST_F(LibrarianTest, NothingToDoWithoutAnArchive)
 {
     EXPECT_EQ(bundra({ "-t" }), 0);
     EXPECT_EQ(out.str() + err.str(), "");
-    EXPECT_EQ(bundra({ "lib.hza" }), 0);
-    EXPECT_EQ(out.str() + err.str(), "");
-    EXPECT_FALSE(std::filesystem::exists("lib.hza"));
+}
+
+// Listing an archive that is not there says so and fails, with or without -t; it creates
+// nothing. Creating one that is not there yet stays as it is.
+TEST_F(LibrarianTest, ListingAMissingArchiveFails)
+{
+    for (const std::vector<const char*>& words :
+        { std::vector<const char*> { "-t", "missing.hza" }, { "missing.hza" } }) {
+        EXPECT_EQ(bundra(words), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), "bundra: fatal: no such archive missing.hza\n");
+        EXPECT_FALSE(std::filesystem::exists("missing.hza"));
+    }
+    EXPECT_EQ(bundra({ "-c", "missing.hza", "a.hzo" }), 0) << err.str();
+    EXPECT_EQ(bundra({ "-t", "missing.hza" }), 0);
+    EXPECT_EQ(out.str(), "a.hzo                 10\n");
 }
 
 TEST_F(LibrarianTest, CreateLaysOutTheNamedFilesInOrder)
