@@ -428,3 +428,53 @@ TEST_F(HelpKey, F1InTheWindowsOfAStoppedProgramOpensAPageOrTheIndex)
     EXPECT_FALSE(pressed.filter(QLatin1String("dialog Quick Watch")).isEmpty())
         << pressed.join('\n').toStdString();
 }
+
+// F1 on a word the index knows shows its topics; F1 then on a word it does not know, or on
+// a blank, says that nothing was found and shows none of the earlier word's topics.
+TEST_F(HelpKey, F1OnAnUnknownWordOrABlankSaysNothingWasFound)
+{
+    ASSERT_NE(start(), nullptr);
+    const QString words = work.filePath(QStringLiteral("words.txt"));
+    {
+        QFile file(words);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("loader zyxwvq\n\nloader\n");
+    }
+    const QPointer<QWidget> editor = main->openFile(Path(words));
+    ASSERT_NE(editor, nullptr);
+    QApplication::processEvents();
+    auto* code
+        = qobject_cast<CodeEdit*>(editor->focusProxy() ? editor->focusProxy() : editor.data());
+    ASSERT_NE(code, nullptr);
+    auto* index = main->findChild<HelpIndexWindow*>();
+    ASSERT_NE(index, nullptr);
+
+    struct Case {
+        int line;
+        int column;
+        const char* where;
+        bool found;
+    };
+    const Case cases[] = { { 0, 1, "on \"loader\"", true }, { 0, 9, "on \"zyxwvq\"", false },
+        { 0, 1, "on \"loader\" again", true }, { 1, 0, "on a blank line", false },
+        { 2, 1, "on \"loader\" once more", true } };
+    for (const Case& step : cases) {
+        QApplication::setActiveWindow(main);
+        main->focusWindow(editor);
+        code->setFocus(Qt::MouseFocusReason);
+        code->goToPosition(step.line, step.column);
+        QApplication::processEvents();
+        pressIn(code, QStringLiteral("the editor ") + QLatin1String(step.where));
+        const int topics = index->topicList()->topLevelItemCount();
+        if (step.found) {
+            EXPECT_GT(topics, 0) << step.where;
+            EXPECT_EQ(index->resultText().toStdString(),
+                QStringLiteral("3. Choose a topic (%1 found)").arg(topics).toStdString())
+                << step.where;
+        } else {
+            EXPECT_EQ(topics, 0) << step.where;
+            EXPECT_EQ(index->resultText().toStdString(), "3. Choose a topic (0 found)")
+                << step.where;
+        }
+    }
+}
