@@ -214,6 +214,8 @@ protected:
         ++presses;
         pressed.append(where + QStringLiteral(" (")
             + QString::fromLatin1(target->metaObject()->className()) + QStringLiteral(")"));
+        shownAt.append(
+            { where, opened != openedBefore ? main->currentWebBrowserURL() : QString() });
         EXPECT_EQ(boxes.size(), boxesBefore)
             << where.toStdString() << ": " << boxes.mid(boxesBefore).join('\n').toStdString();
         if (inEditor && opened == openedBefore) {
@@ -290,6 +292,8 @@ protected:
     QTimer watch;
     QStringList boxes;
     QStringList pressed;
+    // Where each press was and the page it opened (empty when it opened none).
+    QList<QPair<QString, QString>> shownAt;
     int opened = 0;
     int presses = 0;
     std::optional<programinstallation::ProgramWindows> windows;
@@ -475,6 +479,62 @@ TEST_F(HelpKey, F1OnAnUnknownWordOrABlankSaysNothingWasFound)
             EXPECT_EQ(topics, 0) << step.where;
             EXPECT_EQ(index->resultText().toStdString(), "3. Choose a topic (0 found)")
                 << step.where;
+        }
+    }
+}
+
+// The dialogs and panes that the manual describes show their page on F1, the help panes
+// their section of the help windows' page. (Find, Find And Replace, Go To Line, Quick Watch
+// and the Breakpoint dialog carry no name of their own and show the start page.)
+TEST_F(HelpKey, F1InTheDialogsAndPanesThatHaveAPageShowsIt)
+{
+    ASSERT_NE(start(), nullptr);
+    const QPointer<QWidget> editor = main->openFile(Path(work.filePath(QStringLiteral("sum.s"))));
+    ASSERT_NE(editor, nullptr);
+    // The file dialog as it is, not the test's stand-in: its modal loop is found by the
+    // watch, which presses F1 in it.
+    setFileChooser({});
+    walkCommands({ QStringLiteral("FileNewProject"), QStringLiteral("FileNewFile"),
+                     QStringLiteral("HelpKeyboardMap"), QStringLiteral("HelpAbout"),
+                     QStringLiteral("HelpIndex"), QStringLiteral("HelpSearch"),
+                     QStringLiteral("ToolFindInFiles"), QStringLiteral("ShowDebugIOTerminal"),
+                     QStringLiteral("ShowEEMWindow"), QStringLiteral("ShowEEMStateStorageWindow"),
+                     QStringLiteral("ShowEEMTriggersWindow"), QStringLiteral("FileOpenFile") },
+        editor);
+    const QString html = install.filePath(QStringLiteral("html"));
+    struct Expected {
+        const char* where;
+        const char* page;
+    };
+    const Expected expected[] = { { "dialog New Project", "/projects.htm" },
+        { "dialog New File", "/projects.htm" }, { "dialog Keyboard Map", "/menus.htm" },
+        { "dialog About", "/menus.htm" },
+        { "HelpIndex: window", "/ide_help_window.htm#help-index" },
+        { "HelpSearch: window", "/ide_help_window.htm#help-search" },
+        { "Find in Files", "/menus.htm" }, { "ShowDebugIOTerminal: window", "/debug_windows.htm" },
+        { "ShowEEMWindow: window", "/debug_windows.htm" },
+        { "ShowEEMStateStorageWindow: window", "/debug_windows.htm" },
+        { "ShowEEMTriggersWindow: window", "/debug_windows.htm" },
+        { "dialog Open File", "/menus.htm" } };
+    QStringList all;
+    for (const auto& [where, url] : std::as_const(shownAt))
+        all << where + QStringLiteral(" -> ") + url;
+    for (const Expected& want : expected) {
+        QString shown;
+        bool reached = false;
+        for (const auto& [where, url] : std::as_const(shownAt))
+            if (where.contains(QLatin1String(want.where))) {
+                reached = true;
+                shown = url;
+                if (QUrl(url).isLocalFile())
+                    shown = QUrl(url).toLocalFile()
+                        + (QUrl(url).hasFragment() ? QLatin1Char('#') + QUrl(url).fragment()
+                                                   : QString());
+            }
+        EXPECT_TRUE(reached) << want.where << " not reached in:\n" << all.join('\n').toStdString();
+        if (reached) {
+            EXPECT_EQ(shown.toStdString(), (html + QLatin1String(want.page)).toStdString())
+                << want.where;
         }
     }
 }
