@@ -1116,3 +1116,37 @@ TEST_F(SmallTree, TheRemovalKeepsTheFoldersThatWereThereOrHoldOthersFiles)
     EXPECT_TRUE(QFileInfo(applications + QStringLiteral("/zz-other.desktop")).isFile());
     EXPECT_FALSE(QFileInfo::exists(applications + QLatin1Char('/') + ourEntry));
 }
+
+// The menu's entry that removes the installation is shown with the program's icon among
+// the development programs.
+TEST_F(SmallTree, TheUninstallEntryHasTheIconAndCategoryOfTheProgram)
+{
+    ASSERT_EQ(install().exitCode, 0);
+    const QStringList found = QDir(sandbox.dataHome() + QStringLiteral("/applications"))
+                                  .entryList({ QStringLiteral("*Uninstall*.desktop") });
+    ASSERT_EQ(found.size(), 1);
+    const QString entry = sandbox.dataHome() + QStringLiteral("/applications/") + found[0];
+    const QByteArray text = readFile(entry);
+    EXPECT_TRUE(text.contains("\nIcon=orvane\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nCategories=Development;\n")) << text.toStdString();
+    EXPECT_EQ(sandbox.tool({ QStringLiteral("desktop-file-validate"), entry }), QString());
+}
+
+// Started where there is no display, setup says so in one line and ends with status 1.
+TEST(Setup, WithoutADisplayItSaysSoInOneLineAndEndsWithStatusOne)
+{
+    Sandbox sandbox;
+    QProcessEnvironment env = sandbox.environment();
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ORV_SETUP), {});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(errors.count(QLatin1Char('\n')), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("setup: cannot start: no display")))
+        << errors.toStdString();
+}
