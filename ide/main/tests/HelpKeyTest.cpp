@@ -370,7 +370,7 @@ TEST_F(HelpKey, F1InTheWindowsOfAStoppedProgramOpensAPageOrTheIndex)
     ASSERT_NE(orvane, nullptr);
     TargetWindow* targets = orvane->targetWindow();
     ASSERT_NE(targets, nullptr);
-    targets->load(Path(install.filePath(QStringLiteral("targets/targets.xml"))));
+    targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
     QTreeWidgetItem* simulator = nullptr;
     for (QTreeWidgetItemIterator it(targets->propertyView()); *it && !simulator; ++it)
         if ((*it)->text(0).contains(QStringLiteral("Simulator")))
