@@ -633,3 +633,29 @@ TEST(Manual, EveryRowOfACommandTableSaysWhatItsCommandDoes)
     EXPECT_TRUE(empty.isEmpty()) << empty.size() << " rows say nothing:\n"
                                  << empty.join('\n').toStdString();
 }
+
+// The installer's page names every file the installer adds to an installation, as the
+// list of the installed files (which the installer's own tests hold an installation to)
+// has them.
+TEST(Manual, TheInstallerPageNamesEveryFileTheInstallerAdds)
+{
+    QFile manifest(QStringLiteral(ORV_SOURCE_DIR "/installer/tests/data/installed-tree.txt"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList added;
+    bool inBlock = false;
+    for (const QString& line : QString::fromUtf8(manifest.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("# What the installer adds")))
+            inBlock = true;
+        else if (line.trimmed().isEmpty())
+            inBlock = inBlock && added.isEmpty();
+        else if (inBlock && !line.startsWith(QLatin1Char('#')))
+            added << line.trimmed();
+    }
+    ASSERT_GE(added.size(), 5);
+    QFile page(html + QStringLiteral("/setup.htm"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    for (const QString& file : std::as_const(added))
+        EXPECT_TRUE(text.contains(QStringLiteral("<code>") + file + QStringLiteral("</code>")))
+            << "setup.htm does not name " << file.toStdString();
+}
