@@ -100,11 +100,16 @@ QString recordWhatTheInstallationMade()
 
 MadeRecord readMadeRecord()
 {
-    MadeRecord record;
     QFile file(madeRecordPath());
     if (!file.open(QIODevice::ReadOnly))
-        return record;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
+        return MadeRecord();
+    return parseMadeRecord(file.readAll());
+}
+
+MadeRecord parseMadeRecord(const QByteArray& text)
+{
+    MadeRecord record;
+    for (const QByteArray& raw : text.split('\n')) {
         const QString line = QFile::decodeName(raw);
         // Only absolute paths: a damaged record names nothing relative to where the
         // removal happens to run.

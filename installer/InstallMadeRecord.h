@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,9 @@ struct MadeRecord {
     QStringList files;
 };
 MadeRecord readMadeRecord();
+// The record's text as read: "file PATH" and "folder PATH" lines of absolute paths; any
+// other line names nothing.
+MadeRecord parseMadeRecord(const QByteArray& text);
 // After a removal: takes the record's files and then its folders that are empty now,
 // deepest first, and the record itself. A type cache of the applications folder that the
 // installation did not make is made current instead.
