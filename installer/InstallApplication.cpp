@@ -9,6 +9,7 @@
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallItemKinds.h"
 #include "installer/InstallMacros.h"
+#include "installer/InstallMadeRecord.h"
 #include "installer/InstallPages.h"
 #include "installer/InstallProgressDialog.h"
 #include "installer/InstallRecord.h"
@@ -444,6 +445,15 @@ bool InstallApplication::installAll()
     const bool done = root->install();
     if (done && isStaging())
         addStagedCacheCommands();
+    if (done && !isStaging()) {
+        updateDesktopDatabase(programsFolder(true));
+        const QString error = recordWhatTheInstallationMade();
+        if (!error.isEmpty())
+            installNotice(QStringLiteral("The record of the folders the installation made, ")
+                + nativePath(madeRecordPath()).toHtmlEscaped()
+                + QStringLiteral(", could not be written (") + error.toHtmlEscaped()
+                + QStringLiteral("); a removal will leave them in place."));
+    }
     if (done && isStaging() && !postInstallCommands().isEmpty())
         installNotice(QStringLiteral("The installation is staged below ")
             + nativePath(stagingRoot()).toHtmlEscaped()
@@ -465,7 +475,11 @@ bool InstallApplication::installAll()
 bool InstallApplication::removeAll()
 {
     showProgress(1);
+    // Read first: the record goes with the installation.
+    const MadeRecord made = readMadeRecord();
     const bool done = root->uninstall();
+    if (done && !isStaging())
+        removeWhatTheInstallationMade(made, programsFolder(true));
     if (done)
         showComplete(QStringLiteral("$(Product) $(Version) had now been uninstalled."));
     else

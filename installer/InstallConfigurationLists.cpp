@@ -44,10 +44,13 @@ InstallStandardInstallerConfigurationList::InstallStandardInstallerConfiguration
     for (const char* name : { "DisplayName", "UninstallString" })
         uninstall->addValueName(QString::fromLatin1(name));
 
-    new InstallShortcutConfigurationItem(1, 2,
+    auto* uninstaller = new InstallShortcutConfigurationItem(1, 2,
         QStringLiteral("$(ProgramFolderDir)/Uninstall $(Product)"),
         QStringLiteral("$(InstallerDir)/Uninstall"), QStringLiteral("$(InstallerDir)"),
         QStringLiteral("-remove"), this, QStringLiteral("Uninstall shortcut"), QString(), 0, false);
+    // Shown in the menu beside the IDE's entry, with the program's icon.
+    uninstaller->addEntryKey(QStringLiteral("Icon"), QStringLiteral("orvane"));
+    uninstaller->addEntryKey(QStringLiteral("Categories"), QStringLiteral("Development;"));
 }
 
 OrvaneInstallerConfigurationList::OrvaneInstallerConfigurationList()

@@ -289,6 +289,11 @@ void removeFoldersMadeByThisRun()
             removeDirectory(folder);
 }
 
+QStringList foldersMadeByThisRun()
+{
+    return foldersMade();
+}
+
 void forgetRememberedAnswers()
 {
     overwriteAnswer = Remembered::Unset;

@@ -32,6 +32,8 @@ void forgetRememberedAnswers();
 bool makeInstallFolder(const QString& folder);
 // Removes the folders this run made that are empty now, deepest first, and forgets them.
 void removeFoldersMadeByThisRun();
+// The folders this run made, in the order it made them.
+QStringList foldersMadeByThisRun();
 
 // Copies the source file to the target: into a temporary file beside the target, synced,
 // then renamed over it, so that the target's name always holds a whole file. The copy

@@ -24,25 +24,30 @@ QString shellWord(const QString& text)
     return QLatin1Char('\'') + word + QLatin1Char('\'');
 }
 
-// udev reads a new rule once it reloads its rules; devices plugged in before then keep the
-// access they had. A staged rule is the package's to reload.
+// udev reads a new rule once it reloads its rules, and applies it to the devices plugged in
+// before then when it is told of them again. A staged rule is the package's to reload.
+const QString reloadCommand = QStringLiteral("udevadm control --reload");
+const QString triggerCommand = QStringLiteral("udevadm trigger --action=change");
+
 void reloadDeviceRules()
 {
-    const QString command = QStringLiteral("udevadm control --reload");
     if (isStaging()) {
-        addPostInstallCommand(command);
+        addPostInstallCommand(reloadCommand);
         return;
     }
     QString why;
     if (!runSystemCommand(
             { QStringLiteral("udevadm"), QStringLiteral("control"), QStringLiteral("--reload") },
+            &why)
+        || !runSystemCommand({ QStringLiteral("udevadm"), QStringLiteral("trigger"),
+                                 QStringLiteral("--action=change") },
             &why))
         installNotice(QStringLiteral("The device rule is in place, but udev could not be told "
                                      "to read it (")
             + why.toHtmlEscaped()
             + QStringLiteral("). To give users access to FET adapters plugged in now, run as "
                              "root:<br>")
-            + command);
+            + reloadCommand + QStringLiteral("<br>") + triggerCommand);
 }
 
 } // namespace
@@ -78,7 +83,7 @@ void InstallNTDriverConfigurationItem::installItem()
     const QString installed = kernelServiceRuleFile(service);
     // The package installs the rule whatever the staging folder held before.
     if (isStaging())
-        addPostInstallCommand(QStringLiteral("udevadm control --reload"));
+        addPostInstallCommand(reloadCommand);
     previouslyInstalled = true;
     if (!QFileInfo::exists(installed)) {
         previouslyInstalled = false;
@@ -110,7 +115,7 @@ void InstallNTDriverConfigurationItem::installItem()
                              "with:<br>")
             + (QStringLiteral("cp ") + shellWord(source) + QLatin1Char(' ') + shellWord(installed))
                   .toHtmlEscaped()
-            + QStringLiteral("<br>udevadm control --reload"));
+            + QStringLiteral("<br>") + reloadCommand + QStringLiteral("<br>") + triggerCommand);
     }
 }
 

@@ -9,6 +9,9 @@
 
 #include <QFont>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // The toolkit's chatter has no reader in an installer; its failures still reach the
@@ -20,10 +23,26 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     qt_message_output(type, context, message);
 }
 
+// Until the toolkit has a display, its one failure is that it found none: said in one line,
+// and the installer ends with status 1 rather than the toolkit's abort.
+void startUpMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg)
+        return;
+    const QByteArray why = message.contains(QLatin1String("platform plugin"))
+        ? QByteArray("no display to show its pages on (set DISPLAY, or run it in a desktop "
+                     "session)")
+        : message.section(QLatin1Char('\n'), 0, 0).toLocal8Bit();
+    std::fprintf(stderr, "setup: cannot start: %s\n", why.constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 } // namespace
 
 int installerMain(int argc, char** argv)
 {
+    qInstallMessageHandler(startUpMessages);
     SingleApplication app(
         argc, argv, QStringLiteral("Tavolen Associates Limited Orvane for MSP430 1.4 Setup"));
     if (app.isRunning()) {

@@ -122,9 +122,10 @@ QString installDesktopLauncher(const QString& program, bool allUsers)
             QString word = program;
             word.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
             installNotice(QStringLiteral("The launcher ") + nativePath(place).toHtmlEscaped()
-                + QStringLiteral(" is another program's, so it was left as it was and the "
-                                 "menu entries start $(Product) by its full path. To open "
-                                 "$(Product) from a shell, run:<br>")
+                + InstallApplication::expandMacros(
+                    QStringLiteral(" is another program's, so it was left as it was and the "
+                                   "menu entries start $(Product) by its full path. To open "
+                                   "$(Product) from a shell, run:<br>"))
                 + (QLatin1Char('\'') + word + QLatin1Char('\'')).toHtmlEscaped());
         }
         return program;

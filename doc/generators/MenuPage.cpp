@@ -1,9 +1,10 @@
-// menupage VINDLE_XML OUTPUT [COMMANDS]: writes the manual's table of the main window's
-// menus and keys, from the command table as the IDE makes it and the menu bar the UI
-// definition places, as an XHTML fragment that the manual's menus page takes in, and, to
+// menupage VINDLE_XML OUTPUT [COMMANDS [SENTENCES]]: writes the manual's table of the main
+// window's menus and keys, from the command table as the IDE makes it and the menu bar the
+// UI definition places, as an XHTML fragment that the manual's menus page takes in, and, to
 // COMMANDS, every command with its place in the menus, its keys and what it does, which
-// the window pages list theirs from. Run by the build, so the pages cannot drift from the
-// program.
+// the window pages list theirs from. What a command does is its status tip; for a command
+// without one, the description of its What's This text, else its line of SENTENCES
+// ("Name: sentence"). Run by the build, so the pages cannot drift from the program.
 
 #include "core/AtomicFile.h"
 #include "core/EnvironmentSettings.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -31,6 +33,54 @@ QString shownText(QString text)
     text.remove(QLatin1Char('&'));
     text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
     return text.trimmed();
+}
+
+// The sentences of the manual for the commands that carry neither a status tip nor a
+// What's This text, by command name.
+QMap<QString, QString>& sentences()
+{
+    static QMap<QString, QString> byName;
+    return byName;
+}
+
+bool readSentences(const char* path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            sentences().insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+    }
+    return true;
+}
+
+// What the command does, as a row of the manual says it.
+QString whatItDoes(const QAction* action)
+{
+    if (!action->statusTip().isEmpty())
+        return action->statusTip();
+    QString text = action->whatsThis();
+    // "<b>Title</b><p>Description", or the description alone: as plain text.
+    const qsizetype paragraph = text.indexOf(QLatin1String("<p>"));
+    if (!text.isEmpty()) {
+        if (paragraph >= 0)
+            text = text.mid(paragraph + 3);
+        static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+        text.remove(tags);
+        text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        text = text.simplified();
+        if (!text.isEmpty())
+            return text;
+    }
+    return sentences().value(action->objectName());
 }
 
 QString keysOf(const QAction* action)
@@ -147,7 +197,7 @@ private:
                 QDomElement row = page.createElement(QStringLiteral("tr"));
                 row.appendChild(element(QStringLiteral("td"), text));
                 row.appendChild(element(QStringLiteral("td"), keys));
-                row.appendChild(element(QStringLiteral("td"), action->statusTip()));
+                row.appendChild(element(QStringLiteral("td"), whatItDoes(action)));
                 table.appendChild(row);
                 for (const QKeySequence& key : action->shortcuts())
                     byKey[key.toString(QKeySequence::PortableText)].append(top + text);
@@ -195,7 +245,7 @@ QByteArray commandList(const QMainWindow& window, const QMap<QString, QString>& 
         command.setAttribute(
             QStringLiteral("place"), places.value(it.key(), shownText(it.value()->text())));
         command.setAttribute(QStringLiteral("keys"), keysOf(it.value()));
-        command.setAttribute(QStringLiteral("tip"), it.value()->statusTip());
+        command.setAttribute(QStringLiteral("tip"), whatItDoes(it.value()));
         root.appendChild(command);
     }
     return list.toByteArray(1);
@@ -213,9 +263,13 @@ bool save(const char* path, const QByteArray& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: menupage VINDLE_XML OUTPUT [COMMANDS]\n");
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: menupage VINDLE_XML OUTPUT [COMMANDS [SENTENCES]]\n");
         return 2;
+    }
+    if (argc == 5 && !readSentences(argv[4])) {
+        std::fprintf(stderr, "menupage: cannot read %s\n", argv[4]);
+        return 1;
     }
     // The settings the command table mirrors live in a home of their own: the build does
     // not read or change the user's.
@@ -242,7 +296,7 @@ int main(int argc, char** argv)
     writer.write();
     if (!save(argv[2], writer.page.toByteArray(1)))
         return 1;
-    if (argc == 4 && !save(argv[3], commandList(window, writer.places)))
+    if (argc >= 4 && !save(argv[3], commandList(window, writer.places)))
         return 1;
     return 0;
 }

@@ -523,3 +523,139 @@ TEST(Manual, TheOptionsAToolPageNamesAreThoseOfTheTool)
         }
     }
 }
+
+// The tools page says how each tool is made to print its usage: each is run so, and
+// prints its usage (a line that begins "Usage") with status 0.
+TEST(Manual, EachToolPrintsItsUsageTheWaysTheToolsPageSays)
+{
+    QFile file(html + QStringLiteral("/tools.htm"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&file);
+    // The rows of the usage table: the tool, and the words of its second cell.
+    QList<QStringList> rows;
+    bool inUsage = false;
+    int cell = -1;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (reader.name() == QLatin1String("table"))
+                inUsage
+                    = reader.attributes().value(QLatin1String("class")) == QLatin1String("usage");
+            else if (inUsage && reader.name() == QLatin1String("tr")) {
+                rows.append({ QString(), QString() });
+                cell = -1;
+            } else if (inUsage && reader.name() == QLatin1String("td"))
+                ++cell;
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("table")) {
+            inUsage = false;
+        } else if (inUsage && reader.isCharacters() && cell >= 0 && cell < 2) {
+            rows.last()[cell] += reader.text();
+        }
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    rows.removeIf([](const QStringList& row) { return row[0].isEmpty(); });
+    QStringList named;
+    for (const QStringList& row : rows)
+        named << row[0].trimmed();
+    for (const char* tool :
+        { "has", "ostrel", "hex", "dumrik", "bundra", "trovic", "tamsel", "brunmar" })
+        EXPECT_TRUE(named.contains(QLatin1String(tool))) << tool << " is not in the table";
+    const QRegularExpression option(QStringLiteral("(-[a-z]+)"));
+    for (const QStringList& row : rows) {
+        const QString tool = row[0].trimmed();
+        QList<QStringList> ways;
+        if (row[1].contains(QLatin1String("without arguments")))
+            ways.append(QStringList());
+        for (auto match = option.globalMatch(row[1]); match.hasNext();)
+            ways.append({ match.next().captured(1) });
+        ASSERT_FALSE(ways.isEmpty()) << tool.toStdString() << ": " << row[1].toStdString();
+        for (const QStringList& arguments : ways) {
+            const ToolRun usage = run(QStringLiteral(ORV_BIN_DIR "/") + tool, arguments);
+            const std::string how = (tool + QLatin1Char(' ') + arguments.join(' ')).toStdString();
+            EXPECT_EQ(usage.status, 0) << how << "\n" << (usage.out + usage.err).toStdString();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\n)\\s*[Uu]sage"))
+                            .match(usage.out + usage.err)
+                            .hasMatch())
+                << how << "\n"
+                << (usage.out + usage.err).toStdString();
+        }
+    }
+}
+
+// Every row of a command table says what its command does: the command's status tip, or a
+// sentence of its own where the command has none.
+TEST(Manual, EveryRowOfACommandTableSaysWhatItsCommandDoes)
+{
+    int rows = 0;
+    QStringList empty;
+    for (const QString& path : pages()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader reader(&file);
+        bool inTable = false;
+        bool describes = false;
+        QStringList cells;
+        QString cell;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement()) {
+                if (reader.name() == QLatin1String("table")) {
+                    inTable = reader.attributes().value(QLatin1String("class"))
+                        == QLatin1String("commands");
+                    describes = false;
+                } else if (inTable && reader.name() == QLatin1String("tr")) {
+                    cells.clear();
+                } else if (inTable
+                    && (reader.name() == QLatin1String("td")
+                        || reader.name() == QLatin1String("th"))) {
+                    cell.clear();
+                }
+            } else if (reader.isEndElement()) {
+                if (reader.name() == QLatin1String("table")) {
+                    inTable = false;
+                } else if (inTable && reader.name() == QLatin1String("th")) {
+                    describes = describes || cell.trimmed() == QLatin1String("What it does");
+                } else if (inTable && reader.name() == QLatin1String("td")) {
+                    cells.append(cell.trimmed());
+                } else if (inTable && describes && reader.name() == QLatin1String("tr")
+                    && cells.size() == 3) {
+                    ++rows;
+                    if (cells[2].isEmpty())
+                        empty.append(QFileInfo(path).fileName() + QStringLiteral(": ") + cells[0]);
+                }
+            } else if (inTable && reader.isCharacters()) {
+                cell += reader.text();
+            }
+        }
+        EXPECT_FALSE(reader.hasError()) << path.toStdString();
+    }
+    EXPECT_GE(rows, 300);
+    EXPECT_TRUE(empty.isEmpty()) << empty.size() << " rows say nothing:\n"
+                                 << empty.join('\n').toStdString();
+}
+
+// The installer's page names every file the installer adds to an installation, as the
+// list of the installed files (which the installer's own tests hold an installation to)
+// has them.
+TEST(Manual, TheInstallerPageNamesEveryFileTheInstallerAdds)
+{
+    QFile manifest(QStringLiteral(ORV_SOURCE_DIR "/installer/tests/data/installed-tree.txt"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList added;
+    bool inBlock = false;
+    for (const QString& line : QString::fromUtf8(manifest.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("# What the installer adds")))
+            inBlock = true;
+        else if (line.trimmed().isEmpty())
+            inBlock = inBlock && added.isEmpty();
+        else if (inBlock && !line.startsWith(QLatin1Char('#')))
+            added << line.trimmed();
+    }
+    ASSERT_GE(added.size(), 5);
+    QFile page(html + QStringLiteral("/setup.htm"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    for (const QString& file : std::as_const(added))
+        EXPECT_TRUE(text.contains(QStringLiteral("<code>") + file + QStringLiteral("</code>")))
+            << "setup.htm does not name " << file.toStdString();
+}

@@ -119,7 +119,7 @@ MSP430MonitorInterface* connectedEEM()
 // ---- Registers
 
 EEMWindow::EEMWindow(QWidget* parent)
-    : DisplayWindow(parent, nullptr)
+    : DisplayWindow(parent, "$debug_windows")
 {
     QVBoxLayout* layout = columnLayout(this);
     grid = listWith(this,
@@ -167,7 +167,7 @@ void EEMWindow::onItemRenamed(QTreeWidgetItem* item, int column, const QString& 
 // ---- State storage
 
 EEMStateStorageWindow::EEMStateStorageWindow(QWidget* parent)
-    : DisplayWindow(parent, nullptr)
+    : DisplayWindow(parent, "$debug_windows")
 {
     QVBoxLayout* layout = columnLayout(this);
     entryList = listWith(this,
@@ -262,7 +262,7 @@ uint32_t EEMTriggersWindow::withSignals(uint32_t control, const QString& text)
 }
 
 EEMTriggersWindow::EEMTriggersWindow(QWidget* parent)
-    : DisplayWindow(parent, nullptr)
+    : DisplayWindow(parent, "$debug_windows")
 {
     QVBoxLayout* layout = columnLayout(this);
     triggerList = listWith(this,

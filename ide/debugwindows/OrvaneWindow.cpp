@@ -972,6 +972,8 @@ QWidget* OrvaneWindow::locateDisassemblyEditor(
         view = new DisassemblyCodeEdit(this, QString());
         view->setAttribute(Qt::WA_DeleteOnClose);
         markDocument(view, VindleDocument::CodeEdit);
+        // An editor like the others: F1 looks its word up, the caret pane follows it.
+        connectCodeEditor(view);
         addWindow(view);
     }
     // An empty range keeps the one the view shows; a new view takes the block the debugger

@@ -28,6 +28,8 @@ NewFileDialog::NewFileDialog(QWidget* parent, ProjectItem* item)
     , projectItem(item)
 {
     setModal(true);
+    // F1 shows the page on projects and their files.
+    setObjectName(QStringLiteral("$projects"));
     setWindowTitle(QStringLiteral("New File"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 10, 10, 10);

@@ -75,6 +75,8 @@ NewProjectDialog::NewProjectDialog(QWidget* parent, ProjectElement* solutionElem
                                : (theProjectSystem ? theProjectSystem->root() : nullptr))
 {
     setModal(true);
+    // F1 shows the page on projects and solutions.
+    setObjectName(QStringLiteral("$projects"));
     setWindowTitle(QStringLiteral("New Project"));
     deviceButton = groupButton(this, groupByDeviceIcon(), QStringLiteral("Group by Device"));
     familyButton = groupButton(this, folderClosedIcon(), QStringLiteral("Group by Family"));

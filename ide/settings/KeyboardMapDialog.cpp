@@ -16,6 +16,8 @@ KeyboardMapDialog::KeyboardMapDialog(QWidget* parent)
             | Qt::MSWindowsFixedSizeDialogHint)
 {
     setFixedSize(700, 450);
+    // F1 shows the page of the menus and keys, which the map lists.
+    setObjectName(QStringLiteral("$menus"));
     setWindowTitle(tr("Keyboard Map"));
 
     auto* layout = new QVBoxLayout(this);

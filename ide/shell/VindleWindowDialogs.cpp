@@ -85,7 +85,8 @@ void VindleWindow::customize()
 void VindleWindow::helpAboutClicked()
 {
     // The licence of the installation the IDE runs from, where its help comes from too.
-    AboutDialog dialog(vindleDir(), this, nullptr, true, {});
+    // Named for its help page, the menus page that lists Help > About.
+    AboutDialog dialog(vindleDir(), this, "$menus", true, {});
     runModalDialog(&dialog);
 }
 

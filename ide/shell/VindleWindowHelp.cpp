@@ -95,6 +95,14 @@ void VindleWindow::helpHelpClicked()
             break;
         }
     }
+    // The help index and search panes carry only the anchors of their sections, which are
+    // on the page of the help windows that the contents window names.
+    if (page.isEmpty() && anchor.startsWith(QLatin1String("#help-"))) {
+        const QObject* contents = findGuiObject(QStringLiteral("HelpContentsWindow"));
+        if (contents && contents->objectName().startsWith(QLatin1Char('$')))
+            page = folder + QLatin1Char('/') + contents->objectName().mid(1)
+                + QStringLiteral(".htm") + anchor;
+    }
     // Without a page of its own, the manual's start page rather than its folder, which the
     // browser would try to open as a file.
     if (page.isEmpty())

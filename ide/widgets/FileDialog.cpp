@@ -55,6 +55,8 @@ public:
 FileDialogAnswer askWithQtDialog(const FileDialogRequest& request)
 {
     QFileDialog dialog(request.owner, request.caption, request.directory);
+    // F1 in it shows the page of the menus, whose File table lists the commands that ask.
+    dialog.setObjectName(QStringLiteral("$menus"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.multiple)

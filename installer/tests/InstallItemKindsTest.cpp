@@ -308,7 +308,8 @@ TEST_F(DriverRule, TheRuleIsInstalledAndRemovedWithItsCopy)
         EXPECT_TRUE(notice.startsWith(
             QStringLiteral("The device rule is in place, but udev could not be told to read it (")))
             << notice.toStdString();
-        EXPECT_TRUE(notice.endsWith(QStringLiteral("run as root:<br>udevadm control --reload")))
+        EXPECT_TRUE(notice.endsWith(QStringLiteral(
+            "run as root:<br>udevadm control --reload<br>udevadm trigger --action=change")))
             << notice.toStdString();
     }
     item->checkItem();
@@ -356,8 +357,9 @@ TEST_F(DriverRule, WithoutRightsTheCompletionSaysHowToInstallTheRule)
             "The device rule for the MSP430 FET Debug Interface 1.1 was not installed in ")
         + blocked))
         << notice.toStdString();
-    EXPECT_TRUE(notice.endsWith(QStringLiteral("<br>cp '") + copy() + QStringLiteral("' '")
-        + installed() + QStringLiteral("'<br>udevadm control --reload")))
+    EXPECT_TRUE(
+        notice.endsWith(QStringLiteral("<br>cp '") + copy() + QStringLiteral("' '") + installed()
+            + QStringLiteral("'<br>udevadm control --reload<br>udevadm trigger --action=change")))
         << notice.toStdString();
     item->checkItem();
     EXPECT_EQ(item->installed(), Item::partiallyInstalled);

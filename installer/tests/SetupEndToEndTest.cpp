@@ -583,6 +583,11 @@ TEST(UserInstallation, ATakenLauncherPlaceIsSaidWithTheCommandThatOpensTheIde)
     EXPECT_TRUE(
         last.contains(QStringLiteral("run:<br>'") + prefix + QStringLiteral("/bin/orvane'")))
         << last.toStdString();
+    // The product is named, not the macro that stands for it.
+    EXPECT_TRUE(last.contains(QStringLiteral("the menu entries start Halvex for MSP430 by its "
+                                             "full path. To open Halvex for MSP430 from a shell")))
+        << last.toStdString();
+    EXPECT_FALSE(last.contains(QStringLiteral("$("))) << last.toStdString();
     EXPECT_EQ(readFile(launcher), other);
     const SetupRun removal
         = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
@@ -849,16 +854,21 @@ TEST_F(SmallTree, AStagedInstallationIsTheInstalledOneBelowTheStagingFolder)
     EXPECT_TRUE(run.lastPage().startsWith(
         QStringLiteral("Installation Complete|Halvex for MSP430 1.4 has now been installed.")));
 
-    // The prefix, file by file.
-    const auto installed = treeOf(prefix);
+    // The prefix, file by file, but the record of what the user's installation made in the
+    // home, which a package does not make.
+    auto installed = treeOf(prefix);
+    installed.erase(QStringLiteral("/bin/IMade.txt"));
     const auto stagedTree = treeOf(staged.stage() + prefix);
     ASSERT_FALSE(installed.empty());
     for (const auto& [name, bytes] : installed)
         EXPECT_EQ(bytes, stagedTree.count(name) ? stagedTree.at(name) : QByteArray("(missing)"))
             << name.toStdString();
     EXPECT_EQ(installed.size(), stagedTree.size());
-    // The menu entries of the user are the system's in the package, with the same text.
-    const auto userEntries = treeOf(sandbox.dataHome() + QStringLiteral("/applications"));
+    // The menu entries of the user are the system's in the package, with the same text. The
+    // list of their types the user's installation makes; the package's post-install step
+    // makes it for the package.
+    auto userEntries = treeOf(sandbox.dataHome() + QStringLiteral("/applications"));
+    userEntries.erase(QStringLiteral("/mimeinfo.cache"));
     const auto packageEntries
         = treeOf(staged.stage() + QStringLiteral("/usr/local/share/applications"));
     EXPECT_EQ(userEntries, packageEntries);
@@ -941,7 +951,7 @@ TEST_F(SmallTree, WithoutRightsForTheRulesTheCompletionSaysHowAndTheRuleStays)
     EXPECT_TRUE(QFileInfo::exists(rule));
     EXPECT_TRUE(run.lastPage().contains(QStringLiteral("<br>cp '") + rule
         + QStringLiteral("' '/etc/udev/rules.d/70-kv-msp430-fet-1.1.rules'<br>udevadm control "
-                         "--reload")))
+                         "--reload<br>udevadm trigger --action=change<p>")))
         << run.lastPage().toStdString();
     EXPECT_TRUE(run.lastPage().startsWith(
         QStringLiteral("Installation Complete|Halvex for MSP430 1.4 has now been installed.<p>")));
@@ -1035,3 +1045,108 @@ TEST(Uninstaller, RemovesTheFilesAndTheFoldersTheyLeaveEmpty)
 }
 
 } // namespace
+
+// A user install in a fresh home: the desktop's list of the applications' types names the
+// IDE's entry, so that Open With offers the IDE for a project, and the removal takes away
+// every folder the installation made there, the home then holding exactly what it did.
+TEST_F(SmallTree, AFreshHomeOffersTheIdeForAProjectAndIsLeftAsItWas)
+{
+    ORV_REQUIRE_PROGRAM("gio");
+    ORV_REQUIRE_PROGRAM("update-desktop-database");
+    const QString home = sandbox.path(QStringLiteral("home"));
+    ASSERT_TRUE(QDir(home + QStringLiteral("/.local")).removeRecursively());
+    // The desktop offers an entry only for a program that is there.
+    writeFile(source + QStringLiteral("/bin/orvane"), "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(source + QStringLiteral("/bin/orvane"),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup
+            | QFileDevice::ExeGroup));
+    sandbox.handOver();
+    const auto filesBefore = homeFiles(home);
+    const QStringList foldersBefore = foldersBelow(home);
+
+    const SetupRun run = install();
+    ASSERT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/IMade.txt")));
+    const QString types = sandbox.tool({ QStringLiteral("gio"), QStringLiteral("mime"), type });
+    const qsizetype registered = types.indexOf(QStringLiteral("Registered applications:"));
+    ASSERT_GE(registered, 0) << types.toStdString();
+    EXPECT_TRUE(types.mid(registered).contains(QStringLiteral("\t") + ourEntry))
+        << types.toStdString() << "\n"
+        << run.lastPage().toStdString();
+
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    ASSERT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(foldersBelow(home), foldersBefore);
+    EXPECT_EQ(homeFiles(home), filesBefore);
+    // In the prefix only the installer's own programs are left, for the uninstaller (here
+    // one that records how it was started) to take.
+    QStringList left;
+    for (QDirIterator it(prefix, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+             QDirIterator::Subdirectories);
+         it.hasNext();)
+        left << it.next().mid(prefix.size());
+    left.sort();
+    EXPECT_EQ(left,
+        (QStringList { QStringLiteral("/bin"), QStringLiteral("/bin/KVxUnInstall"),
+            QStringLiteral("/bin/Uninstall") }));
+}
+
+// A folder that was there before the installation stays after its removal, empty or not,
+// and so does one the installation made that holds another program's file by then.
+TEST_F(SmallTree, TheRemovalKeepsTheFoldersThatWereThereOrHoldOthersFiles)
+{
+    const QString home = sandbox.path(QStringLiteral("home"));
+    ASSERT_TRUE(QDir(home + QStringLiteral("/.local")).removeRecursively());
+    // The user's own folder of programs, empty, and no applications folder yet.
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.local/bin")));
+    sandbox.handOver();
+    ASSERT_EQ(install().exitCode, 0);
+    const QString applications = sandbox.dataHome() + QStringLiteral("/applications");
+    ASSERT_TRUE(QFileInfo(applications + QLatin1Char('/') + ourEntry).isFile());
+    // Another program puts its entry beside ours.
+    writeFile(applications + QStringLiteral("/zz-other.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true\n");
+    sandbox.handOver();
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    ASSERT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo(home + QStringLiteral("/.local/bin")).isDir());
+    EXPECT_TRUE(QFileInfo(applications + QStringLiteral("/zz-other.desktop")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(applications + QLatin1Char('/') + ourEntry));
+}
+
+// The menu's entry that removes the installation is shown with the program's icon among
+// the development programs.
+TEST_F(SmallTree, TheUninstallEntryHasTheIconAndCategoryOfTheProgram)
+{
+    ASSERT_EQ(install().exitCode, 0);
+    const QStringList found = QDir(sandbox.dataHome() + QStringLiteral("/applications"))
+                                  .entryList({ QStringLiteral("*Uninstall*.desktop") });
+    ASSERT_EQ(found.size(), 1);
+    const QString entry = sandbox.dataHome() + QStringLiteral("/applications/") + found[0];
+    const QByteArray text = readFile(entry);
+    EXPECT_TRUE(text.contains("\nIcon=orvane\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nCategories=Development;\n")) << text.toStdString();
+    EXPECT_EQ(sandbox.tool({ QStringLiteral("desktop-file-validate"), entry }), QString());
+}
+
+// Started where there is no display, setup says so in one line and ends with status 1.
+TEST(Setup, WithoutADisplayItSaysSoInOneLineAndEndsWithStatusOne)
+{
+    Sandbox sandbox;
+    QProcessEnvironment env = sandbox.environment();
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ORV_SETUP), {});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(errors.count(QLatin1Char('\n')), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("setup: cannot start: no display")))
+        << errors.toStdString();
+}

@@ -11,6 +11,9 @@
 TargetIOServerTerminal::TargetIOServerTerminal(QWidget* parent)
     : TextLogWidget(parent)
 {
+    // The window's own name is fixed; F1 in the terminal, the window's focus, shows the
+    // page of the debug windows.
+    setObjectName(QStringLiteral("$debug_windows"));
     setCanPaste(true);
     resetInput();
 }

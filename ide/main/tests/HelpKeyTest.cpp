@@ -5,8 +5,11 @@
 
 #include "core/GlobalMacros.h"
 #include "core/Path.h"
+#include "ide/debugwindows/DisassemblyCodeEdit.h"
 #include "ide/debugwindows/MSP430OrvaneWindow.h"
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/TargetWindow.h"
+#include "ide/debugwindows/targetview/TargetPropertyView.h"
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
@@ -18,10 +21,12 @@
 #include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
+#include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/help/HelpLists.h"
 #include "ide/toolwindows/help/HelpWindows.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleToolBar.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -36,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <QWindow>
 
@@ -130,10 +136,9 @@ protected:
         static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
     }
 
-    VindleWindow* start()
+    VindleWindow* start(const QStringList& arguments = { QStringLiteral("orvane") })
     {
-        startUp
-            = std::make_unique<StartUp>(QStringList { QStringLiteral("orvane") }, install.path());
+        startUp = std::make_unique<StartUp>(arguments, install.path());
         main = startUp->run(static_cast<VindleApplication*>(qApp));
         if (main) {
             globalMacroTable.setMacro(QStringLiteral("VindleDir"), install.path());
@@ -209,6 +214,8 @@ protected:
         ++presses;
         pressed.append(where + QStringLiteral(" (")
             + QString::fromLatin1(target->metaObject()->className()) + QStringLiteral(")"));
+        shownAt.append(
+            { where, opened != openedBefore ? main->currentWebBrowserURL() : QString() });
         EXPECT_EQ(boxes.size(), boxesBefore)
             << where.toStdString() << ": " << boxes.mid(boxesBefore).join('\n').toStdString();
         if (inEditor && opened == openedBefore) {
@@ -224,6 +231,43 @@ protected:
         }
         EXPECT_TRUE(QFileInfo(shownPage()).isFile())
             << where.toStdString() << " showed " << shownPage().toStdString();
+    }
+
+    // Each command of the list that is enabled at its turn, chosen as from its menu while
+    // the editor (when there is one) has the focus; F1 in what it opens.
+    void walkCommands(const QStringList& names, const QPointer<QWidget>& editor)
+    {
+        for (const QString& name : names) {
+            auto* action = main->findChild<VindleAction*>(name, Qt::FindDirectChildrenOnly);
+            if (!action || !action->isEnabled())
+                continue;
+            QApplication::setActiveWindow(main);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main)) << name.toStdString();
+            if (editor) {
+                QWidget* part = editor->focusProxy() ? editor->focusProxy() : editor.data();
+                main->focusWindow(editor);
+                part->setFocus(Qt::MouseFocusReason);
+                QApplication::processEvents();
+            }
+            const QList<QWidget*> before = QApplication::topLevelWidgets();
+            QWidget* focusBefore = QApplication::focusWidget();
+            action->trigger();
+            QApplication::processEvents();
+            // A window of its own that the command opened (the find dialog, a floating
+            // window).
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (!before.contains(widget) && widget->isVisible() && !qobject_cast<QMenu*>(widget)
+                    && !widget->inherits("QTipLabel") && !qobject_cast<QMessageBox*>(widget)) {
+                    pressIn(widget, name + QStringLiteral(": ") + widget->windowTitle());
+                    if (qobject_cast<QDialog*>(widget))
+                        widget->close();
+                }
+            // A window of the main window that the command brought forward.
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && focus != focusBefore && focus->window() == main)
+                pressIn(
+                    focus, name + QStringLiteral(": window ") + focus->metaObject()->className());
+        }
     }
 
     static bool insideHelpView(QWidget* widget)
@@ -248,6 +292,8 @@ protected:
     QTimer watch;
     QStringList boxes;
     QStringList pressed;
+    // Where each press was and the page it opened (empty when it opened none).
+    QList<QPair<QString, QString>> shownAt;
     int opened = 0;
     int presses = 0;
     std::optional<programinstallation::ProgramWindows> windows;
@@ -284,37 +330,8 @@ TEST_F(HelpKey, F1InEveryWindowAndDialogOfTheCommandsOpensOnePageAndNoBox)
     commands.removeDuplicates();
     ASSERT_GT(commands.size(), 300);
     const QStringList ending { QStringLiteral("FileExit"), QStringLiteral("FileSaveAllAndExit") };
-    for (const QString& name : commands) {
-        if (ending.contains(name))
-            continue;
-        auto* action = main->findChild<VindleAction*>(name, Qt::FindDirectChildrenOnly);
-        if (!action || !action->isEnabled())
-            continue;
-        QApplication::setActiveWindow(main);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main)) << name.toStdString();
-        if (editor) {
-            QWidget* part = editor->focusProxy() ? editor->focusProxy() : editor.data();
-            main->focusWindow(editor);
-            part->setFocus(Qt::MouseFocusReason);
-            QApplication::processEvents();
-        }
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
-        QWidget* focusBefore = QApplication::focusWidget();
-        action->trigger();
-        QApplication::processEvents();
-        // A window of its own that the command opened (the find dialog, a floating window).
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (!before.contains(widget) && widget->isVisible() && !qobject_cast<QMenu*>(widget)
-                && !widget->inherits("QTipLabel") && !qobject_cast<QMessageBox*>(widget)) {
-                pressIn(widget, name + QStringLiteral(": ") + widget->windowTitle());
-                if (qobject_cast<QDialog*>(widget))
-                    widget->close();
-            }
-        // A window of the main window that the command brought forward.
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && focus != focusBefore && focus->window() == main)
-            pressIn(focus, name + QStringLiteral(": window ") + focus->metaObject()->className());
-    }
+    commands.removeIf([&](const QString& name) { return ending.contains(name); });
+    walkCommands(commands, editor);
     // Among them the dialogs and windows where F1 once showed a box, or nothing.
     for (const char* place : { "dialog New Project", "dialog Keyboard Map", "dialog About",
              "dialog Find", "dialog Environment Options", "ShowProjectExplorer: window",
@@ -323,4 +340,201 @@ TEST_F(HelpKey, F1InEveryWindowAndDialogOfTheCommandsOpensOnePageAndNoBox)
             << place << " not reached in:\n"
             << pressed.join('\n').toStdString();
     EXPECT_GE(presses, 50) << pressed.join('\n').toStdString();
+}
+
+// The windows that open only while a program is stopped: the user builds the example,
+// connects the simulator, starts debugging and breaks, opens the Disassembly window by its
+// keys (Ctrl+T, A) and presses F1 there and in each window the debug commands open then.
+TEST_F(HelpKey, F1InTheWindowsOfAStoppedProgramOpensAPageOrTheIndex)
+{
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    // The simulator runs any MSP430 program; the user goes on with it.
+    setShellAnswer([this](const ShellQuestion& question) {
+        if (question.text.contains(QStringLiteral("not the\nsame as the processor"))
+            && question.buttons.contains(QMessageBox::Yes))
+            return QMessageBox::Yes;
+        boxes.append(question.caption + QStringLiteral(": ") + question.text);
+        return question.buttons.contains(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                                              : question.buttons.last();
+    });
+    QTest::keyClick(main, Qt::Key_F7);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+            return log && !log->items().empty()
+                && log->items().back()->messageText().startsWith(QLatin1String("Build complete"));
+        },
+        20000));
+    auto* orvane = dynamic_cast<OrvaneWindow*>(main);
+    ASSERT_NE(orvane, nullptr);
+    TargetWindow* targets = orvane->targetWindow();
+    ASSERT_NE(targets, nullptr);
+    targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
+    QTreeWidgetItem* simulator = nullptr;
+    for (QTreeWidgetItemIterator it(targets->propertyView()); *it && !simulator; ++it)
+        if ((*it)->text(0).contains(QStringLiteral("Simulator")))
+            simulator = *it;
+    ASSERT_NE(simulator, nullptr);
+    targets->propertyView()->setCurrentItem(simulator);
+    targets->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected());
+    auto* go = main->findChild<VindleAction*>(QStringLiteral("DebugStartActive"));
+    ASSERT_TRUE(go && go->isEnabled());
+    go->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ideState() == VindleWindow::Running; }, 10000))
+        << boxes.join('\n').toStdString();
+    main->findChild<VindleAction*>(QStringLiteral("DebugBreak"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ideState() == VindleWindow::Stopped; }, 10000));
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QApplication::processEvents();
+
+    // Ctrl+T, A: the Disassembly window, an editor whose caret the caret pane follows.
+    QWindow* handle = main->windowHandle();
+    QTest::keyClick(handle, Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(handle, Qt::Key_A);
+    QApplication::processEvents();
+    auto* disassembly = main->findChild<DisassemblyCodeEdit*>();
+    ASSERT_NE(disassembly, nullptr) << "Ctrl+T, A opened no Disassembly window";
+    main->focusWindow(disassembly);
+    QWidget* part = disassembly->focusProxy() ? disassembly->focusProxy() : disassembly;
+    part->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    const QString caretBefore = main->caretPositionLabel()->text(0);
+    QTest::keyClick(handle, Qt::Key_Down);
+    QTest::keyClick(handle, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_NE(main->caretPositionLabel()->text(0).toStdString(), caretBefore.toStdString())
+        << "the caret pane stays where it was";
+    EXPECT_TRUE(main->caretPositionLabel()->text(0).contains(
+        QString::number(disassembly->caret().line + 1)))
+        << main->caretPositionLabel()->text(0).toStdString();
+    pressIn(part, QStringLiteral("the Disassembly window"));
+    EXPECT_EQ(presses, 1);
+
+    // The debug commands of a stopped program but those that run it on or end it.
+    const QStringList running { QStringLiteral("DebugAutoStep"), QStringLiteral("DebugBreak"),
+        QStringLiteral("DebugGo"), QStringLiteral("DebugRestart"),
+        QStringLiteral("DebugRunToCursor"), QStringLiteral("DebugSetNextStatement"),
+        QStringLiteral("DebugStepInto"), QStringLiteral("DebugStepOut"),
+        QStringLiteral("DebugStepOver"), QStringLiteral("DebugStop"),
+        QStringLiteral("DebugDetach") };
+    QStringList commands;
+    for (VindleAction* action : main->findChildren<VindleAction*>(Qt::FindDirectChildrenOnly))
+        if (action->objectName().startsWith(QLatin1String("Debug"))
+            && !running.contains(action->objectName()))
+            commands.append(action->objectName());
+    commands.sort();
+    commands.removeDuplicates();
+    walkCommands(commands, disassembly);
+    EXPECT_EQ(main->ideState(), VindleWindow::Stopped);
+    EXPECT_FALSE(pressed.filter(QLatin1String("dialog Quick Watch")).isEmpty())
+        << pressed.join('\n').toStdString();
+}
+
+// F1 on a word the index knows shows its topics; F1 then on a word it does not know, or on
+// a blank, says that nothing was found and shows none of the earlier word's topics.
+TEST_F(HelpKey, F1OnAnUnknownWordOrABlankSaysNothingWasFound)
+{
+    ASSERT_NE(start(), nullptr);
+    const QString words = work.filePath(QStringLiteral("words.txt"));
+    {
+        QFile file(words);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("loader zyxwvq\n\nloader\n");
+    }
+    const QPointer<QWidget> editor = main->openFile(Path(words));
+    ASSERT_NE(editor, nullptr);
+    QApplication::processEvents();
+    auto* code
+        = qobject_cast<CodeEdit*>(editor->focusProxy() ? editor->focusProxy() : editor.data());
+    ASSERT_NE(code, nullptr);
+    auto* index = main->findChild<HelpIndexWindow*>();
+    ASSERT_NE(index, nullptr);
+
+    struct Case {
+        int line;
+        int column;
+        const char* where;
+        bool found;
+    };
+    const Case cases[] = { { 0, 1, "on \"loader\"", true }, { 0, 9, "on \"zyxwvq\"", false },
+        { 0, 1, "on \"loader\" again", true }, { 1, 0, "on a blank line", false },
+        { 2, 1, "on \"loader\" once more", true } };
+    for (const Case& step : cases) {
+        QApplication::setActiveWindow(main);
+        main->focusWindow(editor);
+        code->setFocus(Qt::MouseFocusReason);
+        code->goToPosition(step.line, step.column);
+        QApplication::processEvents();
+        pressIn(code, QStringLiteral("the editor ") + QLatin1String(step.where));
+        const int topics = index->topicList()->topLevelItemCount();
+        if (step.found) {
+            EXPECT_GT(topics, 0) << step.where;
+            EXPECT_EQ(index->resultText().toStdString(),
+                QStringLiteral("3. Choose a topic (%1 found)").arg(topics).toStdString())
+                << step.where;
+        } else {
+            EXPECT_EQ(topics, 0) << step.where;
+            EXPECT_EQ(index->resultText().toStdString(), "3. Choose a topic (0 found)")
+                << step.where;
+        }
+    }
+}
+
+// The dialogs and panes that the manual describes show their page on F1, the help panes
+// their section of the help windows' page. (Find, Find And Replace, Go To Line, Quick Watch
+// and the Breakpoint dialog carry no name of their own and show the start page.)
+TEST_F(HelpKey, F1InTheDialogsAndPanesThatHaveAPageShowsIt)
+{
+    ASSERT_NE(start(), nullptr);
+    const QPointer<QWidget> editor = main->openFile(Path(work.filePath(QStringLiteral("sum.s"))));
+    ASSERT_NE(editor, nullptr);
+    // The file dialog as it is, not the test's stand-in: its modal loop is found by the
+    // watch, which presses F1 in it.
+    setFileChooser({});
+    walkCommands({ QStringLiteral("FileNewProject"), QStringLiteral("FileNewFile"),
+                     QStringLiteral("HelpKeyboardMap"), QStringLiteral("HelpAbout"),
+                     QStringLiteral("HelpIndex"), QStringLiteral("HelpSearch"),
+                     QStringLiteral("ToolFindInFiles"), QStringLiteral("ShowDebugIOTerminal"),
+                     QStringLiteral("ShowEEMWindow"), QStringLiteral("ShowEEMStateStorageWindow"),
+                     QStringLiteral("ShowEEMTriggersWindow"), QStringLiteral("FileOpenFile") },
+        editor);
+    const QString html = install.filePath(QStringLiteral("html"));
+    struct Expected {
+        const char* where;
+        const char* page;
+    };
+    const Expected expected[] = { { "dialog New Project", "/projects.htm" },
+        { "dialog New File", "/projects.htm" }, { "dialog Keyboard Map", "/menus.htm" },
+        { "dialog About", "/menus.htm" },
+        { "HelpIndex: window", "/ide_help_window.htm#help-index" },
+        { "HelpSearch: window", "/ide_help_window.htm#help-search" },
+        { "Find in Files", "/menus.htm" }, { "ShowDebugIOTerminal: window", "/debug_windows.htm" },
+        { "ShowEEMWindow: window", "/debug_windows.htm" },
+        { "ShowEEMStateStorageWindow: window", "/debug_windows.htm" },
+        { "ShowEEMTriggersWindow: window", "/debug_windows.htm" },
+        { "dialog Open File", "/menus.htm" } };
+    QStringList all;
+    for (const auto& [where, url] : std::as_const(shownAt))
+        all << where + QStringLiteral(" -> ") + url;
+    for (const Expected& want : expected) {
+        QString shown;
+        bool reached = false;
+        for (const auto& [where, url] : std::as_const(shownAt))
+            if (where.contains(QLatin1String(want.where))) {
+                reached = true;
+                shown = url;
+                if (QUrl(url).isLocalFile())
+                    shown = QUrl(url).toLocalFile()
+                        + (QUrl(url).hasFragment() ? QLatin1Char('#') + QUrl(url).fragment()
+                                                   : QString());
+            }
+        EXPECT_TRUE(reached) << want.where << " not reached in:\n" << all.join('\n').toStdString();
+        if (reached) {
+            EXPECT_EQ(shown.toStdString(), (html + QLatin1String(want.page)).toStdString())
+                << want.where;
+        }
+    }
 }

@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -249,4 +251,67 @@ TEST_F(HelpManual, TheIndexHoldsWordsAndNoCodeTokens)
     EXPECT_TRUE(tokens.isEmpty()) << tokens.join(' ').toStdString();
     for (const char* known : { "ostrel", "breakpoint", "simulator" })
         EXPECT_NE(index->findKeyword(QLatin1String(known)), nullptr) << known;
+}
+
+// The index holds the words a reader looks up: no single letter, and none that the pages
+// hold only in their code (an option's placeholder, an example's function), so that every
+// keyword leads to a page that speaks of it.
+TEST_F(HelpManual, TheIndexHoldsTheWordsOfThePagesTextAndNotOfTheirCode)
+{
+    VindleWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    auto* index = window->findChild<HelpIndexList*>();
+    ASSERT_NE(index, nullptr);
+    QStringList keywords;
+    for (int i = 0; i < index->topLevelItemCount(); ++i)
+        keywords << index->topLevelItem(i)->text(0);
+    ASSERT_GE(keywords.size(), 500);
+    for (const char* word : { "loader", "breakpoint", "ostrel", "solution" })
+        EXPECT_TRUE(keywords.contains(QLatin1String(word))) << word;
+    for (const char* token : { "abcfjtl", "tname", "jdir", "tudata0", "ffdf", "settargetproperty",
+             "libqt6core", "projectit" })
+        EXPECT_FALSE(keywords.contains(QLatin1String(token))) << token;
+
+    // The words of the pages' text, read by an XML reader: outside preformatted text and
+    // code.
+    QSet<QString> text;
+    const auto isWordCharacter = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || QStringLiteral("!#$%&/@\\_").contains(c);
+    };
+    for (QDirIterator it(html(), { QStringLiteral("*.htm") }, QDir::Files); it.hasNext();) {
+        QFile page(it.next());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        QXmlStreamReader reader(&page);
+        QStringList code;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement()) {
+                code.append(
+                    reader.name() == QLatin1String("pre") || reader.name() == QLatin1String("code")
+                        ? QStringLiteral("code")
+                        : QString());
+            } else if (reader.isEndElement()) {
+                code.removeLast();
+            } else if (reader.isCharacters() && !code.contains(QStringLiteral("code"))) {
+                QString word;
+                for (const QChar c : reader.text().toString() + QLatin1Char(' ')) {
+                    if (isWordCharacter(c)) {
+                        word += c;
+                    } else if (!word.isEmpty()) {
+                        text.insert(word.toLower());
+                        word.clear();
+                    }
+                }
+            }
+        }
+    }
+    QStringList codeOnly;
+    for (const QString& keyword : std::as_const(keywords)) {
+        EXPECT_GT(keyword.size(), 1) << keyword.toStdString();
+        if (!text.contains(keyword))
+            codeOnly << keyword;
+    }
+    EXPECT_TRUE(codeOnly.isEmpty())
+        << codeOnly.size() << " keywords only in code: " << codeOnly.join(' ').toStdString();
 }

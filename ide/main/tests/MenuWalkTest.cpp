@@ -75,6 +75,7 @@
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -2067,4 +2068,37 @@ TEST_F(MenuWalk, AHelpCacheThatIsALinkIsLeftAloneWithALineInTheOutputWindow)
         QStringLiteral("Cannot save the help cache %1: it is a symbolic link, which is left alone")
             .arg(cache)))
         << outputLines().join(u'\n').toStdString();
+}
+
+// The Help window's context menu is the one the help windows' page lists: the manual's start
+// page shown by Browser Home and right-clicked on its text.
+TEST_F(MenuWalk, TheHelpPageListsTheContextMenuOfTheHelpWindow)
+{
+    const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
+    for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (!file.endsWith(QLatin1String(".bin")))
+            programinstallation::copyInto(
+                install.path(), file, QStringLiteral("html/") + QDir(built).relativeFilePath(file));
+    }
+    ASSERT_NE(start(), nullptr);
+    QAction* home = command("WebBrowserHome");
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->isEnabled());
+    home->trigger();
+    QWidget* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : main->findChildren<QWidget*>())
+                if (widget->inherits("HelpView") && widget->isVisible())
+                    view = widget;
+            return view != nullptr;
+        },
+        10000));
+    auto* text = view->findChild<QTextEdit*>();
+    ASSERT_NE(text, nullptr);
+    const QStringList listed
+        = pageContextMenu(QStringLiteral("ide_help_window.htm"), QStringLiteral("view"));
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(menuAsRead(text->viewport(), text->viewport()->rect().center()), asLine(listed));
 }

@@ -156,6 +156,8 @@ FindFilesDialog::FindFilesDialog(QWidget* parent)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint)
 {
+    // F1 shows the page of the menus, whose Tools table describes the search.
+    setObjectName(QStringLiteral("$menus"));
     setWindowTitle(tr("Find in Files"));
     setFocusPolicy(Qt::StrongFocus);
     EnvironmentSettings* s = settings();

@@ -328,6 +328,8 @@ void HelpSystem::showHelpOnKeyword(const QString& keyword)
     index->setWord(keyword);
     if (index->selectedEntryText() == keyword.toLower())
         index->searchClicked();
+    else
+        index->clearTopics();
 }
 
 void HelpSystem::onStopGeneration()

@@ -183,6 +183,13 @@ QString HelpIndexWindow::resultText() const
     return resultLabel->text();
 }
 
+void HelpIndexWindow::clearTopics()
+{
+    topics->clear();
+    shownKeyword = nullptr;
+    setSearchResult(0);
+}
+
 void HelpIndexWindow::clearClicked()
 {
     wordEdit->setText(QString());

@@ -117,6 +117,9 @@ public:
     QString selectedEntryText() const;
     QString selectedKeyword() const { return selectedEntryText(); }
     QString resultText() const;
+    // Empties the topic list, so that a look-up that found nothing shows no earlier
+    // keyword's topics.
+    void clearTopics();
 
 public slots:
     void clearClicked();
