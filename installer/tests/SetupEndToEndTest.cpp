@@ -969,6 +969,15 @@ TEST_F(SmallTree, TheCommandLineChoosesTheModeAndEveryMaintenanceStartEndsOnRemo
     }
 }
 
+TEST(Setup, AnInstallationTerminatedAtTheUsersWordEndsWithStatusOne)
+{
+    Sandbox sandbox;
+    const SetupRun run = sandbox.run(QStringLiteral("answer &Yes\n1 next\n18 cancel\n"));
+    EXPECT_EQ(run.exitCode, 1) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.starting(QStringLiteral("dialog")).size(), 1)
+        << run.lines.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(Setup, MaintenanceWithNothingToFindEndsWithAnError)
 {
     Sandbox sandbox;
