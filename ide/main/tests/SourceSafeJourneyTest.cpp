@@ -97,6 +97,13 @@ protected:
                 return QDialog::Rejected;
             QTest::mouseClick(newDatabase, Qt::LeftButton);
             shown.append(QStringLiteral("chosen: ") + login->databaseCombo->currentText());
+            const QString folder = QString::fromLocal8Bit(qgetenv("ORV_SCREENSHOTS"));
+            if (!folder.isEmpty()) {
+                login->show();
+                QTest::qWait(50);
+                login->grab().save(folder + QStringLiteral("/sourcesafe-login.png"));
+                login->hide();
+            }
             return QDialog::Accepted;
         }
         if (auto* chooser = qobject_cast<VSSExplorer*>(dialog)) {
