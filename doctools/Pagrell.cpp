@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr int fatalStatus = 999;
+// The status of a fatal error: a shell keeps only the low eight bits of a status, so it is
+// small enough to arrive whole.
+constexpr int fatalStatus = 99;
 // A run that finished but could not copy everything its pages need.
 constexpr int failedStatus = 1;
 

@@ -329,8 +329,10 @@ void InstallApplication::onCancelClicked(InstallWizardDialog*)
         text += QStringLiteral("<p>Are you sure you want to terminate the installation?<p>Click "
                                "Yes to terminate or No to continue.");
     if (messageBox(title, text, InstallButtonYes | InstallButtonNo, InstallButtonYes)
-        == InstallButtonYes)
+        == InstallButtonYes) {
+        terminated = true;
         quit();
+    }
 }
 
 void InstallApplication::onCancelClicked()
@@ -840,7 +842,7 @@ void InstallStandardInstallerApplication::start()
     QString folder = recorded("DestDir");
     if (folder.isEmpty())
         folder = chooseExistingDirectory(wizard(),
-            expandMacros(QStringLiteral("Please locate $(Product) folder.\n")),
+            expandMacros(QStringLiteral("Please locate $(Product) folder.")),
             expandMacros(QStringLiteral("$(DestDir)")));
     if (folder.isEmpty())
         throw InstallException(QStringLiteral("$(Product) folder not located"));

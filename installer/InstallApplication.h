@@ -85,6 +85,9 @@ public:
     InstallConfigurationList* configuration() const { return root; }
     // 1 completed, 0 failed, 2 removed.
     int status() const { return outcome; }
+    // The process's exit status: 1 when the user terminated the installer with the terminate
+    // question's Yes (what was done stays recorded for a removal), 0 otherwise.
+    int exitStatus() const { return terminated ? 1 : 0; }
     const QList<InstallWizardDialog*>& history() const { return shown; }
     // What the progress page shows: 0 installing, 1 removing, 4 checking.
     int progressState() const { return progressMode; }
@@ -143,6 +146,7 @@ signals:
 protected:
     int visiblePageId() const;
     int outcome = 1;
+    bool terminated = false;
     QStringList installerFiles;
 
 private:

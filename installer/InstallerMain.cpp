@@ -68,7 +68,8 @@ int installerMain(int argc, char** argv)
     auto* configuration = new OrvaneInstallerConfigurationList;
     auto* application = new OrvaneInstallerApplication(argc, argv, wizard, configuration, license);
     application->run();
+    const int status = application->exitStatus();
     delete application;
     delete configuration;
-    return 0;
+    return status;
 }

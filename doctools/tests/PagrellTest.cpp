@@ -41,8 +41,8 @@ protected:
     QTemporaryDir dir;
 };
 
-// A shell sees the fatal status 999 modulo 256.
-constexpr int fatalStatus = 999 % 256;
+// The fatal status, as the tools page gives it and the shell sees it.
+constexpr int fatalStatus = 99;
 
 } // namespace
 

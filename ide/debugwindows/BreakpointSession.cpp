@@ -91,6 +91,12 @@ void BreakpointWindow::saveSession(QDomDocument& document, QDomElement& element)
             continue;
         QDomElement written;
         writeObjectProperties(document, element, row, written, nullptr);
+        // The row's object name is stored as "name".
+        if (!written.isNull() && written.hasAttribute(QStringLiteral("objectName"))) {
+            written.setAttribute(
+                QStringLiteral("name"), written.attribute(QStringLiteral("objectName")));
+            written.removeAttribute(QStringLiteral("objectName"));
+        }
     }
 }
 
@@ -111,6 +117,12 @@ void BreakpointWindow::loadSession(const QDomDocument&, const QDomElement& eleme
         if (entry.tagName() != rowTag)
             entry.setTagName(rowTag);
         BreakpointGroupItem* group = createGroup(entry.attribute(QStringLiteral("group")));
+        // The object name is read from "name", or from "objectName" as earlier files have it.
+        if (entry.hasAttribute(QStringLiteral("name"))) {
+            entry.setAttribute(
+                QStringLiteral("objectName"), entry.attribute(QStringLiteral("name")));
+            entry.removeAttribute(QStringLiteral("name"));
+        }
         if (!group->builtin) {
             auto* row = new BreakpointListItem(defaultGroup());
             readObjectProperties(entry, row);

@@ -9,6 +9,7 @@
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/VariableView.h"
 #include "ide/services/ActiveProjectServices.h"
+#include "ide/services/MainWindowServices.h"
 #include "ide/services/ShellServices.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/shell/scripting/DebugScriptObject.h"
@@ -248,12 +249,28 @@ void ThreadsWindow::runScript(const QString& text)
 void ThreadsWindow::locate(QTreeWidgetItem* item)
 {
     auto* thread = dynamic_cast<ThreadsWindowListViewItem*>(item);
-    if (!thread || thread->registerCount == 0 || !theDebugger)
+    if (!thread || !theDebugger)
         return;
+    // A thread row the debugger cannot take up says why in the status bar, as a note that the
+    // plain messages after it leave standing.
+    const auto refuse = [thread](const QString& why) {
+        if (MainWindowServices* services = mainWindowServices())
+            services->showNote(
+                QStringLiteral("Cannot locate thread %1: %2").arg(thread->text(0), why));
+    };
+    if (thread->registerCount == 0) {
+        refuse(QStringLiteral("the script gave it no set of %1 register values.")
+                   .arg(theDebugger->registerNames().size()));
+        return;
+    }
     const QList<uint32_t> values(
         thread->registers.get(), thread->registers.get() + thread->registerCount);
-    if (!theDebugger->setNewContext(values))
+    if (!theDebugger->setNewContext(values)) {
+        refuse(QStringLiteral("the script gave it %1 registers; the target has %2.")
+                   .arg(thread->registerCount)
+                   .arg(theDebugger->registerNames().size()));
         return;
+    }
     takeUpDebuggerContext();
     list->setCurrentItem(thread);
 }

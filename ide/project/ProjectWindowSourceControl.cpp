@@ -33,12 +33,13 @@ void ProjectWindow::updateSourceControlStatus(ProjectItem* item, bool recursive,
 
 void ProjectWindow::refreshSourceControlStatus()
 {
+    // Without a provider the sweep still runs: every row then reads as not controlled.
     SourceCodeControlSystemInterface* provider = sourceControl();
-    if (!provider)
-        return;
-    provider->beginStatusUpdate();
+    if (provider)
+        provider->beginStatusUpdate();
     updateSourceControlStatus(getTopProjectItem(), true, false);
-    provider->endStatusUpdate();
+    if (provider)
+        provider->endStatusUpdate();
     if (SCShowStatusWindow* window = SCShowStatusWindow::instance())
         window->invalidate();
 }

@@ -266,6 +266,9 @@ void VindleWindow::updateGUI(QWidget* focus)
     };
     for (const EditorCommand& row : textCommands)
         enableCommand(row.command, fromEditor(row.id, row.member, row.property));
+    // The main window's own Save As is no document: it needs an editor to save from.
+    if (!edit && findSlotOwner("1saveAs()") == this)
+        enableCommand("FileSaveAs", activeCodeEdit(true) || activeBinaryEdit());
 
     const QClipboard* clipboard = QApplication::clipboard();
     enableCommand("EditPasteAsNewDocument", clipboard && !clipboard->text().isEmpty());
@@ -276,6 +279,8 @@ void VindleWindow::updateGUI(QWidget* focus)
             action->setMenuTextArgument(fileName);
 
     const bool solution = theProjectSystem && theProjectSystem->hasSolution();
+    // Save All has something to save while a document or a solution is open.
+    enableCommand("FileSaveAll", solution || !documents().isEmpty());
     for (const char* name : { "ProjectAddNewProject", "FileCloseSolution", "ViewProperties",
              "ProjectAddExistingItem", "ProjectAddLinkToSolution" })
         enableCommand(name, solution);

@@ -130,6 +130,8 @@ SCShowStatusWindow::SCShowStatusWindow(QWidget* parent)
     setObjectName(QStringLiteral("$ide_sc_status_window"));
     theWindow = this;
     auto* toolBar = new QToolBar(tr("Source Control Status Toolbar"), this);
+    // Each button shows its text label beside its icon, greyed while it is disabled.
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar->addSeparator();
     const struct {
         const char* text;
@@ -150,6 +152,7 @@ SCShowStatusWindow::SCShowStatusWindow(QWidget* parent)
         auto* button = new QToolButton(toolBar);
         button->setIcon(iconOf(entries[i].icon));
         button->setText(tr(entries[i].text));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setToolTip(tr(entries[i].text));
         toolBar->addWidget(button);
         connect(button, &QToolButton::clicked, this, entries[i].slot);
@@ -340,6 +343,9 @@ void SCShowStatusWindow::rebuild(int filterIndex)
         if (QTreeWidgetItem* current = currentExplorer->currentSourceControlItem())
             addItems(current, filterIndex);
     }
+    // The File column is as wide as the longest path, so that no path is cut.
+    if (list->topLevelItemCount() > 0)
+        list->resizeColumnToContents(0);
     updateButtons();
 }
 
@@ -358,6 +364,10 @@ void SCShowStatusWindow::updateButtons()
 {
     for (QToolButton* button : buttons)
         button->setEnabled(false);
+    // With no provider logged in, none of the six can run.
+    SourceCodeControlSystemInterface* provider = sourceControlProvider();
+    if (!provider || !provider->isLoggedIn())
+        return;
     bool anyControlled = false;
     bool anyCheckedOut = false;
     bool anyUncontrolled = false;
@@ -373,8 +383,7 @@ void SCShowStatusWindow::updateButtons()
     if (anyControlled) {
         buttons[RemoveButton]->setEnabled(true);
         buttons[GetLatestButton]->setEnabled(true);
-        SourceCodeControlSystemInterface* provider = sourceControlProvider();
-        if (provider && provider->isCheckOutSupported()) {
+        if (provider->isCheckOutSupported()) {
             buttons[UndoButton]->setEnabled(anyCheckedOut);
             buttons[CheckInButton]->setEnabled(anyCheckedOut);
             buttons[CheckOutButton]->setEnabled(!anyCheckedOut);
@@ -520,11 +529,11 @@ void SCShowStatusWindow::getLatestPressed()
 
 void SCShowStatusWindow::contextMenuRequested(QTreeWidgetItem* row, const QPoint& position, int)
 {
-    if (!row)
+    SourceCodeControlSystemInterface* provider = sourceControlProvider();
+    if (!row || !provider || !provider->isLoggedIn())
         return;
     QTreeWidgetItem* item = static_cast<SCListItem*>(row)->item;
     const SourceControlItemState state = stateOf(item);
-    SourceCodeControlSystemInterface* provider = sourceControlProvider();
     const bool checkOutSupported = provider && provider->isCheckOutSupported();
     VindlePopupMenu menu(this);
     auto entry = [&](const QPixmap* icon, const char* text, int id) {

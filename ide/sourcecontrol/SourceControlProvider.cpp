@@ -136,17 +136,14 @@ void applySourceControlSettings()
     reactionPending = false;
     if (enabled()) {
         createSourceControlProvider();
-        if (currentProvider) {
+        if (currentProvider)
             currentProvider->login();
-            if (currentProvider && currentProvider->isLoggedIn()) {
-                refreshSourceControlEverywhere();
-                return;
-            }
-        }
     } else {
         destroySourceControlProvider();
     }
-    updateSourceControlActions();
+    // Whatever the login's outcome, and with source control off, the explorer and the status
+    // window read the states again: a provider that is logged out, or none, controls nothing.
+    refreshSourceControlEverywhere();
 }
 
 void tellPasswordNotSaved(const QString& password)

@@ -274,7 +274,12 @@ void SOSExplorer::contextMenuRequested(QTreeWidgetItem* item, const QPoint& posi
                     + QStringLiteral("\nfrom Source Control?\n"))
             != VindleMessageBox::Yes)
             return;
-        provider->deleteProject(path);
+        // The row goes only when the server has removed the project; otherwise its answer
+        // is said.
+        if (provider->deleteProject(path) != 300) {
+            provider->showError(QStringLiteral("Remove Project"));
+            return;
+        }
         delete item;
     } else if (chosenAction == newProject) {
         QInputDialog input(this);
@@ -284,7 +289,10 @@ void SOSExplorer::contextMenuRequested(QTreeWidgetItem* item, const QPoint& posi
         if (runModalDialog(&input) != QDialog::Accepted)
             return;
         const QString name = input.textValue();
-        provider->createProject(path + QLatin1Char('/') + name + QLatin1Char('/'));
+        if (provider->createProject(path + QLatin1Char('/') + name + QLatin1Char('/')) != 300) {
+            provider->showError(QStringLiteral("New Project"));
+            return;
+        }
         auto* row = new QTreeWidgetItem(item, { name });
         list->setCurrentItem(row);
         item->setExpanded(true);
@@ -373,16 +381,20 @@ int SourceOffSiteInterface::fetchProjectTree()
 
 int SourceOffSiteInterface::createProject(const QString& path)
 {
-    if (socket < 0)
+    if (socket < 0) {
+        sosSetError("Not connected to the server.\n");
         return -1;
+    }
     setRequest(path, QString(), QString());
     return sosCreateProject(socket, cacheRoot.get(), &connection);
 }
 
 int SourceOffSiteInterface::deleteProject(const QString& path)
 {
-    if (socket < 0)
+    if (socket < 0) {
+        sosSetError("Not connected to the server.\n");
         return -1;
+    }
     setRequest(path, QString(), QString());
     return sosDelete(socket, cacheRoot.get(), &connection);
 }

@@ -1,5 +1,6 @@
 #include "ide/sourcecontrol/VisualSourceSafe.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/Path.h"
 #include "core/ProductIdentity.h"
@@ -84,6 +85,24 @@ QStringList sourceSafeDatabases(QMap<QString, QString>& folders)
     return names;
 }
 
+QString registerSourceSafeDatabase(const QString& name, const QString& folder)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(makerName()),
+        QString::fromUtf8(productName()));
+    // A link, a second hard link or a device in the settings file's place is left alone, as
+    // the settings store leaves it (and says so at start-up).
+    const QString refusal = ownFileRefusal(settings.fileName());
+    if (!refusal.isEmpty())
+        return refusal;
+    settings.beginGroup(QStringLiteral("SourceSafe/Databases"));
+    settings.setValue(name, folder);
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError
+        ? QString()
+        : QStringLiteral("The settings file %1 cannot be written.").arg(settings.fileName());
+}
+
 // --- Login dialog
 
 VSSLoginDialog::VSSLoginDialog(
@@ -115,16 +134,85 @@ VSSLoginDialog::VSSLoginDialog(
     }
     row->addLayout(grid);
     row->addSpacing(10);
-    auto* buttons = new QVBoxLayout;
+    buttonColumn = new QVBoxLayout;
     auto* login = new QPushButton(tr("&Login"), this);
     login->setDefault(true);
     auto* cancel = new QPushButton(tr("Cancel"), this);
-    buttons->addWidget(login);
-    buttons->addWidget(cancel);
-    buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    row->addLayout(buttons);
+    buttonColumn->addWidget(login);
+    buttonColumn->addWidget(cancel);
+    buttonColumn->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    row->addLayout(buttonColumn);
     connect(login, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void VSSLoginDialog::offerNewDatabase()
+{
+    if (newDatabaseButton)
+        return;
+    newDatabaseButton = new QPushButton(tr("&New Database..."), this);
+    newDatabaseButton->setAutoDefault(false);
+    newDatabaseButton->setToolTip(
+        tr("Make a database in an empty folder, with the user and password typed here as its "
+           "first user, or add a folder that holds one"));
+    buttonColumn->insertWidget(2, newDatabaseButton);
+    connect(newDatabaseButton, &QPushButton::clicked, this, &VSSLoginDialog::newDatabase);
+}
+
+void VSSLoginDialog::newDatabase()
+{
+    const QString caption = tr("New Database");
+    FileChooserRequest request;
+    request.kind = FileChooserRequest::ExistingDirectory;
+    request.parent = this;
+    request.caption = tr("Folder of the SourceSafe database");
+    request.start = QDir::homePath();
+    const QString chosen = chooseFile(request);
+    if (chosen.isEmpty())
+        return;
+    const QString folder = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+    if (!QFileInfo(folder + QStringLiteral("/srcsafe.ini")).isFile()) {
+        // A new database: in an empty folder only, with the typed user as its first user.
+        if (!QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            inform(caption,
+                tr("%1 holds no database and is not empty.\nChoose an empty folder for a new "
+                   "database, or a folder that holds one.")
+                    .arg(QDir::toNativeSeparators(folder)));
+            return;
+        }
+        if (userEdit->text().isEmpty()) {
+            inform(caption,
+                tr("Type the user name and the password of the database's first user, then "
+                   "choose New Database... again."));
+            return;
+        }
+        if (!createVssStore(folder)
+            || !addVssUser(folder, userEdit->text(), passwordEdit->text())) {
+            inform(caption,
+                tr("No database could be made in %1.").arg(QDir::toNativeSeparators(folder)));
+            return;
+        }
+    }
+    // Registered under the folder's name; a name already taken by another folder gets a number.
+    QMap<QString, QString> folders;
+    sourceSafeDatabases(folders);
+    for (auto entry = made.cbegin(); entry != made.cend(); ++entry)
+        folders.insert(entry.key(), entry.value());
+    QString name = QFileInfo(folder).fileName();
+    if (name.isEmpty())
+        name = QStringLiteral("Database");
+    const QString base = name;
+    for (int n = 2; folders.contains(name) && folders.value(name) != folder; ++n)
+        name = base + QStringLiteral(" %1").arg(n);
+    const QString refusal = registerSourceSafeDatabase(name, folder);
+    if (!refusal.isEmpty())
+        inform(caption,
+            tr("The database %1 is used for this login but not kept for the next: %2")
+                .arg(name, refusal));
+    made.insert(name, folder);
+    if (databaseCombo->findText(name) < 0)
+        databaseCombo->addItem(name);
+    databaseCombo->setCurrentIndex(databaseCombo->findText(name));
 }
 
 // --- Project chooser
@@ -296,13 +384,28 @@ void VisualSourceSafeInterface::login()
     QString typedUser;
     QString typedPassword;
     auto candidate = std::make_unique<VssDatabase>();
+    QStringList shownNames = names;
     for (;;) {
-        VSSLoginDialog dialog(nullptr, typedUser, typedPassword, names);
+        VSSLoginDialog dialog(nullptr, typedUser, typedPassword, shownNames);
+        dialog.offerNewDatabase();
         if (runModalDialog(&dialog) != QDialog::Accepted)
             break;
-        const QString folder = folders.value(dialog.databaseCombo->currentText());
+        const QMap<QString, QString> made = dialog.madeDatabases();
+        for (auto entry = made.cbegin(); entry != made.cend(); ++entry) {
+            folders.insert(entry.key(), entry.value());
+            if (!shownNames.contains(entry.key()))
+                shownNames.append(entry.key());
+        }
         typedUser = dialog.userEdit->text();
         typedPassword = dialog.passwordEdit->text();
+        const QString name = dialog.databaseCombo->currentText();
+        if (name.isEmpty() || !folders.contains(name)) {
+            inform(QStringLiteral("VSS Login"),
+                QStringLiteral("No SourceSafe database is set up.\nChoose New Database... to make "
+                               "one in an empty folder, or to add a folder that holds one."));
+            continue;
+        }
+        const QString folder = folders.value(name);
         if (candidate->Open(folder + QStringLiteral("/srcsafe.ini"), typedUser, typedPassword)) {
             database = folder;
             user = typedUser;

@@ -14,6 +14,8 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
 class QTreeWidgetItem;
 class VindleLabel;
 class VindleListView;
@@ -26,9 +28,23 @@ public:
     VSSLoginDialog(QWidget* parent, const QString& user, const QString& password,
         const QStringList& databases);
 
+    // Adds "&New Database..." under Cancel: it makes a database in a folder the user chooses
+    // (the typed user its first user), or takes a folder that holds one, and registers it.
+    void offerNewDatabase();
+    // The folders of the databases registered from this dialog, by name.
+    QMap<QString, QString> madeDatabases() const { return made; }
+
     QLineEdit* userEdit = nullptr;
     QLineEdit* passwordEdit = nullptr;
     QComboBox* databaseCombo = nullptr;
+    QPushButton* newDatabaseButton = nullptr;
+
+public slots:
+    void newDatabase();
+
+private:
+    QVBoxLayout* buttonColumn = nullptr;
+    QMap<QString, QString> made;
 };
 
 // Lets the user choose the database project that holds a solution, and make or remove
@@ -113,6 +129,8 @@ private:
 // The databases the user has set up: their names in order, and each one's folder (the
 // settings group "SourceSafe/Databases", name = folder).
 QStringList sourceSafeDatabases(QMap<QString, QString>& folders);
+// Enters the database under the name in that group; the words why not, or empty.
+QString registerSourceSafeDatabase(const QString& name, const QString& folder);
 
 // Registers the SourceSafe provider under its session key "VSS".
 void registerVisualSourceSafeProvider();

@@ -252,9 +252,16 @@ void ClipboardRingWindow::fragmentPaste()
 
 void ClipboardRingWindow::fragmentDelete()
 {
-    // The stored contents keep the text; only the button goes.
-    if (ClipboardToolButton* button = owningFragment(sender()))
+    // The stored contents follow: a fragment the user deleted (perhaps a password) must not
+    // come back at the next start-up. Texts and buttons go in and out together, so the
+    // button's place in the list is its text's place in the contents.
+    if (ClipboardToolButton* button = owningFragment(sender())) {
+        const qsizetype index = fragmentList.indexOf(button);
+        if (index >= 0 && index < contents.size())
+            contents.removeAt(index);
         forget(button);
+        storeContents();
+    }
 }
 
 void ClipboardRingWindow::fragmentClicked()

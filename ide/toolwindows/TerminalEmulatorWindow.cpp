@@ -185,7 +185,11 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget* parent)
 
     sendMenu_ = new VindlePopupMenu(this, "TerminalEmulatorSendMenu");
     registerGuiObject(sendMenu_);
+    // The menu paints only its own entries: the grid and its buttons fill their ground in
+    // the base colour, or they would show whatever the screen held there.
     auto* grid = new QWidget(sendMenu_);
+    grid->setBackgroundRole(QPalette::Base);
+    grid->setAutoFillBackground(true);
     auto* gridLayout = new QGridLayout(grid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     for (int value = 0; value < 32; ++value) {
@@ -228,6 +232,7 @@ TerminalSendButton* TerminalEmulatorWindow::makeSendButton(
     button->setText(text);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setBackgroundRole(QPalette::Base);
+    button->setAutoFillBackground(true);
     button->setAutoRaise(true);
     connect(button, &QToolButton::clicked, this, &TerminalEmulatorWindow::sendByte);
     return button;

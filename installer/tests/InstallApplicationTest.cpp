@@ -252,7 +252,8 @@ TEST(InstallStart, MaintenanceWithoutAnInstallationToFindFails)
     EXPECT_EQ(thrownMessage([&] { test.application->start(); }), "$(Product) folder not located");
     setInstallFileHook(nullptr);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].caption, QStringLiteral("Please locate Halvex for MSP430 folder.\n"));
+    // A caption is one line: a line feed would show as a box in the title bar.
+    EXPECT_EQ(requests[0].caption, QStringLiteral("Please locate Halvex for MSP430 folder."));
 }
 
 TEST(InstallStart, AnUnreadableRecordIsReportedAndTheInstallationCheckedInstead)

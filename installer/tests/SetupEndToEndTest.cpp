@@ -963,9 +963,11 @@ TEST_F(SmallTree, TheCommandLineChoosesTheModeAndEveryMaintenanceStartEndsOnRemo
     const QString quit = QStringLiteral("answer &Yes\n%1 cancel\n");
     const SetupRun upper = sandbox.run(quit.arg(1), { QStringLiteral("-REMOVE") });
     EXPECT_EQ(upper.pages().front(), 1);
+    // Terminated at the user's word: the shell sees it.
+    EXPECT_EQ(upper.exitCode, 1);
     for (const char* argument : { "-modify", "-repair" }) {
         const SetupRun run = sandbox.run(quit.arg(11), { QString::fromLatin1(argument) });
-        EXPECT_EQ(run.exitCode, 0) << argument;
+        EXPECT_EQ(run.exitCode, 1) << argument;
         EXPECT_EQ(run.pages(), std::vector<int> { 11 }) << argument;
         EXPECT_EQ(run.starting(QStringLiteral("dialog")),
             QStringList { QStringLiteral("dialog The installation removal is not complete|Setup "
@@ -977,6 +979,15 @@ TEST_F(SmallTree, TheCommandLineChoosesTheModeAndEveryMaintenanceStartEndsOnRemo
     }
 }
 
+TEST(Setup, AnInstallationTerminatedAtTheUsersWordEndsWithStatusOne)
+{
+    Sandbox sandbox;
+    const SetupRun run = sandbox.run(QStringLiteral("answer &Yes\n1 next\n18 cancel\n"));
+    EXPECT_EQ(run.exitCode, 1) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.starting(QStringLiteral("dialog")).size(), 1)
+        << run.lines.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(Setup, MaintenanceWithNothingToFindEndsWithAnError)
 {
     Sandbox sandbox;
@@ -984,7 +995,7 @@ TEST(Setup, MaintenanceWithNothingToFindEndsWithAnError)
         = sandbox.run(QStringLiteral("choose\nanswer &OK\n"), { QStringLiteral("-remove") });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.starting(QStringLiteral("choose")),
-        QStringList { QStringLiteral("choose Please locate Halvex for MSP430 folder.\\n|") });
+        QStringList { QStringLiteral("choose Please locate Halvex for MSP430 folder.|") });
     EXPECT_EQ(run.starting(QStringLiteral("dialog")),
         QStringList { QStringLiteral("dialog Installation Error|Halvex for MSP430 folder not "
                                      "located.<p>Click OK to terminate installation|&OK") });

@@ -20,10 +20,12 @@
 #include "ide/sourcecontrol/CvsInterface.h"
 #include "ide/sourcecontrol/DiffDisplayWidget.h"
 #include "ide/sourcecontrol/DiffDocument.h"
+#include "ide/sourcecontrol/SCShowStatusWindow.h"
 #include "ide/sourcecontrol/SourceControlProvider.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/PropertyAcceptors.h"
+#include "ide/widgets/VindleListView.h"
 #include "ide/widgets/VindleMessageBox.h"
 #include "testsupport/Oracles.h"
 
@@ -32,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +42,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
@@ -710,6 +714,167 @@ TEST_F(SourceControlJourney, TheSourceControlEntriesFollowTheCurrentRowAsTheRule
     select(projectRow);
     select(sum);
     EXPECT_EQ(enabled(), fixture.at(QStringLiteral("changed file row")));
+}
+
+} // namespace
+
+namespace {
+
+// What the Source Control Status window shows for each of its rows, and which of its six
+// buttons can be pressed.
+struct StatusWindowView {
+    QStringList rows;
+    QStringList enabledButtons;
+};
+StatusWindowView statusWindowView()
+{
+    StatusWindowView view;
+    auto* window
+        = qobject_cast<SCShowStatusWindow*>(findGuiObject(QStringLiteral("SCStatusWindow")));
+    if (!window)
+        return view;
+    for (int i = 0; i < window->listView()->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = window->listView()->topLevelItem(i);
+        view.rows.append(QFileInfo(row->text(0)).fileName() + QStringLiteral(": ") + row->text(1));
+    }
+    for (int i = 0; i < 6; ++i)
+        if (window->button(i)->isEnabled())
+            view.enabledButtons.append(window->button(i)->text());
+    return view;
+}
+
+TEST_F(SourceControlJourney, NothingReadsAsControlledAfterACancelledLoginOrWithSourceControlOff)
+{
+    // CVS with its edit commands: a file is checked out as a separate step.
+    VindleWindow* main = startInTheWorkingCopy(true);
+    ASSERT_NE(main, nullptr);
+    ProjectItem* sum = row(QStringLiteral("sum.s"));
+    ASSERT_NE(sum, nullptr);
+    select(sum);
+    choose(main, "SourceControlCheckOut");
+    ASSERT_TRUE(sum->controlled);
+    ASSERT_TRUE(sum->checkedOut);
+    choose(main, "SourceControlShowStatus");
+    QTest::qWait(50);
+    EXPECT_EQ(statusWindowView().rows, QStringList { QStringLiteral("sum.s: checked out") });
+    EXPECT_TRUE(statusWindowView().enabledButtons.contains(QStringLiteral("Check In")));
+
+    const auto switchTo = [&](const char* provider, bool on) {
+        fillOptions = [provider, on](EnvironmentOptionsDialog* options) {
+            options->setCurrentPath(QStringLiteral("Source Control/General"));
+            auto* enabled = control<BooleanCheckBoxPropertyAcceptor>(
+                options, "Environment/Source Code Control/Enabled");
+            auto* choice = control<StringComboBoxPropertyAcceptor>(
+                options, "Environment/Source Code Control/Provider");
+            ASSERT_NE(enabled, nullptr);
+            ASSERT_NE(choice, nullptr);
+            if (enabled->isChecked() != on)
+                enabled->click();
+            if (provider)
+                choice->setCurrentIndex(choice->findText(QLatin1String(provider)));
+            options->okButton->click();
+        };
+        choose(main, "ToolOptions");
+        QTest::qWait(200);
+    };
+    const QStringList onlyConnect { QStringLiteral("SourceControlConnect") };
+    const QStringList names
+        = { "SourceControlConnect", "SourceControlRefreshStatus", "SourceControlShowStatus",
+              "SourceControlAddToSourceControl", "SourceControlRemoveFromSourceControl",
+              "SourceControlGetLatest", "SourceControlCheckOut", "SourceControlCheckIn",
+              "SourceControlUndoCheckOut", "SourceControlShowDiffs", "SourceControlShowHistory" };
+    const auto enabledEntries = [&] {
+        QStringList on;
+        for (const QString& name : names)
+            if (isEnabled(main, name.toLatin1().constData()))
+                on.append(name);
+        return on;
+    };
+
+    // Another provider whose login the user cancels.
+    shown.clear();
+    switchTo("Visual SourceSafe", true);
+    EXPECT_TRUE(shown.contains(QStringLiteral("VSSLoginDialog")))
+        << shown.join(u'\n').toStdString();
+    ASSERT_NE(sourceControlProvider(), nullptr);
+    ASSERT_FALSE(sourceControlProvider()->isLoggedIn());
+    sum = row(QStringLiteral("sum.s"));
+    ASSERT_NE(sum, nullptr);
+    EXPECT_FALSE(sum->controlled);
+    select(sum);
+    EXPECT_EQ(statusWindowView().rows, QStringList { QStringLiteral("sum.s: not controlled") });
+    EXPECT_EQ(statusWindowView().enabledButtons, QStringList());
+    EXPECT_EQ(enabledEntries(), onlyConnect);
+
+    // Back to CVS: the check-out is seen again.
+    switchTo("CVS", true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return sourceControlProvider() && sourceControlProvider()->isLoggedIn(); }, 5000));
+    sum = row(QStringLiteral("sum.s"));
+    ASSERT_NE(sum, nullptr);
+    EXPECT_TRUE(sum->checkedOut && sum->controlled);
+    select(sum);
+    EXPECT_EQ(statusWindowView().rows, QStringList { QStringLiteral("sum.s: checked out") });
+
+    // Source control switched off: no row keeps its check-out, nothing can be pressed.
+    switchTo(nullptr, false);
+    ASSERT_EQ(sourceControlProvider(), nullptr);
+    sum = row(QStringLiteral("sum.s"));
+    ASSERT_NE(sum, nullptr);
+    EXPECT_FALSE(sum->controlled);
+    select(sum);
+    EXPECT_EQ(statusWindowView().rows, QStringList { QStringLiteral("sum.s: not controlled") });
+    EXPECT_EQ(statusWindowView().enabledButtons, QStringList());
+    EXPECT_EQ(enabledEntries(), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// The pixels of the image that differ from its first one: the drawn ones.
+int drawnPixels(const QImage& image)
+{
+    const QRgb ground = image.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            drawn += image.pixel(x, y) != ground;
+    return drawn;
+}
+
+TEST_F(SourceControlJourney, TheStatusWindowShowsWholePathsAndLabelsItsDisabledButtons)
+{
+    VindleWindow* main = startInTheWorkingCopy();
+    ASSERT_NE(main, nullptr);
+    main->resize(1100, 760);
+    ProjectItem* sum = row(QStringLiteral("sum.s"));
+    ASSERT_NE(sum, nullptr);
+    select(sum);
+    choose(main, "SourceControlShowStatus");
+    QTest::qWait(100);
+    auto* window
+        = qobject_cast<SCShowStatusWindow*>(findGuiObject(QStringLiteral("SCStatusWindow")));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    VindleListView* list = window->listView();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const QString path = list->topLevelItem(0)->text(0);
+    EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(path))
+        << path.toStdString();
+    // Every button, enabled or not, draws its label.
+    int disabled = 0;
+    for (int i = 0; i < 6; ++i) {
+        QToolButton* button = window->button(i);
+        SCOPED_TRACE(button->text().toStdString());
+        disabled += !button->isEnabled();
+        const QImage image = button->grab().toImage();
+        EXPECT_GT(image.width(), button->fontMetrics().horizontalAdvance(button->text()));
+        EXPECT_GT(drawnPixels(image), 20);
+    }
+    EXPECT_GT(disabled, 0);
+    if (!screenshotFolder.isEmpty())
+        window->window()->grab().save(screenshotFolder + QStringLiteral("/status-labels.png"));
 }
 
 } // namespace

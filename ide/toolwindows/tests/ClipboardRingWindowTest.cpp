@@ -123,15 +123,16 @@ TEST_F(ClipboardRingTest, PasteAndDeleteWorkFromTheFragmentsMenu)
     ASSERT_EQ(pasted.size(), 1);
     EXPECT_EQ(pasted.at(0).at(0).toString(), "B");
 
-    // Delete takes the button out at once; the stored contents keep the text, and later
-    // trimming never reaches the button that went.
+    // Delete takes the button out at once and its text out of the stored contents, and
+    // later trimming never reaches the button that went.
     menu->actions().at(1)->trigger();
     EXPECT_EQ(texts(ring), QStringList({ "A", "C" }));
-    EXPECT_EQ(settings.clipboardRingContents->toStringList(), QStringList({ "A", "B", "C" }));
+    EXPECT_EQ(settings.clipboardRingContents->toStringList(), QStringList({ "A", "C" }));
     add(ring, "DEFGH");
     QApplication::processEvents();
-    EXPECT_EQ(settings.clipboardRingContents->toStringList().size(), 6);
-    EXPECT_EQ(texts(ring), QStringList({ "D", "E", "F", "G", "H" }));
+    EXPECT_EQ(settings.clipboardRingContents->toStringList(),
+        QStringList({ "C", "D", "E", "F", "G", "H" }));
+    EXPECT_EQ(texts(ring), QStringList({ "C", "D", "E", "F", "G", "H" }));
     ring.clearRing();
     add(ring, "IJ");
     QApplication::processEvents();
