@@ -24,6 +24,7 @@
 #include <QChildEvent>
 #include <QFrame>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSet>
 #include <QSplitter>
@@ -175,7 +176,13 @@ void VindleWindow::dockTabContextMenuRequested(QWidget* window, const QPoint& po
     VindlePopupMenu menu(this);
     if (GUIBuilder* builder = GUIBuilder::instance())
         builder->populate(&menu, QStringLiteral("DockTabContextMenu"));
-    menu.exec(position);
+    {
+        const QScopedValueRollback<bool> open(dockMenuOpen, true);
+        menu.exec(position);
+    }
+    // Back to the window the keyboard is in, for the commands of the menu bar.
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == this)
+        trackFocus(focus);
 }
 
 void VindleWindow::dockedWidget(VindleDockSite* site, QWidget* window)
