@@ -952,6 +952,9 @@ private:
     bool separatorPending = false;
     bool barEmpty = true;
     QPointer<QAction> fullScreenItem;
+    // What the window was before full screen: leaving it brings a maximized window back
+    // maximized.
+    Qt::WindowStates stateBeforeFullScreen;
     VindlePopupMenu* viewMenu = nullptr;
     int runningBlink = 0;
     // Debugging.

@@ -710,12 +710,17 @@ void VindleWindow::viewFullScreenToggled(bool on)
         menuBar()->addAction(fullScreenItem);
         setWorkspace(4);
         windowStatusBar->hide();
+        if (!isFullScreen())
+            stateBeforeFullScreen = windowState() & Qt::WindowMaximized;
         showFullScreen();
         return;
     }
     if (settings()->statusBar->toBool())
         windowStatusBar->show();
-    showNormal();
+    if (stateBeforeFullScreen & Qt::WindowMaximized)
+        showMaximized();
+    else
+        showNormal();
     setWorkspace(state == Stopped || state == Running ? 2 : 1);
 }
 

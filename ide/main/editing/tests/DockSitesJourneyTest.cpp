@@ -1,5 +1,5 @@
 // The dock sites of the main window as a user moves windows between them: the menus of a
-// tab and of a site's header.
+// tab and of a site's header; and the window's own state across full screen.
 
 #include "EditingSupport.h"
 
@@ -14,7 +14,6 @@
 #include "ide/widgets/VindleTabGroup.h"
 
 #include <QAbstractItemView>
-#include <QStackedWidget>
 
 #include <map>
 
@@ -103,6 +102,33 @@ TEST_F(DockSitesJourney, TheHeaderMenuSendsTheWindowWhoseCaptionItShows)
         std::map<QString, QString> expected = before;
         expected[favorites->objectName()] = QString::number(byHeader.site);
         EXPECT_EQ(placeChanges(expected, placesOfTheWindows(window)), "");
+    }
+}
+
+TEST_F(DockSitesJourney, LeavingFullScreenBringsBackTheWindowsStateBeforeIt)
+{
+    ASSERT_NE(start(), nullptr);
+    for (const bool maximized : { true, false }) {
+        SCOPED_TRACE(maximized);
+        if (maximized) {
+            window->showMaximized();
+        } else {
+            window->showNormal();
+            window->setGeometry(60, 70, 900, 640);
+        }
+        QCoreApplication::processEvents();
+        const QRect before = window->geometry();
+        // Alt+Shift+Return in and out.
+        ASSERT_TRUE(fire("ViewFullScreen"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->isFullScreen());
+        ASSERT_TRUE(fire("ViewFullScreen"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window->isFullScreen());
+        EXPECT_EQ(window->isMaximized(), maximized);
+        if (!maximized) {
+            EXPECT_EQ(window->geometry().size(), before.size());
+        }
     }
 }
 
