@@ -748,6 +748,9 @@ void PropertyListView::build(PropertyValueList* list, PropertyOperations* ops, b
     building = false;
     grouped = groupedBuild;
     fitNameColumn();
+    // The room the names and headings ask for changes with the rows: the window around
+    // the grid, and the column it docks in, ask again.
+    updateGeometry();
 
     if (groupedBuild && topLevelItemCount() > 0 && topLevelItem(0)->childCount() > 0) {
         QWidget* focused = QApplication::focusWidget();
