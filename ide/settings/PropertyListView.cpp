@@ -379,7 +379,7 @@ QSpinBox* PropertyListViewItem::spinBox()
     return spin;
 }
 
-void PropertyListViewItem::showEditor()
+void PropertyListViewItem::showEditor(bool takeFocus)
 {
     PropertyListView* view = listView();
     if (!view || !value || !value->propertyClass() || value->isReadOnly())
@@ -463,7 +463,8 @@ void PropertyListViewItem::showEditor()
     if (editor->isVisible() && editor->hasFocus())
         return;
     editor->show();
-    editor->setFocus();
+    if (takeFocus)
+        editor->setFocus();
 }
 
 void PropertyListViewItem::hideEditor()
@@ -748,6 +749,9 @@ void PropertyListView::build(PropertyValueList* list, PropertyOperations* ops, b
     building = false;
     grouped = groupedBuild;
     fitNameColumn();
+    // The room the names and headings ask for changes with the rows: the window around
+    // the grid, and the column it docks in, ask again.
+    updateGeometry();
 
     if (groupedBuild && topLevelItemCount() > 0 && topLevelItem(0)->childCount() > 0) {
         QWidget* focused = QApplication::focusWidget();
@@ -820,8 +824,11 @@ void PropertyListView::setCurrentProperty(const QString& name)
 
 void PropertyListView::updateEditorSize()
 {
+    // A grid resized because the windows around it moved leaves the keyboard where it is.
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusHere = focus && (focus == this || isAncestorOf(focus));
     if (PropertyListViewItem* row = currentPropertyItem(); row && row->editorBox())
-        row->showEditor();
+        row->showEditor(focusHere);
 }
 
 void PropertyListView::resizeEvent(QResizeEvent* event)

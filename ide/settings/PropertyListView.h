@@ -71,8 +71,9 @@ public:
     void setData(int column, int role, const QVariant& value) override;
     bool operator<(const QTreeWidgetItem& other) const override;
 
-    // Builds the editor of the value's type if needed and places it over the Value cell.
-    void showEditor();
+    // Builds the editor of the value's type if needed and places it over the Value cell;
+    // it takes the focus unless told to leave the focus where it is.
+    void showEditor(bool takeFocus = true);
     void hideEditor();
     // The row's editor of that kind, created in the editor box when missing.
     QLineEdit* lineEdit();

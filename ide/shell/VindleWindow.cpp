@@ -737,10 +737,14 @@ void VindleWindow::trackFocus(QObject* object)
         activeSite = site;
     }
     auto* group = ancestorOf<VindleTabGroup>(widget);
-    dockContext = nullptr;
     if (group && isDocumentGroup(group))
         lastDocumentTabGroup = group;
-    else if (group && activeSite)
+    if (dockMenuOpen) {
+        updateGUI(widget);
+        return;
+    }
+    dockContext = nullptr;
+    if (group && !isDocumentGroup(group) && activeSite)
         dockContext = activeSite->tabGroup()->currentPage();
     if (auto* hide = qobject_cast<VindleAction*>(command("WindowDockHide"))) {
         hide->setEnabled(!dockContext.isNull());

@@ -887,6 +887,9 @@ private:
 
     VindleDockSite* activeSite = nullptr;
     QPointer<QWidget> dockContext;
+    // While a tab's or a header's menu is open its window is the one the menu acts on: the
+    // focus coming back as the menu closes does not make another window the context.
+    bool dockMenuOpen = false;
     QList<QPointer<QWidget>> editors;
     QList<QPointer<QWidget>> toolWindows;
     // The docked tool windows in the order they were added.
@@ -949,6 +952,9 @@ private:
     bool separatorPending = false;
     bool barEmpty = true;
     QPointer<QAction> fullScreenItem;
+    // What the window was before full screen: leaving it brings a maximized window back
+    // maximized.
+    Qt::WindowStates stateBeforeFullScreen;
     VindlePopupMenu* viewMenu = nullptr;
     int runningBlink = 0;
     // Debugging.

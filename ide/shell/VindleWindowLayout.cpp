@@ -24,6 +24,7 @@
 #include <QChildEvent>
 #include <QFrame>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSet>
 #include <QSplitter>
@@ -175,7 +176,13 @@ void VindleWindow::dockTabContextMenuRequested(QWidget* window, const QPoint& po
     VindlePopupMenu menu(this);
     if (GUIBuilder* builder = GUIBuilder::instance())
         builder->populate(&menu, QStringLiteral("DockTabContextMenu"));
-    menu.exec(position);
+    {
+        const QScopedValueRollback<bool> open(dockMenuOpen, true);
+        menu.exec(position);
+    }
+    // Back to the window the keyboard is in, for the commands of the menu bar.
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == this)
+        trackFocus(focus);
 }
 
 void VindleWindow::dockedWidget(VindleDockSite* site, QWidget* window)
@@ -537,7 +544,9 @@ void VindleWindow::restoreSplitterSizes()
 namespace {
 
 // Gives the splitter's entry at index at least `needed` pixels, `wanted` where the others
-// can spare it, taken from the largest of the others as long as each keeps `needed`.
+// can spare it. Every other entry on screen gives in the measure of what it has beyond its
+// own least size (its minimum, and never less than `needed`), so that no neighbour is left
+// a strip while another keeps all it had.
 void growEntry(QSplitter* splitter, int index, int needed, int wanted)
 {
     if (!splitter || index < 0)
@@ -545,30 +554,39 @@ void growEntry(QSplitter* splitter, int index, int needed, int wanted)
     QList<int> sizes = splitter->sizes();
     if (index >= sizes.size() || sizes[index] >= needed)
         return;
-    int target = std::max(needed, wanted);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        QList<int> grown = sizes;
-        int missing = target - grown[index];
-        // Largest first, each down to `needed` at the least.
-        while (missing > 0) {
-            int largest = -1;
-            for (int i = 0; i < grown.size(); ++i)
-                if (i != index && grown[i] > needed && (largest < 0 || grown[i] > grown[largest]))
-                    largest = i;
-            if (largest < 0)
-                break;
-            const int taken = std::min(missing, grown[largest] - needed);
-            grown[largest] -= taken;
-            grown[index] += taken;
-            missing -= taken;
-        }
-        if (missing <= 0 || grown[index] >= needed || attempt == 1) {
-            if (grown != sizes)
-                splitter->setSizes(grown);
-            return;
-        }
-        target = needed;
+    const bool vertical = splitter->orientation() == Qt::Vertical;
+    QList<int> spare(sizes.size(), 0);
+    int spareTotal = 0;
+    for (int i = 0; i < sizes.size(); ++i) {
+        QWidget* entry = splitter->widget(i);
+        if (i == index || !entry || entry->isHidden())
+            continue;
+        const QSize least = entry->minimumSizeHint().expandedTo(entry->minimumSize());
+        const int floor = std::max(needed, vertical ? least.height() : least.width());
+        spare[i] = std::max(0, sizes[i] - floor);
+        spareTotal += spare[i];
     }
+    const int missing = std::min(std::max(needed, wanted) - sizes[index], spareTotal);
+    if (missing <= 0)
+        return;
+    int given = 0;
+    int largest = -1;
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (spare[i] <= 0)
+            continue;
+        const int share = int(qint64(missing) * spare[i] / spareTotal);
+        sizes[i] -= share;
+        given += share;
+        if (largest < 0 || spare[i] > spare[largest])
+            largest = i;
+    }
+    // What the rounding left over comes from the one with the most to spare.
+    if (largest >= 0) {
+        sizes[largest] -= missing - given;
+        given = missing;
+    }
+    sizes[index] += given;
+    splitter->setSizes(sizes);
 }
 
 } // namespace
@@ -703,12 +721,17 @@ void VindleWindow::viewFullScreenToggled(bool on)
         menuBar()->addAction(fullScreenItem);
         setWorkspace(4);
         windowStatusBar->hide();
+        if (!isFullScreen())
+            stateBeforeFullScreen = windowState() & Qt::WindowMaximized;
         showFullScreen();
         return;
     }
     if (settings()->statusBar->toBool())
         windowStatusBar->show();
-    showNormal();
+    if (stateBeforeFullScreen & Qt::WindowMaximized)
+        showMaximized();
+    else
+        showNormal();
     setWorkspace(state == Stopped || state == Running ? 2 : 1);
 }
 

@@ -197,7 +197,15 @@ void VindleWindow::addNewSolutionTemplates(ProjectElement* solution, bool blankS
         combiningSolutionIcon() });
     dialog->setCurrentPage(
         group, blankSolution ? QStringLiteral("Empty Solution") : QStringLiteral("Executable"));
+    auto openSolutionFile = [] {
+        ProjectElement* root = theProjectSystem ? theProjectSystem->root() : nullptr;
+        return root ? root->fileInfo().absoluteFilePath() : QString();
+    };
+    const QString before = openSolutionFile();
     dialog->exec();
+    // A solution the dialog made is shown as an opened one is: in the Project Explorer.
+    if (const QString made = openSolutionFile(); !made.isEmpty() && made != before)
+        showSolutionExplorer();
 }
 
 void VindleWindow::addExistingItems(ProjectElement* target)

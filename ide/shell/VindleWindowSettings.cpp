@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
 
@@ -111,7 +112,13 @@ void VindleWindow::restoreLayout()
 {
     EnvironmentSettings* s = settings();
     setIconSize(s->largeIcons->toBool() ? QSize(24, 24) : QSize(16, 16));
-    restoreState(QByteArray::fromBase64(s->mainWindowToolbarState->value().toLatin1()));
+    {
+        // The stored arrangement places the tool bars; which of them show is for the
+        // workspace's own settings to say (below), not for the bars that the arrangement
+        // happens to hide or show on the way: that would be taken for the user's choice.
+        const QScopedValueRollback<bool> placing(workspaceSwitching, true);
+        restoreState(QByteArray::fromBase64(s->mainWindowToolbarState->value().toLatin1()));
+    }
     settingChanged(QStringLiteral("Environment/General/Status Bar"));
     settingChanged(keyOf(s->showContentsWhileSizing));
     settingChanged(keyOf(s->editorBackupFileDepth));

@@ -10,6 +10,7 @@
 #include "core/EnvironmentSettings.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -17,8 +18,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +72,51 @@ QString fileTypeItem(const QString& filter)
         patterns << QStringLiteral("*.") + extension;
     return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
+
+// Scrolls its form up and down only: across, the form takes the width it is given, as a
+// form laid out in the dock itself does; down, it keeps the height its rows need.
+class FormScroller : public QScrollArea {
+public:
+    explicit FormScroller(QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    void setForm(QWidget* form)
+    {
+        setWidget(form);
+        form->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fit();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A mode that shows or hides rows asks for another height.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            fit();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        QWidget* form = widget();
+        if (!form)
+            return;
+        const int width = viewport()->width();
+        const int needed = form->hasHeightForWidth() ? form->heightForWidth(width)
+                                                     : form->minimumSizeHint().height();
+        form->resize(width, std::max(viewport()->height(), needed));
+    }
+};
 
 } // namespace
 
@@ -185,7 +234,11 @@ FindWindow::FindWindow(QWidget* parent, const char* name, Qt::WindowFlags flags)
     form->addSpacing(5);
     form->addStretch(10);
 
-    auto* top = new QVBoxLayout(this);
+    // A short dock leaves the form less height than it needs: there it scrolls, and Tab
+    // brings each row into sight, rather than the rows being drawn over each other.
+    auto* scroller = new FormScroller(this);
+    auto* content = new QWidget(scroller);
+    auto* top = new QVBoxLayout(content);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
     top->addSpacing(1);
@@ -199,6 +252,10 @@ FindWindow::FindWindow(QWidget* parent, const char* name, Qt::WindowFlags flags)
     body->addSpacing(2);
     top->addLayout(body);
     top->addSpacing(2);
+    scroller->setForm(content);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scroller);
 
     setFocusProxy(findCombo);
     modeButtons[FindMode]->setChecked(true);

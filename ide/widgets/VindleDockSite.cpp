@@ -67,7 +67,19 @@ void VindleDockSite::notifyDocked(QWidget* page)
 
 QSize VindleDockSite::minimumSizeHint() const
 {
-    return header_->minimumSizeHint();
+    const QSize header = header_->minimumSizeHint();
+    if (group->isHidden())
+        return header;
+    // An expanded site keeps room for its window to be worked in, and for the tabs while
+    // they show: a window that needs more scrolls within it.
+    QSize pages(100, 60);
+    const QMargins frame = group->contentsMargins() + group->widgetStack()->contentsMargins();
+    pages += QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    if (group->tabBar()->isVisibleTo(group))
+        pages.rheight() += group->tabBar()->sizeHint().height() + 2;
+    if (header_->isVertical())
+        return QSize(header.width() + pages.width(), std::max(header.height(), pages.height()));
+    return QSize(std::max(header.width(), pages.width()), header.height() + pages.height());
 }
 
 void VindleDockSite::currentTabChanged(QWidget* page)
