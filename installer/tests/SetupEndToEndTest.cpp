@@ -375,6 +375,31 @@ bool waitForEnd(pid_t pid)
 
 class RealTree : public testing::TestWithParam<bool> { };
 
+// The build tree's folders as they are now, in a folder of the sandbox: the programs that
+// other tests run meanwhile rewrite files of the build tree (the help index beside the
+// pages), each through a new file renamed over the old one, so hard links keep what was
+// there; where the sandbox lies on another file system, a copy with the times does.
+QString snapshotOfTheBuildTree(const Sandbox& sandbox)
+{
+    const QString snapshot = sandbox.path(QStringLiteral("build"));
+    QDir().mkpath(snapshot);
+    for (const QString& folder :
+        sourceFolders + QStringList { QStringLiteral("icons"), QStringLiteral("libexec") }) {
+        const QString from = QStringLiteral(ORV_BUILD_DIR "/") + folder;
+        if (!QFileInfo(from).isDir())
+            continue;
+        for (const char* how : { "-al", "-a" }) {
+            QDir(snapshot + QLatin1Char('/') + folder).removeRecursively();
+            QProcess copy;
+            copy.start(QStringLiteral("cp"), { QString::fromLatin1(how), from, snapshot });
+            if (copy.waitForFinished(120000) && copy.exitStatus() == QProcess::NormalExit
+                && copy.exitCode() == 0)
+                break;
+        }
+    }
+    return snapshot;
+}
+
 TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
 {
     const bool plainUser = GetParam();
@@ -392,7 +417,8 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     const auto homeBefore = homeFiles(home);
     const QStringList homeFoldersBefore = foldersBelow(home);
 
-    const SetupRun install = sandbox.run(installScript(prefix));
+    const QString build = snapshotOfTheBuildTree(sandbox);
+    const SetupRun install = sandbox.run(installScript(prefix), {}, build);
     ASSERT_EQ(install.exitCode, 0)
         << install.lines.join(QLatin1Char('\n')).toStdString() << install.errors.toStdString();
     EXPECT_EQ(install.pages(), (std::vector<int> { 1, 18, 2, 3, 4, 10, 14, 15 }));
@@ -424,7 +450,7 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
         install.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 1") });
 
     const QString installed = sandbox.onDisk(prefix);
-    expectSameFiles(QStringLiteral(ORV_BUILD_DIR), installed);
+    expectSameFiles(build, installed);
     expectOnlyTheProduct(installed);
     const QString record = installed + QStringLiteral("/bin/IConf.xml");
     EXPECT_TRUE(readFile(record).startsWith("<!DOCTYPE Install>\n"));
@@ -498,7 +524,7 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
     }
 
     // Over identical files nothing is asked.
-    const SetupRun again = sandbox.run(installScript(prefix));
+    const SetupRun again = sandbox.run(installScript(prefix), {}, build);
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_TRUE(again.starting(QStringLiteral("dialog")).isEmpty())
         << again.lines.join(QLatin1Char('\n')).toStdString();
