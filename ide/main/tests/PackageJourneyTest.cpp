@@ -211,8 +211,9 @@ TEST_F(PackageJourney, ASolutionNamingTheExecutableTemplateOpens)
     EXPECT_NE(theProjectSystem->root()->findConfiguration(QStringLiteral("Release")), nullptr);
 }
 
-// Installing a package with no document open shows the installed packages in the document
-// area, and a click on the package's link shows that package's page.
+// Installing a package with a solution open and no document open shows the installed
+// packages in the document area once the solution has been opened again, and a click on the
+// package's link shows that package's page.
 TEST_F(PackageJourney, TheInstalledPackagesPageShowsAndItsLinksOpenThePackagesPage)
 {
     const QString folder = work.path();
@@ -232,8 +233,9 @@ TEST_F(PackageJourney, TheInstalledPackagesPageShowsAndItsLinksOpenThePackagesPa
     const QString package = folder + "/acme.hzq";
     ASSERT_TRUE(QFileInfo::exists(package)) << output.toStdString();
 
-    VindleWindow* window = start({ QStringLiteral("orvane") });
+    VindleWindow* window = start({ QStringLiteral("orvane"), folder + "/Acme.hzp" });
     ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(theProjectSystem && theProjectSystem->hasSolution());
     window->resize(1200, 900);
     window->show();
     QApplication::setActiveWindow(window);
