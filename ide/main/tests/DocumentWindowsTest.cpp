@@ -103,8 +103,9 @@ protected:
             return main;
         main->locateTextEditor(sumPath(), 0, 1);
         editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(sumPath())));
-        if (editor)
+        if (editor) {
             EXPECT_TRUE(QTest::qWaitFor([this] { return editor->isVisible(); }, 10000));
+        }
         return main;
     }
 
