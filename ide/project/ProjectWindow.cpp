@@ -56,6 +56,12 @@ ProjectWindow::ProjectWindow(ProjectSystem& projects, ExplorerServices* services
         showProperties();
         updateCommands();
     });
+    // Another window may have put its own set into Properties since the row became
+    // current; a click on that row brings the row's set back.
+    connect(list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+        if (row == list->currentItem())
+            showPropertiesUnlessShown();
+    });
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { doubleClick(); });
     connect(list, &ProjectListView::returnPressed, this, [this] { open(); });
     if (EnvironmentSettings* settings = EnvironmentSettings::current())

@@ -262,6 +262,8 @@ private:
     void moveRow(QTreeWidgetItem* row, QTreeWidgetItem* parent, int index);
     PropertyValueList* propertySetValues(ProjectItem* item);
     void showProperties();
+    // The current row's set again, when the Properties window shows another window's.
+    void showPropertiesUnlessShown();
     void record(ProjectItem* item, ProjectItem* child, int kind, const QString& name = QString());
     // Takes the child row and its element out, or puts them back as the parent's last child.
     void detach(ProjectItem* parent, ProjectItem* child);

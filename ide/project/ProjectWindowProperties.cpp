@@ -145,6 +145,15 @@ void ProjectWindow::showProperties()
             list, true, propertyOperations.get());
 }
 
+void ProjectWindow::showPropertiesUnlessShown()
+{
+    if (!properties)
+        return;
+    const PropertySet* shown = properties->currentPropertySet();
+    if (!shown || shown != properties->propertySet(setName))
+        showProperties();
+}
+
 void ProjectWindow::valueChanged(PropertyListViewItem* changed)
 {
     ProjectItem* item = currentItem();

@@ -60,12 +60,15 @@ KeyboardMapDialog::KeyboardMapDialog(QWidget* parent)
         if (name.isEmpty() || (name == QStringLiteral("unnamed") && action->statusTip().isEmpty()))
             continue;
         const QString command = QStringLiteral("  ") + name;
+        // The map names keys a user can press: a key of the keyboard's own keys is left out
+        // of its row, and an alternate key of that kind gets no row.
         auto addRow = [&](const QKeySequence& key) {
-            new QTreeWidgetItem(commandList,
-                { command, key.toString(QKeySequence::NativeText), action->statusTip() });
+            const QString text
+                = isKeyboardOwnKey(key) ? QString() : key.toString(QKeySequence::NativeText);
+            new QTreeWidgetItem(commandList, { command, text, action->statusTip() });
         };
-        if (auto* vindle = qobject_cast<VindleAction*>(action);
-            vindle && !vindle->alternateAccel().isEmpty())
+        if (auto* vindle = qobject_cast<VindleAction*>(action); vindle
+            && !vindle->alternateAccel().isEmpty() && !isKeyboardOwnKey(vindle->alternateAccel()))
             addRow(vindle->alternateAccel());
         addRow(action->shortcut());
     }

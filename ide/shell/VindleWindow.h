@@ -122,6 +122,8 @@ public:
     QList<QWidget*> activeToolWindows() const override;
     QList<QWidget*> documentWindows() const override { return documents(); }
     QWidget* activeEdit() const override { return activeDocumentWindow(true); }
+    QString documentPath(QWidget* window) const override;
+    QStringList fileTypeFilters() const override;
 
     // The services to the editors and tool windows.
     QWidget* findEditor(const Path& path) const override;

@@ -8,6 +8,7 @@
 #include "core/EnvironmentSettings.h"
 #include "core/ProcessUtils.h"
 #include "core/ProjectSystem.h"
+#include "core/TextUtils.h"
 #include "ide/commands/Actions.h"
 #include "ide/services/BrowserView.h"
 #include "ide/services/ShellServices.h"
@@ -21,8 +22,9 @@
 #include "ide/widgets/VindleStatusBar.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -379,14 +381,37 @@ void VindleWindow::externalBrowserShowURL(const QString& url)
     }
     // The address with its scheme: a plain path becomes a file address.
     const QString address = QUrl::fromUserInput(url, QString(), QUrl::AssumeLocalFile).toString();
-    // "explorer" is the shell's open, which on this desktop is its own browser.
-    bool started;
-    if (program == QLatin1String("explorer"))
-        started = QDesktopServices::openUrl(QUrl(address));
-    else
-        started = runProcess({ program, address }, false, QString(), true) >= 0;
-    if (!started)
-        warn(this, QStringLiteral("<p>Cannot start external web browser.</p>") + browserOptionHint);
+    const QString cannotStart = QStringLiteral("<p>Cannot start external web browser for ")
+        + htmlEscape(address) + QStringLiteral(".</p>") + browserOptionHint;
+    // "explorer" is the desktop's open, which hands the address to the browser the desktop
+    // names. It is watched to its end: with no browser on the system it fails only then.
+    if (program == QLatin1String("explorer")) {
+        // Not the window's child: a browser that the opener runs in its stead outlives the
+        // IDE rather than closing with it.
+        auto* opener = new QProcess;
+        QPointer<VindleWindow> window(this);
+        const auto failed = [window, opener, cannotStart] {
+            opener->deleteLater();
+            if (window)
+                warn(window, cannotStart);
+        };
+        connect(opener, &QProcess::errorOccurred, opener, [failed](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                failed();
+        });
+        connect(opener, &QProcess::finished, opener,
+            [failed, opener](int code, QProcess::ExitStatus status) {
+                if (status != QProcess::NormalExit || code != 0)
+                    failed();
+                else
+                    opener->deleteLater();
+            });
+        opener->setProcessChannelMode(QProcess::ForwardedChannels);
+        opener->start(QStringLiteral("xdg-open"), { address });
+        return;
+    }
+    if (runProcess({ program, address }, false, QString(), true) < 0)
+        warn(this, cannotStart);
 }
 
 bool VindleWindow::sendMail(const QString& to, const QString& subject, const QString& body)

@@ -290,7 +290,7 @@ bool VindleWindow::runBuild(const QString& title, ProjectElement* element, bool 
         hideWindow(output);
     if (output && result == BuildResult::Failed
         && settingOn(&EnvironmentSettings::findErrorAfterBuild))
-        output->locateNext();
+        output->locateFirstError();
     return succeeded;
 }
 

@@ -269,10 +269,24 @@ void VindleWindow::updateGUI(QWidget* focus)
     // The main window's own Save As is no document: it needs an editor to save from.
     if (!edit && findSlotOwner("1saveAs()") == this)
         enableCommand("FileSaveAs", activeCodeEdit(true) || activeBinaryEdit());
+    // A tool window that keeps undo steps of its own (the Project Explorer's edits) answers
+    // Undo and Redo while it has the focus, whichever document is in front: the commands
+    // and the buttons reach it through the focus chain.
+    QObject* undoOwner = findSlotOwner("1undo()");
+    const bool toolUndo = undoOwner && !dynamic_cast<Edit*>(undoOwner)
+        && undoOwner->metaObject()->indexOfProperty("canUndo") >= 0;
+    if (toolUndo) {
+        enableCommand("EditUndo", fromFocusChain("1undo()", "canUndo"));
+        enableCommand("EditRedo", fromFocusChain("1redo()", "canRedo"));
+        enableCommand("EditUndoAll", fromFocusChain("1undoAll()", "canUndo"));
+        enableCommand("EditRedoAll", fromFocusChain("1redoAll()", "canRedo"));
+    }
 
     const QClipboard* clipboard = QApplication::clipboard();
     enableCommand("EditPasteAsNewDocument", clipboard && !clipboard->text().isEmpty());
-    enableCommand("FileClose", activeDocumentWindow(false) != nullptr);
+    // The document the caption names and Save offers is the one Close closes, wherever the
+    // focus is.
+    enableCommand("FileClose", activeDocumentWindow(true) != nullptr);
     const QString fileName = edit ? QFileInfo(edit->path().toString()).fileName() : QString();
     for (const char* name : { "FileSave", "FileSaveAs", "FileSaveAndClose" })
         if (auto* action = qobject_cast<VindleAction*>(command(name)))
@@ -293,9 +307,14 @@ void VindleWindow::updateGUI(QWidget* focus)
         = dynamic_cast<ActiveProjectServices*>(findGuiObject(QStringLiteral("ProjectWindow")));
     enableCommand("ProjectAddNewFile", solution && explorer && explorer->activeProject());
 
-    auto* undoCode = qobject_cast<CodeEdit*>(activeCodeEdit(false));
-    undoButton->setEnabled(undoCode && undoCode->isUndoAvailable());
-    redoButton->setEnabled(undoCode && undoCode->isRedoAvailable());
+    if (toolUndo) {
+        undoButton->setEnabled(fromFocusChain("1undo()", "canUndo"));
+        redoButton->setEnabled(fromFocusChain("1redo()", "canRedo"));
+    } else {
+        auto* undoCode = qobject_cast<CodeEdit*>(activeCodeEdit(false));
+        undoButton->setEnabled(undoCode && undoCode->isUndoAvailable());
+        redoButton->setEnabled(undoCode && undoCode->isRedoAvailable());
+    }
     updateSourceControlActions();
 }
 

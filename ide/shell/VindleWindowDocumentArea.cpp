@@ -5,9 +5,12 @@
 #include "core/EnvironmentSettings.h"
 #include "core/TextUtils.h"
 #include "ide/commands/Actions.h"
+#include "ide/editors/code/CodeEdit.h"
+#include "ide/editors/code/Edit.h"
 #include "ide/services/ShellServices.h"
 #include "ide/shell/DocumentKind.h"
 #include "ide/shell/ShellLookups.h"
+#include "ide/widgets/PropertyControls.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindleTabBar.h"
@@ -332,6 +335,20 @@ QList<QWidget*> VindleWindow::collectEditors() const
             list.append(w);
     }
     return list;
+}
+
+QString VindleWindow::documentPath(QWidget* window) const
+{
+    // An untitled document has a name but no file of its own yet.
+    if (auto* code = qobject_cast<CodeEdit*>(window); code && !code->hasFile())
+        return {};
+    const Edit* edit = dynamic_cast<const Edit*>(window);
+    return edit ? edit->path().toString() : QString();
+}
+
+QStringList VindleWindow::fileTypeFilters() const
+{
+    return FileFilterTable::allFilters();
 }
 
 QList<QWidget*> VindleWindow::windowsInRecentOrder()

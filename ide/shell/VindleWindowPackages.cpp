@@ -398,8 +398,11 @@ void VindleWindow::downloadPackages()
 
 QString VindleWindow::dynamicPageText(const QString& url, QString& title)
 {
-    // Qt keeps the backslashes of the pages' own links, so they are made slashes first.
-    const QUrl address(QString(url).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    // The pages' own links are written with backslashes, which a clicked link hands on
+    // percent-encoded; either form is made slashes first.
+    const QUrl address(QString(url)
+                           .replace(QStringLiteral("%5C"), QStringLiteral("/"), Qt::CaseInsensitive)
+                           .replace(QLatin1Char('\\'), QLatin1Char('/')));
     if (address.host() != QLatin1String("packages"))
         return {};
     title = address.path(QUrl::FullyDecoded).mid(1);

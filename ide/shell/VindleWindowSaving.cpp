@@ -110,7 +110,7 @@ void VindleWindow::saveAs()
 
 void VindleWindow::fileCloseClicked()
 {
-    QWidget* active = activeDocumentWindow(false);
+    QWidget* active = activeDocumentWindow(true);
     if (!active)
         return;
     if (Edit* edit = editOf(active))
@@ -232,6 +232,9 @@ void VindleWindow::editorSaved(Edit* editor)
 void VindleWindow::editorDestroyed(QObject* object)
 {
     editors.removeIf([object](const QPointer<QWidget>& p) { return p.isNull() || p == object; });
+    // The focus need not move when a document goes (the last one, or one behind the one in
+    // front), so nothing else would make the caption and the commands drop it.
+    scheduleGUIUpdate();
 }
 
 void VindleWindow::editorLinesChanged(int first, int count)

@@ -334,7 +334,8 @@ bool VindleWindow::canExit(const QString& reason)
         return refuse(reason, QString());
     saveSession();
     QList<QPointer<QWidget>> closed;
-    for (QWidget* document : documents()) {
+    // The help, comparison and PDF views belong to no solution: they stay.
+    for (QWidget* document : collectEditors()) {
         if (!closeDocument(document))
             return refuse(reason, QString());
         closed.append(document);

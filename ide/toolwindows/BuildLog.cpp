@@ -669,6 +669,24 @@ void BuildLog::locateNext()
     tree->setCurrentItem(nullptr);
 }
 
+void BuildLog::locateFirstError()
+{
+    for (BuildLogItem* item : sequence) {
+        const DiagnosticData& d = item->diagnostic;
+        if (d.severity < Error || d.message.isEmpty() || d.line <= 0)
+            continue;
+        const int line = tracker->mapLine(d.path, d.line);
+        if (line > 0) {
+            tree->setCurrentItem(item);
+            tree->scrollToItem(item);
+            emitLocation(item, line);
+            return;
+        }
+    }
+    // A failure that names no line of its own: the next diagnostic there is.
+    locateNext();
+}
+
 void BuildLog::locatePrevious()
 {
     auto* selected = static_cast<BuildLogItem*>(tree->currentItem());

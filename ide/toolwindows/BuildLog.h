@@ -143,6 +143,8 @@ public slots:
     virtual void clear();
     void fileLinesChanged(const Path& path, int line, int delta);
     void locateNext();
+    // The first error or fatal error that names a line, else as locateNext.
+    void locateFirstError();
     void locatePrevious();
     void copy();
     void copyAll();

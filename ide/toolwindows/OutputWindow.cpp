@@ -121,6 +121,12 @@ void OutputWindow::locateNext()
         log->locateNext();
 }
 
+void OutputWindow::locateFirstError()
+{
+    if (auto* log = qobject_cast<BuildLog*>(visiblePane()))
+        log->locateFirstError();
+}
+
 void OutputWindow::locatePrevious()
 {
     if (auto* log = qobject_cast<BuildLog*>(visiblePane()))

@@ -37,6 +37,7 @@ public:
 
 public slots:
     void locateNext();
+    void locateFirstError();
     void locatePrevious();
     void showHierarchical();
     void showFlat();

@@ -34,6 +34,9 @@ FindComboBox::FindComboBox(EnvironmentPropertyValue* history, QWidget* parent)
     connect(button, &QToolButton::clicked, this, &FindComboBox::buttonClicked);
     layout->addWidget(button);
     setFocusProxy(box);
+    // A label's mnemonic gives its buddy the focus only when the buddy takes focus itself;
+    // the tab chain still passes this box straight to the field inside.
+    setFocusPolicy(box->focusPolicy());
     connect(box, &QComboBox::editTextChanged, this, &FindComboBox::textChanged);
     if (EnvironmentPropertyValue* regExp = useRegExpSetting())
         connect(

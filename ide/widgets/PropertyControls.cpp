@@ -114,6 +114,11 @@ QStringList FileFilterTable::filters(int mask)
     return result;
 }
 
+QStringList FileFilterTable::allFilters()
+{
+    return table().keys();
+}
+
 QString FileFilterTable::filterName(const QString& extension)
 {
     const QMap<QString, int>& rows = table();

@@ -79,6 +79,8 @@ class FileFilterTable {
 public:
     // The filter texts whose flags share a bit with the mask, in the order of their texts.
     static QStringList filters(int mask);
+    // Every filter text, those left out of filter lists too.
+    static QStringList allFilters();
     // The description of the first type that lists the extension (compared exactly), or
     // "Other Files".
     static QString filterName(const QString& extension);

@@ -9,6 +9,16 @@
 #include <QToolBar>
 #include <QToolButton>
 
+bool isKeyboardOwnKey(const QKeySequence& key)
+{
+    for (int i = 0; i < key.count(); ++i) {
+        const int code = key[i].key();
+        if (code >= Qt::Key_Back && code <= Qt::Key_MediaLast)
+            return true;
+    }
+    return false;
+}
+
 VindleAction::VindleAction(QObject* parent, const char* name, bool toggle)
     : QAction(parent)
 {

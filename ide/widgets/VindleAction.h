@@ -11,6 +11,11 @@
 class QShortcut;
 class QToolButton;
 
+// Whether the key uses one of the keyboard's own keys (Favorites, Search, the browser and
+// media keys), which most keyboards lack: such a key works, but no menu entry or list
+// spells it out as one to press.
+bool isKeyboardOwnKey(const QKeySequence& key);
+
 // An IDE command. Its menu text is a template whose "%1" takes an argument (a project
 // name, say) with a blank before it; a second, alternate key may fire it too. Every
 // command registers itself among the program's named GUI objects.

@@ -1,5 +1,7 @@
 #include "ide/widgets/VindlePopupMenu.h"
 
+#include "ide/widgets/VindleAction.h"
+
 #include "ide/widgets/PlainFrame.h"
 #include "ide/widgets/VindleStyle.h"
 
@@ -54,12 +56,7 @@ void VindlePopupMenu::initStyleOption(QStyleOptionMenuItem* option, const QActio
     QMenu::initStyleOption(option, action);
     // The keyboard's own keys (Favorites, Search, the media keys) work, but a menu entry
     // does not spell them out.
-    bool specialKey = false;
-    if (action)
-        for (int i = 0; i < action->shortcut().count(); ++i) {
-            const int key = action->shortcut()[i].key();
-            specialKey = specialKey || (key >= Qt::Key_Back && key <= Qt::Key_MediaLast);
-        }
+    const bool specialKey = action && isKeyboardOwnKey(action->shortcut());
     if (accelsCleared_ || specialKey) {
         const qsizetype tab = option->text.indexOf(QLatin1Char('\t'));
         if (tab >= 0)

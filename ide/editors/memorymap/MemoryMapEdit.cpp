@@ -21,7 +21,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QStyle>
 
 #include <functional>
 
@@ -276,6 +278,7 @@ MemoryMapEdit::MemoryMapEdit(
         // Names and addresses are read whole: their columns grow with what they show.
         header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+        header()->viewport()->installEventFilter(this);
     } else {
         setHeaderLabels({ QString() });
         header()->hide();
@@ -370,6 +373,25 @@ void MemoryMapEdit::changed()
 {
     modified = true;
     emit finished();
+}
+
+bool MemoryMapEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == header()->viewport()
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
+        const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+        const int section = header()->logicalIndexAt(x);
+        // A press on the edge between two sections resizes them, whichever they are.
+        const int grip
+            = header()->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, header());
+        const int left = header()->sectionViewportPosition(section);
+        const int right = left + header()->sectionSize(section);
+        const bool onEdge = section >= 0 && (x - left < grip || right - x <= grip);
+        if (section != 1 && !onEdge)
+            return true;
+    }
+    return VindleListView::eventFilter(watched, event);
 }
 
 void MemoryMapEdit::resortParent(QTreeWidgetItem* item)

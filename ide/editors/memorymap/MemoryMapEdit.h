@@ -143,6 +143,8 @@ public slots:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    // Of the header's sections only "Address" answers a click.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // A close that does not come through close(bool) (a tab group's close button) asks too.
     void closeEvent(QCloseEvent* event) override;

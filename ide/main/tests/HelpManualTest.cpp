@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
@@ -38,9 +40,10 @@ namespace {
 class RecordingBrowser : public BrowserService {
 public:
     void showHelpURL(const QString& url, const QStringList&) override { pages.append(url); }
-    void showURL(const QString&) override { }
+    void showURL(const QString& url) override { shown.append(url); }
     QString currentURL() const override { return {}; }
     QStringList pages;
+    QStringList shown;
 };
 
 class HelpManual : public ::testing::Test {
@@ -314,4 +317,36 @@ TEST_F(HelpManual, TheIndexHoldsTheWordsOfThePagesTextAndNotOfTheirCode)
     }
     EXPECT_TRUE(codeOnly.isEmpty())
         << codeOnly.size() << " keywords only in code: " << codeOnly.join(' ').toStdString();
+
+// Help > Quick Links lists the manual's quick links; choosing one shows its page.
+TEST_F(HelpManual, TheHelpMenuHoldsTheManualsQuickLinks)
+{
+    VindleWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QMenu* help = nullptr;
+    for (QAction* top : window->menuBar()->actions())
+        if (top->menu() && top->menu()->title().remove(u'&').trimmed() == QLatin1String("Help"))
+            help = top->menu();
+    ASSERT_NE(help, nullptr);
+    emit help->aboutToShow();
+    QMenu* links = nullptr;
+    for (QAction* entry : help->actions())
+        if (entry->menu() && entry->menu()->objectName() == QLatin1String("QuickLinksMenu"))
+            links = entry->menu();
+    ASSERT_NE(links, nullptr) << "the Help menu has the Quick Links";
+    emit links->aboutToShow();
+    QStringList titles;
+    QAction* started = nullptr;
+    for (QAction* link : links->actions()) {
+        titles.append(link->text().remove(u'&'));
+        if (titles.last() == QLatin1String("Getting started"))
+            started = link;
+    }
+    EXPECT_EQ(titles, QStringList({ "Orvane for MSP430", "Getting started" }));
+    ASSERT_NE(started, nullptr);
+    const qsizetype before = browser.shown.size();
+    started->trigger();
+    ASSERT_EQ(browser.shown.size(), before + 1);
+    EXPECT_TRUE(browser.shown.last().endsWith(QLatin1String("getting_started.htm")))
+        << browser.shown.last().toStdString();
 }

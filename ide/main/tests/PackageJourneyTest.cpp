@@ -19,6 +19,7 @@
 #include "ide/widgets/VindleMessageBox.h"
 #include "ide/widgets/VindleStatusBar.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,10 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -204,4 +209,67 @@ TEST_F(PackageJourney, ASolutionNamingTheExecutableTemplateOpens)
     EXPECT_NE(project->findFolder(QStringLiteral("Source Files")), nullptr);
     EXPECT_NE(theProjectSystem->root()->findConfiguration(QStringLiteral("Debug")), nullptr);
     EXPECT_NE(theProjectSystem->root()->findConfiguration(QStringLiteral("Release")), nullptr);
+}
+
+// Installing a package with a solution open and no document open shows the installed
+// packages in the document area once the solution has been opened again, and a click on the
+// package's link shows that package's page.
+TEST_F(PackageJourney, TheInstalledPackagesPageShowsAndItsLinksOpenThePackagesPage)
+{
+    const QString folder = work.path();
+    writeText(folder + "/acme_package.xml",
+        "<package title=\"Acme Board Package\" version=\"1.2\" "
+        "description=\"Parts for the Acme board.\"/>\n");
+    writeText(folder + "/Acme.hzp",
+        "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Acme\" version=\"1\">\n"
+        "  <configuration Name=\"Debug\"/>\n  <project Name=\"Acme\">\n"
+        "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Staging\" "
+        "stage_package_filepath=\"acme.hzq\"/>\n"
+        "    <file Name=\"acme_package.xml\" file_name=\"acme_package.xml\">\n"
+        "      <configuration Name=\"Common\" "
+        "stage_package_member_name=\"packages/acme_package.xml\"/>\n    </file>\n"
+        "  </project>\n</solution>\n");
+    ASSERT_EQ(brunmar(folder, QStringLiteral("Acme.hzp")), 0) << output.toStdString();
+    const QString package = folder + "/acme.hzq";
+    ASSERT_TRUE(QFileInfo::exists(package)) << output.toStdString();
+
+    VindleWindow* window = start({ QStringLiteral("orvane"), folder + "/Acme.hzp" });
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(theProjectSystem && theProjectSystem->hasSolution());
+    window->resize(1200, 900);
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(window->documentWindows().isEmpty());
+    setFileDialogChooser([&package](const FileDialogRequest&) {
+        FileDialogAnswer answer;
+        answer.names = QStringList { package };
+        return answer;
+    });
+    window->updateGUI(window);
+    QAction* installEntry = menuEntry(window, "Tools", "InstallPackage");
+    ASSERT_NE(installEntry, nullptr);
+    ASSERT_TRUE(installEntry->isEnabled());
+    installEntry->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+    QTextBrowser* view = nullptr;
+    for (QTextBrowser* candidate : window->findChildren<QTextBrowser*>())
+        if (candidate->isVisible() && candidate->inherits("HTMLView"))
+            view = candidate;
+    ASSERT_NE(view, nullptr) << "the document area shows the browser";
+    ASSERT_TRUE(view->toPlainText().contains(QStringLiteral("The following support packages")))
+        << view->toPlainText().toStdString();
+
+    QTextCursor link = view->document()->find(QStringLiteral("Acme Board Package"));
+    ASSERT_FALSE(link.isNull());
+    link.setPosition(link.selectionStart() + 2);
+    const QPoint at = view->cursorRect(link).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&view] {
+            return view->toPlainText().contains(QStringLiteral("Parts for the Acme board."));
+        },
+        2000))
+        << view->toPlainText().toStdString();
 }

@@ -405,7 +405,9 @@ TEST_F(Browser, AMissingOrBrokenExternalBrowserIsReported)
         (QStringList {
             QStringLiteral("Warning: <p>No external web browser command line specified.</p>")
                 + hint,
-            QStringLiteral("Warning: <p>Cannot start external web browser.</p>") + hint }));
+            QStringLiteral("Warning: <p>Cannot start external web browser for "
+                           "http://example.org/.</p>")
+                + hint }));
 }
 
 #include "BrowserTest.moc"

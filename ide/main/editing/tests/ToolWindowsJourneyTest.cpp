@@ -30,7 +30,6 @@
 #include "ide/widgets/VindleTabGroup.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,17 +41,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
-
-// Stands for the desktop's opener: records the addresses handed to it.
-class DesktopOpener : public QObject {
-    Q_OBJECT
-
-public:
-    QStringList opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url.toString()); }
-};
 
 namespace {
 
@@ -261,17 +249,31 @@ TEST_F(ToolWindowsJourney, TheDefaultExternalBrowserIsTheDesktopsOpener)
     ASSERT_NE(startOnExample(), nullptr);
     ASSERT_EQ(
         EnvironmentSettings::current()->externalWebBrowser->value().toStdString(), "explorer");
-    DesktopOpener opener;
-    for (const char* scheme : { "http", "https" })
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opener, "open");
+    // Stands for the desktop's opener, first on the path: records the address handed to it.
+    QTemporaryDir tools;
+    const QString record = tools.filePath(QStringLiteral("opened"));
+    {
+        QFile opener(tools.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \""
+            + QFile::encodeName(record) + "\"\n");
+        opener.setPermissions(
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
     const bool fired = fire("DownloadPackages");
-    for (const char* scheme : { "http", "https" })
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    const bool opened = QTest::qWaitFor([&record] { return QFile::exists(record); }, 10000);
+    // The opener has ended well: nothing is said.
+    QTest::qWait(200);
+    qputenv("PATH", path);
     ASSERT_TRUE(fired);
-    ASSERT_EQ(opener.opened.size(), 1);
-    EXPECT_TRUE(opener.opened.first().startsWith(
-        EnvironmentSettings::current()->packageDownloadAddress->value()))
-        << opener.opened.first().toStdString();
+    ASSERT_TRUE(opened);
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString address = QString::fromLocal8Bit(file.readAll());
+    EXPECT_TRUE(address.startsWith(EnvironmentSettings::current()->packageDownloadAddress->value()))
+        << address.toStdString();
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
 
@@ -545,5 +547,3 @@ TEST_F(ToolWindowsJourney, InFullScreenAWindowSentToAnySiteByItsHeaderMenuShowsA
 }
 
 } // namespace
-
-#include "ToolWindowsJourneyTest.moc"

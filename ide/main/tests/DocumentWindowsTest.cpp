@@ -1,0 +1,606 @@
+// The documents of the program's main window as a user moves between them: what closing
+// the solution closes, what File > Close closes and what the caption names afterwards,
+// what the window selector and the Window menu tell of each document, and where the
+// labels' keys of the find dialogs lead, and what Undo undoes while a project is edited.
+
+#include "core/EnvironmentSettings.h"
+#include "core/Path.h"
+#include "core/ProjectSystem.h"
+#include "core/TextUtils.h"
+#include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/main/StartUp.h"
+#include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
+#include "ide/main/tests/ProgramWindows.h"
+#include "ide/project/ProjectItem.h"
+#include "ide/project/ProjectWindow.h"
+#include "ide/services/ShellServices.h"
+#include "ide/settings/KeyboardMapDialog.h"
+#include "ide/settings/PropertiesWindow.h"
+#include "ide/settings/PropertyListView.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleAction.h"
+#include "ide/widgets/WindowSelector.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+class DocumentWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        using namespace programinstallation;
+        emptySettingsHome();
+        QDir(install.path()).mkpath(QStringLiteral("html"));
+        copyInto(install.path(), QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        linkBuildTree(install.path(), { "bin/has", "bin/ostrel", "lib", "include" });
+        copyDeviceFiles(install.path());
+        copyExample(work.path());
+        setShellAnswer([this](const ShellQuestion& question) {
+            questions.append(question.caption + QStringLiteral(": ") + question.text);
+            return question.buttons.first();
+        });
+        setModalDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+        VindleCodeEdit::defineEditorSettings();
+        windows.emplace();
+    }
+    void TearDown() override
+    {
+        if (auto* orvane = dynamic_cast<OrvaneWindow*>(main))
+            orvane->connectTargetInterface(nullptr, false);
+        startUp.reset();
+        windows.reset();
+        setShellAnswer({});
+        setModalDialogRunner({});
+    }
+
+    // The program started on the example solution, with sum.s open in front unless asked
+    // otherwise.
+    VindleWindow* startOnExample(bool openSource = true)
+    {
+        startUp = std::make_unique<StartUp>(
+            QStringList { QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) },
+            install.path());
+        main = startUp->run(static_cast<VindleApplication*>(qApp));
+        if (!main)
+            return nullptr;
+        main->resize(1600, 1000);
+        main->show();
+        QApplication::setActiveWindow(main);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        if (!openSource)
+            return main;
+        main->locateTextEditor(sumPath(), 0, 1);
+        editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(sumPath())));
+        if (editor) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return editor->isVisible(); }, 10000));
+        }
+        return main;
+    }
+
+    QString sumPath() const { return work.filePath(QStringLiteral("sum.s")); }
+
+    QAction* command(const char* name) const
+    {
+        return main->findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    // The entry of the menu bar's menu (or one of its submenus), filled as opening it fills
+    // it.
+    QAction* menuEntry(const char* menuTitle, const char* name) const
+    {
+        const std::function<QAction*(QMenu*)> search = [&](QMenu* menu) -> QAction* {
+            emit menu->aboutToShow();
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() == QLatin1String(name))
+                    return action;
+                if (action->menu())
+                    if (QAction* found = search(action->menu()))
+                        return found;
+            }
+            return nullptr;
+        };
+        for (QAction* top : main->menuBar()->actions())
+            if (top->menu()
+                && top->menu()->title().remove(u'&').trimmed() == QLatin1String(menuTitle))
+                return search(top->menu());
+        return nullptr;
+    }
+
+    // A click on the explorer's row that starts with the text.
+    void clickExplorerRow(const QString& text)
+    {
+        auto* explorer = main->findChild<ProjectWindow*>();
+        ASSERT_NE(explorer, nullptr);
+        QTreeWidget* list = explorer->listView();
+        if (QAction* show = command("ShowProjectExplorer"); show && !list->isVisible())
+            show->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
+        list->expandAll();
+        QTreeWidgetItem* row = nullptr;
+        for (QTreeWidgetItemIterator it(list); *it && !row; ++it)
+            if ((*it)->text(0).startsWith(text))
+                row = *it;
+        ASSERT_NE(row, nullptr) << text.toStdString();
+        list->scrollToItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+        ASSERT_TRUE(list->hasFocus() || list->viewport()->hasFocus());
+    }
+
+    QList<QWidget*> openDocuments() const { return main->documentWindows(); }
+
+    // View Memory Map, chosen on the project's menu in the Project Explorer: the device's
+    // memory map in its editor.
+    void openMemoryMap(QTreeWidget*& map)
+    {
+        clickExplorerRow(QStringLiteral("Sum"));
+        auto* explorer = main->findChild<ProjectWindow*>();
+        QTreeWidget* list = explorer->listView();
+        QTreeWidgetItem* project = list->currentItem();
+        ASSERT_NE(project, nullptr);
+        const QPoint at = list->visualItemRect(project).center();
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            for (QAction* action : popup->actions())
+                if (action->text().remove(u'&').section(u'\t', 0, 0)
+                    == QLatin1String("View Memory Map")) {
+                    popup->close();
+                    action->trigger();
+                    chosen = true;
+                    return;
+                }
+            popup->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        ASSERT_TRUE(chosen) << "the project's menu offers View Memory Map";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* editor :
+                    main->findChildren<QWidget*>(QStringLiteral("$ide_memory_map_edit")))
+                    if (editor->isVisible())
+                        map = qobject_cast<QTreeWidget*>(editor);
+                return map && map->topLevelItemCount() > 0;
+            },
+            10000));
+    }
+
+    QTemporaryDir install;
+    QTemporaryDir work;
+    QStringList questions;
+    std::optional<programinstallation::ProgramWindows> windows;
+    std::unique_ptr<StartUp> startUp;
+    VindleWindow* main = nullptr;
+    VindleCodeEdit* editor = nullptr;
+};
+
+// The letter a label's text marks with '&', lower-cased; null when it marks none.
+QChar mnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) == u'&') {
+            ++i;
+            continue;
+        }
+        return text.at(i + 1).toLower();
+    }
+    return {};
+}
+
+bool within(const QWidget* widget, const QWidget* ancestor)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (widget == ancestor)
+            return true;
+    return false;
+}
+
+// Presses Alt and the letter of each shown label of the dialog that has a buddy, and
+// lists those whose field did not get the focus, with the widget that got it.
+QStringList misledMnemonics(QDialog* dialog)
+{
+    QStringList misled;
+    int pressed = 0;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        const QChar letter = mnemonicOf(label->text());
+        if (!label->isVisible() || !label->buddy() || letter.isNull())
+            continue;
+        // Start away from the field, on the dialog's first button.
+        if (QWidget* other = dialog->findChild<QPushButton*>())
+            other->setFocus(Qt::OtherFocusReason);
+        QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+        QTest::keyClick(from, Qt::Key(Qt::Key_A + (letter.unicode() - u'a')), Qt::AltModifier);
+        ++pressed;
+        QWidget* focus = QApplication::focusWidget();
+        if (!within(focus, label->buddy()))
+            misled.append(label->text() + QStringLiteral(" -> ")
+                + (focus ? QString::fromLatin1(focus->metaObject()->className()) + u' '
+                            + focus->objectName()
+                         : QStringLiteral("nothing")));
+    }
+    if (pressed == 0)
+        misled.append(QStringLiteral("no label with a key and a field"));
+    return misled;
+}
+
+} // namespace
+
+// Closing the solution closes its editors; the help browser and a file comparison belong
+// to no solution and stay open.
+TEST_F(DocumentWindows, ClosingTheSolutionClosesOnlyItsEditors)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    ASSERT_NE(editor, nullptr);
+    const QPointer<VindleCodeEdit> code = editor;
+
+    // The help browser, showing the installed packages.
+    QAction* packages = menuEntry("Tools", "ViewPackages");
+    ASSERT_NE(packages, nullptr);
+    ASSERT_TRUE(packages->isEnabled());
+    packages->trigger();
+    QAction* comparison = menuEntry("Tools", "NewFileComparison");
+    ASSERT_NE(comparison, nullptr);
+    ASSERT_TRUE(comparison->isEnabled());
+    comparison->trigger();
+    QList<QPointer<QWidget>> others;
+    for (QWidget* document : openDocuments())
+        if (document != code)
+            others.append(document);
+    ASSERT_EQ(others.size(), 2) << "the help browser and the comparison";
+
+    main->updateGUI(main);
+    QAction* close = menuEntry("File", "FileCloseSolution");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isEnabled());
+    close->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(code.isNull()) << "the solution's code editor closes";
+    for (const QPointer<QWidget>& other : others) {
+        ASSERT_FALSE(other.isNull()) << "a view of no solution stays";
+        EXPECT_TRUE(openDocuments().contains(other.data()));
+    }
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+// With the focus in the Project Explorer, the caption names the document in front and
+// File > Close closes it; once it has gone the caption no longer names it.
+TEST_F(DocumentWindows, FileCloseClosesTheDocumentTheCaptionNamesWhereverTheFocusIs)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    ASSERT_NE(editor, nullptr);
+    const QPointer<VindleCodeEdit> code = editor;
+    clickExplorerRow(QStringLiteral("Sum"));
+    main->updateGUI(nullptr);
+    ASSERT_TRUE(main->windowTitle().contains(QStringLiteral("sum.s")))
+        << main->windowTitle().toStdString();
+
+    QAction* close = menuEntry("File", "FileClose");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isEnabled()) << "the caption names a document that can be closed";
+    close->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(code.isNull());
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return !main->windowTitle().contains(QStringLiteral("sum.s")); }, 2000))
+        << main->windowTitle().toStdString();
+    EXPECT_FALSE(menuEntry("File", "FileClose")->isEnabled());
+}
+
+// Ctrl+Tab shows the document's type and folder, and the Window menu lists it by its path.
+TEST_F(DocumentWindows, TheWindowSelectorAndTheWindowMenuTellTheDocumentsTypeAndPath)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    ASSERT_NE(editor, nullptr);
+    const QString path = sumPath();
+
+    QAction* first = menuEntry("Window", "ShowWindow1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->isVisible());
+    EXPECT_EQ(first->text().section(u'\t', 0, 0),
+        QStringLiteral("&1 ") + abbreviatePath(path, 40).replace(u'&', QStringLiteral("&&")));
+
+    editor->setFocus(Qt::OtherFocusReason);
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        WindowSelector* selector = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<WindowSelector*>(top); found && found->isVisible())
+                selector = found;
+        if (!selector)
+            return;
+        for (const char* name : { "name", "type", "path" })
+            if (auto* label = selector->findChild<QLabel*>(QLatin1String(name)))
+                shown.append(label->text());
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(selector, &release);
+    });
+    QTest::keyPress(editor, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyRelease(editor, Qt::Key_Control, Qt::NoModifier);
+    ASSERT_EQ(shown.size(), 3) << "Ctrl+Tab shows the window selector";
+    EXPECT_EQ(shown.at(0), QStringLiteral("sum.s"));
+    EXPECT_EQ(shown.at(1), QStringLiteral("Assembly Source File"));
+    EXPECT_EQ(shown.at(2), abbreviatePath(QFileInfo(path).absolutePath(), 40));
+}
+
+// In the code editor's Find and Replace (Ctrl+H) and in Find in Files, Alt with a label's
+// letter puts the focus in that label's field.
+TEST_F(DocumentWindows, EveryLabelsKeyReachesItsFieldInTheFindDialogs)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus(Qt::OtherFocusReason);
+
+    std::optional<QStringList> replaceMisled;
+    QTimer* watch = new QTimer(main);
+    QObject::connect(watch, &QTimer::timeout, [&replaceMisled, watch] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        watch->stop();
+        QApplication::setActiveWindow(dialog);
+        replaceMisled = misledMnemonics(dialog);
+        dialog->reject();
+    });
+    watch->start(5);
+    QTest::keyClick(editor, Qt::Key_H, Qt::ControlModifier);
+    delete watch;
+    ASSERT_TRUE(replaceMisled.has_value()) << "Ctrl+H opens Find and Replace";
+    EXPECT_TRUE(replaceMisled->isEmpty()) << replaceMisled->join(u'\n').toStdString();
+
+    QAction* findInFiles = menuEntry("Edit", "ToolFindInFiles");
+    ASSERT_NE(findInFiles, nullptr);
+    ASSERT_TRUE(findInFiles->isEnabled());
+    findInFiles->trigger();
+    QDialog* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QDialog*>(top);
+            found && found->isVisible() && found->inherits("FindFilesDialog"))
+            dialog = found;
+    ASSERT_NE(dialog, nullptr) << "Find in Files shows its dialog";
+    QApplication::setActiveWindow(dialog);
+    const QStringList misled = misledMnemonics(dialog);
+    EXPECT_TRUE(misled.isEmpty()) << misled.join(u'\n').toStdString();
+    dialog->hide();
+}
+
+// A project renamed in the Project Explorer while a code editor is in front is named back
+// by Ctrl+Z and Edit > Undo there, and again by the redo button.
+TEST_F(DocumentWindows, AProjectRenameUndoesAndRedoesWhileACodeEditorIsInFront)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(20, 10));
+    clickExplorerRow(QStringLiteral("Sum"));
+    main->updateGUI(nullptr);
+    QAction* rename = menuEntry("Project", "EditRename");
+    ASSERT_NE(rename, nullptr);
+    ASSERT_TRUE(rename->isEnabled());
+    rename->trigger();
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(qobject_cast<QLineEdit*>(field), nullptr) << "Rename opens the row's field";
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("Twin"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_NE(theProjectSystem, nullptr);
+    const auto projectNames = [] { return theProjectSystem->projectNames(); };
+    ASSERT_EQ(projectNames(), QStringList { QStringLiteral("Twin") });
+    ASSERT_TRUE(main->windowTitle().contains(QStringLiteral("sum.s")))
+        << "the code editor is still in front";
+
+    clickExplorerRow(QStringLiteral("Twin"));
+    main->updateGUI(nullptr);
+    QAction* undo = menuEntry("Edit", "EditUndo");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled()) << "Edit > Undo offers the rename";
+    auto* undoButton = main->findChild<QToolButton*>(QStringLiteral("EditUndoMultiple"));
+    auto* redoButton = main->findChild<QToolButton*>(QStringLiteral("EditRedoMultiple"));
+    ASSERT_NE(undoButton, nullptr);
+    ASSERT_NE(redoButton, nullptr);
+    EXPECT_TRUE(undoButton->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(projectNames(), QStringList { QStringLiteral("Sum") }) << "Ctrl+Z undoes it";
+
+    main->updateGUI(nullptr);
+    ASSERT_TRUE(redoButton->isEnabled()) << "the redo button offers it again";
+    redoButton->click();
+    EXPECT_EQ(projectNames(), QStringList { QStringLiteral("Twin") });
+    main->updateGUI(nullptr);
+    ASSERT_TRUE(menuEntry("Edit", "EditUndo")->isEnabled());
+    menuEntry("Edit", "EditUndo")->trigger();
+    EXPECT_EQ(projectNames(), QStringList { QStringLiteral("Sum") }) << "Edit > Undo undoes it";
+}
+
+// A click on the Project Explorer's selected row shows that row's properties, where the
+// Properties window showed the environment's when the program started.
+TEST_F(DocumentWindows, AClickOnTheSelectedRowShowsItsProperties)
+{
+    ASSERT_NE(startOnExample(false), nullptr);
+    auto* properties = main->findChild<PropertiesWindow*>();
+    ASSERT_NE(properties, nullptr);
+    const auto shownSet = [properties] {
+        const PropertySet* set = properties->currentPropertySet();
+        return set ? set->name : QString();
+    };
+    auto* explorer = main->findChild<ProjectWindow*>();
+    ASSERT_NE(explorer, nullptr);
+    QTreeWidgetItem* selected = explorer->listView()->currentItem();
+    ASSERT_NE(selected, nullptr) << "opening the solution selects a row";
+    const QString rowSet = selected->text(0) + QStringLiteral(" Properties");
+    ASSERT_NE(shownSet(), rowSet) << "start-up shows the environment's properties";
+    clickExplorerRow(selected->text(0));
+    ASSERT_EQ(explorer->listView()->currentItem(), selected);
+    EXPECT_EQ(shownSet(), rowSet);
+}
+
+// In the device's memory map, opened from the project's menu, a click on the name or the
+// Size heading leaves the rows as they are; a click on Address sorts by it.
+TEST_F(DocumentWindows, OnlyTheAddressHeadingOfTheMemoryMapSorts)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    QTreeWidget* map = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openMemoryMap(map));
+    map->expandAll();
+    QHeaderView* header = map->header();
+    ASSERT_EQ(header->count(), 3);
+    const auto sorting = [header] {
+        return std::pair { header->sortIndicatorSection(), header->sortIndicatorOrder() };
+    };
+    const auto before = sorting();
+    for (int section : { 0, 2 }) {
+        const QPoint middle(
+            header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+            header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+        EXPECT_EQ(sorting(), before) << "heading " << section;
+    }
+    const QPoint address(
+        header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, address);
+    EXPECT_EQ(header->sortIndicatorSection(), 1) << "Address sorts";
+}
+
+// A build that fails with a warning before its error puts the caret on the error's line.
+TEST_F(DocumentWindows, FindErrorAfterBuildGoesToTheFirstErrorPastAWarning)
+{
+    {
+        QFile source(sumPath());
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        source.write("        .code\nstart::\nmain::\n#warning look here\n"
+                     "        mov.w #1, r4\n        bogus r4\n");
+    }
+    ASSERT_NE(startOnExample(), nullptr);
+    ASSERT_NE(editor, nullptr);
+    main->updateGUI(nullptr);
+    QAction* build = menuEntry("Build", "BuildBuildProject");
+    ASSERT_NE(build, nullptr);
+    ASSERT_TRUE(build->isEnabled());
+    build->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->ideState() == VindleWindow::Idle; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editor->caret().line == 5; }, 5000))
+        << "the caret is on line " << editor->caret().line + 1;
+}
+
+// Help > Keyboard Map names only keys a user can press: the keyboard's own keys
+// (Favorites, Search, the browser keys) are not spelled out, and their commands keep a row.
+TEST_F(DocumentWindows, TheKeyboardMapNamesOnlyKeysAUserCanPress)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    QStringList ownKeys;
+    bool favorites = false;
+    setModalDialogRunner([&](QDialog* dialog) {
+        if (auto* map = qobject_cast<KeyboardMapDialog*>(dialog))
+            for (int i = 0; i < map->commandList->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = map->commandList->topLevelItem(i);
+                const QKeySequence key
+                    = QKeySequence::fromString(row->text(1), QKeySequence::NativeText);
+                if (isKeyboardOwnKey(key) || row->text(1).contains(QLatin1String("Favorites")))
+                    ownKeys.append(row->text(0).trimmed() + QStringLiteral(": ") + row->text(1));
+                favorites = favorites || row->text(0).trimmed() == QLatin1String("AddToFavorites");
+            }
+        return int(QDialog::Rejected);
+    });
+    QAction* keyboardMap = menuEntry("Help", "HelpKeyboardMap");
+    ASSERT_NE(keyboardMap, nullptr);
+    ASSERT_TRUE(keyboardMap->isEnabled());
+    keyboardMap->trigger();
+    EXPECT_TRUE(favorites) << "Add To Favorites keeps its row";
+    EXPECT_TRUE(ownKeys.isEmpty()) << ownKeys.join(u'\n').toStdString();
+}
+
+// Tools > Download Packages on a desktop whose opener finds no web browser says so, with
+// the address it could not open.
+TEST_F(DocumentWindows, ABrowserThatCannotStartIsSaidWithTheAddress)
+{
+    QTemporaryDir tools;
+    {
+        QFile opener(tools.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        // What the desktop's opener answers when no program takes the address.
+        opener.write("#!/bin/sh\nexit 3\n");
+        opener.setPermissions(
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
+    ASSERT_NE(startOnExample(), nullptr);
+    EnvironmentSettings* settings = EnvironmentSettings::current();
+    ASSERT_EQ(settings->externalWebBrowser->value(), QStringLiteral("explorer"));
+    main->updateGUI(nullptr);
+    QAction* download = menuEntry("Tools", "DownloadPackages");
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(download->isEnabled());
+    download->trigger();
+    const bool said = QTest::qWaitFor([this] { return !questions.isEmpty(); }, 10000);
+    qputenv("PATH", path);
+    ASSERT_TRUE(said) << "the failure is said";
+    EXPECT_TRUE(questions.first().contains(settings->packageDownloadAddress->value()))
+        << questions.first().toStdString();
+}
+
+// In the Project menu each submenu's letter marks that submenu alone, so Alt+P and the
+// letter opens it.
+TEST_F(DocumentWindows, EachSubmenuOfTheProjectMenuHasALetterOfItsOwn)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    QMenu* project = nullptr;
+    for (QAction* top : main->menuBar()->actions())
+        if (top->menu() && top->menu()->title().remove(u'&').trimmed() == QLatin1String("Project"))
+            project = top->menu();
+    ASSERT_NE(project, nullptr);
+    emit project->aboutToShow();
+    QMap<QChar, QStringList> byLetter;
+    QStringList submenus;
+    for (QAction* action : project->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        const QString text = action->text().section(u'\t', 0, 0);
+        byLetter[mnemonicOf(text)].append(text);
+        if (action->menu())
+            submenus.append(text);
+    }
+    ASSERT_EQ(submenus.size(), 3);
+    for (const QString& submenu : submenus) {
+        const QStringList sharing = byLetter.value(mnemonicOf(submenu));
+        EXPECT_EQ(sharing, QStringList { submenu }) << sharing.join(" | ").toStdString();
+    }
+}
