@@ -758,7 +758,7 @@ void OrvaneWindow::debugInterruptsClicked()
 
 void OrvaneWindow::debugInterruptsToggled(bool on)
 {
-    if (!theDebugger || ideState() != Stopped)
+    if (showingInterruptState || !theDebugger || ideState() != Stopped)
         return;
     if (on != theDebugger->interruptsEnabled()) {
         theDebugger->setInterruptsEnabled(on);
@@ -777,14 +777,18 @@ void OrvaneWindow::showIdeState(int state)
         && (target->capabilities() & TargetInterface::CanRaiseInterrupts));
     const bool control = state == Stopped && !isAutoStepping() && theDebugger
         && theDebugger->canControlInterrupts();
+    // The pair shows the processor's flag; showing it must not write it back. Their
+    // signals stay unblocked, so that the exclusive group keeps exactly one of them checked:
+    // a blocked pair lets both be checked, and the group's next change then toggles the
+    // flag on its own (a step or a stop clearing GIE) or swallows the user's choice.
+    showingInterruptState = true;
     enableInterruptsAction->setEnabled(control);
     disableInterruptsAction->setEnabled(control);
-    const QSignalBlocker enableQuiet(enableInterruptsAction);
-    const QSignalBlocker disableQuiet(disableInterruptsAction);
     if (state == Stopped && !isAutoStepping() && theDebugger && theDebugger->interruptsEnabled())
         enableInterruptsAction->setChecked(true);
     else
         disableInterruptsAction->setChecked(true);
+    showingInterruptState = false;
     // The threads a script reported hold only while the program stays stopped.
     if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
         state != Stopped && threads && threads->metaObject()->indexOfMethod("reset()") >= 0)

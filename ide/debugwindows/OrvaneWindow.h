@@ -257,6 +257,8 @@ private:
     QDateTime lastLoadedTime;
     VindleAction* disableInterruptsAction = nullptr;
     VindleAction* enableInterruptsAction = nullptr;
+    // Set while the pair is made to show the processor's flag.
+    bool showingInterruptState = false;
     DropdownAction* raiseInterruptAction = nullptr;
     QActionGroup* interruptGroup = nullptr;
     InterruptAction* selectedInterrupt = nullptr;

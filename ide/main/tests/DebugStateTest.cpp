@@ -1,0 +1,342 @@
+// What debugging leaves of the program's state, on the program's main window as start-up
+// builds it, with the simulator: a step leaves the registers as mspdebug's simulator leaves
+// them after the same instructions, and Enable and Disable Interrupt Processing reach the
+// processor that the next run uses.
+
+#include "core/GlobalMacros.h"
+#include "core/Path.h"
+#include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/TargetWindow.h"
+#include "ide/debugwindows/targetview/TargetPropertyView.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/main/StartUp.h"
+#include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
+#include "ide/main/tests/ProgramWindows.h"
+#include "ide/services/ShellServices.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/widgets/DialogHooks.h"
+#include "target/interfaces/MSP430Registers.h"
+#include "target/interfaces/TargetInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
+#include "target/simulator/tests/MspdebugSim.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+constexpr uint32_t flagGIE = 0x8;
+
+// A program that switches interrupts on and idles; every interrupt vector points at an
+// interrupt routine that counts in R4 and in "count".
+QByteArray interruptProgram()
+{
+    QByteArray text = "        .code\n"
+                      "start::\n"
+                      "main::\n"
+                      "        mov.w #0x0A00, sp\n"
+                      "        eint\n"
+                      "idle:   inc.w r5\n"
+                      "        jmp idle\n"
+                      "isr:    inc.w r4\n"
+                      "        mov.w r4, &count\n"
+                      "        reti\n"
+                      "\n"
+                      "        .bss\n"
+                      "count:: .ds 2\n"
+                      "\n"
+                      "        .rseg INTVEC:CONST\n"
+                      "        .keep\n";
+    for (int vector = 0; vector < 15; ++vector)
+        text += "        .dw isr\n";
+    text += "        .dw start\n";
+    return text;
+}
+
+bool waitForState(VindleWindow* main, VindleWindow::IdeState state)
+{
+    return QTest::qWaitFor([&] { return main->ideState() == state; }, 10000);
+}
+
+class DebugState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        using namespace programinstallation;
+        emptySettingsHome();
+        QDir(install.path()).mkpath(QStringLiteral("html"));
+        copyInto(install.path(), QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        linkBuildTree(
+            install.path(), { "bin/has", "bin/ostrel", "bin/pdftoxml", "lib", "include" });
+        copyDeviceFiles(install.path());
+        copyInto(install.path(), QStringLiteral(ORV_BUILD_DIR "/targets/defaultTargets.xml"),
+            QStringLiteral("targets/targets.xml"));
+        copyExample(work.path());
+        QFile source(work.filePath(QStringLiteral("sum.s")));
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        source.write(interruptProgram());
+        source.close();
+        setShellAnswer([this](const ShellQuestion& question) {
+            questions.append(question.caption + QStringLiteral(": ") + question.text);
+            if (question.text.contains(QStringLiteral("not the\nsame as the processor"))
+                && question.buttons.contains(QMessageBox::Yes))
+                return QMessageBox::Yes;
+            return question.buttons.first();
+        });
+        setModalDialogRunner([this](QDialog* dialog) {
+            dialogs.append(QString::fromLatin1(dialog->metaObject()->className()));
+            return int(QDialog::Rejected);
+        });
+        VindleCodeEdit::defineEditorSettings();
+        windows.emplace();
+    }
+    void TearDown() override
+    {
+        if (auto* orvane = dynamic_cast<OrvaneWindow*>(main)) {
+            orvane->stopDebugging();
+            orvane->connectTargetInterface(nullptr, false);
+        }
+        startUp.reset();
+        windows.reset();
+        setShellAnswer({});
+        setModalDialogRunner({});
+        static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
+    }
+
+    QAction* command(const char* name) const
+    {
+        return main->findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    void press(const char* name)
+    {
+        QAction* action = command(name);
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isEnabled()) << name;
+        main->activateWindow();
+        QTest::keySequence(main, action->shortcut());
+    }
+
+    // The program opened, built by its key and the simulator connected in the Targets
+    // window; then F5 starts it, and the session stops at main.
+    void buildConnectAndStart()
+    {
+        startUp = std::make_unique<StartUp>(
+            QStringList { QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) },
+            install.path());
+        main = startUp->run(static_cast<VindleApplication*>(qApp));
+        ASSERT_NE(main, nullptr);
+        globalMacroTable.setMacro(QStringLiteral("VindleDir"), install.path());
+        main->resize(1600, 1000);
+        main->show();
+        QApplication::setActiveWindow(main);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        QTest::keyClick(main, Qt::Key_F7);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+                return log && !log->items().empty()
+                    && log->items().back()->messageText().startsWith(
+                        QLatin1String("Build complete"));
+            },
+            20000));
+        orvane = dynamic_cast<OrvaneWindow*>(main);
+        ASSERT_NE(orvane, nullptr);
+        TargetWindow* targets = orvane->targetWindow();
+        ASSERT_NE(targets, nullptr);
+        targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
+        QTreeWidgetItem* simulator = nullptr;
+        for (QTreeWidgetItemIterator it(targets->propertyView()); *it; ++it)
+            if ((*it)->text(0).contains(QStringLiteral("Simulator")))
+                simulator = *it;
+        ASSERT_NE(simulator, nullptr);
+        targets->propertyView()->setCurrentItem(simulator);
+        targets->action("TargetConnectSelected")->activate();
+        ASSERT_TRUE(orvane->isTargetConnected());
+        target = orvane->targetInterface();
+        registers = dynamic_cast<MSP430Registers*>(target->registerInterface());
+        ASSERT_NE(registers, nullptr);
+        main->setFocus();
+        QTest::keyClick(main, Qt::Key_F5);
+        ASSERT_TRUE(waitForState(main, VindleWindow::Stopped))
+            << questions.join('\n').toStdString();
+    }
+
+    // The key's command run, and the session stopped again.
+    void stepBy(const char* name)
+    {
+        ASSERT_NO_FATAL_FAILURE(press(name));
+        ASSERT_TRUE(waitForState(main, VindleWindow::Stopped)) << name;
+    }
+
+    std::vector<uint32_t> liveRegisters() const
+    {
+        std::vector<uint32_t> values(16);
+        for (int r = 0; r < 16; ++r)
+            values[size_t(r)] = r == 3 ? 0 : registers->readRegister(r);
+        return values;
+    }
+
+    // The simulator's RAM, the program's code from main and the vectors as an Intel hex
+    // file for mspdebug.
+    QString memoryAsHex(uint32_t codeStart)
+    {
+        std::string image;
+        auto add = [&](uint32_t address, uint32_t count) {
+            std::vector<uint8_t> bytes(count);
+            target->programMemoryInterface()->readBytes(address, count, bytes.data());
+            appendIntelHex(image, address, bytes.data(), bytes.size());
+        };
+        add(0x200, 0x800);
+        add(codeStart, 0x40);
+        add(0xFFE0, 0x20);
+        image += intelHexEnd();
+        const QString path = work.filePath(QStringLiteral("memory.hex"));
+        std::string error;
+        EXPECT_TRUE(writeHexFile(path, image, error)) << error;
+        return path;
+    }
+
+    bool interruptsShownEnabled() const
+    {
+        return command("DebugEnableInterrupts")->isChecked()
+            && !command("DebugDisableInterrupts")->isChecked();
+    }
+    bool interruptsShownDisabled() const
+    {
+        return !command("DebugEnableInterrupts")->isChecked()
+            && command("DebugDisableInterrupts")->isChecked();
+    }
+
+    // Continue, with the selected interrupt raised while the program runs and a break after
+    // it; the stack word the processor pushed the status register to.
+    uint32_t runRaisingAnInterrupt()
+    {
+        const uint32_t sp = registers->readRegister(1);
+        QTimer::singleShot(0, main, [this] {
+            command("DebugRaiseInterruptDropdown")->trigger();
+            QTimer::singleShot(20, main, [this] { command("DebugBreak")->trigger(); });
+        });
+        press("DebugGo");
+        EXPECT_TRUE(waitForState(main, VindleWindow::Stopped));
+        uint8_t pushed[2] = {};
+        target->programMemoryInterface()->readBytes(sp - 4, 2, pushed);
+        return uint32_t(pushed[0]) | uint32_t(pushed[1]) << 8;
+    }
+
+    QTemporaryDir install;
+    QTemporaryDir work;
+    QStringList questions;
+    QStringList dialogs;
+    std::optional<programinstallation::ProgramWindows> windows;
+    std::unique_ptr<StartUp> startUp;
+    VindleWindow* main = nullptr;
+    OrvaneWindow* orvane = nullptr;
+    TargetInterface* target = nullptr;
+    MSP430Registers* registers = nullptr;
+};
+
+// Each step by its key leaves every register as mspdebug's simulator leaves it after the
+// same instructions from the same registers: the interrupt flag that eint sets stays set.
+TEST_F(DebugState, StepsLeaveTheRegistersAsTheInstructionsDo)
+{
+    if (!mspdebugInstalled())
+        GTEST_SKIP() << "mspdebug is not installed";
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    const std::vector<uint32_t> start = liveRegisters();
+    const QString hex = memoryAsHex(start[0]);
+
+    const char* const keys[] = { "DebugStepOver", "DebugStepOver", "DebugStepInto", "DebugStepOver",
+        "DebugStepInto", "DebugStepOver", "DebugStepOver", "DebugStepInto" };
+    std::vector<std::vector<uint32_t>> ours;
+    for (const char* key : keys) {
+        ASSERT_NO_FATAL_FAILURE(stepBy(key));
+        ours.push_back(liveRegisters());
+    }
+
+    uint32_t initial[16] = {};
+    for (int r = 0; r < 16; ++r)
+        initial[r] = start[size_t(r)];
+    QStringList commands = mspdebugSetRegisters(initial, 0);
+    for (size_t i = 0; i < std::size(keys); ++i)
+        commands << QStringLiteral("step");
+    QString output;
+    std::string error;
+    ASSERT_TRUE(runMspdebugSim(hex, commands, output, error)) << error;
+    const std::vector<std::vector<uint32_t>> blocks = mspdebugRegisterBlocks(output);
+    ASSERT_GE(blocks.size(), std::size(keys)) << output.toStdString();
+    const size_t first = blocks.size() - std::size(keys);
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        std::vector<uint32_t> theirs = blocks[first + i];
+        theirs[3] = 0;
+        EXPECT_EQ(ours[i], theirs) << "after step " << i + 1 << " (" << keys[i] << ")";
+    }
+    EXPECT_NE(ours.back()[2] & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownEnabled());
+
+    // A free run broken in the loop, and a step from there, keep the flag too.
+    QTimer::singleShot(20, main, [this] { command("DebugBreak")->trigger(); });
+    press("DebugGo");
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    ASSERT_NE(registers->readRegister(2) & flagGIE, 0u);
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepOver"));
+    EXPECT_NE(registers->readRegister(2) & flagGIE, 0u);
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepInto"));
+    EXPECT_NE(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownEnabled());
+}
+
+// Disable and Enable Interrupt Processing by their keys change the processor's interrupt
+// flag, which the next run uses: a raised interrupt is taken either way and pushes the
+// flag as the command left it, and reti restores it.
+TEST_F(DebugState, InterruptProcessingCommandsReachTheProcessor)
+{
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    // Past eint, and on into the loop.
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepOver"));
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepOver"));
+    QTimer::singleShot(20, main, [this] { command("DebugBreak")->trigger(); });
+    press("DebugGo");
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    ASSERT_NE(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(press("DebugDisableInterrupts"));
+    EXPECT_EQ(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownDisabled());
+    const uint32_t counted = registers->readRegister(4);
+    const uint32_t pushedDisabled = runRaisingAnInterrupt();
+    EXPECT_EQ(registers->readRegister(4), counted + 1) << "the raised interrupt is taken";
+    EXPECT_EQ(pushedDisabled & flagGIE, 0u);
+    EXPECT_EQ(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownDisabled());
+
+    ASSERT_NO_FATAL_FAILURE(press("DebugEnableInterrupts"));
+    EXPECT_NE(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownEnabled());
+    const uint32_t pushedEnabled = runRaisingAnInterrupt();
+    EXPECT_EQ(registers->readRegister(4), counted + 2);
+    EXPECT_NE(pushedEnabled & flagGIE, 0u);
+    EXPECT_NE(registers->readRegister(2) & flagGIE, 0u) << "reti restores the flag";
+    EXPECT_TRUE(interruptsShownEnabled());
+
+    // A step keeps what the command set, and the commands show it.
+    ASSERT_NO_FATAL_FAILURE(press("DebugDisableInterrupts"));
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepInto"));
+    EXPECT_EQ(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownDisabled());
+}
+
+} // namespace
