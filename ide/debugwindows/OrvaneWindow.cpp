@@ -766,6 +766,24 @@ void OrvaneWindow::debugInterruptsToggled(bool on)
     }
 }
 
+void OrvaneWindow::showInterruptProcessing()
+{
+    const bool stopped = ideState() == Stopped && !isAutoStepping() && theDebugger;
+    const bool control = stopped && theDebugger->canControlInterrupts();
+    // The pair shows the processor's flag; showing it must not write it back. Their
+    // signals stay unblocked, so that the exclusive group keeps exactly one of them checked:
+    // a blocked pair lets both be checked, and the group's next change then toggles the
+    // flag on its own (a step or a stop clearing GIE) or swallows the user's choice.
+    showingInterruptState = true;
+    enableInterruptsAction->setEnabled(control);
+    disableInterruptsAction->setEnabled(control);
+    if (stopped && theDebugger->interruptsEnabled())
+        enableInterruptsAction->setChecked(true);
+    else
+        disableInterruptsAction->setChecked(true);
+    showingInterruptState = false;
+}
+
 void OrvaneWindow::showIdeState(int state)
 {
     VindleWindow::showIdeState(state);
@@ -775,20 +793,7 @@ void OrvaneWindow::showIdeState(int state)
             QMetaObject::invokeMethod(autos, "setNeedsUpdate");
     raiseInterruptAction->setEnabled(state == Running && target
         && (target->capabilities() & TargetInterface::CanRaiseInterrupts));
-    const bool control = state == Stopped && !isAutoStepping() && theDebugger
-        && theDebugger->canControlInterrupts();
-    // The pair shows the processor's flag; showing it must not write it back. Their
-    // signals stay unblocked, so that the exclusive group keeps exactly one of them checked:
-    // a blocked pair lets both be checked, and the group's next change then toggles the
-    // flag on its own (a step or a stop clearing GIE) or swallows the user's choice.
-    showingInterruptState = true;
-    enableInterruptsAction->setEnabled(control);
-    disableInterruptsAction->setEnabled(control);
-    if (state == Stopped && !isAutoStepping() && theDebugger && theDebugger->interruptsEnabled())
-        enableInterruptsAction->setChecked(true);
-    else
-        disableInterruptsAction->setChecked(true);
-    showingInterruptState = false;
+    showInterruptProcessing();
     // The threads a script reported hold only while the program stays stopped.
     if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
         state != Stopped && threads && threads->metaObject()->indexOfMethod("reset()") >= 0)

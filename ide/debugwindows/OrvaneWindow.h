@@ -104,6 +104,9 @@ public:
     // The main window's settings, then the target list when it changed.
     void saveSettings() override;
     void showIdeState(int state) override;
+    // Enable or Disable Interrupt Processing checked as the processor's interrupt flag is,
+    // after anything that may change it (a stop, an edit of the registers).
+    void showInterruptProcessing();
     void makeConnections() override;
     bool canExit(const QString& reason) override;
     void clearDebugViews() override;

@@ -6,7 +6,9 @@
 #include "core/GlobalMacros.h"
 #include "core/Path.h"
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/RegisterWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
+#include "ide/debugwindows/VariableViewItem.h"
 #include "ide/debugwindows/targetview/TargetPropertyView.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/main/StartUp.h"
@@ -25,6 +27,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -286,6 +290,14 @@ TEST_F(DebugState, StepsLeaveTheRegistersAsTheInstructionsDo)
     EXPECT_NE(ours.back()[2] & flagGIE, 0u);
     EXPECT_TRUE(interruptsShownEnabled());
 
+    // Run To Cursor on the loop's jump keeps the flag too.
+    auto* code = qobject_cast<VindleCodeEdit*>(main->activeDocumentWindow(false));
+    ASSERT_NE(code, nullptr);
+    code->setCaretPosition({ 6, 8 });
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugRunToCursor"));
+    EXPECT_EQ(registers->readRegister(0), start[0] + 8);
+    EXPECT_NE(registers->readRegister(2) & flagGIE, 0u);
+
     // A free run broken in the loop, and a step from there, keep the flag too.
     QTimer::singleShot(20, main, [this] { command("DebugBreak")->trigger(); });
     press("DebugGo");
@@ -337,6 +349,53 @@ TEST_F(DebugState, InterruptProcessingCommandsReachTheProcessor)
     ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepInto"));
     EXPECT_EQ(registers->readRegister(2) & flagGIE, 0u);
     EXPECT_TRUE(interruptsShownDisabled());
+}
+
+// An edit of the status register in the Registers window switches the commands with it.
+TEST_F(DebugState, TheInterruptCommandsFollowAnEditOfTheStatusRegister)
+{
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepOver"));
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepOver"));
+    ASSERT_TRUE(interruptsShownEnabled());
+
+    QAction* show = command("ShowRegister1Window");
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    auto* window = qobject_cast<RegisterWindow*>(findGuiObject(QStringLiteral("Register1Window")));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
+    RegisterVariableView* view = window->registerView();
+    auto statusRow = [view]() -> QTreeWidgetItem* {
+        for (int g = 0; g < view->topLevelItemCount(); ++g)
+            for (int i = 0; i < view->topLevelItem(g)->childCount(); ++i)
+                if (view->topLevelItem(g)->child(i)->text(0) == QLatin1String("SR"))
+                    return view->topLevelItem(g)->child(i);
+        return nullptr;
+    };
+    auto edit = [&](const char* text) {
+        QTreeWidgetItem* row = statusRow();
+        ASSERT_NE(row, nullptr);
+        view->scrollToItem(row);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+            view->visualItemRect(row).topLeft()
+                + QPoint(view->header()->sectionPosition(VariableViewItem::valueColumn) + 4, 4));
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor && view->isAncestorOf(editor);
+        }));
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(edit("0"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return (registers->readRegister(2) & flagGIE) == 0; }));
+    EXPECT_TRUE(interruptsShownDisabled());
+    ASSERT_NO_FATAL_FAILURE(edit("8"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return (registers->readRegister(2) & flagGIE) != 0; }));
+    EXPECT_TRUE(interruptsShownEnabled());
 }
 
 } // namespace
