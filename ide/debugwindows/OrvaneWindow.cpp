@@ -13,6 +13,7 @@
 #include "core/HException.h"
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
+#include "core/PropertyClass.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/debugwindows/JavaScriptConsoleWindow.h"
@@ -354,6 +355,9 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
 
     invalidateLoadDependencyChecking();
 
+    // A target that cannot be connected does not cost the user the one that was.
+    const QPointer<TargetInterface> previous = target;
+    bool failed = false;
     try {
         if (target) {
             if (promptOnError) {
@@ -431,8 +435,13 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
             }
         }
     } catch (const HException& error) {
+        failed = t != nullptr;
         if (promptOnError)
-            displayError(QString::fromStdString(error.message));
+            displayTargetError(t, QString::fromStdString(error.message));
+    }
+    if (failed && !target && previous && previous != t) {
+        connectTargetInterface(previous, false);
+        return;
     }
 
     if (target)
@@ -450,6 +459,28 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
         breakpoints && breakpoints->metaObject()->indexOfMethod("loadBuiltinGroups()") >= 0)
         QMetaObject::invokeMethod(breakpoints, "loadBuiltinGroups");
     showIdeState(ideState());
+}
+
+void OrvaneWindow::displayTargetError(QObject* failing, const QString& text)
+{
+    // The library a target is driven through is the user's to set: a box says which path
+    // was tried and where to set another, which a line in the status bar cannot.
+    const QMetaObject* meta = failing ? failing->metaObject() : nullptr;
+    const PropertyClass* library = TargetInterface::targetDllPathProperty();
+    if (!meta || meta->indexOfProperty(library->name().toLatin1().constData()) < 0
+        || !text.contains(QLatin1String("target driver DLL"))) {
+        displayError(text);
+        return;
+    }
+    ShellQuestion question;
+    question.icon = QMessageBox::Critical;
+    question.parent = this;
+    question.caption = failing->objectName();
+    question.text = text
+        + QStringLiteral("<p>The library is loaded from the \"%1\" property of the target "
+                         "\"%2\": set it in the Targets window to where the library is.")
+              .arg(library->shortName(), failing->objectName());
+    askUser(question);
 }
 
 void OrvaneWindow::showTargetPane()
@@ -589,6 +620,12 @@ void OrvaneWindow::logTargetError(const QString& text)
 {
     showTargetLog();
     log->addError(text);
+}
+
+void OrvaneWindow::logTargetMessage(const QString& text)
+{
+    showTargetLog();
+    log->addMessage(text);
 }
 
 void OrvaneWindow::showTargetLog()

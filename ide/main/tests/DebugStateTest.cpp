@@ -20,6 +20,7 @@
 #include "ide/shell/VindleWindow.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleStatusBar.h"
 #include "target/interfaces/MSP430Registers.h"
 #include "target/interfaces/TargetInterface.h"
 #include "target/interfaces/TargetMemoryInterface.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -100,7 +102,8 @@ protected:
             return question.buttons.first();
         });
         setModalDialogRunner([this](QDialog* dialog) {
-            dialogs.append(QString::fromLatin1(dialog->metaObject()->className()));
+            dialogs.append(QString::fromLatin1(dialog->metaObject()->className())
+                + QStringLiteral(": ") + dialog->windowTitle());
             return int(QDialog::Rejected);
         });
         VindleCodeEdit::defineEditorSettings();
@@ -135,7 +138,7 @@ protected:
 
     // The program opened, built by its key and the simulator connected in the Targets
     // window; then F5 starts it, and the session stops at main.
-    void buildConnectAndStart()
+    void startWithTheSolution()
     {
         startUp = std::make_unique<StartUp>(
             QStringList { QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) },
@@ -147,6 +150,32 @@ protected:
         main->show();
         QApplication::setActiveWindow(main);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        orvane = dynamic_cast<OrvaneWindow*>(main);
+        ASSERT_NE(orvane, nullptr);
+    }
+
+    // The row of the Targets window, from the shipped list, whose name holds name; it
+    // becomes the selected one.
+    QObject* selectTarget(const QString& name)
+    {
+        TargetWindow* targets = orvane->targetWindow();
+        if (!targets)
+            return nullptr;
+        if (!loadedTargets) {
+            targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
+            loadedTargets = true;
+        }
+        for (QTreeWidgetItemIterator it(targets->propertyView()); *it; ++it)
+            if ((*it)->text(0).contains(name)) {
+                targets->propertyView()->setCurrentItem(*it);
+                return targets->propertyView()->currentObject();
+            }
+        return nullptr;
+    }
+
+    // F7, and the build log's end.
+    void build()
+    {
         QTest::keyClick(main, Qt::Key_F7);
         ASSERT_TRUE(QTest::qWaitFor(
             [] {
@@ -156,18 +185,14 @@ protected:
                         QLatin1String("Build complete"));
             },
             20000));
-        orvane = dynamic_cast<OrvaneWindow*>(main);
-        ASSERT_NE(orvane, nullptr);
-        TargetWindow* targets = orvane->targetWindow();
-        ASSERT_NE(targets, nullptr);
-        targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
-        QTreeWidgetItem* simulator = nullptr;
-        for (QTreeWidgetItemIterator it(targets->propertyView()); *it; ++it)
-            if ((*it)->text(0).contains(QStringLiteral("Simulator")))
-                simulator = *it;
-        ASSERT_NE(simulator, nullptr);
-        targets->propertyView()->setCurrentItem(simulator);
-        targets->action("TargetConnectSelected")->activate();
+    }
+
+    void buildConnectAndStart()
+    {
+        ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+        ASSERT_NO_FATAL_FAILURE(build());
+        ASSERT_NE(selectTarget(QStringLiteral("Simulator")), nullptr);
+        orvane->targetWindow()->action("TargetConnectSelected")->activate();
         ASSERT_TRUE(orvane->isTargetConnected());
         target = orvane->targetInterface();
         registers = dynamic_cast<MSP430Registers*>(target->registerInterface());
@@ -240,6 +265,7 @@ protected:
         return uint32_t(pushed[0]) | uint32_t(pushed[1]) << 8;
     }
 
+    bool loadedTargets = false;
     QTemporaryDir install;
     QTemporaryDir work;
     QStringList questions;
@@ -396,6 +422,134 @@ TEST_F(DebugState, TheInterruptCommandsFollowAnEditOfTheStatusRegister)
     ASSERT_NO_FATAL_FAILURE(edit("8"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return (registers->readRegister(2) & flagGIE) != 0; }));
     EXPECT_TRUE(interruptsShownEnabled());
+}
+
+// Connecting, starting and the FET library's commands, as the user meets them.
+class TargetConnect : public DebugState {
+protected:
+    QString installedLibrary() const
+    {
+        return install.filePath(QStringLiteral("bin/libmsp430fet.so"));
+    }
+    bool putTheLibraryInPlace()
+    {
+        return QFile::copy(
+            QStringLiteral(ORV_BUILD_DIR "/tests/lib/libmsp430fet.so"), installedLibrary());
+    }
+    // The right-click entry of the target in the Targets window.
+    QAction* contextEntry(QMenu& menu, QObject* target, const QString& text)
+    {
+        orvane->targetWindow()->addContextMenuItems(&menu, target);
+        for (QAction* action : menu.actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+    QString targetLogText() const
+    {
+        QStringList lines;
+        if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("TargetLog"))))
+            for (BuildLogItem* item : log->items())
+                lines.append(item->messageText());
+        return lines.join(QLatin1Char('\n'));
+    }
+};
+
+// The FET target of the shipped list looks for its library where the installation keeps
+// it: in place, Connect connects; missing, a box names the path tried and the property, and
+// the simulator connected before stays connected.
+TEST_F(TargetConnect, TheShippedFetTargetConnectsWithItsLibraryInPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+    ASSERT_NE(selectTarget(QStringLiteral("Simulator")), nullptr);
+    orvane->targetWindow()->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected());
+    TargetInterface* simulator = orvane->targetInterface();
+
+    QObject* fet = selectTarget(QStringLiteral("TI MSP430.dll Interface"));
+    ASSERT_NE(fet, nullptr);
+    questions.clear();
+    orvane->targetWindow()->action("TargetConnectSelected")->activate();
+    ASSERT_EQ(questions.size(), 1) << questions.join('\n').toStdString();
+    EXPECT_TRUE(questions.front().contains(installedLibrary())) << questions.front().toStdString();
+    EXPECT_TRUE(questions.front().contains(QStringLiteral("Target Driver DLL Path")))
+        << questions.front().toStdString();
+    EXPECT_EQ(orvane->targetInterface(), simulator);
+    EXPECT_TRUE(simulator->isConnected());
+
+    ASSERT_TRUE(putTheLibraryInPlace());
+    questions.clear();
+    ASSERT_EQ(selectTarget(QStringLiteral("TI MSP430.dll Interface")), fet);
+    orvane->targetWindow()->action("TargetConnectSelected")->activate();
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
+    ASSERT_EQ(orvane->targetInterface(), fet);
+    EXPECT_TRUE(orvane->isTargetConnected());
+    EXPECT_EQ(orvane->targetInterface()->connectedName(), QStringLiteral("MSP430F149"));
+    EXPECT_FALSE(simulator->isConnected());
+}
+
+// Upgrade Firmware... ends with its result said: the Target Log comes forward and says it
+// finished; without the library a box says what to set. Clock Control's dialog
+// carries its own caption.
+TEST_F(TargetConnect, TheFirmwareUpgradeSaysItsEndAndClockControlItsName)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+    QObject* fet = selectTarget(QStringLiteral("TI MSP430.dll Interface"));
+    ASSERT_NE(fet, nullptr);
+    {
+        QMenu menu;
+        QAction* upgrade = contextEntry(menu, fet, QStringLiteral("Upgrade Firmware..."));
+        ASSERT_NE(upgrade, nullptr);
+        ASSERT_TRUE(upgrade->isEnabled());
+        upgrade->trigger();
+        ASSERT_EQ(questions.size(), 1) << questions.join('\n').toStdString();
+        EXPECT_TRUE(questions.front().contains(installedLibrary()));
+        EXPECT_TRUE(questions.front().contains(QStringLiteral("Target Driver DLL Path")));
+    }
+    ASSERT_TRUE(putTheLibraryInPlace());
+    auto* output = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow")));
+    ASSERT_NE(output, nullptr);
+    if (output->isVisible())
+        orvane->hideWindow(output);
+    ASSERT_FALSE(output->isVisible());
+    {
+        QMenu menu;
+        QAction* upgrade = contextEntry(menu, fet, QStringLiteral("Upgrade Firmware..."));
+        ASSERT_NE(upgrade, nullptr);
+        upgrade->trigger();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([output] { return output->isVisible(); }, 3000));
+    EXPECT_TRUE(targetLogText().endsWith(
+        QStringLiteral("Firmware upgrade of \"TI MSP430.dll Interface\" finished")))
+        << targetLogText().toStdString();
+
+    orvane->targetWindow()->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected()) << questions.join('\n').toStdString();
+    QAction* clock = command("ShowClockControl");
+    ASSERT_NE(clock, nullptr);
+    ASSERT_TRUE(clock->isEnabled());
+    clock->trigger();
+    EXPECT_EQ(dialogs, QStringList { QStringLiteral("ClockControlEditor: Clock Control") });
+}
+
+// F5 on a first start, with no target ever connected, says why nothing starts: in the
+// status bar and in the Output window, naming the Targets window.
+TEST_F(TargetConnect, AStartWithNoTargetToConnectSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+    ASSERT_NO_FATAL_FAILURE(build());
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !targetLogText().isEmpty(); }, 20000))
+        << questions.join('\n').toStdString();
+    EXPECT_TRUE(targetLogText().contains(QStringLiteral("Targets window")))
+        << targetLogText().toStdString();
+    const QString shown = main->vindleStatusBar()->lastText() + questions.join('\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("Targets window"))) << shown.toStdString();
+    auto* output = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow")));
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->isVisible());
+    EXPECT_EQ(main->ideState(), VindleWindow::Idle);
 }
 
 } // namespace
