@@ -5,6 +5,7 @@
 
 #include "core/GlobalMacros.h"
 #include "core/Path.h"
+#include "core/ProjectSystem.h"
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/RegisterWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
@@ -28,6 +29,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -550,6 +552,46 @@ TEST_F(TargetConnect, AStartWithNoTargetToConnectSaysSo)
     ASSERT_NE(output, nullptr);
     EXPECT_TRUE(output->isVisible());
     EXPECT_EQ(main->ideState(), VindleWindow::Idle);
+}
+
+// File > Open > Open Solution... leaves the keyboard focus in the Project Explorer, where a
+// typed key cannot change a setting.
+TEST_F(TargetConnect, OpenSolutionLeavesTheFocusInTheProjectExplorer)
+{
+    startUp = std::make_unique<StartUp>(QStringList { QStringLiteral("orvane") }, install.path());
+    main = startUp->run(static_cast<VindleApplication*>(qApp));
+    ASSERT_NE(main, nullptr);
+    main->resize(1600, 1000);
+    main->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QAction* open = command("FileOpenSolution");
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isEnabled());
+    const QString solution = work.filePath(QStringLiteral("Sum.hzp"));
+    bool chosen = false;
+    QTimer::singleShot(0, main, [&] {
+        if (!QTest::qWaitFor(
+                [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }))
+            return;
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        dialog->selectFile(solution);
+        QMetaObject::invokeMethod(dialog, "accept");
+        chosen = true;
+    });
+    open->trigger();
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return theProjectSystem && theProjectSystem->hasSolution(); }));
+    QTest::qWait(200);
+    auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
+    ASSERT_NE(explorer, nullptr);
+    // The widget the window gives the keys to when it is active again.
+    QWidget* focus = main->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(explorer->isAncestorOf(focus) || explorer == focus)
+        << focus->metaObject()->className() << " " << focus->objectName().toStdString() << " in "
+        << (focus->parentWidget() ? focus->parentWidget()->metaObject()->className() : "");
 }
 
 } // namespace
