@@ -26,6 +26,7 @@
 #include "target/interfaces/TargetInterface.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 #include "target/simulator/tests/MspdebugSim.h"
+#include "target/simulator/tests/RandomPrograms.h"
 
 #include <QDir>
 #include <QFile>
@@ -336,6 +337,66 @@ TEST_F(DebugState, StepsLeaveTheRegistersAsTheInstructionsDo)
     ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepInto"));
     EXPECT_NE(registers->readRegister(2) & flagGIE, 0u);
     EXPECT_TRUE(interruptsShownEnabled());
+}
+
+// Single steps by F11 over the random programs the simulator is compared with mspdebug on,
+// placed in the session's memory: after each step every register is mspdebug's after the
+// same step.
+TEST_F(DebugState, StepsOverRandomProgramsLeaveTheRegistersAsMspdebugDoes)
+{
+    if (!mspdebugInstalled())
+        GTEST_SKIP() << "mspdebug is not installed";
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    TargetMemoryInterface* memory = target->programMemoryInterface();
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        randomprograms::Generator generator(seed);
+        randomprograms::Program p = generator.make(10);
+        // Every other program runs with interrupts enabled, which no step may change.
+        if (seed % 2)
+            p.registers[2] |= flagGIE;
+        std::vector<uint8_t> code;
+        for (uint16_t w : p.code) {
+            code.push_back(uint8_t(w));
+            code.push_back(uint8_t(w >> 8));
+        }
+        memory->writeBytes(randomprograms::ramLow, uint32_t(p.ram.size()), p.ram.data());
+        memory->writeBytes(randomprograms::codeAddress, uint32_t(code.size()), code.data());
+        for (int r = 1; r < 16; ++r)
+            if (r != 3)
+                registers->writeRegister(r, p.registers[r]);
+        registers->writeRegister(0, randomprograms::codeAddress);
+        main->updateDebugState();
+
+        // The program ends in a jump to itself, which a step would follow for ever: the
+        // steps end there.
+        const uint32_t end = randomprograms::codeAddress + 2 * uint32_t(p.code.size() - 1);
+        std::vector<std::vector<uint32_t>> ours;
+        while (registers->readRegister(0) != end && int(ours.size()) < p.steps) {
+            ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepInto"));
+            ours.push_back(liveRegisters());
+        }
+        const size_t steps = ours.size();
+        ASSERT_GT(steps, 0u);
+        const QString hex = work.filePath(QStringLiteral("random.hex"));
+        std::string error;
+        ASSERT_TRUE(writeHexFile(hex, randomprograms::intelHex(p), error)) << error;
+        QStringList commands = mspdebugSetRegisters(p.registers, 1);
+        for (size_t step = 0; step < steps; ++step)
+            commands << QStringLiteral("step");
+        QString output;
+        ASSERT_TRUE(runMspdebugSim(hex, commands, output, error)) << error;
+        const std::vector<std::vector<uint32_t>> blocks = mspdebugRegisterBlocks(output);
+        ASSERT_GE(blocks.size(), steps) << output.toStdString();
+        const size_t first = blocks.size() - steps;
+        for (size_t i = 0; i < steps; ++i) {
+            std::vector<uint32_t> theirs = blocks[first + i];
+            theirs[3] = 0;
+            EXPECT_EQ(ours[i], theirs) << "after step " << i + 1;
+        }
+        if (HasFailure())
+            return;
+    }
 }
 
 // Disable and Enable Interrupt Processing by their keys change the processor's interrupt
