@@ -13,6 +13,7 @@
 #include "core/HException.h"
 #include "core/ProductIdentity.h"
 #include "core/ProjectSystem.h"
+#include "core/PropertyClass.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/debugwindows/JavaScriptConsoleWindow.h"
@@ -354,6 +355,9 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
 
     invalidateLoadDependencyChecking();
 
+    // A target that cannot be connected does not cost the user the one that was.
+    const QPointer<TargetInterface> previous = target;
+    bool failed = false;
     try {
         if (target) {
             if (promptOnError) {
@@ -431,8 +435,13 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
             }
         }
     } catch (const HException& error) {
+        failed = t != nullptr;
         if (promptOnError)
-            displayError(QString::fromStdString(error.message));
+            displayTargetError(t, QString::fromStdString(error.message));
+    }
+    if (failed && !target && previous && previous != t) {
+        connectTargetInterface(previous, false);
+        return;
     }
 
     if (target)
@@ -450,6 +459,28 @@ void OrvaneWindow::connectTargetInterface(TargetInterface* t, bool promptOnError
         breakpoints && breakpoints->metaObject()->indexOfMethod("loadBuiltinGroups()") >= 0)
         QMetaObject::invokeMethod(breakpoints, "loadBuiltinGroups");
     showIdeState(ideState());
+}
+
+void OrvaneWindow::displayTargetError(QObject* failing, const QString& text)
+{
+    // The library a target is driven through is the user's to set: a box says which path
+    // was tried and where to set another, which a line in the status bar cannot.
+    const QMetaObject* meta = failing ? failing->metaObject() : nullptr;
+    const PropertyClass* library = TargetInterface::targetDllPathProperty();
+    if (!meta || meta->indexOfProperty(library->name().toLatin1().constData()) < 0
+        || !text.contains(QLatin1String("target driver DLL"))) {
+        displayError(text);
+        return;
+    }
+    ShellQuestion question;
+    question.icon = QMessageBox::Critical;
+    question.parent = this;
+    question.caption = failing->objectName();
+    question.text = text
+        + QStringLiteral("<p>The library is loaded from the \"%1\" property of the target "
+                         "\"%2\": set it in the Targets window to where the library is.")
+              .arg(library->shortName(), failing->objectName());
+    askUser(question);
 }
 
 void OrvaneWindow::showTargetPane()
@@ -589,6 +620,12 @@ void OrvaneWindow::logTargetError(const QString& text)
 {
     showTargetLog();
     log->addError(text);
+}
+
+void OrvaneWindow::logTargetMessage(const QString& text)
+{
+    showTargetLog();
+    log->addMessage(text);
 }
 
 void OrvaneWindow::showTargetLog()
@@ -758,12 +795,30 @@ void OrvaneWindow::debugInterruptsClicked()
 
 void OrvaneWindow::debugInterruptsToggled(bool on)
 {
-    if (!theDebugger || ideState() != Stopped)
+    if (showingInterruptState || !theDebugger || ideState() != Stopped)
         return;
     if (on != theDebugger->interruptsEnabled()) {
         theDebugger->setInterruptsEnabled(on);
         breakpointHit();
     }
+}
+
+void OrvaneWindow::showInterruptProcessing()
+{
+    const bool stopped = ideState() == Stopped && !isAutoStepping() && theDebugger;
+    const bool control = stopped && theDebugger->canControlInterrupts();
+    // The pair shows the processor's flag; showing it must not write it back. Their
+    // signals stay unblocked, so that the exclusive group keeps exactly one of them checked:
+    // a blocked pair lets both be checked, and the group's next change then toggles the
+    // flag on its own (a step or a stop clearing GIE) or swallows the user's choice.
+    showingInterruptState = true;
+    enableInterruptsAction->setEnabled(control);
+    disableInterruptsAction->setEnabled(control);
+    if (stopped && theDebugger->interruptsEnabled())
+        enableInterruptsAction->setChecked(true);
+    else
+        disableInterruptsAction->setChecked(true);
+    showingInterruptState = false;
 }
 
 void OrvaneWindow::showIdeState(int state)
@@ -775,16 +830,7 @@ void OrvaneWindow::showIdeState(int state)
             QMetaObject::invokeMethod(autos, "setNeedsUpdate");
     raiseInterruptAction->setEnabled(state == Running && target
         && (target->capabilities() & TargetInterface::CanRaiseInterrupts));
-    const bool control = state == Stopped && !isAutoStepping() && theDebugger
-        && theDebugger->canControlInterrupts();
-    enableInterruptsAction->setEnabled(control);
-    disableInterruptsAction->setEnabled(control);
-    const QSignalBlocker enableQuiet(enableInterruptsAction);
-    const QSignalBlocker disableQuiet(disableInterruptsAction);
-    if (state == Stopped && !isAutoStepping() && theDebugger && theDebugger->interruptsEnabled())
-        enableInterruptsAction->setChecked(true);
-    else
-        disableInterruptsAction->setChecked(true);
+    showInterruptProcessing();
     // The threads a script reported hold only while the program stays stopped.
     if (QObject* threads = findGuiObject(QStringLiteral("ThreadsWindow"));
         state != Stopped && threads && threads->metaObject()->indexOfMethod("reset()") >= 0)

@@ -88,6 +88,8 @@ public:
     // ---- The main window's questions
     bool isTargetConnected() const override;
     bool isTargetSelected() const override { return hasAutoConnectTarget(); }
+    // Before any target was connected F5 starts, and the start says where to choose one.
+    bool startSaysThereIsNoTarget() const override { return !target && !hasAutoConnectTarget(); }
     bool hasAutoConnectTarget() const { return !autoConnectPath.isEmpty(); }
     bool targetCanDebug() const override { return capabilityBit(TargetInterface::CanDebug); }
     bool targetCanAttach() const override { return capabilityBit(TargetInterface::CanAttach); }
@@ -104,6 +106,15 @@ public:
     // The main window's settings, then the target list when it changed.
     void saveSettings() override;
     void showIdeState(int state) override;
+    // Enable or Disable Interrupt Processing checked as the processor's interrupt flag is,
+    // after anything that may change it (a stop, an edit of the registers).
+    void showInterruptProcessing();
+    // A target's failure in the status bar; one to load its driver library in a box that
+    // names the path tried and the property that sets it.
+    void displayTargetError(QObject* failing, const QString& text);
+    // Before a start: the last connected target connected again when none is; false, said
+    // where the user looks, when there is none to connect.
+    bool connectTargetForStart();
     void makeConnections() override;
     bool canExit(const QString& reason) override;
     void clearDebugViews() override;
@@ -185,6 +196,8 @@ public slots:
     void targetExitOccurred(int code);
     void showTargetError(const QString& text);
     void logTargetError(const QString& text);
+    // A line in the Target Log, which comes forward.
+    void logTargetMessage(const QString& text);
     void targetContextMenuRequested(const QPoint& position);
     void cycleCounterMenuRequested(const QPoint& position);
     void debugTerminalInputRequested();
@@ -257,6 +270,8 @@ private:
     QDateTime lastLoadedTime;
     VindleAction* disableInterruptsAction = nullptr;
     VindleAction* enableInterruptsAction = nullptr;
+    // Set while the pair is made to show the processor's flag.
+    bool showingInterruptState = false;
     DropdownAction* raiseInterruptAction = nullptr;
     QActionGroup* interruptGroup = nullptr;
     InterruptAction* selectedInterrupt = nullptr;

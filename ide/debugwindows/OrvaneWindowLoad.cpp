@@ -254,6 +254,27 @@ void OrvaneWindow::verifyLoadFile(
     }
 }
 
+bool OrvaneWindow::connectTargetForStart()
+{
+    if (target)
+        return true;
+    TargetInterface* last = autoConnectPath.isEmpty()
+        ? nullptr
+        : qobject_cast<TargetInterface*>(targetWindow()->findTargetByPath(autoConnectPath));
+    if (last) {
+        // A failure to connect is said by the connection itself.
+        connectTargetInterface(last, true);
+        return target != nullptr;
+    }
+    // Nothing was connected before (or the target is gone from the list): the start cannot
+    // choose one, and says so rather than doing nothing.
+    const QString text = QStringLiteral(
+        "No target is connected: connect one in the Targets window, then start again");
+    logTargetError(text);
+    displayError(text);
+    return false;
+}
+
 void OrvaneWindow::loadExecutable(ProjectElement* project, bool reset, bool download)
 {
     resetCycleCounterForStart();
@@ -267,11 +288,7 @@ void OrvaneWindow::loadExecutable(ProjectElement* project, bool reset, bool down
         return;
     if (!buildBeforeDebug(project))
         return;
-    if (!target && !autoConnectPath.isEmpty())
-        if (auto* found
-            = qobject_cast<TargetInterface*>(targetWindow()->findTargetByPath(autoConnectPath)))
-            connectTargetInterface(found, true);
-    if (!target)
+    if (!connectTargetForStart())
         return;
     if (!checkTargetProcessor(project))
         return;
@@ -340,11 +357,7 @@ void OrvaneWindow::executeProject(ProjectElement* project)
         return;
     if (!buildBeforeDebug(project))
         return;
-    if (!target && !autoConnectPath.isEmpty())
-        if (auto* found
-            = qobject_cast<TargetInterface*>(targetWindow()->findTargetByPath(autoConnectPath)))
-            connectTargetInterface(found, true);
-    if (!target)
+    if (!connectTargetForStart())
         return;
     if (!checkTargetProcessor(project))
         return;

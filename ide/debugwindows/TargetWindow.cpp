@@ -567,13 +567,28 @@ void TargetWindow::upgradeFirmware(MSP430TargetInterface* target)
         return;
     const QMetaObject::Connection progress
         = connect(target, &TargetInterface::progress, window, &VindleWindow::displayProgress);
+    bool reported = false;
     const QMetaObject::Connection failure
         = connect(target, qOverload<const QString&, int>(&TargetInterface::message), window,
-            [window](const QString& text, int) { window->logTargetError(text); });
+            [window, &reported](const QString& text, int) {
+                reported = true;
+                window->logTargetError(text);
+            });
     try {
         target->upgradeFirmware();
+        // The steps went to the status bar and the log as they ran; the end is said where
+        // the user looks.
+        if (reported) {
+            window->showTargetLog();
+            window->displayError(QStringLiteral("Firmware upgrade of \"%1\" failed: see the "
+                                                "Target Log")
+                                     .arg(target->objectName()));
+        } else {
+            window->logTargetMessage(
+                QStringLiteral("Firmware upgrade of \"%1\" finished").arg(target->objectName()));
+        }
     } catch (const HException& error) {
-        window->displayError(QString::fromStdString(error.message));
+        window->displayTargetError(target, QString::fromStdString(error.message));
     }
     disconnect(progress);
     disconnect(failure);

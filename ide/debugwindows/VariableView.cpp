@@ -236,6 +236,9 @@ void VariableView::renamedItem(QTreeWidgetItem* item, int column, const QString&
     assignValue(row, value);
     row->setState(VariableViewItem::edited);
     refresh();
+    // An edit of the status register switches interrupt processing as the commands do.
+    if (OrvaneWindow* window = OrvaneWindow::instance())
+        window->showInterruptProcessing();
 }
 
 void VariableView::setItemContext(const DebugContext& c)

@@ -175,6 +175,9 @@ public:
     // no target: not connected nor selected, every ability yes, no call frames.
     virtual bool isTargetConnected() const { return false; }
     virtual bool isTargetSelected() const { return false; }
+    // Whether a start with no target to connect is let through to say so, rather than
+    // leaving its key dead.
+    virtual bool startSaysThereIsNoTarget() const { return false; }
     virtual bool targetCanDebug() const { return true; }
     virtual bool targetCanAttach() const { return true; }
     virtual bool targetCanExecute() const { return true; }

@@ -354,7 +354,8 @@ void VindleWindow::updateDebugActions()
 
     enableCommand("BuildAndDebug", canDebug && activeOK);
     enableCommand("BuildAndRun", canRun && activeOK);
-    enableCommand("DebugStartActive", canDebug && activeOK);
+    enableCommand(
+        "DebugStartActive", (canDebug || (idle && startSaysThereIsNoTarget())) && activeOK);
     enableCommand("DebugResetActive", canDebug && activeOK);
     enableCommand("DebugAttachActive", canAttach && activeOK);
     enableCommand("DebugExecuteActive", canRun && activeOK);

@@ -163,8 +163,20 @@ void VindleWindow::fileOpenSolutionClicked()
 {
     const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Open Solution"),
         settings()->solutionDirectory->value(), QStringLiteral("Solution Files (*.hzp)"));
-    if (!chosen.isEmpty())
-        openSolution(chosen);
+    if (chosen.isEmpty())
+        return;
+    openSolution(chosen);
+    // The dialog gave the focus back to whatever took it while the solution opened, which
+    // may be a field of the Properties grid where a typed key changes a setting. It goes to
+    // the explorer, unless the session opened a document that has it.
+    auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
+    if (!explorer || !explorer->isVisible() || !theProjectSystem
+        || !theProjectSystem->hasSolution())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && activeDocumentWindow(false) && activeDocumentWindow(false)->isAncestorOf(focus))
+        return;
+    focusWindow(explorer);
 }
 
 namespace {

@@ -110,6 +110,9 @@ MSP430TargetInterface::MSP430TargetInterface(QObject* parent)
     }
     PropertyClass* pathDefinition = targetDllPathProperty();
     dllPathValue = std::make_unique<VindleObjectPropertyValue>(this, pathDefinition);
+    // The library where the installation keeps it, until the user or a target list names
+    // another: a target read from a list that leaves the path out can still connect.
+    dllPath = pathDefinition->defaultValue();
     ObjectPropertyInfo info;
     info.group = pathDefinition->group();
     info.shortName = pathDefinition->shortName();

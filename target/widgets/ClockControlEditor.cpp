@@ -41,6 +41,7 @@ ClockControlEditor::ClockControlEditor(MSP430JTAGMonitorInterface* target_, uint
     , target(target_)
 {
     setObjectName(QStringLiteral("ClockControlEditor"));
+    setWindowTitle(QStringLiteral("Clock Control"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(4);

@@ -1,0 +1,658 @@
+// What debugging leaves of the program's state, on the program's main window as start-up
+// builds it, with the simulator: a step leaves the registers as mspdebug's simulator leaves
+// them after the same instructions, and Enable and Disable Interrupt Processing reach the
+// processor that the next run uses.
+
+#include "core/GlobalMacros.h"
+#include "core/Path.h"
+#include "core/ProjectSystem.h"
+#include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/debugwindows/RegisterWindow.h"
+#include "ide/debugwindows/TargetWindow.h"
+#include "ide/debugwindows/VariableViewItem.h"
+#include "ide/debugwindows/targetview/TargetPropertyView.h"
+#include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/main/StartUp.h"
+#include "ide/main/VindleApplication.h"
+#include "ide/main/tests/ProgramInstallation.h"
+#include "ide/main/tests/ProgramWindows.h"
+#include "ide/services/ShellServices.h"
+#include "ide/shell/ShellQuestions.h"
+#include "ide/shell/VindleWindow.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleStatusBar.h"
+#include "target/interfaces/MSP430Registers.h"
+#include "target/interfaces/TargetInterface.h"
+#include "target/interfaces/TargetMemoryInterface.h"
+#include "target/simulator/tests/MspdebugSim.h"
+#include "target/simulator/tests/RandomPrograms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+constexpr uint32_t flagGIE = 0x8;
+
+// A program that switches interrupts on and idles; every interrupt vector points at an
+// interrupt routine that counts in R4 and in "count".
+QByteArray interruptProgram()
+{
+    QByteArray text = "        .code\n"
+                      "start::\n"
+                      "main::\n"
+                      "        mov.w #0x0A00, sp\n"
+                      "        eint\n"
+                      "idle:   inc.w r5\n"
+                      "        jmp idle\n"
+                      "isr:    inc.w r4\n"
+                      "        mov.w r4, &count\n"
+                      "        reti\n"
+                      "\n"
+                      "        .bss\n"
+                      "count:: .ds 2\n"
+                      "\n"
+                      "        .rseg INTVEC:CONST\n"
+                      "        .keep\n";
+    for (int vector = 0; vector < 15; ++vector)
+        text += "        .dw isr\n";
+    text += "        .dw start\n";
+    return text;
+}
+
+bool waitForState(VindleWindow* main, VindleWindow::IdeState state)
+{
+    return QTest::qWaitFor([&] { return main->ideState() == state; }, 10000);
+}
+
+class DebugState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        using namespace programinstallation;
+        emptySettingsHome();
+        QDir(install.path()).mkpath(QStringLiteral("html"));
+        copyInto(install.path(), QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
+            QStringLiteral("bin/vindle.xml"));
+        linkBuildTree(
+            install.path(), { "bin/has", "bin/ostrel", "bin/pdftoxml", "lib", "include" });
+        copyDeviceFiles(install.path());
+        copyInto(install.path(), QStringLiteral(ORV_BUILD_DIR "/targets/defaultTargets.xml"),
+            QStringLiteral("targets/targets.xml"));
+        copyExample(work.path());
+        QFile source(work.filePath(QStringLiteral("sum.s")));
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        source.write(interruptProgram());
+        source.close();
+        setShellAnswer([this](const ShellQuestion& question) {
+            questions.append(question.caption + QStringLiteral(": ") + question.text);
+            if (question.text.contains(QStringLiteral("not the\nsame as the processor"))
+                && question.buttons.contains(QMessageBox::Yes))
+                return QMessageBox::Yes;
+            return question.buttons.first();
+        });
+        setModalDialogRunner([this](QDialog* dialog) {
+            dialogs.append(QString::fromLatin1(dialog->metaObject()->className())
+                + QStringLiteral(": ") + dialog->windowTitle());
+            return int(QDialog::Rejected);
+        });
+        VindleCodeEdit::defineEditorSettings();
+        windows.emplace();
+    }
+    void TearDown() override
+    {
+        if (auto* orvane = dynamic_cast<OrvaneWindow*>(main)) {
+            orvane->stopDebugging();
+            orvane->connectTargetInterface(nullptr, false);
+        }
+        startUp.reset();
+        windows.reset();
+        setShellAnswer({});
+        setModalDialogRunner({});
+        static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
+    }
+
+    QAction* command(const char* name) const
+    {
+        return main->findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    void press(const char* name)
+    {
+        QAction* action = command(name);
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isEnabled()) << name;
+        main->activateWindow();
+        QTest::keySequence(main, action->shortcut());
+    }
+
+    // The program opened, built by its key and the simulator connected in the Targets
+    // window; then F5 starts it, and the session stops at main.
+    void startWithTheSolution()
+    {
+        startUp = std::make_unique<StartUp>(
+            QStringList { QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) },
+            install.path());
+        main = startUp->run(static_cast<VindleApplication*>(qApp));
+        ASSERT_NE(main, nullptr);
+        globalMacroTable.setMacro(QStringLiteral("VindleDir"), install.path());
+        main->resize(1600, 1000);
+        main->show();
+        QApplication::setActiveWindow(main);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        orvane = dynamic_cast<OrvaneWindow*>(main);
+        ASSERT_NE(orvane, nullptr);
+    }
+
+    // The row of the Targets window, from the shipped list, whose name holds name; it
+    // becomes the selected one.
+    QObject* selectTarget(const QString& name)
+    {
+        TargetWindow* targets = orvane->targetWindow();
+        if (!targets)
+            return nullptr;
+        if (!loadedTargets) {
+            targets->load(Path(install.filePath(QStringLiteral("targets/defaultTargets.xml"))));
+            loadedTargets = true;
+        }
+        for (QTreeWidgetItemIterator it(targets->propertyView()); *it; ++it)
+            if ((*it)->text(0).contains(name)) {
+                targets->propertyView()->setCurrentItem(*it);
+                return targets->propertyView()->currentObject();
+            }
+        return nullptr;
+    }
+
+    // F7, and the build log's end.
+    void build()
+    {
+        QTest::keyClick(main, Qt::Key_F7);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+                return log && !log->items().empty()
+                    && log->items().back()->messageText().startsWith(
+                        QLatin1String("Build complete"));
+            },
+            20000));
+    }
+
+    void buildConnectAndStart()
+    {
+        ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+        ASSERT_NO_FATAL_FAILURE(build());
+        ASSERT_NE(selectTarget(QStringLiteral("Simulator")), nullptr);
+        orvane->targetWindow()->action("TargetConnectSelected")->activate();
+        ASSERT_TRUE(orvane->isTargetConnected());
+        target = orvane->targetInterface();
+        registers = dynamic_cast<MSP430Registers*>(target->registerInterface());
+        ASSERT_NE(registers, nullptr);
+        main->setFocus();
+        QTest::keyClick(main, Qt::Key_F5);
+        ASSERT_TRUE(waitForState(main, VindleWindow::Stopped))
+            << questions.join('\n').toStdString();
+    }
+
+    // The key's command run, and the session stopped again.
+    void stepBy(const char* name)
+    {
+        ASSERT_NO_FATAL_FAILURE(press(name));
+        ASSERT_TRUE(waitForState(main, VindleWindow::Stopped)) << name;
+    }
+
+    std::vector<uint32_t> liveRegisters() const
+    {
+        std::vector<uint32_t> values(16);
+        for (int r = 0; r < 16; ++r)
+            values[size_t(r)] = r == 3 ? 0 : registers->readRegister(r);
+        return values;
+    }
+
+    // The simulator's RAM, the program's code from main and the vectors as an Intel hex
+    // file for mspdebug.
+    QString memoryAsHex(uint32_t codeStart)
+    {
+        std::string image;
+        auto add = [&](uint32_t address, uint32_t count) {
+            std::vector<uint8_t> bytes(count);
+            target->programMemoryInterface()->readBytes(address, count, bytes.data());
+            appendIntelHex(image, address, bytes.data(), bytes.size());
+        };
+        add(0x200, 0x800);
+        add(codeStart, 0x40);
+        add(0xFFE0, 0x20);
+        image += intelHexEnd();
+        const QString path = work.filePath(QStringLiteral("memory.hex"));
+        std::string error;
+        EXPECT_TRUE(writeHexFile(path, image, error)) << error;
+        return path;
+    }
+
+    bool interruptsShownEnabled() const
+    {
+        return command("DebugEnableInterrupts")->isChecked()
+            && !command("DebugDisableInterrupts")->isChecked();
+    }
+    bool interruptsShownDisabled() const
+    {
+        return !command("DebugEnableInterrupts")->isChecked()
+            && command("DebugDisableInterrupts")->isChecked();
+    }
+
+    // Continue, with the selected interrupt raised while the program runs and a break after
+    // it; the stack word the processor pushed the status register to.
+    uint32_t runRaisingAnInterrupt()
+    {
+        const uint32_t sp = registers->readRegister(1);
+        QTimer::singleShot(0, main, [this] {
+            command("DebugRaiseInterruptDropdown")->trigger();
+            QTimer::singleShot(20, main, [this] { command("DebugBreak")->trigger(); });
+        });
+        press("DebugGo");
+        EXPECT_TRUE(waitForState(main, VindleWindow::Stopped));
+        uint8_t pushed[2] = {};
+        target->programMemoryInterface()->readBytes(sp - 4, 2, pushed);
+        return uint32_t(pushed[0]) | uint32_t(pushed[1]) << 8;
+    }
+
+    bool loadedTargets = false;
+    QTemporaryDir install;
+    QTemporaryDir work;
+    QStringList questions;
+    QStringList dialogs;
+    std::optional<programinstallation::ProgramWindows> windows;
+    std::unique_ptr<StartUp> startUp;
+    VindleWindow* main = nullptr;
+    OrvaneWindow* orvane = nullptr;
+    TargetInterface* target = nullptr;
+    MSP430Registers* registers = nullptr;
+};
+
+// Each step by its key leaves every register as mspdebug's simulator leaves it after the
+// same instructions from the same registers: the interrupt flag that eint sets stays set.
+TEST_F(DebugState, StepsLeaveTheRegistersAsTheInstructionsDo)
+{
+    if (!mspdebugInstalled())
+        GTEST_SKIP() << "mspdebug is not installed";
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    const std::vector<uint32_t> start = liveRegisters();
+    const QString hex = memoryAsHex(start[0]);
+
+    const char* const keys[] = { "DebugStepOver", "DebugStepOver", "DebugStepInto", "DebugStepOver",
+        "DebugStepInto", "DebugStepOver", "DebugStepOver", "DebugStepInto" };
+    std::vector<std::vector<uint32_t>> ours;
+    for (const char* key : keys) {
+        ASSERT_NO_FATAL_FAILURE(stepBy(key));
+        ours.push_back(liveRegisters());
+    }
+
+    uint32_t initial[16] = {};
+    for (int r = 0; r < 16; ++r)
+        initial[r] = start[size_t(r)];
+    QStringList commands = mspdebugSetRegisters(initial, 0);
+    for (size_t i = 0; i < std::size(keys); ++i)
+        commands << QStringLiteral("step");
+    QString output;
+    std::string error;
+    ASSERT_TRUE(runMspdebugSim(hex, commands, output, error)) << error;
+    const std::vector<std::vector<uint32_t>> blocks = mspdebugRegisterBlocks(output);
+    ASSERT_GE(blocks.size(), std::size(keys)) << output.toStdString();
+    const size_t first = blocks.size() - std::size(keys);
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        std::vector<uint32_t> theirs = blocks[first + i];
+        theirs[3] = 0;
+        EXPECT_EQ(ours[i], theirs) << "after step " << i + 1 << " (" << keys[i] << ")";
+    }
+    EXPECT_NE(ours.back()[2] & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownEnabled());
+
+    // Run To Cursor on the loop's jump keeps the flag too.
+    auto* code = qobject_cast<VindleCodeEdit*>(main->activeDocumentWindow(false));
+    ASSERT_NE(code, nullptr);
+    code->setCaretPosition({ 6, 8 });
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugRunToCursor"));
+    EXPECT_EQ(registers->readRegister(0), start[0] + 8);
+    EXPECT_NE(registers->readRegister(2) & flagGIE, 0u);
+
+    // A free run broken in the loop, and a step from there, keep the flag too.
+    QTimer::singleShot(20, main, [this] { command("DebugBreak")->trigger(); });
+    press("DebugGo");
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    ASSERT_NE(registers->readRegister(2) & flagGIE, 0u);
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepOver"));
+    EXPECT_NE(registers->readRegister(2) & flagGIE, 0u);
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepInto"));
+    EXPECT_NE(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownEnabled());
+}
+
+// Single steps by F11 over the random programs the simulator is compared with mspdebug on,
+// placed in the session's memory: after each step every register is mspdebug's after the
+// same step.
+TEST_F(DebugState, StepsOverRandomProgramsLeaveTheRegistersAsMspdebugDoes)
+{
+    if (!mspdebugInstalled())
+        GTEST_SKIP() << "mspdebug is not installed";
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    TargetMemoryInterface* memory = target->programMemoryInterface();
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        randomprograms::Generator generator(seed);
+        randomprograms::Program p = generator.make(10);
+        // Every other program runs with interrupts enabled, which no step may change.
+        if (seed % 2)
+            p.registers[2] |= flagGIE;
+        std::vector<uint8_t> code;
+        for (uint16_t w : p.code) {
+            code.push_back(uint8_t(w));
+            code.push_back(uint8_t(w >> 8));
+        }
+        memory->writeBytes(randomprograms::ramLow, uint32_t(p.ram.size()), p.ram.data());
+        memory->writeBytes(randomprograms::codeAddress, uint32_t(code.size()), code.data());
+        for (int r = 1; r < 16; ++r)
+            if (r != 3)
+                registers->writeRegister(r, p.registers[r]);
+        registers->writeRegister(0, randomprograms::codeAddress);
+        main->updateDebugState();
+
+        // The program ends in a jump to itself, which a step would follow for ever: the
+        // steps end there.
+        const uint32_t end = randomprograms::codeAddress + 2 * uint32_t(p.code.size() - 1);
+        std::vector<std::vector<uint32_t>> ours;
+        while (registers->readRegister(0) != end && int(ours.size()) < p.steps) {
+            ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepInto"));
+            ours.push_back(liveRegisters());
+        }
+        const size_t steps = ours.size();
+        ASSERT_GT(steps, 0u);
+        const QString hex = work.filePath(QStringLiteral("random.hex"));
+        std::string error;
+        ASSERT_TRUE(writeHexFile(hex, randomprograms::intelHex(p), error)) << error;
+        QStringList commands = mspdebugSetRegisters(p.registers, 1);
+        for (size_t step = 0; step < steps; ++step)
+            commands << QStringLiteral("step");
+        QString output;
+        ASSERT_TRUE(runMspdebugSim(hex, commands, output, error)) << error;
+        const std::vector<std::vector<uint32_t>> blocks = mspdebugRegisterBlocks(output);
+        ASSERT_GE(blocks.size(), steps) << output.toStdString();
+        const size_t first = blocks.size() - steps;
+        for (size_t i = 0; i < steps; ++i) {
+            std::vector<uint32_t> theirs = blocks[first + i];
+            theirs[3] = 0;
+            EXPECT_EQ(ours[i], theirs) << "after step " << i + 1;
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+// Disable and Enable Interrupt Processing by their keys change the processor's interrupt
+// flag, which the next run uses: a raised interrupt is taken either way and pushes the
+// flag as the command left it, and reti restores it.
+TEST_F(DebugState, InterruptProcessingCommandsReachTheProcessor)
+{
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    // Past eint, and on into the loop.
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepOver"));
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepOver"));
+    QTimer::singleShot(20, main, [this] { command("DebugBreak")->trigger(); });
+    press("DebugGo");
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    ASSERT_NE(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(press("DebugDisableInterrupts"));
+    EXPECT_EQ(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownDisabled());
+    const uint32_t counted = registers->readRegister(4);
+    const uint32_t pushedDisabled = runRaisingAnInterrupt();
+    EXPECT_EQ(registers->readRegister(4), counted + 1) << "the raised interrupt is taken";
+    EXPECT_EQ(pushedDisabled & flagGIE, 0u);
+    EXPECT_EQ(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownDisabled());
+
+    ASSERT_NO_FATAL_FAILURE(press("DebugEnableInterrupts"));
+    EXPECT_NE(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownEnabled());
+    const uint32_t pushedEnabled = runRaisingAnInterrupt();
+    EXPECT_EQ(registers->readRegister(4), counted + 2);
+    EXPECT_NE(pushedEnabled & flagGIE, 0u);
+    EXPECT_NE(registers->readRegister(2) & flagGIE, 0u) << "reti restores the flag";
+    EXPECT_TRUE(interruptsShownEnabled());
+
+    // A step keeps what the command set, and the commands show it.
+    ASSERT_NO_FATAL_FAILURE(press("DebugDisableInterrupts"));
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepInto"));
+    EXPECT_EQ(registers->readRegister(2) & flagGIE, 0u);
+    EXPECT_TRUE(interruptsShownDisabled());
+}
+
+// An edit of the status register in the Registers window switches the commands with it.
+TEST_F(DebugState, TheInterruptCommandsFollowAnEditOfTheStatusRegister)
+{
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepOver"));
+    ASSERT_NO_FATAL_FAILURE(stepBy("DebugStepOver"));
+    ASSERT_TRUE(interruptsShownEnabled());
+
+    QAction* show = command("ShowRegister1Window");
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    auto* window = qobject_cast<RegisterWindow*>(findGuiObject(QStringLiteral("Register1Window")));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
+    RegisterVariableView* view = window->registerView();
+    auto statusRow = [view]() -> QTreeWidgetItem* {
+        for (int g = 0; g < view->topLevelItemCount(); ++g)
+            for (int i = 0; i < view->topLevelItem(g)->childCount(); ++i)
+                if (view->topLevelItem(g)->child(i)->text(0) == QLatin1String("SR"))
+                    return view->topLevelItem(g)->child(i);
+        return nullptr;
+    };
+    auto edit = [&](const char* text) {
+        QTreeWidgetItem* row = statusRow();
+        ASSERT_NE(row, nullptr);
+        view->scrollToItem(row);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+            view->visualItemRect(row).topLeft()
+                + QPoint(view->header()->sectionPosition(VariableViewItem::valueColumn) + 4, 4));
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor && view->isAncestorOf(editor);
+        }));
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(edit("0"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return (registers->readRegister(2) & flagGIE) == 0; }));
+    EXPECT_TRUE(interruptsShownDisabled());
+    ASSERT_NO_FATAL_FAILURE(edit("8"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return (registers->readRegister(2) & flagGIE) != 0; }));
+    EXPECT_TRUE(interruptsShownEnabled());
+}
+
+// Connecting, starting and the FET library's commands, as the user meets them.
+class TargetConnect : public DebugState {
+protected:
+    QString installedLibrary() const
+    {
+        return install.filePath(QStringLiteral("bin/libmsp430fet.so"));
+    }
+    bool putTheLibraryInPlace()
+    {
+        return QFile::copy(
+            QStringLiteral(ORV_BUILD_DIR "/tests/lib/libmsp430fet.so"), installedLibrary());
+    }
+    // The right-click entry of the target in the Targets window.
+    QAction* contextEntry(QMenu& menu, QObject* target, const QString& text)
+    {
+        orvane->targetWindow()->addContextMenuItems(&menu, target);
+        for (QAction* action : menu.actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+    QString targetLogText() const
+    {
+        QStringList lines;
+        if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("TargetLog"))))
+            for (BuildLogItem* item : log->items())
+                lines.append(item->messageText());
+        return lines.join(QLatin1Char('\n'));
+    }
+};
+
+// The FET target of the shipped list looks for its library where the installation keeps
+// it: in place, Connect connects; missing, a box names the path tried and the property, and
+// the simulator connected before stays connected.
+TEST_F(TargetConnect, TheShippedFetTargetConnectsWithItsLibraryInPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+    ASSERT_NE(selectTarget(QStringLiteral("Simulator")), nullptr);
+    orvane->targetWindow()->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected());
+    TargetInterface* simulator = orvane->targetInterface();
+
+    QObject* fet = selectTarget(QStringLiteral("TI MSP430.dll Interface"));
+    ASSERT_NE(fet, nullptr);
+    questions.clear();
+    orvane->targetWindow()->action("TargetConnectSelected")->activate();
+    ASSERT_EQ(questions.size(), 1) << questions.join('\n').toStdString();
+    EXPECT_TRUE(questions.front().contains(installedLibrary())) << questions.front().toStdString();
+    EXPECT_TRUE(questions.front().contains(QStringLiteral("Target Driver DLL Path")))
+        << questions.front().toStdString();
+    EXPECT_EQ(orvane->targetInterface(), simulator);
+    EXPECT_TRUE(simulator->isConnected());
+
+    ASSERT_TRUE(putTheLibraryInPlace());
+    questions.clear();
+    ASSERT_EQ(selectTarget(QStringLiteral("TI MSP430.dll Interface")), fet);
+    orvane->targetWindow()->action("TargetConnectSelected")->activate();
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
+    ASSERT_EQ(orvane->targetInterface(), fet);
+    EXPECT_TRUE(orvane->isTargetConnected());
+    EXPECT_EQ(orvane->targetInterface()->connectedName(), QStringLiteral("MSP430F149"));
+    EXPECT_FALSE(simulator->isConnected());
+}
+
+// Upgrade Firmware... ends with its result said: the Target Log comes forward and says it
+// finished; without the library a box says what to set. Clock Control's dialog
+// carries its own caption.
+TEST_F(TargetConnect, TheFirmwareUpgradeSaysItsEndAndClockControlItsName)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+    QObject* fet = selectTarget(QStringLiteral("TI MSP430.dll Interface"));
+    ASSERT_NE(fet, nullptr);
+    {
+        QMenu menu;
+        QAction* upgrade = contextEntry(menu, fet, QStringLiteral("Upgrade Firmware..."));
+        ASSERT_NE(upgrade, nullptr);
+        ASSERT_TRUE(upgrade->isEnabled());
+        upgrade->trigger();
+        ASSERT_EQ(questions.size(), 1) << questions.join('\n').toStdString();
+        EXPECT_TRUE(questions.front().contains(installedLibrary()));
+        EXPECT_TRUE(questions.front().contains(QStringLiteral("Target Driver DLL Path")));
+    }
+    ASSERT_TRUE(putTheLibraryInPlace());
+    auto* output = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow")));
+    ASSERT_NE(output, nullptr);
+    if (output->isVisible())
+        orvane->hideWindow(output);
+    ASSERT_FALSE(output->isVisible());
+    {
+        QMenu menu;
+        QAction* upgrade = contextEntry(menu, fet, QStringLiteral("Upgrade Firmware..."));
+        ASSERT_NE(upgrade, nullptr);
+        upgrade->trigger();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([output] { return output->isVisible(); }, 3000));
+    EXPECT_TRUE(targetLogText().endsWith(
+        QStringLiteral("Firmware upgrade of \"TI MSP430.dll Interface\" finished")))
+        << targetLogText().toStdString();
+
+    orvane->targetWindow()->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected()) << questions.join('\n').toStdString();
+    QAction* clock = command("ShowClockControl");
+    ASSERT_NE(clock, nullptr);
+    ASSERT_TRUE(clock->isEnabled());
+    clock->trigger();
+    EXPECT_EQ(dialogs, QStringList { QStringLiteral("ClockControlEditor: Clock Control") });
+}
+
+// F5 on a first start, with no target ever connected, says why nothing starts: in the
+// status bar and in the Output window, naming the Targets window.
+TEST_F(TargetConnect, AStartWithNoTargetToConnectSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+    ASSERT_NO_FATAL_FAILURE(build());
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !targetLogText().isEmpty(); }, 20000))
+        << questions.join('\n').toStdString();
+    EXPECT_TRUE(targetLogText().contains(QStringLiteral("Targets window")))
+        << targetLogText().toStdString();
+    const QString shown = main->vindleStatusBar()->lastText() + questions.join('\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("Targets window"))) << shown.toStdString();
+    auto* output = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow")));
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->isVisible());
+    EXPECT_EQ(main->ideState(), VindleWindow::Idle);
+}
+
+// File > Open > Open Solution... leaves the keyboard focus in the Project Explorer, where a
+// typed key cannot change a setting.
+TEST_F(TargetConnect, OpenSolutionLeavesTheFocusInTheProjectExplorer)
+{
+    startUp = std::make_unique<StartUp>(QStringList { QStringLiteral("orvane") }, install.path());
+    main = startUp->run(static_cast<VindleApplication*>(qApp));
+    ASSERT_NE(main, nullptr);
+    main->resize(1600, 1000);
+    main->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QAction* open = command("FileOpenSolution");
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isEnabled());
+    const QString solution = work.filePath(QStringLiteral("Sum.hzp"));
+    bool chosen = false;
+    QTimer::singleShot(0, main, [&] {
+        if (!QTest::qWaitFor(
+                [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }))
+            return;
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        dialog->selectFile(solution);
+        QMetaObject::invokeMethod(dialog, "accept");
+        chosen = true;
+    });
+    open->trigger();
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return theProjectSystem && theProjectSystem->hasSolution(); }));
+    QTest::qWait(200);
+    auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
+    ASSERT_NE(explorer, nullptr);
+    // The widget the window gives the keys to when it is active again.
+    QWidget* focus = main->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(explorer->isAncestorOf(focus) || explorer == focus)
+        << focus->metaObject()->className() << " " << focus->objectName().toStdString() << " in "
+        << (focus->parentWidget() ? focus->parentWidget()->metaObject()->className() : "");
+}
+
+} // namespace
