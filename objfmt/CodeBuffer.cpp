@@ -38,8 +38,11 @@ CodeBuffer::CodeBuffer(const std::string& path)
           QString::fromLocal8Bit(path.c_str()), AtomicFile::Kind::Output))
 {
     // An empty path or one that names a folder cannot become the output file.
-    if (path.empty() || !file->open(QIODevice::WriteOnly))
+    if (path.empty())
         throw HException("can't open " + path + " for writing.");
+    if (!file->open(QIODevice::WriteOnly))
+        throw HException(
+            "can't open " + path + " for writing: " + file->errorString().toStdString() + ".");
 }
 
 CodeBuffer::~CodeBuffer() = default;
@@ -76,7 +79,7 @@ void CodeBuffer::commit()
 {
     flushOutput();
     if (!file->commit())
-        throw HException("can't write " + outputPath);
+        throw HException("can't write " + outputPath + ": " + file->errorString().toStdString());
 }
 
 void LineCodeBuffer::setAddress(uint32_t address)

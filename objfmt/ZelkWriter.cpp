@@ -409,10 +409,10 @@ void ZelkWriter::saveToFile(const std::string& fileName)
     // or FIFO under the name takes the bytes directly.
     AtomicFile out(QString::fromLocal8Bit(fileName.c_str()), AtomicFile::Kind::Output);
     if (!out.open(QIODevice::WriteOnly))
-        throw HException("can't create file " + fileName);
+        throw HException("can't create file " + fileName + ": " + out.errorString().toStdString());
     const bool written = writeParts([&out](const unsigned char* bytes, size_t size) {
         return out.write(reinterpret_cast<const char*>(bytes), qint64(size)) == qint64(size);
     });
     if (!written || !out.commit())
-        throw HException("can't write file " + fileName);
+        throw HException("can't write file " + fileName + ": " + out.errorString().toStdString());
 }

@@ -46,8 +46,13 @@ void HLinker::writeExecutable(const std::string& path)
     writer.writeModule(outputModule);
     writer.checkFinished();
     AtomicFile file(QString::fromLocal8Bit(path.c_str()), AtomicFile::Kind::Output);
-    if (path.empty() || !file.open(QIODevice::WriteOnly)) {
+    if (path.empty()) {
         diagnostics.fatal("can't open " + path + " for writing.");
+        throw LinkerExit { 10 };
+    }
+    if (!file.open(QIODevice::WriteOnly)) {
+        diagnostics.fatal(
+            "can't open " + path + " for writing: " + file.errorString().toStdString() + ".");
         throw LinkerExit { 10 };
     }
     const bool written = writer.writeParts([&file](const unsigned char* bytes, size_t size) {
@@ -55,7 +60,7 @@ void HLinker::writeExecutable(const std::string& path)
             == static_cast<qint64>(size);
     });
     if (!written || !file.commit()) {
-        diagnostics.fatal("can't write " + path);
+        diagnostics.fatal("can't write " + path + ": " + file.errorString().toStdString());
         throw LinkerExit { 10 };
     }
 }

@@ -109,5 +109,6 @@ void HLinker::writeMap()
         || file.write(text.data(), static_cast<qint64>(text.size()))
             != static_cast<qint64>(text.size())
         || !file.commit())
-        throw HException("can't open " + mapFile + " for writing.");
+        throw HException(
+            "can't open " + mapFile + " for writing: " + file.errorString().toStdString() + ".");
 }

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -230,6 +231,14 @@ int runHex(int argc, const char* const* argv, std::ostream& err)
         extract(options, prefix, static_cast<int>(options.busWidth));
     } catch (const HException& e) {
         diagnostics.stream << diagnostics.programName << ": fatal: " << e.message << std::endl;
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // An input larger than the memory there is to hold its image.
+        diagnostics.stream << diagnostics.programName << ": fatal: out of memory reading "
+                           << *options.input << std::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        diagnostics.stream << diagnostics.programName << ": fatal: " << e.what() << std::endl;
         return 1;
     } catch (...) {
         diagnostics.stream << diagnostics.programName << ": fatal: unknown exception" << std::endl;
