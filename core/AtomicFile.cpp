@@ -54,31 +54,58 @@ long nameLimitOf(const QString& directory)
     return limit > 0 ? limit : NAME_MAX;
 }
 
-// A name beside the target that nothing holds, created new and locked for writing. The
-// kernel applies the umask to the mode, as it does for any created file. A temporary
-// that another save's sweep took between its creation and the lock is left to that sweep.
+// Creates the name new and locks it for writing: -1 with errno set when it is taken or cannot
+// be made. The kernel applies the umask to the mode, as it does for any created file. A
+// temporary that another save's sweep took between its creation and the lock is left to that
+// sweep.
+int createLocked(const QString& candidate)
+{
+    const QByteArray native = nativeName(candidate);
+    const int fd
+        = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat held { };
+    struct stat named { };
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
+        && ::lstat(native.constData(), &named) == 0 && held.st_ino == named.st_ino
+        && held.st_dev == named.st_dev)
+        return fd;
+    ::close(fd);
+    errno = EEXIST;
+    return -1;
+}
+
+// A name beside the target that nothing holds, created new and locked for writing. Every
+// save tries the file's first temporary name before any other, so a killed save left its
+// temporary there (unless it ran beside another save of the file): only when that name is
+// taken is the folder swept, which keeps a save into a folder of many files from reading
+// them all.
 int createBeside(const QString& target, QString* name)
 {
     const QString prefix = temporaryPrefix(target);
+    const QString first = prefix + QString(randomLength, QLatin1Char('0'));
+    int fd = createLocked(first);
+    if (fd < 0 && errno == EEXIST) {
+        removeStaleTemporaries(target);
+        fd = createLocked(first);
+    }
+    if (fd >= 0) {
+        *name = first;
+        return fd;
+    }
+    if (errno != EEXIST)
+        return -1;
+    // A save that runs now holds the first name.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = prefix + randomPart();
-        const QByteArray native = nativeName(candidate);
-        const int fd = ::open(
-            native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno != EEXIST)
-                return -1;
-            continue;
-        }
-        struct stat held { };
-        struct stat named { };
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
-            && ::lstat(native.constData(), &named) == 0 && held.st_ino == named.st_ino
-            && held.st_dev == named.st_dev) {
+        fd = createLocked(candidate);
+        if (fd >= 0) {
             *name = candidate;
             return fd;
         }
-        ::close(fd);
+        if (errno != EEXIST)
+            return -1;
     }
     errno = EEXIST;
     return -1;
@@ -227,7 +254,6 @@ bool AtomicFile::open(OpenMode mode)
         direct_ = true;
         return QIODevice::open((mode & Text) | WriteOnly | Unbuffered);
     }
-    removeStaleTemporaries(target_);
     descriptor_ = createBeside(target_, &temporary_);
     if (descriptor_ < 0) {
         fail(Failure::Open, systemErrorText(errno));

@@ -17,7 +17,9 @@
 //
 // The temporary is created new (never through a link), under a name of its own that begins
 // with temporaryPrefix(target), and is locked while it is written: a temporary that no
-// process holds is what a killed save left, and the next save of the file removes it.
+// process holds is what a killed save left. A save takes the file's first temporary name
+// when it is free; when it is taken, the save first removes the temporaries that no process
+// holds, so the next save of the file removes what a killed one left.
 class AtomicFile : public QIODevice {
 public:
     // The step that failed: opening means no byte was written anywhere; Refused means the
