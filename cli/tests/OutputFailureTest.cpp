@@ -104,3 +104,22 @@ TEST_F(OutputFailure, HexOnAnInputLargerThanItsMemorySaysSo)
 }
 
 } // namespace
+
+namespace {
+
+// The tools a build runs for every file save their outputs without Qt, so that none of them
+// pays for loading it at each start.
+TEST(ToolStart, TheToolsABuildRunsForEveryFileLoadNoQt)
+{
+    for (const char* tool : { "has", "ostrel", "dumrik", "hex" }) {
+        QProcess readelf;
+        readelf.start(QStringLiteral("readelf"), { "-d", programPath(tool) });
+        ASSERT_TRUE(readelf.waitForFinished(60000)) << tool;
+        ASSERT_EQ(readelf.exitCode(), 0) << tool;
+        const QString dynamic = QString::fromLocal8Bit(readelf.readAllStandardOutput());
+        ASSERT_TRUE(dynamic.contains("(NEEDED)")) << tool;
+        EXPECT_FALSE(dynamic.contains("libQt6")) << tool << ":\n" << dynamic.toStdString();
+    }
+}
+
+} // namespace
