@@ -1,5 +1,7 @@
 #include "tools/objutils/CodeExtractor.h"
 
+#include "platform/MappedFile.h"
+
 #include "core/HException.h"
 #include "objfmt/CodeBuffer.h"
 #include "objfmt/HByteStream.h"
@@ -97,12 +99,32 @@ void writeSection(ZelkSection* section, unsigned blank, int busWidth, Lanes& lan
 
 void extract(const HexArgParse& options, const std::string& prefix, int busWidth)
 {
-    // The executable is read, not mapped: a file cut while a mapping of it is walked kills
-    // the process, where a read sees a short file and says so.
-    HFileInputByteStream stream(*options.input);
-    ZelkMSP430Reader reader(stream.begin(), stream.end(), false);
+    // A large executable is mapped and given back as the reader passes it, so that only the
+    // image stays in memory; what cannot be mapped is read whole, with that read's errors.
+    // A mapped file that another process changes while it is walked is refused, as a read
+    // one is.
+    platform::MappedFile mapped;
+    std::unique_ptr<HFileInputByteStream> stream;
+    if (!mapped.open(*options.input))
+        stream = std::make_unique<HFileInputByteStream>(*options.input);
+    ZelkMSP430Reader reader(
+        stream ? stream->begin() : mapped.begin(), stream ? stream->end() : mapped.end(), false);
     reader.setImageOnly(true);
-    std::unique_ptr<ZelkModule, ModuleRelease> module(reader.read(false));
+    if (!stream)
+        reader.setPassedHook(
+            [&mapped](const unsigned char* position) { mapped.releaseBefore(position); });
+    const auto changed
+        = [&] { return HException(*options.input + ": the file changed while it was read"); };
+    std::unique_ptr<ZelkModule, ModuleRelease> module;
+    try {
+        module.reset(reader.read(false));
+    } catch (const HException&) {
+        if (mapped.changed())
+            throw changed();
+        throw;
+    }
+    if (mapped.changed())
+        throw changed();
     if (!module)
         throw HException("bad object file: no module in " + *options.input);
 
