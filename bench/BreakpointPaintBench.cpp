@@ -90,6 +90,34 @@ void paintWithManyBreakpoints(benchmark::State& state)
 // The painting alone, and with the window's 1,000 rows.
 BENCHMARK(paintWithManyBreakpoints)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// A Return typed at the end of a 100,000-line file, and the rows painted again: the new line
+// makes the editor forget the marks it painted, which should cost the painted rows, not the
+// whole file.
+void returnAtTheEndOfAHundredThousandLines(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+    VindleCodeEdit editor;
+    QStringList lines;
+    for (int i = 0; i < 100000; ++i)
+        lines << QStringLiteral("        add.w #%1, &total").arg(i);
+    editor.setText(lines.join('\n'));
+    editor.setPath(Path(dir.filePath("big.s")), false);
+    editor.resize(600, editor.lineHeight() * 60);
+    editor.show();
+    editor.setCaretPosition({ editor.buffer().lineCount() - 1, 0 });
+    QApplication::processEvents();
+    QImage image(editor.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        const int last = editor.buffer().lineCount() - 1;
+        editor.insertText(
+            { last, editor.buffer().lineText(last).size() }, QStringLiteral("\n"), true);
+        QPainter painter(&image);
+        editor.render(&painter);
+    }
+}
+BENCHMARK(returnAtTheEndOfAHundredThousandLines)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)

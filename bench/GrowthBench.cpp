@@ -423,4 +423,32 @@ BENCHMARK(DataLinesToExecutable)
 
 } // namespace
 
+// has writing its object into a folder that holds no other file, or 100,000 of them: the
+// save looks for what a killed save of the same file left, which should not cost a look at
+// every other file there.
+void AssembleIntoAFolderOfManyFiles(benchmark::State& state)
+{
+    Scratch scratch;
+    const std::string folder = scratch.path("many");
+    std::filesystem::create_directory(folder);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        std::ofstream(folder + "/f" + std::to_string(i) + ".hzo");
+    const std::string source = scratch.path("small.s");
+    writeText(source, " .code\nstart::\n jmp start\n");
+    for (auto _ : state) {
+        const ProcessRun run = runMeasured({ tool("has"), source, "-o", folder + "/small.hzo" });
+        if (!run.ok) {
+            state.SkipWithError("has failed");
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+    }
+}
+BENCHMARK(AssembleIntoAFolderOfManyFiles)
+    ->ArgName("files")
+    ->Arg(0)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // libraries, builds its settings and prints its usage, then ends; and a whole run of a
 // simulated program, from the start through loading, verifying and running it to the end of
 // the process. The same runs of mspdebug, where it is installed, are measured beside them.
+// And the assembler's start on a small source.
 
 #include "PeakRun.h"
 
@@ -64,6 +65,25 @@ void TamselHelp(benchmark::State& state)
     start(state, { ORV_BENCH_TAMSEL, "-help" });
 }
 BENCHMARK(TamselHelp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The assembler's start on a source of three lines, which every file of a build pays: the
+// libraries it loads weigh as much as the assembling.
+void HasSmallSource(benchmark::State& state)
+{
+    char folder[] = "/tmp/orv-startup-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::string source = std::string(folder) + "/small.s";
+    const std::string object = std::string(folder) + "/small.hzo";
+    std::ofstream(source) << " .code\nstart::\n jmp start\n";
+    start(state, { ORV_BENCH_HAS, source, "-o", object });
+    unlink(object.c_str());
+    unlink(source.c_str());
+    rmdir(folder);
+}
+BENCHMARK(HasSmallSource)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MspdebugHelp(benchmark::State& state)
 {

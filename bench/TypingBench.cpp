@@ -1,8 +1,8 @@
 // Typing as a user feels it, beside a plain editor: 200 characters typed with xdotool at the
-// end of a 100,000-line C file, into the main window as start-up builds it (its event filter,
-// its status bar and its command state) and into Geany, both on one Xvfb that this program
-// starts. For each, the CPU time its process spent from the first key to a second after the
-// last, measured the same way from the kernel's account of the process.
+// end of a 100,000-line C file, once letters and once lines of ten keys, into the main window as
+// start-up builds it (its event filter, its status bar and its command state) and into Geany, both
+// on one Xvfb that this program starts. For each, the CPU time its process spent from the first key
+// to a second after the last, measured the same way from the kernel's account of the process.
 
 #include "IdeBench.h"
 #include "core/Path.h"
@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -44,12 +45,19 @@ namespace {
 
 constexpr int keyCount = 200;
 
-std::string typedText()
+// Letters only, or lines: a Return every tenth key, where each new line costs what the
+// editor does when the number of lines changes.
+std::string typedText(bool lines)
 {
     std::string text;
     for (int i = 0; i < keyCount; ++i)
-        text += char('a' + i % 26);
+        text += lines && i % 10 == 9 ? '\n' : char('a' + i % 26);
     return text;
+}
+
+const char* kindOf(bool lines)
+{
+    return lines ? "lines" : "letters";
 }
 
 // The CPU time, in seconds, that every thread of the process has run so far.
@@ -235,8 +243,9 @@ Workload& workload()
 // keys stop (Geany's symbol update, the status bar) is part of typing too.
 constexpr int settleMilliseconds = 1000;
 
-double orvaneSeconds = -1;
-double geanySeconds = -1;
+// Indexed by the kind of text: letters, lines.
+double orvaneSeconds[2] = { -1, -1 };
+double geanySeconds[2] = { -1, -1 };
 
 // Runs the event loop, without spinning, for the time given.
 void idleFor(int milliseconds)
@@ -246,11 +255,23 @@ void idleFor(int milliseconds)
     loop.exec();
 }
 
+// The xdotool command that types the text: "type" drops a line feed and takes every word
+// after it as text, so a text of lines is typed as keys, each line feed a Return.
+std::vector<std::string> typingCommand(const std::string& text)
+{
+    if (text.find('\n') == std::string::npos)
+        return { "xdotool", "type", "--delay", "12", text };
+    std::vector<std::string> words { "xdotool", "key", "--delay", "12" };
+    for (char c : text)
+        words.push_back(c == '\n' ? std::string("Return") : std::string(1, c));
+    return words;
+}
+
 // Types the text with xdotool into the focused window while the event loop runs; false when
 // xdotool failed.
 bool typeIntoOurWindow(const std::string& text)
 {
-    const auto child = spawn({ "xdotool", "type", "--delay", "12", text }, false);
+    const auto child = spawn(typingCommand(text), false);
     if (!child)
         return false;
     QEventLoop loop;
@@ -270,6 +291,8 @@ bool typeIntoOurWindow(const std::string& text)
 
 void TypingInTheMainWindow(benchmark::State& state)
 {
+    const bool lines = state.range(0) != 0;
+    state.SetLabel(kindOf(lines));
     QTemporaryDir install;
     installUiDefinition(install.path());
     auto* application = static_cast<VindleApplication*>(qApp);
@@ -301,20 +324,28 @@ void TypingInTheMainWindow(benchmark::State& state)
     const QString before = editor->buffer().lineText(line);
     for (auto _ : state) {
         const double start = processCpuSeconds(getpid());
-        if (!typeIntoOurWindow(typedText())) {
+        if (!typeIntoOurWindow(typedText(lines))) {
             state.SkipWithError("xdotool could not type");
             return;
         }
         idleFor(settleMilliseconds);
-        orvaneSeconds = processCpuSeconds(getpid()) - start;
-        state.SetIterationTime(orvaneSeconds);
+        orvaneSeconds[lines] = processCpuSeconds(getpid()) - start;
+        state.SetIterationTime(orvaneSeconds[lines]);
     }
-    if (editor->buffer().lineText(line) != before + QString::fromStdString(typedText()))
+    QStringList typed;
+    for (int i = line; i < editor->buffer().lineCount(); ++i)
+        typed << editor->buffer().lineText(i);
+    if (typed.join('\n') != before + QString::fromStdString(typedText(lines)))
         state.SkipWithError("the keys did not all reach the editor");
-    state.counters["cpu_s_per_200_keys"] = orvaneSeconds;
+    state.counters["cpu_s_per_200_keys"] = orvaneSeconds[lines];
     window->hide();
 }
-BENCHMARK(TypingInTheMainWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TypingInTheMainWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Waits until the process has used less than 3 ms of CPU in each of two quarter seconds in
 // a row (a blinking caret costs a little), at most a minute: Geany opening the file.
@@ -332,6 +363,8 @@ void waitUntilIdle(pid_t pid)
 
 void TypingInGeany(benchmark::State& state)
 {
+    const bool lines = state.range(0) != 0;
+    state.SetLabel(kindOf(lines));
     if (!isInstalled("geany")) {
         state.SkipWithError("Geany is not installed (apt-get install geany): no peer to compare");
         return;
@@ -365,24 +398,29 @@ void TypingInGeany(benchmark::State& state)
     waitUntilIdle(geany->pid);
     for (auto _ : state) {
         const double start = processCpuSeconds(geany->pid);
-        if (!run({ "xdotool", "type", "--delay", "12", typedText() })) {
+        if (!run(typingCommand(typedText(lines)))) {
             state.SkipWithError("xdotool could not type");
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(settleMilliseconds));
-        geanySeconds = processCpuSeconds(geany->pid) - start;
-        state.SetIterationTime(geanySeconds);
+        geanySeconds[lines] = processCpuSeconds(geany->pid) - start;
+        state.SetIterationTime(geanySeconds[lines]);
     }
     // Geany marks a changed document's title with a star.
     const auto title = run({ "xdotool", "getwindowname", window });
     if (!title || title->find('*') == std::string::npos)
         state.SkipWithError("Geany's document did not change");
-    state.counters["cpu_s_per_200_keys"] = geanySeconds;
+    state.counters["cpu_s_per_200_keys"] = geanySeconds[lines];
     // Asked to end, Geany would ask whether to save the document.
     kill(geany->pid, SIGKILL);
     waitpid(geany->pid, nullptr, 0);
 }
-BENCHMARK(TypingInGeany)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TypingInGeany)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -408,9 +446,11 @@ int main(int argc, char** argv)
         } else {
             benchmark::RunSpecifiedBenchmarks();
             benchmark::Shutdown();
-            if (orvaneSeconds >= 0 && geanySeconds > 0)
-                std::printf("CPU for %d keys: orvane %.3f s, Geany %.3f s, ratio %.2f\n", keyCount,
-                    orvaneSeconds, geanySeconds, orvaneSeconds / geanySeconds);
+            for (int lines = 0; lines < 2; ++lines)
+                if (orvaneSeconds[lines] >= 0 && geanySeconds[lines] > 0)
+                    std::printf("CPU for %d keys of %s: orvane %.3f s, Geany %.3f s, ratio %.2f\n",
+                        keyCount, kindOf(lines), orvaneSeconds[lines], geanySeconds[lines],
+                        orvaneSeconds[lines] / geanySeconds[lines]);
         }
     }
     return status;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicSave.h"
+
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
@@ -7,36 +9,14 @@
 #include <functional>
 
 // Gives a file new content so that at every instant its name holds either the old or the
-// new whole content, also when the program is killed or the disk fills meanwhile: the
-// bytes go to a temporary file beside the target, which is flushed and synced to disk
-// before it is renamed over the target. What may stand under the name depends on whose file
-// it is (Kind). An existing target keeps its permissions, and its owner and group where this
-// process may give them (ownerKept() says); a new one gets the permissions of a newly
-// created file. Failures keep the system's words for their cause ("No space left on
-// device") in errorString().
-//
-// The temporary is created new (never through a link), under a name of its own that begins
-// with temporaryPrefix(target), and is locked while it is written: a temporary that no
-// process holds is what a killed save left, and the next save of the file removes it.
+// new whole content, also when the program is killed or the disk fills meanwhile: a
+// QIODevice over platform::AtomicSave, which says how (the temporary beside the target, its
+// lock, the sync and the rename) and what may stand under the name for each Kind. Failures
+// keep the system's words for their cause ("No space left on device") in errorString().
 class AtomicFile : public QIODevice {
 public:
-    // The step that failed: opening means no byte was written anywhere; Refused means the
-    // name holds something this file may not replace (errorString() says what), left alone.
-    enum class Failure { None, Open, Write, Refused };
-
-    enum class Kind {
-        // A file the program writes by itself (sessions, settings, lists, caches): a
-        // symbolic link, a second hard link or anything but a regular file under the name
-        // is left alone and the write refused.
-        Own,
-        // A document the user saves: a symbolic link is followed to the file it names; a
-        // device, FIFO or socket is refused.
-        Document,
-        // The output a user names to a command-line tool: as a document, except that a
-        // device, FIFO or socket (also through a link) is written directly, so that
-        // "-o /dev/null" discards.
-        Output,
-    };
+    using Failure = platform::AtomicSave::Failure;
+    using Kind = platform::AtomicSave::Kind;
 
     explicit AtomicFile(const QString& path, Kind kind = Kind::Own);
     // Removes the temporary file unless the content was committed.
@@ -62,34 +42,30 @@ public:
     bool restrictToOwner();
 
     // The file that receives the content: the path, or what its symbolic link names.
-    QString target() const { return target_; }
-    Failure failure() const { return failure_; }
+    QString target() const;
+    Failure failure() const
+    {
+        return modeFailure_ != Failure::None ? modeFailure_ : save_.failure();
+    }
     // After open: false when the replacement could not be given the existing file's owner
     // or group (another user's file); the caller may then rather write in place.
-    bool ownerKept() const { return ownerKept_; }
+    bool ownerKept() const { return save_.ownerKept(); }
     // True when the content goes straight to a device, FIFO or socket (Kind::Output).
-    bool isDirect() const { return direct_; }
+    bool isDirect() const { return save_.isDirect(); }
     // Without the sync the commit is quicker and a crash may lose the new content (never
     // leaving a cut file): for outputs that are simply made again.
-    void setSyncToDisk(bool sync) { sync_ = sync; }
+    void setSyncToDisk(bool sync) { save_.setSyncToDisk(sync); }
 
 protected:
     qint64 readData(char* data, qint64 size) override;
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
-    void fail(Failure step, const QString& cause);
-    void discard();
+    // Takes the save's words for what failed as this device's error string.
+    void takeSaveError();
 
-    QString path_;
-    QString target_;
-    QString temporary_;
-    Kind kind_;
-    int descriptor_ = -1;
-    Failure failure_ = Failure::None;
-    bool ownerKept_ = true;
-    bool direct_ = false;
-    bool sync_ = true;
+    platform::AtomicSave save_;
+    Failure modeFailure_ = Failure::None;
 };
 
 // Writes the bytes as the file's whole content through an AtomicFile. False with the cause

@@ -1,10 +1,7 @@
 #include "objfmt/CodeBuffer.h"
 
-#include "core/AtomicFile.h"
-#include "core/FileUtils.h"
 #include "core/HException.h"
-
-#include <QString>
+#include "platform/AtomicSave.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,12 +31,13 @@ void appendHexByte(std::string& text, uint8_t byte)
 
 CodeBuffer::CodeBuffer(const std::string& path)
     : outputPath(path)
-    , file(std::make_unique<AtomicFile>(
-          QString::fromLocal8Bit(path.c_str()), AtomicFile::Kind::Output))
+    , file(std::make_unique<platform::AtomicSave>(path, platform::AtomicSave::Kind::Output))
 {
     // An empty path or one that names a folder cannot become the output file.
-    if (path.empty() || !file->open(QIODevice::WriteOnly))
+    if (path.empty())
         throw HException("can't open " + path + " for writing.");
+    if (!file->open())
+        throw HException("can't open " + path + " for writing: " + file->errorText() + ".");
 }
 
 CodeBuffer::~CodeBuffer() = default;
@@ -62,7 +60,7 @@ void CodeBuffer::flushOutput()
 {
     // A failed write makes commit() fail, which reports it once.
     if (!output.empty())
-        file->write(output.data(), qint64(output.size()));
+        file->write(output.data(), output.size());
     output.clear();
 }
 
@@ -76,7 +74,7 @@ void CodeBuffer::commit()
 {
     flushOutput();
     if (!file->commit())
-        throw HException("can't write " + outputPath);
+        throw HException("can't write " + outputPath + ": " + file->errorText());
 }
 
 void LineCodeBuffer::setAddress(uint32_t address)

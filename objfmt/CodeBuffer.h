@@ -16,7 +16,9 @@
 #include <memory>
 #include <string>
 
-class AtomicFile;
+namespace platform {
+class AtomicSave;
+}
 
 class CodeBuffer {
 public:
@@ -57,7 +59,7 @@ private:
     void flushOutput();
 
     std::string outputPath;
-    std::unique_ptr<AtomicFile> file;
+    std::unique_ptr<platform::AtomicSave> file;
     std::string output;
 };
 

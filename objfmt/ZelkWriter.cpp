@@ -1,9 +1,9 @@
 #include "objfmt/ZelkWriter.h"
 
-#include "core/AtomicFile.h"
 #include "core/HException.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkObject.h"
+#include "platform/AtomicSave.h"
 
 #include <algorithm>
 #include <array>
@@ -407,12 +407,12 @@ void ZelkWriter::saveToFile(const std::string& fileName)
     checkFinished();
     // A new temporary of its own beside the file, renamed over it once whole; a device
     // or FIFO under the name takes the bytes directly.
-    AtomicFile out(QString::fromLocal8Bit(fileName.c_str()), AtomicFile::Kind::Output);
-    if (!out.open(QIODevice::WriteOnly))
-        throw HException("can't create file " + fileName);
+    platform::AtomicSave out(fileName, platform::AtomicSave::Kind::Output);
+    if (!out.open())
+        throw HException("can't create file " + fileName + ": " + out.errorText());
     const bool written = writeParts([&out](const unsigned char* bytes, size_t size) {
-        return out.write(reinterpret_cast<const char*>(bytes), qint64(size)) == qint64(size);
+        return out.write(reinterpret_cast<const char*>(bytes), size);
     });
     if (!written || !out.commit())
-        throw HException("can't write file " + fileName);
+        throw HException("can't write file " + fileName + ": " + out.errorText());
 }

@@ -1,5 +1,6 @@
 #include "core/AtomicFile.h"
 
+#include "core/tests/KilledSave.h"
 #include "testsupport/SmallDisk.h"
 
 #include <QDir>
@@ -238,30 +239,46 @@ TEST(AtomicFile, ADocumentRefusesANodeAndAToolsOutputWritesIntoIt)
 }
 
 // A killed save leaves its temporary; the next save of that file takes it away, and never
-// one that a running save holds.
+// one that a running save holds, nor another file's.
 TEST(AtomicFile, TheNextSaveRemovesTheTemporaryOfAKilledOne)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("main.c");
     ASSERT_TRUE(writeBytes(path, "old"));
-    const QString stale = temporaryPrefix(path) + "abc123";
-    ASSERT_TRUE(stale.startsWith(path + "."));
-    ASSERT_TRUE(writeBytes(stale, QByteArray(1 << 20, 'x')));
     const QString other = dir.filePath("other.c");
     ASSERT_TRUE(writeBytes(other, "other"));
-    const QString othersStale = temporaryPrefix(other) + "abc123";
-    ASSERT_TRUE(writeBytes(othersStale, "x"));
+    const QByteArray killedBytes(1 << 20, 'x');
+    ASSERT_TRUE(killedSave(path, killedBytes));
+    ASSERT_TRUE(killedSave(other, "x"));
+    QString othersStale;
+    int left = 0;
+    for (const QString& name : entriesOf(dir.path())) {
+        if (name.startsWith(QFileInfo(temporaryPrefix(other)).fileName()))
+            othersStale = dir.filePath(name);
+        if (name.startsWith(QFileInfo(temporaryPrefix(path)).fileName()))
+            ++left;
+    }
+    ASSERT_EQ(left, 1) << "the killed save left its temporary";
+    ASSERT_FALSE(othersStale.isEmpty());
 
-    AtomicFile running(path);
-    ASSERT_TRUE(running.open());
-    ASSERT_TRUE(replaceFileContents(path, "new"));
-    EXPECT_FALSE(QFileInfo::exists(stale));
-    EXPECT_TRUE(QFileInfo::exists(othersStale));
-    ASSERT_EQ(running.write("newer"), 5);
-    EXPECT_TRUE(running.commit()) << running.errorString().toStdString();
-    EXPECT_EQ(readBytes(path), "newer");
-    EXPECT_EQ(entriesOf(dir.path()),
-        (QStringList { "main.c", "other.c", QFileInfo(othersStale).fileName() }));
+    for (int run = 0; run < 2; ++run) {
+        // Again with a temporary that a second killed save left while the first one's stood.
+        if (run == 1) {
+            ASSERT_TRUE(killedSave(path, killedBytes));
+            ASSERT_TRUE(killedSave(path, killedBytes));
+        }
+        AtomicFile running(path);
+        ASSERT_TRUE(running.open());
+        ASSERT_TRUE(replaceFileContents(path, "new"));
+        for (const QString& name : entriesOf(dir.path()))
+            EXPECT_NE(readBytes(dir.filePath(name)), killedBytes) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(othersStale));
+        ASSERT_EQ(running.write("newer"), 5);
+        EXPECT_TRUE(running.commit()) << running.errorString().toStdString();
+        EXPECT_EQ(readBytes(path), "newer");
+        EXPECT_EQ(entriesOf(dir.path()),
+            (QStringList { "main.c", "other.c", QFileInfo(othersStale).fileName() }));
+    }
 }
 
 // A name at the file system's limit saves: its temporary gets a short name of its own.

@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/ProcessUtils.h"
 #include "core/tests/FileSizeLimit.h"
+#include "core/tests/KilledSave.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -200,8 +201,8 @@ TEST(FileUtils, CopyRemovesTheTemporaryAKilledCopyLeft)
     const QString source = dir.filePath("a");
     const QString destination = dir.filePath("b");
     ASSERT_TRUE(writeBytes(source, "new"));
-    const QString stale = temporaryPrefix(destination) + QStringLiteral("Kx3b9Q");
-    ASSERT_TRUE(writeBytes(stale, "part of an earlier cop"));
+    ASSERT_TRUE(killedSave(destination, "part of an earlier cop"));
+    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(copyFile(source, destination));
     EXPECT_EQ(readBytes(destination), "new");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({ "a", "b" }));

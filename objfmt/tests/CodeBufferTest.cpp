@@ -360,7 +360,8 @@ TEST_F(CodeBufferTest, AnOutputThatCannotBeCreatedIsAnError)
             createCodeBuffer(format, missing);
             ADD_FAILURE() << format;
         } catch (const HException& e) {
-            EXPECT_EQ(e.message, "can't open " + missing + " for writing.");
+            EXPECT_EQ(
+                e.message, "can't open " + missing + " for writing: No such file or directory.");
         }
     }
 }

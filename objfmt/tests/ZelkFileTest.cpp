@@ -670,7 +670,7 @@ TEST_F(ZelkFileTest, SavingWritesTheWholeFileOrNothing)
         writer.saveToFile(nowhere);
         FAIL();
     } catch (const HException& e) {
-        EXPECT_EQ(e.message, "can't create file " + nowhere);
+        EXPECT_EQ(e.message, "can't create file " + nowhere + ": No such file or directory");
     }
     EXPECT_FALSE(std::filesystem::exists(nowhere));
     releaseModulePool(module);

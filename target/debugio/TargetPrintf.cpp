@@ -272,56 +272,51 @@ void formatFloat(TargetPrintfSink& sink, const Spec& spec, char conversion, doub
 {
     const bool upper = conversion == 'E' || conversion == 'F' || conversion == 'G';
     const bool general = conversion == 'g' || conversion == 'G';
-    const int64_t precision = spec.hasPrecision ? spec.precision : 6;
+    int64_t precision = spec.hasPrecision ? spec.precision : 6;
+    // Under g the precision counts significant digits, and there is always at least one.
+    if (general && precision == 0)
+        precision = 1;
+
+    // The sign bit, not a comparison, decides: -0.0 and a negative NaN print their minus as
+    // the C library prints them.
+    char sign = 0;
+    if (std::signbit(value))
+        sign = '-';
+    else if (spec.plus)
+        sign = '+';
+    else if (spec.space)
+        sign = ' ';
 
     if (std::isnan(value) || std::isinf(value)) {
         // The words are printed whole: the precision counts digits, which they have none
-        // of, and zeros would not pad a word. An infinity keeps its sign as a number does.
+        // of, and zeros would not pad a word. They carry their sign as a number does.
         Spec wordSpec = spec;
         wordSpec.hasPrecision = false;
         wordSpec.zero = false;
         const char* word = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
         char text[5];
         size_t length = 0;
-        if (std::isinf(value)) {
-            if (value < 0)
-                text[length++] = '-';
-            else if (spec.plus)
-                text[length++] = '+';
-            else if (spec.space)
-                text[length++] = ' ';
-        }
+        if (sign)
+            text[length++] = sign;
         for (const char* c = word; *c; ++c)
             text[length++] = *c;
         formatText(sink, wordSpec, std::string_view(text, length));
         return;
     }
-    if (general && value == 0 && !spec.alt) {
-        formatText(sink, spec, "0");
-        return;
-    }
-
-    char sign = 0;
-    if (value < 0) {
-        sign = '-';
-        value = -value;
-    } else if (spec.plus) {
-        sign = '+';
-    } else if (spec.space) {
-        sign = ' ';
-    }
+    value = std::fabs(value);
 
     int binaryExponent = 0;
     std::frexp(value, &binaryExponent);
     const int estimate = (binaryExponent * 3) / 10;
+    // Zero's exponent is 0, which is below every precision: g prints it in fixed notation.
     const bool fixed = conversion == 'f' || conversion == 'F'
-        || (general && value >= 0.0001 && estimate < precision);
+        || (general && (value >= 0.0001 || value == 0) && estimate < precision);
 
     int64_t decimals = precision;
     if (general) {
         if (fixed) {
             decimals = precision - 1 - estimate;
-            if (estimate < 0 || value < 1)
+            if (estimate < 0 || (value < 1 && value != 0))
                 ++decimals;
         } else {
             decimals = precision - 1;

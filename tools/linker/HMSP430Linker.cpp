@@ -1,14 +1,11 @@
 #include "tools/linker/HMSP430Linker.h"
 
-#include "core/AtomicFile.h"
-#include "core/FileUtils.h"
 #include "core/HException.h"
 #include "objfmt/CodeBuffer.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkWriter.h"
+#include "platform/AtomicSave.h"
 #include "tools/linker/MSP430Optimizer.h"
-
-#include <QString>
 
 #include <iostream>
 
@@ -45,17 +42,20 @@ void HLinker::writeExecutable(const std::string& path)
     ZelkWriter writer;
     writer.writeModule(outputModule);
     writer.checkFinished();
-    AtomicFile file(QString::fromLocal8Bit(path.c_str()), AtomicFile::Kind::Output);
-    if (path.empty() || !file.open(QIODevice::WriteOnly)) {
+    platform::AtomicSave file(path, platform::AtomicSave::Kind::Output);
+    if (path.empty()) {
         diagnostics.fatal("can't open " + path + " for writing.");
         throw LinkerExit { 10 };
     }
+    if (!file.open()) {
+        diagnostics.fatal("can't open " + path + " for writing: " + file.errorText() + ".");
+        throw LinkerExit { 10 };
+    }
     const bool written = writer.writeParts([&file](const unsigned char* bytes, size_t size) {
-        return file.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(size))
-            == static_cast<qint64>(size);
+        return file.write(reinterpret_cast<const char*>(bytes), size);
     });
     if (!written || !file.commit()) {
-        diagnostics.fatal("can't write " + path);
+        diagnostics.fatal("can't write " + path + ": " + file.errorText());
         throw LinkerExit { 10 };
     }
 }

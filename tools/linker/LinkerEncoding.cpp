@@ -1,12 +1,8 @@
-#include "core/FileUtils.h"
-
-#include "core/AtomicFile.h"
 #include "core/HException.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
+#include "platform/AtomicSave.h"
 #include "tools/linker/HLinker.h"
-
-#include <QString>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,11 +99,8 @@ void HLinker::writeMap()
     }
     // Like every output, the map goes to a temporary file that replaces the named one
     // only when it is complete; a map that cannot be written fails the link.
-    AtomicFile file(QString::fromLocal8Bit(mapFile.c_str()), AtomicFile::Kind::Output);
+    platform::AtomicSave file(mapFile, platform::AtomicSave::Kind::Output);
     const std::string text = map.str();
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), static_cast<qint64>(text.size()))
-            != static_cast<qint64>(text.size())
-        || !file.commit())
-        throw HException("can't open " + mapFile + " for writing.");
+    if (!file.open() || !file.write(text.data(), text.size()) || !file.commit())
+        throw HException("can't open " + mapFile + " for writing: " + file.errorText() + ".");
 }

@@ -1,5 +1,7 @@
 #include "tools/objutils/CodeExtractor.h"
 
+#include "platform/MappedFile.h"
+
 #include "core/HException.h"
 #include "objfmt/CodeBuffer.h"
 #include "objfmt/HByteStream.h"
@@ -12,6 +14,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -96,12 +99,32 @@ void writeSection(ZelkSection* section, unsigned blank, int busWidth, Lanes& lan
 
 void extract(const HexArgParse& options, const std::string& prefix, int busWidth)
 {
-    // The executable is read, not mapped: a file cut while a mapping of it is walked kills
-    // the process, where a read sees a short file and says so.
-    HFileInputByteStream stream(*options.input);
-    ZelkMSP430Reader reader(stream.begin(), stream.end(), false);
+    // A large executable is mapped and given back as the reader passes it, so that only the
+    // image stays in memory; what cannot be mapped is read whole, with that read's errors.
+    // A mapped file that another process changes while it is walked is refused, as a read
+    // one is.
+    platform::MappedFile mapped;
+    std::unique_ptr<HFileInputByteStream> stream;
+    if (!mapped.open(*options.input))
+        stream = std::make_unique<HFileInputByteStream>(*options.input);
+    ZelkMSP430Reader reader(
+        stream ? stream->begin() : mapped.begin(), stream ? stream->end() : mapped.end(), false);
     reader.setImageOnly(true);
-    std::unique_ptr<ZelkModule, ModuleRelease> module(reader.read(false));
+    if (!stream)
+        reader.setPassedHook(
+            [&mapped](const unsigned char* position) { mapped.releaseBefore(position); });
+    const auto changed
+        = [&] { return HException(*options.input + ": the file changed while it was read"); };
+    std::unique_ptr<ZelkModule, ModuleRelease> module;
+    try {
+        module.reset(reader.read(false));
+    } catch (const HException&) {
+        if (mapped.changed())
+            throw changed();
+        throw;
+    }
+    if (mapped.changed())
+        throw changed();
     if (!module)
         throw HException("bad object file: no module in " + *options.input);
 
@@ -230,6 +253,14 @@ int runHex(int argc, const char* const* argv, std::ostream& err)
         extract(options, prefix, static_cast<int>(options.busWidth));
     } catch (const HException& e) {
         diagnostics.stream << diagnostics.programName << ": fatal: " << e.message << std::endl;
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // An input larger than the memory there is to hold its image.
+        diagnostics.stream << diagnostics.programName << ": fatal: out of memory reading "
+                           << *options.input << std::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        diagnostics.stream << diagnostics.programName << ": fatal: " << e.what() << std::endl;
         return 1;
     } catch (...) {
         diagnostics.stream << diagnostics.programName << ": fatal: unknown exception" << std::endl;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -377,6 +378,16 @@ int runDumrik(int argc, const char* const* argv, std::ostream& out, std::ostream
     } catch (const HException& e) {
         out.flush();
         diagnostics.stream << diagnostics.programName << ": fatal: " << e.message << " ["
+                           << options.input << "]" << std::endl;
+        return 1;
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        diagnostics.stream << diagnostics.programName << ": fatal: out of memory reading "
+                           << options.input << std::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        out.flush();
+        diagnostics.stream << diagnostics.programName << ": fatal: " << e.what() << " ["
                            << options.input << "]" << std::endl;
         return 1;
     } catch (...) {

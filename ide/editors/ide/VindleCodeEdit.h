@@ -153,6 +153,11 @@ private:
     VindlePopupMenu* includeFilesMenu_ = nullptr;
     VindlePopupMenu* gotoFunctionMenu_ = nullptr;
     Path sourceFile_;
+    // The lines whose flags hold a cached marker, as the rows were painted: a clear touches
+    // only these (widened by the lines added or removed since), not every line of the file.
+    mutable int markedFirst_ = -1;
+    mutable int markedLast_ = -1;
+    mutable int markedLineCount_ = 0;
 };
 
 // The editor the IDE opens HTML pages in: an IDE code editor of its own class, so the main

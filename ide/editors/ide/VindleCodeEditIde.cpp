@@ -26,6 +26,8 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -250,8 +252,14 @@ int VindleCodeEdit::lineMarkerKind(int line, const QCodeLine* record) const
     }
     if (record) {
         // The cache lives in the line's own flags; painting hands the record over.
-        auto* line = const_cast<QCodeLine*>(record);
-        line->flags = (line->flags & ~markerBits) | 0x80u | (static_cast<std::uint32_t>(kind) << 8);
+        auto* cached = const_cast<QCodeLine*>(record);
+        cached->flags
+            = (cached->flags & ~markerBits) | 0x80u | (static_cast<std::uint32_t>(kind) << 8);
+        if (markedFirst_ < 0 || line < markedFirst_)
+            markedFirst_ = line;
+        if (line > markedLast_)
+            markedLast_ = line;
+        markedLineCount_ = buffer().lineCount();
     }
     return kind;
 }
@@ -282,8 +290,15 @@ void VindleCodeEdit::linesChanged()
 void VindleCodeEdit::clearBreakpointMarks()
 {
     QCodeBuffer& b = buffer();
-    for (int i = 0; i < b.lineCount(); ++i)
-        b.setLineFlags(i, b.lineFlags(i) & ~markerBits);
+    if (markedFirst_ >= 0) {
+        // A line moves by at most the number of lines added or removed before it.
+        const int moved = std::abs(b.lineCount() - markedLineCount_);
+        const int first = std::max(markedFirst_ - moved, 0);
+        const int last = std::min(markedLast_ + moved, b.lineCount() - 1);
+        for (int i = first; i <= last; ++i)
+            b.setLineFlags(i, b.lineFlags(i) & ~markerBits);
+        markedFirst_ = markedLast_ = -1;
+    }
     // The margins on screen come from the painted rows: they show the marks as the
     // editor asks for them again only once every row is painted anew.
     repaintAll();

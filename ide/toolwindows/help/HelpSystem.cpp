@@ -14,6 +14,7 @@
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -296,7 +297,9 @@ void HelpSystem::indexPage(const QString& url, HelpContentsListItem* entry)
 
 void HelpSystem::saveCache()
 {
+    // The cache is made again whenever it is missing, so a crash may lose it: no sync.
     AtomicFile file(cachePath);
+    file.setSyncToDisk(false);
     if (!file.open(QIODevice::WriteOnly)) {
         // A link or a device in the cache's place is left alone, and said.
         if (file.failure() == AtomicFile::Failure::Refused)
@@ -305,7 +308,13 @@ void HelpSystem::saveCache()
                                        .arg(cachePath, file.errorString()));
         return;
     }
-    if (writeHelpCache(file, quickLinkList, *contentsList(), *indexList()))
+    // The cache is written field by field; gathered in memory first, it reaches the file in
+    // one write instead of a system call per field.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (writeHelpCache(buffer, quickLinkList, *contentsList(), *indexList())
+        && file.write(bytes) == bytes.size())
         file.commit();
 }
 
@@ -422,7 +431,10 @@ QString HelpSystem::readPage(const QString& path, HelpContentsListItem* entry)
 
     if (modified) {
         // The page is replaced whole or not at all: a failed write leaves it as it was.
+        // Not synced: a page whose new text a crash loses keeps its old text, and the next
+        // index generation, which the missing cache brings about, rewrites it.
         AtomicFile out(path);
+        out.setSyncToDisk(false);
         if (out.open(QIODevice::WriteOnly)) {
             out.write(text.toLatin1());
             out.commit();

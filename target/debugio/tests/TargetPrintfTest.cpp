@@ -175,6 +175,24 @@ TEST(TargetPrintf, OrdinaryFloatingPointAgreesWithTheCLibrary)
     }
 }
 
+TEST(TargetPrintf, SignedZerosNansAndTheSmallestPrecisionOfGAgreeWithTheCLibrary)
+{
+    // The values where a sign comes from the sign bit rather than a comparison, and where g's
+    // precision of 0 means one significant digit.
+    const char* formats[] = { "%f", "%+f", "% f", "%e", "%+.1e", "%g", "%+g", "% g", "%.0g",
+        "%#.0g", "%#g", "%.3g", "%5g|", "%-5g|", "%05g", "%+08.2f", "%F", "%G", "%07g|" };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = { 0.0, -0.0, nan, -nan, inf, -inf, 1.5, 1.6, -7.2e-7, 123.4 };
+    for (const char* format : formats) {
+        for (double value : values) {
+            char expected[128];
+            std::snprintf(expected, sizeof expected, format, value);
+            EXPECT_EQ(print(format, { D(value) }), expected) << format << " of " << value;
+        }
+    }
+}
+
 TEST(TargetPrintf, StarWidthAndPrecisionAgreeWithTheCLibrary)
 {
     char expected[64];
@@ -217,7 +235,7 @@ TEST(TargetPrintf, OwnConversions)
         { "%5%", I(0), "    %" },
         { "%y", I(0), "y" },
         // Floating point by its own rules: exponent estimated from the binary exponent,
-        // rounding by adding half a unit, no sign on infinities and NaNs.
+        // rounding by adding half a unit.
         { "%e", D(12345.678), "1.234568e+04" },
         { "%E", D(-0.00012), "-1.200000E-04" },
         { "%.3e", D(1e100), "1.000e+100" },

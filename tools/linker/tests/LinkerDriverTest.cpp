@@ -190,11 +190,13 @@ TEST_F(LinkerDriver, OutputsThatCannotBeCreatedFailWithStatusTen)
     for (const std::string format : { "hzx", "hex" }) {
         RunResult r = link(sample({ "-F" + format, "-o", nowhere }));
         EXPECT_EQ(r.status, 10) << format;
-        EXPECT_EQ(r.err, "ostrel: fatal: can't open " + nowhere + " for writing.\n");
+        EXPECT_EQ(r.err,
+            "ostrel: fatal: can't open " + nowhere + " for writing: No such file or directory.\n");
     }
     RunResult map = link(sample({ "-M" + nowhere, "-o", dir.path("out.hzx") }));
     EXPECT_EQ(map.status, 10);
-    EXPECT_EQ(map.err, "ostrel: fatal: can't open " + nowhere + " for writing.\n");
+    EXPECT_EQ(map.err,
+        "ostrel: fatal: can't open " + nowhere + " for writing: No such file or directory.\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.hzx")));
 }
 

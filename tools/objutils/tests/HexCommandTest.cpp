@@ -317,8 +317,21 @@ TEST_F(HexCommandTest, AnInputChangedWhileItIsReadIsRefused)
 {
     const std::string name = binary("hex");
     const std::string input = folder.path("changing.hzx");
-    for (const char* how : { "shrink", "grow" }) {
-        writeFile(input, readFile(prog));
+    // A large executable too, which hex maps: cut to half, the pages past the new end are
+    // gone from under the mapping.
+    ModuleBuilder large;
+    large.section("CODE", kindCode);
+    large.label("start");
+    large.bytes(std::vector<uint8_t>(64 << 10, 0x5A));
+    large.save(folder.path("large.hzo"));
+    const Outcome linked = link({ folder.path("large.hzo"), "-TCODE=4000", "-GCODE=RXL", "-o",
+        folder.path("ref-large.hzx") });
+    ASSERT_EQ(linked.status, 0) << linked.err << linked.out;
+    const std::string largeProg = folder.path("ref-large.hzx");
+    ASSERT_GT(readFile(largeProg).size(), 256u << 10);
+    for (const auto& [how, original] : { std::pair<const char*, std::string> { "shrink", prog },
+             { "grow", prog }, { "shrink", largeProg }, { "grow", largeProg } }) {
+        writeFile(input, readFile(original));
         ::setenv("ORV_CHANGE_ON_READ", input.c_str(), 1);
         ::setenv("ORV_CHANGE_HOW", how, 1);
         ::setenv("LD_PRELOAD", ORV_CHANGE_ON_READ_SHIM, 1);
@@ -326,12 +339,12 @@ TEST_F(HexCommandTest, AnInputChangedWhileItIsReadIsRefused)
         ::unsetenv("LD_PRELOAD");
         ::unsetenv("ORV_CHANGE_ON_READ");
         ::unsetenv("ORV_CHANGE_HOW");
-        EXPECT_NE(readFile(input).size(), readFile(prog).size()) << how << ": the input stayed";
+        EXPECT_NE(readFile(input).size(), readFile(original).size()) << how << ": the input stayed";
         EXPECT_EQ(outcome.status, 1) << how;
         EXPECT_EQ(
             outcome.err, name + ": fatal: " + input + ": the file changed while it was read\n")
             << how;
-        EXPECT_EQ(outputs(), std::set<std::string>({ "changing.hzx" })) << how;
+        EXPECT_EQ(outputs(), std::set<std::string>({ "changing.hzx", "large.hzo" })) << how;
     }
 }
 

@@ -389,6 +389,44 @@ TEST_F(IdeEditorFixture, MarginMarkersComeFromTheBreakpointWindowAndAreCachedUnt
     EXPECT_EQ(breakpoints.set, QStringList { "3=2" });
 }
 
+TEST_F(IdeEditorFixture, AChangeOfTheLineCountDropsEveryCachedMarkerWhereverTheLinesMoved)
+{
+    VindleCodeEdit editor;
+    editor.setText(QStringList(2000, QStringLiteral("x")).join('\n'));
+    editor.setPath(Path(dir.filePath("m.c")), false);
+    auto cachedLines = [&] {
+        QList<int> lines;
+        for (int i = 0; i < editor.buffer().lineCount(); ++i)
+            if (editor.buffer().lineFlags(i) & 0x80)
+                lines << i;
+        return lines;
+    };
+    auto paint = [&](int first, int last) {
+        for (int i = first; i <= last; ++i)
+            editor.lineMarkerKind(i, editor.buffer().line(i));
+    };
+    struct Case {
+        const char* what;
+        QCodeBufferPosition at;
+        QString text;
+    };
+    const Case cases[] = {
+        { "lines added above the painted rows", { 0, 0 }, QStringLiteral("\n\n\n") },
+        { "lines added below them", { 1999, 0 }, QStringLiteral("\n\n") },
+        { "a line added among them", { 1010, 0 }, QStringLiteral("\n") },
+    };
+    for (const Case& c : cases) {
+        paint(1000, 1040);
+        ASSERT_EQ(cachedLines().size(), 41) << c.what;
+        editor.insertText(c.at, c.text, true);
+        EXPECT_EQ(cachedLines(), QList<int>()) << c.what;
+    }
+    // Lines taken away above the painted rows move them up.
+    paint(1000, 1040);
+    editor.deleteText({ 0, 0 }, { 5, 0 }, true);
+    EXPECT_EQ(cachedLines(), QList<int>());
+}
+
 TEST_F(IdeEditorFixture, ATemplateExpandsUnderItsNameWithTheCaretAtItsMarker)
 {
     EnvironmentSettings::current()->codeTemplates->setValue(
