@@ -110,8 +110,8 @@ void returnAtTheEndOfAHundredThousandLines(benchmark::State& state)
     QImage image(editor.size(), QImage::Format_RGB32);
     for (auto _ : state) {
         const int last = editor.buffer().lineCount() - 1;
-        editor.insertText(
-            { last, editor.buffer().lineText(last).size() }, QStringLiteral("\n"), true);
+        editor.insertText({ last, static_cast<int>(editor.buffer().lineText(last).size()) },
+            QStringLiteral("\n"), true);
         QPainter painter(&image);
         editor.render(&painter);
     }

@@ -317,6 +317,7 @@ TEST_F(HelpManual, TheIndexHoldsTheWordsOfThePagesTextAndNotOfTheirCode)
     }
     EXPECT_TRUE(codeOnly.isEmpty())
         << codeOnly.size() << " keywords only in code: " << codeOnly.join(' ').toStdString();
+}
 
 // Help > Quick Links lists the manual's quick links; choosing one shows its page.
 TEST_F(HelpManual, TheHelpMenuHoldsTheManualsQuickLinks)
