@@ -1,5 +1,7 @@
 #include "core/AtomicFile.h"
 
+#include "platform/AtomicSave.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -25,6 +27,10 @@ QString fromNative(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
+
+// The two sides name the same steps and kinds in the same order.
+static_assert(int(AtomicFile::Failure::Refused) == int(platform::AtomicSave::Failure::Refused));
+static_assert(int(AtomicFile::Kind::Output) == int(platform::AtomicSave::Kind::Output));
 
 } // namespace
 
@@ -54,20 +60,41 @@ QString systemErrorText(int code)
 }
 
 AtomicFile::AtomicFile(const QString& path, Kind kind)
-    : save_(nativeString(path), kind)
+    : save_(std::make_unique<platform::AtomicSave>(
+        nativeString(path), static_cast<platform::AtomicSave::Kind>(kind)))
 {
+}
+
+AtomicFile::Failure AtomicFile::failure() const
+{
+    return modeFailure_ != Failure::None ? modeFailure_ : static_cast<Failure>(save_->failure());
+}
+
+bool AtomicFile::ownerKept() const
+{
+    return save_->ownerKept();
+}
+
+bool AtomicFile::isDirect() const
+{
+    return save_->isDirect();
+}
+
+void AtomicFile::setSyncToDisk(bool sync)
+{
+    save_->setSyncToDisk(sync);
 }
 
 AtomicFile::~AtomicFile() = default;
 
 QString AtomicFile::target() const
 {
-    return fromNative(save_.target());
+    return fromNative(save_->target());
 }
 
 void AtomicFile::takeSaveError()
 {
-    setErrorString(QString::fromLocal8Bit(save_.errorText().c_str()));
+    setErrorString(QString::fromLocal8Bit(save_->errorText().c_str()));
 }
 
 bool AtomicFile::open(OpenMode mode)
@@ -78,7 +105,7 @@ bool AtomicFile::open(OpenMode mode)
         return false;
     }
     modeFailure_ = Failure::None;
-    if (!save_.open()) {
+    if (!save_->open()) {
         takeSaveError();
         return false;
     }
@@ -92,7 +119,7 @@ qint64 AtomicFile::readData(char*, qint64)
 
 qint64 AtomicFile::writeData(const char* data, qint64 size)
 {
-    if (!save_.write(data, static_cast<std::size_t>(size))) {
+    if (!save_->write(data, static_cast<std::size_t>(size))) {
         takeSaveError();
         return -1;
     }
@@ -101,7 +128,7 @@ qint64 AtomicFile::writeData(const char* data, qint64 size)
 
 void AtomicFile::cancel()
 {
-    save_.cancel();
+    save_->cancel();
     if (isOpen())
         QIODevice::close();
 }
@@ -117,7 +144,7 @@ bool AtomicFile::commit(const BeforeReplace& beforeReplace)
             *error = cause.toLocal8Bit().toStdString();
             return false;
         };
-    const bool committed = save_.commit(before);
+    const bool committed = save_->commit(before);
     if (!committed)
         takeSaveError();
     if (isOpen())
@@ -127,7 +154,7 @@ bool AtomicFile::commit(const BeforeReplace& beforeReplace)
 
 bool AtomicFile::restrictToOwner()
 {
-    if (save_.restrictToOwner())
+    if (save_->restrictToOwner())
         return true;
     takeSaveError();
     return false;

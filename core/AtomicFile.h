@@ -1,12 +1,15 @@
 #pragma once
 
-#include "platform/AtomicSave.h"
-
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+namespace platform {
+class AtomicSave;
+}
 
 // Gives a file new content so that at every instant its name holds either the old or the
 // new whole content, also when the program is killed or the disk fills meanwhile: a
@@ -15,8 +18,15 @@
 // keep the system's words for their cause ("No space left on device") in errorString().
 class AtomicFile : public QIODevice {
 public:
-    using Failure = platform::AtomicSave::Failure;
-    using Kind = platform::AtomicSave::Kind;
+    // The step that failed: opening means no byte was written anywhere; Refused means the
+    // name holds something this file may not replace (errorString() says what), left alone.
+    // As platform::AtomicSave::Failure.
+    enum class Failure { None, Open, Write, Refused };
+
+    // Whose file it is, as platform::AtomicSave::Kind says: Own, a file the program writes
+    // by itself, never through a link; Document, a document the user saves, through a link to
+    // the file it names; Output, a tool's output, which writes a device or FIFO directly.
+    enum class Kind { Own, Document, Output };
 
     explicit AtomicFile(const QString& path, Kind kind = Kind::Own);
     // Removes the temporary file unless the content was committed.
@@ -43,18 +53,15 @@ public:
 
     // The file that receives the content: the path, or what its symbolic link names.
     QString target() const;
-    Failure failure() const
-    {
-        return modeFailure_ != Failure::None ? modeFailure_ : save_.failure();
-    }
+    Failure failure() const;
     // After open: false when the replacement could not be given the existing file's owner
     // or group (another user's file); the caller may then rather write in place.
-    bool ownerKept() const { return save_.ownerKept(); }
+    bool ownerKept() const;
     // True when the content goes straight to a device, FIFO or socket (Kind::Output).
-    bool isDirect() const { return save_.isDirect(); }
+    bool isDirect() const;
     // Without the sync the commit is quicker and a crash may lose the new content (never
     // leaving a cut file): for outputs that are simply made again.
-    void setSyncToDisk(bool sync) { save_.setSyncToDisk(sync); }
+    void setSyncToDisk(bool sync);
 
 protected:
     qint64 readData(char* data, qint64 size) override;
@@ -64,7 +71,7 @@ private:
     // Takes the save's words for what failed as this device's error string.
     void takeSaveError();
 
-    platform::AtomicSave save_;
+    std::unique_ptr<platform::AtomicSave> save_;
     Failure modeFailure_ = Failure::None;
 };
 

@@ -122,7 +122,7 @@ void MemoryWindow::saveToBinary()
         return;
     AtomicFile file(name, AtomicFile::Kind::Document);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        reportError(QStringLiteral("can't open %1 for writing.").arg(name));
+        reportError(QStringLiteral("can't open %1 for writing: %2.").arg(name, file.errorString()));
 }
 
 void MemoryWindow::saveToSRecord()

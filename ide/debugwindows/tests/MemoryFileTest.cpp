@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -169,7 +171,8 @@ TEST_F(MemoryFiles, AReadOnlyFileIsRefusedAndAFileThatCannotBeMadeIsReported)
         chosen = scratchPath("plain/dump.out");
         (memory.get()->*save)();
         ASSERT_EQ(questions.size(), 1);
-        EXPECT_TRUE(questions.first().contains("can't open " + chosen + " for writing."))
+        EXPECT_TRUE(questions.first().contains(
+            "can't open " + chosen + " for writing: " + QString::fromLocal8Bit(strerror(ENOTDIR))))
             << questions.first().toStdString();
     }
     EXPECT_EQ(fileBytes(scratchPath("plain")), "");
