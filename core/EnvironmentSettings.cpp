@@ -132,12 +132,13 @@ bool EnvironmentSettings::storeTakesWrites()
     return false;
 }
 
-void EnvironmentSettings::checkStoreWritten()
+void EnvironmentSettings::checkStoreWritten(const QString& key)
 {
     store->sync();
     if (store->status() == QSettings::NoError)
         return;
-    qWarning("EnvironmentSettings: cannot store the settings in %s", qPrintable(path));
+    qWarning("EnvironmentSettings: cannot store the setting \"%s\" in %s", qPrintable(key),
+        qPrintable(path));
     tellStoreProblem(QStringLiteral("it cannot be written"));
 }
 
@@ -176,7 +177,7 @@ void EnvironmentSettings::writeValue(const PropertyClass* definition, const QStr
     store->setValue(definition->name(), text);
     // Written at once, so a store that refuses the write is noticed while the user can
     // still act on it; the cached value and the signals stand either way.
-    checkStoreWritten();
+    checkStoreWritten(definition->name());
     emit settingChanged(definition->name());
 }
 
@@ -207,7 +208,7 @@ void EnvironmentSettings::removeValue(const PropertyClass* definition)
         return;
     }
     store->remove(definition->name());
-    checkStoreWritten();
+    checkStoreWritten(definition->name());
 }
 
 void EnvironmentSettings::addValue(PropertyValue* value)

@@ -140,8 +140,8 @@ private:
     // False (and said once) when the store may not be written; from then on the changes
     // are kept for the session only.
     bool storeTakesWrites();
-    // Syncs the store, saying once when that failed.
-    void checkStoreWritten();
+    // Syncs the store after a change of the setting key, saying once when that failed.
+    void checkStoreWritten(const QString& key);
     void tellStoreProblem(const QString& cause);
 
     QString path;

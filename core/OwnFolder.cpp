@@ -33,7 +33,9 @@ int walk(const QString& base, const QString& relative, bool create, QString* ref
     }
     int fd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT || create)
+        // The user's own folder is the user's to fix; only the names below it are looked at
+        // when nothing is made.
+        if (create)
             *refusal = inTheWay(base, errno);
         return -1;
     }
