@@ -10,6 +10,7 @@
 #include "core/FileUtils.h"
 #include "core/GlobalMacros.h"
 #include "core/HException.h"
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
@@ -297,11 +298,14 @@ void System::setTargetProperty(const QString& assignment)
 
 void System::runScriptFile(const Path& file)
 {
-    QFile f(file.toString());
-    if (!f.open(QIODevice::ReadOnly))
-        throw HException(std::string("cannot open script file \"") + file.ascii() + "\"");
-    const QString text = QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
-    f.close();
+    // Only a regular file of a script's size: a FIFO would hold the loader until some
+    // writer came, a device would be read without end.
+    QByteArray bytes;
+    QString why;
+    if (!readOwnFile(file.toString(), &bytes, &why, 16 * 1024 * 1024))
+        throw HException(std::string("cannot open script file \"") + file.ascii() + "\""
+            + (why.isEmpty() ? std::string() : ": " + why.toStdString()));
+    const QString text = QString::fromUtf8(bytes) + QLatin1Char('\n');
     scriptSystem.evaluate(text, true);
 }
 

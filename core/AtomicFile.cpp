@@ -232,3 +232,47 @@ bool keepBackupOf(const QString& path, const QString& backup, QString* error)
         out.cancel();
     return ok;
 }
+
+bool appendToOwnFile(const QString& path, QByteArrayView bytes, QString* error)
+{
+    const auto failed = [error](const QString& cause) {
+        if (error)
+            *error = cause;
+        return false;
+    };
+    const QByteArray native = nativeName(path);
+    const int fd = ::open(native.constData(),
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int code = errno;
+        const QString refusal = ownFileRefusal(path);
+        return failed(refusal.isEmpty() ? systemErrorText(code) : refusal);
+    }
+    struct stat status { };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink > 1) {
+        ::close(fd);
+        return failed(S_ISREG(status.st_mode)
+                ? QStringLiteral("it has another hard link, which is left alone")
+                : QStringLiteral("it is a device, FIFO or socket, not a regular file"));
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            return failed(systemErrorText(code));
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return failed(systemErrorText(code));
+    }
+    if (::close(fd) != 0)
+        return failed(systemErrorText(errno));
+    return true;
+}

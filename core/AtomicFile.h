@@ -103,3 +103,10 @@ QString ownFileRefusal(const QString& path);
 
 // Removes the temporaries of target that no save holds any more: those a killed save left.
 void removeStaleTemporaries(const QString& target);
+
+// Adds the bytes at the end of a file the program writes by itself (a log, an index),
+// creating it when missing, under the rules of Kind::Own: a symbolic link, a second hard
+// link or anything but a regular file under the name is left alone and the write refused;
+// a FIFO is never waited on. The bytes are synced before it returns. False with the cause
+// in error.
+bool appendToOwnFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);

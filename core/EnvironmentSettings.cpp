@@ -1,9 +1,15 @@
 #include "core/EnvironmentSettings.h"
 
 #include "core/AtomicFile.h"
+#include "core/OwnFolder.h"
 #include "core/ProductIdentity.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,20 +66,88 @@ void EnvironmentPropertyValue::remove()
         store->removeValue(propertyClass());
 }
 
-EnvironmentSettings::EnvironmentSettings()
-    : store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-        QString::fromUtf8(makerName()), QString::fromUtf8(productName())))
-    , refusal(ownFileRefusal(store->fileName()))
+namespace {
+
+// A name that holds something else than a regular file (also through a link): reading it
+// would wait for a FIFO's writer or read a device without end.
+bool isUnreadableStore(const QString& path)
 {
-    if (!refusal.isEmpty())
-        qWarning("EnvironmentSettings: %s is not written: %s", qPrintable(store->fileName()),
-            qPrintable(refusal));
+    struct stat status { };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+QString userSettingsPath()
+{
+    // Made here, since a settings object reads its file as it is made.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QLatin1Char('/') + QString::fromUtf8(makerName()) + QLatin1Char('/')
+        + QString::fromUtf8(productName()) + QStringLiteral(".ini");
+}
+
+std::unique_ptr<QSettings> openUserSettings()
+{
+    // A store that cannot be read is not looked into: its reader gets no values.
+    if (isUnreadableStore(userSettingsPath()))
+        return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+        QString::fromUtf8(makerName()), QString::fromUtf8(productName()));
+}
+
+EnvironmentSettings::EnvironmentSettings()
+    : path(userSettingsPath())
+{
+    const QString configHome = QFileInfo(QFileInfo(path).absolutePath()).absolutePath();
+    refusal = ownFolderRefusal(configHome, QString::fromUtf8(makerName()));
+    if (refusal.isEmpty())
+        refusal = ownFileRefusal(path);
+    // The session then starts from the defaults.
+    store = openUserSettings();
+    Q_ASSERT(store->fileName().isEmpty() || store->fileName() == path);
+    if (!refusal.isEmpty()) {
+        qWarning(
+            "EnvironmentSettings: %s is not written: %s", qPrintable(path), qPrintable(refusal));
+        // The program says this as it starts.
+        problemTold = true;
+    }
     currentSettings = this;
 }
 
 QString EnvironmentSettings::storeFileName() const
 {
-    return store->fileName();
+    return path;
+}
+
+bool EnvironmentSettings::storeTakesWrites()
+{
+    if (!refusal.isEmpty())
+        return false;
+    // Replaced by a link or a node while the program ran: left alone from now on.
+    const QString found = ownFileRefusal(path);
+    if (found.isEmpty())
+        return true;
+    refusal = found;
+    tellStoreProblem(refusal);
+    return false;
+}
+
+void EnvironmentSettings::checkStoreWritten(const QString& key)
+{
+    store->sync();
+    if (store->status() == QSettings::NoError)
+        return;
+    qWarning("EnvironmentSettings: cannot store the setting \"%s\" in %s", qPrintable(key),
+        qPrintable(path));
+    tellStoreProblem(QStringLiteral("it cannot be written"));
+}
+
+void EnvironmentSettings::tellStoreProblem(const QString& cause)
+{
+    if (problemTold)
+        return;
+    problemTold = true;
+    emit storeProblem(QStringLiteral("The settings are not saved in %1: %2").arg(path, cause));
 }
 
 EnvironmentSettings::~EnvironmentSettings()
@@ -95,7 +169,7 @@ QString EnvironmentSettings::keyPrefix()
 
 void EnvironmentSettings::writeValue(const PropertyClass* definition, const QString& text)
 {
-    if (!refusal.isEmpty()) {
+    if (!storeTakesWrites()) {
         unwritten.insert(definition->name(), text);
         emit settingChanged(definition->name());
         return;
@@ -103,10 +177,7 @@ void EnvironmentSettings::writeValue(const PropertyClass* definition, const QStr
     store->setValue(definition->name(), text);
     // Written at once, so a store that refuses the write is noticed while the user can
     // still act on it; the cached value and the signals stand either way.
-    store->sync();
-    if (store->status() != QSettings::NoError)
-        qWarning("EnvironmentSettings: cannot store the setting \"%s\" in %s",
-            qPrintable(definition->name()), qPrintable(store->fileName()));
+    checkStoreWritten(definition->name());
     emit settingChanged(definition->name());
 }
 
@@ -132,15 +203,12 @@ bool EnvironmentSettings::hasStoredValue(const PropertyClass* definition) const
 
 void EnvironmentSettings::removeValue(const PropertyClass* definition)
 {
-    if (!refusal.isEmpty()) {
+    if (!storeTakesWrites()) {
         unwritten.insert(definition->name(), std::nullopt);
         return;
     }
     store->remove(definition->name());
-    store->sync();
-    if (store->status() != QSettings::NoError)
-        qWarning("EnvironmentSettings: cannot remove the setting \"%s\" from %s",
-            qPrintable(definition->name()), qPrintable(store->fileName()));
+    checkStoreWritten(definition->name());
 }
 
 void EnvironmentSettings::addValue(PropertyValue* value)

@@ -16,6 +16,12 @@
 class QSettings;
 class EnvironmentSettings;
 
+// The user's settings store: where it stands, and a settings object over it that reads it
+// only when it is a regular file (a FIFO there would keep the reader waiting for a writer),
+// empty otherwise.
+QString userSettingsPath();
+std::unique_ptr<QSettings> openUserSettings();
+
 // One environment setting: its text is read from the store on first use, cached, and
 // written through when it changes.
 class EnvironmentPropertyValue : public QObject, public PropertyValue {
@@ -115,6 +121,9 @@ public:
 
 signals:
     void settingChanged(const QString& key);
+    // Said once in a session: a write of the store failed or was refused after the start
+    // (what stands in the way at the start is storeRefusal()). The text names the file.
+    void storeProblem(const QString& text);
 
 protected:
     // Creates a definition and its value, both kept until the settings object goes.
@@ -128,8 +137,17 @@ private:
         const QString& group, const QString& noun, bool editing, bool debug, bool fullScreen);
 
     // Declared so that the Properties list goes before the values it points to.
+    // False (and said once) when the store may not be written; from then on the changes
+    // are kept for the session only.
+    bool storeTakesWrites();
+    // Syncs the store after a change of the setting key, saying once when that failed.
+    void checkStoreWritten(const QString& key);
+    void tellStoreProblem(const QString& cause);
+
+    QString path;
     std::unique_ptr<QSettings> store;
     QString refusal;
+    bool problemTold = false;
     // What the program changed while the store is not written; no text is a removed one.
     QMap<QString, std::optional<QString>> unwritten;
     std::vector<std::unique_ptr<PropertyClass>> definitions;

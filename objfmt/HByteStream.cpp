@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 HByteStream::HByteStream(uint32_t increment, uint32_t initialCapacity)
     : increment(increment)
@@ -114,13 +116,21 @@ void HByteStream::grow(size_t newCapacity)
 HFileInputByteStream::HFileInputByteStream(const std::string& fileName)
     : HByteStream(1024, 1024)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fileName.c_str(), "rb"), std::fclose);
-    if (!file)
+    // Opened without waiting: a FIFO with no writer would otherwise hold the program.
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(
+        descriptor < 0 ? nullptr : ::fdopen(descriptor, "rb"), std::fclose);
+    if (!file) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         throw HException("can't open file " + fileName);
+    }
     // A directory or a device has no size to read whole.
     struct stat status { };
-    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
+    if (fstat(fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))
         throw HException("can't read file " + fileName);
+    if (!S_ISREG(status.st_mode))
+        throw HException("can't read file " + fileName + ": it is not a regular file");
     long size = -1;
     if (std::fseek(file.get(), 0, SEEK_END) == 0)
         size = std::ftell(file.get());

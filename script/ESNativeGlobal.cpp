@@ -3,13 +3,18 @@
 #include "script/ESContext.h"
 #include "script/ESException.h"
 
-#include <QFile>
+#include "core/OwnFolder.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+// Larger than any script; a file past it is not read into memory.
+constexpr qint64 maxScriptSize = 16 * 1024 * 1024;
 
 enum GlobalId { IdEval = 1, IdParseInt, IdParseFloat, IdIsNaN, IdIsFinite, IdLoad };
 
@@ -198,10 +203,17 @@ bool ESNativeGlobal::loadFile(ESContext* context, const QString& path)
 
 ESNativeGlobal::LoadOutcome ESNativeGlobal::runFile(ESContext* context, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return LoadOutcome::NotOpened;
-    QByteArray bytes = file.readAll();
+    // Only a regular file of a script's size is run: a FIFO would hold the engine until
+    // some writer came, a device would be read without end.
+    QByteArray bytes;
+    QString why;
+    if (!readOwnFile(path, &bytes, &why, maxScriptSize)) {
+        const QFileInfo info(path);
+        if (!info.exists() || (info.isFile() && info.size() <= maxScriptSize))
+            return LoadOutcome::NotOpened;
+        reportError(QStringLiteral("load: ") + path + QStringLiteral(": ") + why);
+        return LoadOutcome::Failed;
+    }
     const int zero = int(bytes.indexOf('\0'));
     if (zero >= 0)
         bytes.truncate(zero);

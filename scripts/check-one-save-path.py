@@ -2,8 +2,10 @@
 """Checks that the product writes its files one way: through core/AtomicFile.
 
 A file opened for writing with truncation (QSaveFile, QIODevice::Truncate, a QFile opened
-WriteOnly, fopen "w" or "a", std::ofstream, O_TRUNC) writes through a link planted in its place, replaces a device by a
-file and leaves a cut file when the program is killed or the disk fills. core/AtomicFile is
+WriteOnly, fopen "w" or "a", std::ofstream, O_TRUNC) writes through a link planted in its
+place, replaces a device by a file and leaves a cut file when the program is killed or the
+disk fills; one opened for appending (QIODevice::Append, O_APPEND, std::ios::app) writes
+through a link or a second hard link and waits for a FIFO's reader. core/AtomicFile is
 the one save path that refuses or handles each of these; every other write of a product
 source is a fault unless the allow-list below names it with its reason.
 
@@ -28,6 +30,9 @@ WRITES = [
     ("fopen for writing", re.compile(r"\bfopen\s*\([^;]*?,\s*\"[^\"]*[wa][^\"]*\"")),
     ("std::ofstream", re.compile(r"\b(?:std::)?ofstream\b")),
     ("O_TRUNC", re.compile(r"\bO_TRUNC\b")),
+    ("an append", re.compile(r"\b(?:QIODevice|QFile|QFileDevice|OpenModeFlag)::Append\b")),
+    ("O_APPEND", re.compile(r"\bO_APPEND\b")),
+    ("std::ios::app", re.compile(r"\b(?:std::)?ios(?:_base)?::app\b")),
 ]
 
 # A QFile (or QCheckedFile) declared by name, and that name opened for writing: WriteOnly

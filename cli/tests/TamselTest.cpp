@@ -20,6 +20,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -593,4 +595,45 @@ TEST(Example, MspdebugSimulatorComputesTheSameSum)
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     EXPECT_TRUE(out.contains("00200: 37 00")) << out.toStdString();
+}
+
+// A script file, or one it loads, that is a FIFO keeps the loader waiting for no writer: it
+// is refused with its name. A delay it cannot sleep as asked is refused too.
+TEST(Tamsel, ScriptsRefuseFifosAndDelaysThatCannotBeSlept)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.path() + "/fifo.js";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case {
+        QByteArray script;
+        QString error;
+    };
+    const Case cases[] = {
+        { "TargetInterface.delay(1e10);\n",
+            "error: line 1: delay: bad argument 10000000000: the count of milliseconds is larger "
+            "than 4294967295\n\n" },
+        { "TargetInterface.delay(Infinity);\n",
+            "error: line 1: delay: bad argument Infinity: the count of milliseconds is larger "
+            "than 4294967295\n\n" },
+        { "TargetInterface.delay(NaN);\n",
+            "error: line 1: delay: bad argument NaN: the count of milliseconds is not a "
+            "number\n\n" },
+        { "TargetInterface.readBinary('fifo.js');\n",
+            "error: line 1: readBinary: fifo.js: it is not a regular file\n\n" },
+        { "if (!load('fifo.js')) throw new Error('not loaded');\n",
+            "load: fifo.js: it is not a "
+            "regular file\nerror: not "
+            "loaded\n\n" },
+    };
+    for (const Case& c : cases) {
+        writeFile(
+            dir.path() + "/bad.js", "Loader.SetTarget('sim'); Loader.ConnectTarget(); " + c.script);
+        const ProgramRun bad = runProgram("tamsel", { "-quiet", "-script", "bad.js" }, dir.path());
+        EXPECT_EQ(bad.status, 1) << c.script.toStdString();
+        EXPECT_EQ(bad.err, c.error) << c.script.toStdString();
+    }
+    const ProgramRun direct = runProgram("tamsel", { "-quiet", "-script", "fifo.js" }, dir.path());
+    EXPECT_EQ(direct.status, 1);
+    EXPECT_EQ(
+        direct.err, "error: cannot open script file \"fifo.js\": it is not a regular file\n\n");
 }

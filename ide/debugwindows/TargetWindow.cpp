@@ -1,6 +1,7 @@
 #include "ide/debugwindows/TargetWindow.h"
 
 #include "core/AtomicFile.h"
+#include "core/EnvironmentSettings.h"
 
 #include "core/FileUtils.h"
 #include "core/GlobalMacros.h"
@@ -211,9 +212,7 @@ TargetInterface* TargetWindow::selectedTarget() const
 QString TargetWindow::userTargetsFile()
 {
     // Beside the user's settings file.
-    const QSettings store(QSettings::IniFormat, QSettings::UserScope,
-        QString::fromUtf8(makerName()), QString::fromUtf8(productName()));
-    return QFileInfo(store.fileName()).absolutePath() + QStringLiteral("/targets.xml");
+    return QFileInfo(userSettingsPath()).absolutePath() + QStringLiteral("/targets.xml");
 }
 
 void TargetWindow::load()

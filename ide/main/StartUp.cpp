@@ -411,6 +411,9 @@ VindleWindow* StartUp::run(VindleApplication* application)
     if (!settings->storeRefusal().isEmpty())
         window->noteInOutput(QStringLiteral("The settings are not saved in %1: %2")
                                  .arg(settings->storeFileName(), settings->storeRefusal()));
+    // A store refused later in the session is said there too, once.
+    QObject::connect(settings.get(), &EnvironmentSettings::storeProblem, window,
+        [shown = window](const QString& text) { shown->noteInOutput(text); });
     QApplication::processEvents(QEventLoop::AllEvents, 100);
     // The first keys typed go to the active code editor, or to the main window when none
     // is open: never to a tool window that took the focus while it was made.

@@ -99,24 +99,21 @@ constexpr const char* confirmedRootsKey = "SourceControl/CVSConfirmedRoots";
 
 QStringList confirmedRoots()
 {
-    const QSettings store(QSettings::IniFormat, QSettings::UserScope,
-        QString::fromUtf8(makerName()), QString::fromUtf8(productName()));
-    return store.value(QLatin1String(confirmedRootsKey)).toStringList();
+    return openUserSettings()->value(QLatin1String(confirmedRootsKey)).toStringList();
 }
 
 void confirmRoot(const QString& root)
 {
     if (root.isEmpty() || CVSInterface::isTrustedRoot(root))
         return;
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(makerName()),
-        QString::fromUtf8(productName()));
     // A link, a second hard link or a device in the settings file's place is left alone, as
     // the settings store leaves it (and says so at start-up): the root is then not kept.
-    if (!ownFileRefusal(store.fileName()).isEmpty())
+    if (!ownFileRefusal(userSettingsPath()).isEmpty())
         return;
-    QStringList roots = store.value(QLatin1String(confirmedRootsKey)).toStringList();
+    const std::unique_ptr<QSettings> store = openUserSettings();
+    QStringList roots = store->value(QLatin1String(confirmedRootsKey)).toStringList();
     roots.append(root);
-    store.setValue(QLatin1String(confirmedRootsKey), roots);
+    store->setValue(QLatin1String(confirmedRootsKey), roots);
 }
 
 // Runs the login dialog on a root; the accepted root, or none when the user cancelled.

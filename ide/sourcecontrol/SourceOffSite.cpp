@@ -131,11 +131,10 @@ bool waitForServer(int waited)
 // per server whether that may be, and the answer is kept in the user's own settings.
 bool allowPlainLogin(const QByteArray& server)
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(makerName()),
-        QString::fromUtf8(productName()));
+    const std::unique_ptr<QSettings> store = openUserSettings();
     const QString key = QStringLiteral("SourceControl/SOSPlainLogin/")
         + QString::fromLatin1(server.toPercentEncoding());
-    const QVariant kept = store.value(key);
+    const QVariant kept = store->value(key);
     if (kept.isValid())
         return kept.toBool();
     VindleMessageBox box(QStringLiteral("Plain Login"),
@@ -148,8 +147,8 @@ bool allowPlainLogin(const QByteArray& server)
     const bool yes = runModalDialog(&box) == VindleMessageBox::Yes;
     // A link, a second hard link or a device in the settings file's place is left alone, as
     // the settings store leaves it (and says so at start-up): the answer is then not kept.
-    if (ownFileRefusal(store.fileName()).isEmpty())
-        store.setValue(key, yes);
+    if (ownFileRefusal(userSettingsPath()).isEmpty())
+        store->setValue(key, yes);
     return yes;
 }
 

@@ -1,6 +1,7 @@
 #include "ide/sourcecontrol/VisualSourceSafe.h"
 
 #include "core/AtomicFile.h"
+#include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
 #include "core/Path.h"
 #include "core/ProductIdentity.h"
@@ -74,13 +75,12 @@ void showDatabaseError(VssDatabase* database, const QString& caption)
 
 QStringList sourceSafeDatabases(QMap<QString, QString>& folders)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(makerName()),
-        QString::fromUtf8(productName()));
-    settings.beginGroup(QStringLiteral("SourceSafe/Databases"));
+    const std::unique_ptr<QSettings> settings = openUserSettings();
+    settings->beginGroup(QStringLiteral("SourceSafe/Databases"));
     QStringList names;
-    for (const QString& name : settings.childKeys()) {
+    for (const QString& name : settings->childKeys()) {
         names.append(name);
-        folders.insert(name, settings.value(name).toString());
+        folders.insert(name, settings->value(name).toString());
     }
     return names;
 }

@@ -8,6 +8,7 @@
 #include "core/BuildSystem.h"
 #include "core/GlobalMacros.h"
 #include "core/HException.h"
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 #include "core/ProcessUtils.h"
 #include "core/ProjectElement.h"
@@ -18,7 +19,10 @@
 #include "script/ESNativeObject.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -95,11 +99,16 @@ template <class T> struct ArrayBuffer {
 
 ESValue readBinaryFile(ESContext* context, const QString& name)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return esUndefinedValue;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    // Only a regular file, opened without waiting for a FIFO's writer and read up to the
+    // largest transfer; a file that cannot be opened gives undefined.
+    QByteArray bytes;
+    QString why;
+    if (!readOwnFile(name, &bytes, &why, maxScriptTransfer)) {
+        const QFileInfo info(name);
+        if (!info.exists() || (info.isFile() && info.size() <= maxScriptTransfer))
+            return esUndefinedValue;
+        context->throwError(QStringLiteral("readBinary: %1: %2").arg(name, why));
+    }
     return context->newArrayFromBytes(
         reinterpret_cast<const uint8_t*>(bytes.constData()), int(bytes.size()));
 }
@@ -262,13 +271,23 @@ void TargetInterface::call(
         break;
     }
     case Delay: {
-        // A negative count would wrap to a sleep of weeks.
+        // A negative count would wrap to a sleep of weeks, one past the largest the sleep
+        // takes (or no number at all) to some other sleep than the one asked for.
+        const double number = context->toNumberValue(a0);
         const double milliseconds = context->toIntegerValue(a0);
-        if (milliseconds < 0)
+        const auto refuse = [&](const QString& why) {
             context->throwRuntimeError(context->rangeErrorClass->constructorObject,
-                QStringLiteral("delay: bad argument %1: the count of milliseconds is negative")
-                    .arg(context->toString(ESValue::fromNumber(milliseconds))));
-        sleepMs(context->toInteger(a0));
+                QStringLiteral("delay: bad argument %1: %2")
+                    .arg(context->toString(ESValue::fromNumber(number)), why));
+        };
+        if (std::isnan(number))
+            refuse(QStringLiteral("the count of milliseconds is not a number"));
+        if (milliseconds < 0)
+            refuse(QStringLiteral("the count of milliseconds is negative"));
+        if (milliseconds > double(std::numeric_limits<uint32_t>::max()))
+            refuse(QStringLiteral("the count of milliseconds is larger than %1")
+                       .arg(std::numeric_limits<uint32_t>::max()));
+        sleepMs(uint32_t(milliseconds));
         break;
     }
     case Message:

@@ -2,6 +2,7 @@
 // the question before closing.
 #include "ide/editors/code/CodeEdit.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "ide/editors/code/CodeEditPrompts.h"
 #include "ide/editors/code/CodeEditUndo.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -114,8 +116,11 @@ bool CodeEdit::writeDocument(const QString& name, bool* savedElsewhere)
     if (!writeDocumentFile(name, bytes, &result)) {
         if (!result.folderUnwritable) {
             warning(documentWriteWarning(name, result.error, result.failure)
-                + (result.keptCopy.isEmpty()
-                        ? QString()
+                + (result.keptCopy.isEmpty() ? QString()
+                        : result.keptFromCutSave
+                        ? QStringLiteral("\n\nAn earlier save of it was cut short; its last "
+                                         "whole content is kept in %1")
+                              .arg(result.keptCopy)
                         : QStringLiteral("\n\nIts previous content is kept in %1")
                               .arg(result.keptCopy)));
             return false;
@@ -138,9 +143,12 @@ bool CodeEdit::writeDocument(const QString& name, bool* savedElsewhere)
         return false;
     }
     if (!result.keptCopy.isEmpty()) {
-        const QString text = QStringLiteral("%1 was saved in place; its previous content is "
-                                            "kept in %2")
-                                 .arg(name, result.keptCopy);
+        const QString text = result.keptFromCutSave
+            ? QStringLiteral("%1 was saved in place; an earlier save of it was cut short, and "
+                             "its last whole content from before that is kept in %2")
+                  .arg(name, result.keptCopy)
+            : QStringLiteral("%1 was saved in place; its previous content is kept in %2")
+                  .arg(name, result.keptCopy);
         emit message(text);
         tellUser(CodeEditMessage::Information, QStringLiteral("Save"), text);
     }
@@ -174,6 +182,28 @@ bool CodeEdit::save()
         if (answer != 1)
             return false;
         toggleReadOnly();
+        if (!isWriteProtected(name))
+            continue;
+        // The protection stays (another user's file, a read-only file system): asking
+        // again would not change it, so the user is told why and offered another place.
+        const QString cause = setFileWritable(name, true) ? QStringLiteral("it is still not "
+                                                                           "writable for you")
+                                                          : systemErrorText(errno);
+        if (!isWriteProtected(name))
+            continue;
+        CodeEditMessage refused;
+        refused.parent = this;
+        refused.icon = CodeEditMessage::Warning;
+        refused.caption = QStringLiteral("Save of Read-Only File");
+        refused.text = QStringLiteral("The write protection of %1 cannot be removed: %2.\n\n"
+                                      "You can save the file in a different location.")
+                           .arg(name, cause);
+        refused.buttons = { QStringLiteral("Save &As"), QStringLiteral("&Cancel") };
+        refused.defaultButton = 0;
+        refused.escapeButton = 1;
+        emit message(QStringLiteral("Can't save %1: its write protection cannot be removed: %2")
+                         .arg(name, cause));
+        return askCodeEditMessage(refused) == 0 && saveAs();
     }
     bool savedElsewhere = false;
     if (!writeDocument(name, &savedElsewhere))

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/FileUtils.h"
+#include "core/OwnFolder.h"
 #include "ide/editors/code/QCodeBuffer.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,7 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -270,6 +272,109 @@ bool writeWholeAt(int fd, const QByteArray& bytes)
     return true;
 }
 
+// The kept copies of a document: the base name (inPlaceCopyName) for the first, then the
+// base followed by "." and a number for each later in-place save that began from a whole
+// file. While such a save rewrites the document, a marker beside them (the base followed
+// by ".saving") names the copy that holds the last whole content: a marker that is still
+// there at the next save means the previous one was cut short and may have left the file
+// mixed, so that copy is kept and no copy is made of the possibly mixed file.
+QString keptCopyNumbered(const QString& base, int number)
+{
+    return number == 0 ? base : base + QLatin1Char('.') + QString::number(number);
+}
+
+QString savingMarkerOf(const QString& base)
+{
+    return base + QStringLiteral(".saving");
+}
+
+// The numbers of the copies of base that exist, lowest first.
+QList<int> keptCopyNumbers(const QString& base)
+{
+    const QFileInfo info(base);
+    const QString start = info.fileName();
+    QList<int> numbers;
+    const QStringList names
+        = QDir(info.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!name.startsWith(start))
+            continue;
+        if (name == start) {
+            numbers << 0;
+            continue;
+        }
+        bool isNumber = false;
+        const int number = name.mid(start.size() + 1).toInt(&isNumber);
+        if (isNumber && number > 0 && name.mid(start.size() + 1) == QString::number(number))
+            numbers << number;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// The copy a marker names, when the marker is there and the copy too.
+QString copyOfCutSave(const QString& base)
+{
+    QByteArray named;
+    if (!readOwnFile(savingMarkerOf(base), &named, nullptr, 64))
+        return QString();
+    bool isNumber = false;
+    const int number = QString::fromLatin1(named.trimmed()).toInt(&isNumber);
+    if (!isNumber || number < 0)
+        return QString();
+    const QString copy = keptCopyNumbered(base, number);
+    return QFileInfo(copy).isFile() ? copy : QString();
+}
+
+// Once a save has completed and is synced, the file is whole again: only the copy that
+// holds the content before it stays.
+void dropOtherCopies(const QString& base, const QString& kept)
+{
+    ::unlink(QFile::encodeName(savingMarkerOf(base)).constData());
+    for (const int number : keptCopyNumbers(base)) {
+        const QString copy = keptCopyNumbered(base, number);
+        if (copy != kept)
+            ::unlink(QFile::encodeName(copy).constData());
+    }
+}
+
+bool writeOwnCopy(const QString& path, const QByteArray& bytes, QString* error)
+{
+    AtomicFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.restrictToOwner()
+        && file.write(bytes) == bytes.size() && file.commit();
+    if (!written)
+        *error = path + QStringLiteral(": ") + file.errorString();
+    return written;
+}
+
+// Keeps the old content whole before the file is rewritten: the copy that holds the last
+// whole content of the file, made now unless a cut save left one. Empty on failure, with
+// why in error.
+QString keepWholeContent(
+    const QString& path, const QByteArray& old, bool* cutBefore, QString* error)
+{
+    const QString base = inPlaceCopyName(path);
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // The copy holds the user's text: it is theirs alone, in a folder of theirs alone.
+    const QString refusal = makeOwnFolder(dataHome, QStringLiteral("orvane/kept"), true);
+    if (!refusal.isEmpty()) {
+        *error = refusal;
+        return QString();
+    }
+    QString copy = copyOfCutSave(base);
+    *cutBefore = !copy.isEmpty();
+    if (*cutBefore)
+        return copy;
+    const QList<int> numbers = keptCopyNumbers(base);
+    const int number = numbers.isEmpty() ? 0 : numbers.last() + 1;
+    copy = keptCopyNumbered(base, number);
+    if (!writeOwnCopy(copy, old, error)
+        || !writeOwnCopy(savingMarkerOf(base), QByteArray::number(number), error))
+        return QString();
+    return copy;
+}
+
 // The old content first goes whole to a copy on disk; only then is the file itself
 // rewritten. Room for a longer text is claimed before its first byte is written, so a
 // full disk usually fails with the file untouched; a write that still fails puts the
@@ -278,7 +383,7 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, DocumentWrite* r
 {
     result->failure = AtomicFile::Failure::Write;
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         result->error = systemErrorText(errno);
         result->failure = AtomicFile::Failure::Open;
@@ -292,17 +397,10 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, DocumentWrite* r
         ::close(fd);
         return false;
     }
-    const QString copy = inPlaceCopyName(path);
+    bool cutBefore = false;
     QString copyError;
-    // The copy holds the user's text: it is theirs alone, in a folder of theirs alone.
-    const QString folder = QFileInfo(copy).path();
-    AtomicFile copyFile(copy);
-    const bool kept = QDir().mkpath(folder)
-        && QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-        && copyFile.open(QIODevice::WriteOnly) && copyFile.restrictToOwner()
-        && copyFile.write(old) == old.size() && copyFile.commit();
-    copyError = copyFile.errorString();
-    if (!kept) {
+    const QString copy = keepWholeContent(path, old, &cutBefore, &copyError);
+    if (copy.isEmpty()) {
         result->error = copyError.isEmpty() ? systemErrorText(EACCES) : copyError;
         result->failure = AtomicFile::Failure::Open;
         result->folderUnwritable = true;
@@ -310,6 +408,8 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, DocumentWrite* r
         return false;
     }
     result->keptCopy = copy;
+    result->keptFromCutSave = cutBefore;
+    const QString base = inPlaceCopyName(path);
     const auto failed = [&](int code) {
         result->error = systemErrorText(code);
         return false;
@@ -331,16 +431,26 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, DocumentWrite* r
         code = errno;
     }
     if (!ok) {
-        // The old bytes fit where they stood before.
-        writeWholeAt(fd, old);
-        (void)::ftruncate(fd, old.size());
-        ::fsync(fd);
+        // The old bytes fit where they stood before; put back whole and synced, the file
+        // is as it was, and the copy of a cut save still holds the last whole content.
+        const bool restored
+            = writeWholeAt(fd, old) && ::ftruncate(fd, old.size()) == 0 && ::fsync(fd) == 0;
         ::close(fd);
+        if (restored && !cutBefore)
+            ::unlink(QFile::encodeName(savingMarkerOf(base)).constData());
         return failed(code);
     }
     if (::close(fd) != 0)
         return failed(errno);
+    dropOtherCopies(base, copy);
     return true;
+}
+
+bool hasOtherNames(const QString& file)
+{
+    struct stat status { };
+    return ::stat(QFile::encodeName(file).constData(), &status) == 0 && S_ISREG(status.st_mode)
+        && status.st_nlink > 1;
 }
 
 bool folderTakesFiles(const QString& file)
@@ -359,8 +469,11 @@ QString inPlaceCopyName(const QString& path)
             .left(8));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/orvane/kept");
+    // Room is left for the longest name beside it: the marker of a save in progress.
+    const QString marker = QStringLiteral(".saving");
     return nameWithSuffix(
-        folder + QLatin1Char('/') + QFileInfo(absolute).fileName(), QLatin1Char('-') + tag);
+        folder + QLatin1Char('/') + QFileInfo(absolute).fileName(), QLatin1Char('-') + tag + marker)
+        .chopped(marker.size());
 }
 
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, DocumentWrite* result)
@@ -385,9 +498,10 @@ bool writeDocumentFile(const QString& path, const QByteArray& bytes, DocumentWri
         }
         return report(false, file.errorString(), file.failure());
     }
-    if (!file.ownerKept() && fileIsWritable(target)) {
+    if ((!file.ownerKept() || hasOtherNames(target)) && fileIsWritable(target)) {
         // Another user's file that this user may write: a replacement would be this
-        // user's, so the file keeps its owner by being rewritten.
+        // user's, so the file keeps its owner by being rewritten. A file with several hard
+        // links is rewritten too, so that every name of it has the new text.
         file.cancel();
         return writeInPlace(target, bytes, result);
     }

@@ -82,9 +82,13 @@ struct DocumentWrite {
     // The cause of a failure, in the system's words where it gave them.
     QString error;
     AtomicFile::Failure failure = AtomicFile::Failure::None;
-    // Set when the document was rewritten in place (its folder takes no new file, or a
-    // replacement could not keep its owner): where its previous content is kept.
+    // Set when the document was rewritten in place (its folder takes no new file, a
+    // replacement could not keep its owner or its other hard links): where its previous
+    // content is kept.
     QString keptCopy;
+    // The copy was left by an earlier in-place save that was cut short: the file may have
+    // been mixed since, and keptCopy holds its last whole content from before that save.
+    bool keptFromCutSave = false;
     // The folder takes no new file and no copy of the old content could be kept, so
     // nothing was written: the document can only be saved elsewhere.
     bool folderUnwritable = false;
@@ -99,7 +103,8 @@ struct DocumentWrite {
 // any failure, with the file and its backups left as they were.
 //
 // Where nothing can be created beside the file (a folder the user cannot write, the file
-// itself writable), or a replacement would not keep the file's owner, the old content is
+// itself writable), a replacement would not keep the file's owner, or the file has other
+// hard links that a replacement would leave with the old text, the old content is
 // first kept whole and synced in inPlaceCopyName(path), and the new content is then
 // written over the file where it stands and synced; a failure there puts the old content
 // back. Without a place for that copy nothing is written (folderUnwritable).
@@ -108,7 +113,8 @@ bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* er
     AtomicFile::Failure* failure = nullptr);
 
 // Where a document rewritten in place keeps its previous content: a file of the user's own
-// data folder, named after the document and its whole path.
+// data folder, named after the document and its whole path. Later copies add "." and a
+// number; once an in-place save has completed, only the copy it names stays.
 QString inPlaceCopyName(const QString& path);
 
 // The warning for a failed write: "Can't open %1 for writing" when nothing could be

@@ -89,6 +89,10 @@
 #include <map>
 #include <optional>
 
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 // The real start-up of the program's MSP430 window over an installation whose UI
@@ -2101,4 +2105,177 @@ TEST_F(MenuWalk, TheHelpPageListsTheContextMenuOfTheHelpWindow)
         = pageContextMenu(QStringLiteral("ide_help_window.htm"), QStringLiteral("view"));
     ASSERT_FALSE(listed.isEmpty());
     EXPECT_EQ(menuAsRead(text->viewport(), text->viewport()->rect().center()), asLine(listed));
+}
+
+// The program's own files where a FIFO, a link or a hard link stands, and the saves of
+// documents that cannot simply be replaced, as the user meets them on the main window.
+namespace {
+
+const QString nodeRefusal = QStringLiteral("it is a device, FIFO or socket, not a regular file");
+
+QString settingsStore()
+{
+    return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))
+        + QStringLiteral("/Tavolen Associates Limited/Orvane for MSP430.ini");
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status { };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// The code editor's boxes as the user answers them: each is recorded; the n-th box is
+// answered with the button the n-th answer names, where it has one, else with Cancel or
+// its escape button.
+struct EditorBoxes {
+    explicit EditorBoxes(QStringList answers)
+        : answers(std::move(answers))
+    {
+        CodeEditPromptHandlers handlers;
+        handlers.message = [this](const CodeEditMessage& message) {
+            const qsizetype n = shown.size();
+            shown << message.caption + QLatin1Char('|') + message.text;
+            if (n < this->answers.size())
+                if (const qsizetype at = message.buttons.indexOf(this->answers[n]); at >= 0)
+                    return int(at);
+            if (const qsizetype at = message.buttons.indexOf(QStringLiteral("&Cancel")); at >= 0)
+                return int(at);
+            return message.escapeButton >= 0 ? message.escapeButton : message.defaultButton;
+        };
+        setCodeEditPromptHandlers(handlers);
+    }
+    ~EditorBoxes() { setCodeEditPromptHandlers({}); }
+    QStringList answers;
+    QStringList shown;
+};
+
+// This thread's file accesses as the plain user, until it goes: the superuser may change
+// any file, which is not the case a user meets.
+struct AsPlainUser {
+    AsPlainUser()
+    {
+        // The saved user stays the superuser, so that the thread can be given back.
+        active = ::geteuid() == 0
+            && ::syscall(SYS_setresuid, uid_t(65534), uid_t(65534), uid_t(0)) == 0;
+    }
+    ~AsPlainUser()
+    {
+        if (active)
+            ::syscall(SYS_setresuid, uid_t(0), uid_t(0), uid_t(0));
+    }
+    bool active = false;
+};
+
+} // namespace
+
+// A FIFO in the place of the settings store or of the help cache keeps no start waiting for
+// a writer; the Output window names each.
+TEST_F(MenuWalk, AFifoInPlaceOfTheSettingsOrTheHelpCacheStartsAndIsNamedInTheOutputWindow)
+{
+    const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
+    for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (!file.endsWith(QLatin1String(".bin")))
+            programinstallation::copyInto(
+                install.path(), file, QStringLiteral("html/") + QDir(built).relativeFilePath(file));
+    }
+    const QString cache
+        = HelpSystem::defaultCachePath(install.filePath(QStringLiteral("html/contents.xml")));
+    const QString store = settingsStore();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cache).constData(), 0600), 0);
+    ASSERT_NE(start(), nullptr);
+    const QStringList lines = outputLines();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("The settings are not saved in %1: %2").arg(store, nodeRefusal)))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("Cannot save the help cache %1: %2").arg(cache, nodeRefusal)))
+        << lines.join(u'\n').toStdString();
+}
+
+// The settings store replaced by a link while the program runs: the file the link names
+// keeps its bytes, and the Output window says once that the settings are not saved.
+TEST_F(MenuWalk, ASettingsStoreReplacedByALinkIsLeftAloneAndSaidOnce)
+{
+    ASSERT_NE(start(), nullptr);
+    QAction* toggle = command("ToggleStatusBar");
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    const QString store = settingsStore();
+    ASSERT_TRUE(QFileInfo(store).isFile());
+    const QString victim = work.filePath(QStringLiteral("victim.ini"));
+    const QByteArray precious = "[not]\nsettings=1\n";
+    writeBytes(victim, precious);
+    ASSERT_TRUE(QFile::remove(store));
+    ASSERT_TRUE(QFile::link(victim, store));
+    toggle->trigger();
+    toggle->trigger();
+    EXPECT_EQ(fileBytes(victim), precious);
+    EXPECT_TRUE(QFileInfo(store).isSymLink());
+    const QString said = QStringLiteral("The settings are not saved in %1: it is a symbolic link, "
+                                        "which is left alone")
+                             .arg(store);
+    const QStringList lines = outputLines();
+    EXPECT_EQ(lines.count(said), 1) << lines.join(u'\n').toStdString();
+}
+
+// Ctrl+S on a document with a second hard link: both names have the new text, still as
+// one file.
+TEST_F(MenuWalk, CtrlSKeepsTheHardLinksOfADocument)
+{
+    const QString path = work.filePath(QStringLiteral("linked.s"));
+    const QString other = work.filePath(QStringLiteral("other-name.s"));
+    writeBytes(path, "; old\n");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    ASSERT_NE(start(), nullptr);
+    EditorBoxes boxes({ QStringLiteral("OK") });
+    main->openFile(Path(path));
+    auto* editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(path)));
+    ASSERT_NE(editor, nullptr);
+    editor->insertText({ 0, 0 }, QStringLiteral("; new\n"), true);
+    ASSERT_TRUE(command("FileSave")->isEnabled());
+    editor->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(editor->isModified()) << boxes.shown.join(u'\n').toStdString();
+    EXPECT_EQ(fileBytes(path), "; new\n; old\n");
+    EXPECT_EQ(fileBytes(other), "; new\n; old\n");
+    EXPECT_EQ(inodeOf(path), inodeOf(other));
+}
+
+// Overwrite on a write-protected file whose protection this user cannot remove says why and
+// offers Save As, rather than asking the same question again.
+TEST_F(MenuWalk, OverwriteOfAFileTheUserCannotChangeSaysWhyAndOffersSaveAs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs the superuser to make it";
+    const QString path = work.filePath(QStringLiteral("theirs.s"));
+    writeBytes(path, "; old\n");
+    ASSERT_NE(start(), nullptr);
+    EditorBoxes boxes({ QStringLiteral("&Overwrite") });
+    main->openFile(Path(path));
+    auto* editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(path)));
+    ASSERT_NE(editor, nullptr);
+    editor->insertText({ 0, 0 }, QStringLiteral("; new\n"), true);
+    // Another user's file, made read-only by its owner meanwhile.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(work.path()).constData(), 0755), 0);
+    editor->setFocus();
+    {
+        AsPlainUser plain;
+        ASSERT_TRUE(plain.active);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    }
+    ASSERT_EQ(boxes.shown.size(), 2) << boxes.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.shown[0].startsWith(QStringLiteral("Save of Read-Only File|The file ")));
+    EXPECT_EQ(boxes.shown[1].toStdString(),
+        QStringLiteral("Save of Read-Only File|The write protection of %1 cannot be removed: "
+                       "Operation not permitted.\n\nYou can save the file in a different "
+                       "location.")
+            .arg(path)
+            .toStdString());
+    EXPECT_TRUE(editor->isModified());
+    EXPECT_EQ(fileBytes(path), "; old\n");
 }

@@ -1,6 +1,7 @@
 #include "ide/sourcecontrol/core/VssStore.h"
 
 #include "core/AtomicFile.h"
+#include "core/OwnFolder.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -71,13 +72,11 @@ QString decode(const QString& text)
     return QUrl::fromPercentEncoding(text.toLatin1());
 }
 
+// Only a regular file is read, without waiting for the writer of a FIFO planted in a
+// shared store.
 bool readFile(const QString& path, QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    return readOwnFile(path, &bytes, nullptr, qint64(1) << 30);
 }
 
 // Replaces the file only with a complete new one, read-only or not.
@@ -175,17 +174,23 @@ bool writeCheckouts(const QString& folder, const QList<VssCheckout>& list)
     return writeFile(folder + QLatin1Char('/') + checkoutsName, bytes);
 }
 
-void addHistory(const VssStoreState& store, const QString& folder, const QString& action,
+// Appended as the store's own file: a link, a second hard link or a FIFO in its place is
+// left alone, and the step that could not be recorded is said.
+bool addHistory(const VssStoreState& store, const QString& folder, const QString& action,
     int version, const QString& comment)
 {
-    QFile file(folder + QLatin1Char('/') + historyName);
-    if (!file.open(QIODevice::Append))
-        return;
-    file.write((action + QLatin1Char('\t') + encode(store.user) + QLatin1Char('\t')
-        + QString::number(version) + QLatin1Char('\t')
-        + QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QLatin1Char('\t')
-        + encode(comment) + QLatin1Char('\n'))
-                   .toLatin1());
+    const QString name = folder + QLatin1Char('/') + historyName;
+    QString cause;
+    if (appendToOwnFile(name,
+            (action + QLatin1Char('\t') + encode(store.user) + QLatin1Char('\t')
+                + QString::number(version) + QLatin1Char('\t')
+                + QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QLatin1Char('\t')
+                + encode(comment) + QLatin1Char('\n'))
+                .toLatin1(),
+            &cause))
+        return true;
+    return store.fail(action + QStringLiteral(", but the history ") + name
+        + QStringLiteral(" could not be written: ") + cause);
 }
 
 } // namespace
@@ -260,8 +265,7 @@ bool VssItem::CheckOut(const QString& comment, const QString& local, int flags)
     if (!writeCheckouts(folder, list))
         return store->fail(QStringLiteral("Cannot record the check-out of ") + path);
     setWritable(local, true);
-    addHistory(*store, folder, QStringLiteral("Checked out"), checkout.version, comment);
-    return true;
+    return addHistory(*store, folder, QStringLiteral("Checked out"), checkout.version, comment);
 }
 
 namespace {
@@ -304,8 +308,7 @@ bool VssItem::CheckIn(const QString& comment, const QString& local, int)
     if (!writeCheckouts(folder, list))
         return store->fail(QStringLiteral("Cannot record the check-in of ") + path);
     setWritable(local, false);
-    addHistory(*store, folder, QStringLiteral("Checked in"), version, comment);
-    return true;
+    return addHistory(*store, folder, QStringLiteral("Checked in"), version, comment);
 }
 
 bool VssItem::UndoCheckOut(const QString& local, int)
@@ -391,14 +394,14 @@ bool VssItem::Add(const QString& local, const QString& comment, int, VssItem* ad
     if (!QDir().mkdir(folder) || !writeFile(folder + QStringLiteral("/#v1"), text)
         || !writeFile(folder + QLatin1Char('/') + fileMark, {}))
         return store->fail(QStringLiteral("Cannot store ") + spec);
-    addHistory(*store, folder, QStringLiteral("Added"), 1, comment);
+    const bool recorded = addHistory(*store, folder, QStringLiteral("Added"), 1, comment);
     setWritable(local, false);
     if (added) {
         added->store = store;
         added->path = spec;
         added->type = vss::VSSITEM_FILE;
     }
-    return true;
+    return recorded;
 }
 
 bool VssItem::NewSubproject(const QString& name, const QString& comment, VssItem* project)
@@ -418,13 +421,13 @@ bool VssItem::NewSubproject(const QString& name, const QString& comment, VssItem
         return store->fail(spec + QStringLiteral(" already exists"));
     if (!QDir().mkdir(folder))
         return store->fail(QStringLiteral("Cannot store ") + spec);
-    addHistory(*store, folder, QStringLiteral("Created"), 1, comment);
+    const bool recorded = addHistory(*store, folder, QStringLiteral("Created"), 1, comment);
     if (project) {
         project->store = store;
         project->path = spec;
         project->type = vss::VSSITEM_PROJECT;
     }
-    return true;
+    return recorded;
 }
 
 bool VssItem::setDeleted(bool deleted)

@@ -1,6 +1,7 @@
 #include "ide/sourcecontrol/sos/SosCache.h"
 
 #include "core/AtomicFile.h"
+#include "core/OwnFolder.h"
 #include "ide/sourcecontrol/sos/SosLogin.h"
 
 #include <QDir>
@@ -295,13 +296,21 @@ QByteArray sosCacheFilePath(
     if (home.isEmpty() || !nameIsSafe(part))
         return {};
     const QByteArray folder = join(join(home, "servers"), part);
-    if (!QDir().mkpath(QFile::decodeName(folder)))
+    // The program's own folders below the chosen home: never reached through a link.
+    if (!makeOwnFolder(
+            QFile::decodeName(home), QStringLiteral("servers/") + QFile::decodeName(part))
+             .isEmpty())
         return {};
-    QFile index(QFile::decodeName(join(folder, "index.sos")));
+    const QString index = QFile::decodeName(join(folder, "index.sos"));
     QList<QByteArray> lines;
-    if (index.open(QIODevice::ReadOnly)) {
-        const QByteArray text = index.readAll();
-        index.close();
+    QByteArray text;
+    QString unread;
+    // A FIFO, device or link there is never waited on nor written through: no cache then.
+    if (!readOwnFile(index, &text, &unread) && !unread.isEmpty())
+        return {};
+    if (!ownFileRefusal(index).isEmpty())
+        return {};
+    {
         Lines reader(text);
         QByteArray line;
         while (reader.next(&line))
@@ -321,10 +330,8 @@ QByteArray sosCacheFilePath(
             number = number * 10 + (last[at++] - '0');
     }
     const QByteArray name = "database" + QByteArray::number(number + 1) + ".sos";
-    if (!index.open(QIODevice::Append))
+    if (!appendToOwnFile(index, database + "\r\n" + name + "\r\n"))
         return {};
-    index.write(database + "\r\n" + name + "\r\n");
-    index.close();
     return join(folder, name);
 }
 
@@ -332,11 +339,10 @@ bool sosMigrateCache(const QByteArray& home, const QByteArray& server, const QBy
 {
     if (!nameIsSafe(server))
         return false;
-    QFile older(QFile::decodeName(join(home, server + ".sos")));
-    if (!older.open(QIODevice::ReadOnly))
+    const QString olderName = QFile::decodeName(join(home, server + ".sos"));
+    QByteArray text;
+    if (!readOwnFile(olderName, &text))
         return false;
-    const QByteArray text = older.readAll();
-    older.close();
     const qsizetype firstLine = text.indexOf("\r\n");
     // The program's own cache file: never written through a link, and whole or not at all.
     AtomicFile moved(QFile::decodeName(newPath), AtomicFile::Kind::Own);
@@ -345,7 +351,7 @@ bool sosMigrateCache(const QByteArray& home, const QByteArray& server, const QBy
     const QByteArray rest = firstLine < 0 ? QByteArray() : text.mid(firstLine + 2);
     if (moved.write(rest) != rest.size() || !moved.commit())
         return false;
-    older.remove();
+    QFile::remove(olderName);
     return true;
 }
 

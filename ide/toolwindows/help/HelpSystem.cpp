@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/EnvironmentSettings.h"
+#include "core/OwnFolder.h"
 #include "core/TextUtils.h"
 #include "core/XmlPP.h"
 #include "ide/commands/Actions.h"
@@ -297,6 +298,20 @@ void HelpSystem::indexPage(const QString& url, HelpContentsListItem* entry)
 
 void HelpSystem::saveCache()
 {
+    // The program's own cache folder below the user's: made where missing, never reached
+    // through a link.
+    const QString cacheHome
+        = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString folder = QFileInfo(cachePath).absolutePath();
+    if (!cacheHome.isEmpty() && folder.startsWith(cacheHome + QLatin1Char('/'))) {
+        const QString refusal = makeOwnFolder(cacheHome, folder.mid(cacheHome.size() + 1));
+        if (!refusal.isEmpty()) {
+            if (VindleHost* host = vindleHost())
+                host->noteInOutput(
+                    QStringLiteral("Cannot save the help cache %1: %2").arg(cachePath, refusal));
+            return;
+        }
+    }
     // The cache is made again whenever it is missing, so a crash may lose it: no sync.
     AtomicFile file(cachePath);
     file.setSyncToDisk(false);
@@ -320,9 +335,13 @@ void HelpSystem::saveCache()
 
 bool HelpSystem::loadCache()
 {
-    QFile file(cachePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read whole without waiting for a FIFO's writer; anything but a regular file of a
+    // cache's size is not read, and the index is made again.
+    QByteArray bytes;
+    if (!readHelpFile(cachePath, &bytes, nullptr, qint64(256) * 1024 * 1024))
         return false;
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     if (readHelpCache(file, quickLinkList, *contentsList(), *indexList()))
         return true;
     clearHelpLists();

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <set>
 
+#include <sys/stat.h>
+
 using namespace objtest;
 
 namespace {
@@ -368,3 +370,17 @@ TEST_F(HexCommandTest, UsageAndVersion)
 }
 
 } // namespace
+
+// An input that is a FIFO keeps hex waiting for no writer: it is refused with its name, and
+// nothing is written.
+TEST_F(HexCommandTest, AFifoInputIsRefusedWithoutAWait)
+{
+    const std::string name = binary("hex");
+    const std::string fifo = folder.path("pipe.hzx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Outcome outcome = hex({ "-o", folder.path("out"), fifo });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(
+        outcome.err, name + ": fatal: can't read file " + fifo + ": it is not a regular file\n");
+    EXPECT_EQ(outputs(), std::set<std::string>({ "pipe.hzx" }));
+}

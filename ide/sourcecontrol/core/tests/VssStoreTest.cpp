@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 // Texts as text in the failure messages.
 static void PrintTo(const QString& text, std::ostream* out)
 {
@@ -189,3 +194,45 @@ TEST_F(VssStoreTest, DeletedItemsAreHiddenUnlessAskedFor)
 }
 
 } // namespace
+
+// A store shared between users: the history of an item is appended only to a file of the
+// store's own, never through a link or a second hard link planted in its place, and a
+// FIFO there keeps no step waiting. The step says what could not be recorded.
+TEST_F(VssStoreTest, TheHistoryIsNeverAppendedThroughALinkNorWaitedOn)
+{
+    const QString mine = local("ann", "f.c");
+    write(mine, "one\n");
+    VssItem root = item(ann, QStringLiteral("$/"));
+    VssItem added;
+    ASSERT_TRUE(root.Add(mine, QStringLiteral("first"), 0, &added));
+    const QString history = store + QStringLiteral("/data/f.c/#history");
+    ASSERT_TRUE(QFile::exists(history));
+    const QString victim = tmp.path() + QStringLiteral("/victim");
+    struct Case {
+        const char* what;
+        std::function<bool()> plant;
+    };
+    const Case cases[] = {
+        { "a link", [&] { return QFile::link(victim, history); } },
+        { "a hard link",
+            [&] {
+                return ::link(QFile::encodeName(victim).constData(),
+                           QFile::encodeName(history).constData())
+                    == 0;
+            } },
+        { "a FIFO", [&] { return ::mkfifo(QFile::encodeName(history).constData(), 0600) == 0; } },
+    };
+    for (const Case& c : cases) {
+        QFile::remove(history);
+        QFile::remove(victim);
+        write(victim, "victim's own text\n");
+        ASSERT_TRUE(c.plant()) << c.what;
+        VssItem f = item(ann, QStringLiteral("$/f.c"));
+        EXPECT_FALSE(f.CheckOut(QString(), mine, vss::VSSFLAG_GETNO)) << c.what;
+        EXPECT_TRUE(ann.errorDescription().startsWith(
+            QStringLiteral("Checked out, but the history %1 could not be written: ").arg(history)))
+            << c.what << ": " << ann.errorDescription().toStdString();
+        EXPECT_EQ(readAll(victim), "victim's own text\n") << c.what;
+        ASSERT_TRUE(f.UndoCheckOut(mine, 0)) << ann.errorDescription().toStdString();
+    }
+}

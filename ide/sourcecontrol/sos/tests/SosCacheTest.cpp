@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -205,4 +210,49 @@ TEST(SosCache, ALinkInTheCacheFilesPlaceIsNeverWrittenThrough)
     sosSaveCache(*root, {}, &file);
     EXPECT_EQ(readAll(victim), "victim's own text\n");
     EXPECT_TRUE(QFileInfo(path).isSymLink());
+}
+
+// The index of the caches and the folders it stands in are the program's own: a link, a
+// second hard link or a FIFO planted there leaves the session without a cache, with
+// nothing written through it and no wait for a writer.
+TEST(SosCache, TheIndexAndItsFoldersAreNeverReachedThroughALinkNorWaitedOn)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& home, const QString& victim)> plant;
+    };
+    const auto index = [](const QString& home) { return home + "/servers/host/index.sos"; };
+    const Case cases[] = {
+        { "the index a link",
+            [&](const QString& home, const QString& victim) {
+                return QDir().mkpath(home + "/servers/host") && QFile::link(victim, index(home));
+            } },
+        { "the index a second hard link",
+            [&](const QString& home, const QString& victim) {
+                return QDir().mkpath(home + "/servers/host")
+                    && ::link(QFile::encodeName(victim).constData(),
+                           QFile::encodeName(index(home)).constData())
+                    == 0;
+            } },
+        { "the servers folder a link",
+            [&](const QString& home, const QString& victim) {
+                return QDir().mkpath(victim + ".d/host")
+                    && QFile::link(victim + ".d", home + "/servers");
+            } },
+        { "the index a FIFO",
+            [&](const QString& home, const QString&) {
+                return QDir().mkpath(home + "/servers/host")
+                    && ::mkfifo(QFile::encodeName(index(home)).constData(), 0600) == 0;
+            } },
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        const QString victim = home.path() + "/victim";
+        writeAll(victim, "victim's own text\n");
+        ASSERT_TRUE(c.plant(home.path(), victim)) << c.what;
+        EXPECT_TRUE(sosCacheFilePath(home.path().toUtf8(), "host.example", "Main").isEmpty())
+            << c.what;
+        EXPECT_EQ(readAll(victim), "victim's own text\n") << c.what;
+        EXPECT_FALSE(QFileInfo::exists(victim + ".d/host/index.sos")) << c.what;
+    }
 }
