@@ -645,6 +645,18 @@ void BuildLog::emitLocation(BuildLogItem* item, int line)
     emit locateResult(d);
 }
 
+bool BuildLog::selectLocated(BuildLogItem* item)
+{
+    const DiagnosticData& d = item->diagnostic;
+    const int line = tracker->mapLine(d.path, d.line);
+    if (line <= 0)
+        return false;
+    tree->setCurrentItem(item);
+    tree->scrollToItem(item);
+    emitLocation(item, line);
+    return true;
+}
+
 void BuildLog::locateNext()
 {
     auto* selected = static_cast<BuildLogItem*>(tree->currentItem());
@@ -656,13 +668,8 @@ void BuildLog::locateNext()
         const DiagnosticData& d = item->diagnostic;
         if (d.severity == 0 || d.message.isEmpty() || d.line <= 0)
             continue;
-        const int line = tracker->mapLine(d.path, d.line);
-        if (line > 0) {
-            tree->setCurrentItem(item);
-            tree->scrollToItem(item);
-            emitLocation(item, line);
+        if (selectLocated(item))
             return;
-        }
     }
     emit note(isIdeBuildLog() ? QStringLiteral("No more errors") : QStringLiteral("No more tags"));
     tree->clearSelection();
@@ -675,13 +682,8 @@ void BuildLog::locateFirstError()
         const DiagnosticData& d = item->diagnostic;
         if (d.severity < Error || d.message.isEmpty() || d.line <= 0)
             continue;
-        const int line = tracker->mapLine(d.path, d.line);
-        if (line > 0) {
-            tree->setCurrentItem(item);
-            tree->scrollToItem(item);
-            emitLocation(item, line);
+        if (selectLocated(item))
             return;
-        }
     }
     // A failure that names no line of its own: the next diagnostic there is.
     locateNext();
@@ -698,13 +700,8 @@ void BuildLog::locatePrevious()
         const DiagnosticData& d = item->diagnostic;
         if (d.severity == 0 || d.line <= 0)
             continue;
-        const int line = tracker->mapLine(d.path, d.line);
-        if (line > 0) {
-            tree->setCurrentItem(item);
-            tree->scrollToItem(item);
-            emitLocation(item, line);
+        if (selectLocated(item))
             return;
-        }
     }
     emit note(isIdeBuildLog() ? QStringLiteral("No previous errors")
                               : QStringLiteral("No previous tags"));

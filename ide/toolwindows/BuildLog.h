@@ -164,6 +164,9 @@ private:
     friend class BuildLogItem;
     void countInGroups(int kind);
     void emitLocation(BuildLogItem* item, int line);
+    // Selects the item and shows its place where its line still maps to one: false when the
+    // line is gone.
+    bool selectLocated(BuildLogItem* item);
     void removeFromSequence(BuildLogItem* item);
     void scrollLater(BuildLogItem* item);
     BuildLogItem* placeItem(BuildLogItem* item);

@@ -1,5 +1,6 @@
 #include "ide/toolwindows/help/HelpText.h"
 
+#include "core/OwnFolder.h"
 #include "core/ProductIdentity.h"
 #include "core/TextUtils.h"
 
@@ -8,10 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -119,47 +117,11 @@ int decodeHelpEntity(const char* text, char& c)
 
 bool readHelpFile(const QString& path, QByteArray* bytes, QString* error, qint64 limit)
 {
-    const auto refuse = [&](const QString& why) {
-        if (error)
-            *error = path + QStringLiteral(": ") + why;
-        return false;
-    };
-    bytes->clear();
-    // Opened without waiting: a FIFO with no writer would otherwise hold the program.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status { };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return refuse(QStringLiteral("not a regular file"));
-    }
-    if (status.st_size > limit) {
-        ::close(fd);
-        return refuse(QStringLiteral("larger than %1 bytes").arg(limit));
-    }
-    bytes->reserve(qsizetype(status.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int code = errno;
-            ::close(fd);
-            bytes->clear();
-            return refuse(QString::fromLocal8Bit(std::strerror(code)));
-        }
-        if (n == 0)
-            break;
-        // A file that grows while it is read stops at the limit as well.
-        if (bytes->size() + n > limit) {
-            ::close(fd);
-            bytes->clear();
-            return refuse(QStringLiteral("larger than %1 bytes").arg(limit));
-        }
-        bytes->append(buffer, n);
-    }
-    ::close(fd);
-    return true;
+    QString why;
+    if (readOwnFile(path, bytes, &why, limit))
+        return true;
+    if (error)
+        *error = path + QStringLiteral(": ")
+            + (why.isEmpty() ? QString::fromLocal8Bit(std::strerror(ENOENT)) : why);
+    return false;
 }

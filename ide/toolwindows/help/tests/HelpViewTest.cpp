@@ -146,9 +146,9 @@ TEST_F(HelpViewTest, ImagesAndPagesThatAreNoRegularFilesAreNotRead)
     QByteArray bytes;
     QString why;
     EXPECT_FALSE(readHelpFile("/dev/zero", &bytes, &why));
-    EXPECT_EQ(why, "/dev/zero: not a regular file");
+    EXPECT_EQ(why, "/dev/zero: it is not a regular file");
     EXPECT_FALSE(readHelpFile(html + "/guide.htm", &bytes, &why, 10));
-    EXPECT_EQ(why, html + "/guide.htm: larger than 10 bytes");
+    EXPECT_EQ(why, html + "/guide.htm: it is larger than 10 bytes");
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_TRUE(readHelpFile(html + "/guide.htm", &bytes, &why));
     EXPECT_TRUE(bytes.startsWith("<html>"));
