@@ -143,6 +143,8 @@ void BreakpointListItem::applyChain()
 void BreakpointListItem::updateText()
 {
     setText(0, displayText());
+    // A breakpoint the debugger could not place says why, as the editor's margin does.
+    setToolTip(0, stateValue == BreakpointInvalid ? failureText : QString());
 }
 
 QString BreakpointListItem::displayText() const

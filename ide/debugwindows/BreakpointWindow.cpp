@@ -109,6 +109,10 @@ BreakpointWindow::BreakpointWindow(QWidget* parent)
     connect(list, &QTreeWidget::itemActivated, this, [this] { goToSource(); });
     connect(list, &QTreeWidget::currentItemChanged, this,
         [this](QTreeWidgetItem* row) { showProperties(row); });
+    // A click on the row that is already current (the one just set from an editor) shows
+    // its properties too.
+    connect(list, &QTreeWidget::itemClicked, this,
+        [this](QTreeWidgetItem* row) { showProperties(row); });
     // The display-order list of rows is made again after any change to the tree.
     const auto stale = [this] { rowCacheValid = false; };
     QAbstractItemModel* model = list->model();
@@ -378,6 +382,22 @@ int BreakpointWindow::refreshStates()
             row->applyChain();
     repaintStep();
     return enabled;
+}
+
+int BreakpointWindow::unplacedBreakpoints(QString& reason)
+{
+    int unplaced = 0;
+    for (BreakpointListItem* row : breakpointRows()) {
+        if (row->breakdatatype == BreakpointListItem::Exception)
+            continue;
+        if (row->state() == BreakpointEnabled)
+            return 0;
+        if (row->state() != BreakpointInvalid)
+            continue;
+        if (unplaced++ == 0)
+            reason = row->failureText;
+    }
+    return unplaced;
 }
 
 void BreakpointWindow::showHitBreakpoint()
@@ -966,8 +986,9 @@ void BreakpointWindow::showProperties(QTreeWidgetItem* item)
         }
     }
     add("action", row->actionText());
+    // The user chose the row, so the Properties window follows it.
     window->addPropertySet(QStringLiteral("breakpoint-properties"), this,
-        QStringLiteral("Breakpoint Properties"), values, false);
+        QStringLiteral("Breakpoint Properties"), values, true);
 }
 
 void BreakpointWindow::properties()

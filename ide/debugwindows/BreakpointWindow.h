@@ -122,6 +122,9 @@ public slots:
 
     // The main window's debug life cycle.
     int refreshStates();
+    // While debugging: the number of enabled breakpoints the debugger could not place, with
+    // the first one's reason; 0 when one of them was placed or none is enabled.
+    int unplacedBreakpoints(QString& reason);
     void showHitBreakpoint();
     void forgetDebuggerBreakpoints();
     void loadBuiltinGroups();

@@ -115,6 +115,9 @@ public:
     // Before a start: the last connected target connected again when none is; false, said
     // where the user looks, when there is none to connect.
     bool connectTargetForStart();
+    // After a start: a line in the Target Log when none of the enabled breakpoints could
+    // be placed, with the reason.
+    void reportUnplacedBreakpoints();
     void makeConnections() override;
     bool canExit(const QString& reason) override;
     void clearDebugViews() override;

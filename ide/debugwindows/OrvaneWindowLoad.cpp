@@ -11,6 +11,7 @@
 #include "core/PropertyGroupRegistry.h"
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "debugger/ZelkLoadFileFactory.h"
+#include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/targetview/TargetIOServerWindow.h"
 #include "ide/shell/ShellQuestions.h"
@@ -275,6 +276,24 @@ bool OrvaneWindow::connectTargetForStart()
     return false;
 }
 
+void OrvaneWindow::reportUnplacedBreakpoints()
+{
+    BreakpointWindow* breakpoints = BreakpointWindow::instance();
+    QString reason;
+    const int unplaced = breakpoints ? breakpoints->unplacedBreakpoints(reason) : 0;
+    if (unplaced == 0)
+        return;
+    // Said once per start: otherwise the program runs past every breakpoint without a word.
+    const QString which = unplaced == 1
+        ? QStringLiteral("The breakpoint could not be placed")
+        : QStringLiteral("None of the %1 breakpoints could be placed").arg(unplaced);
+    logTargetMessage(
+        QStringLiteral("%1 in the %2 build (%3): the program runs without stopping at %4")
+            .arg(which, buildConfiguration(),
+                reason.isEmpty() ? QStringLiteral("no code for it") : reason,
+                unplaced == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+}
+
 void OrvaneWindow::loadExecutable(ProjectElement* project, bool reset, bool download)
 {
     resetCycleCounterForStart();
@@ -334,6 +353,7 @@ void OrvaneWindow::loadExecutable(ProjectElement* project, bool reset, bool down
         if (QWidget* outputWindow
             = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow"))))
             hideWindow(outputWindow);
+    reportUnplacedBreakpoints();
     if (!reset && !download) {
         if (theDebugger)
             theDebugger->attach();

@@ -6,17 +6,22 @@
 #include "core/GlobalMacros.h"
 #include "core/Path.h"
 #include "core/ProjectSystem.h"
+#include "core/PropertyClass.h"
+#include "core/PropertyValue.h"
+#include "ide/debugwindows/BreakpointWindow.h"
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/RegisterWindow.h"
 #include "ide/debugwindows/TargetWindow.h"
 #include "ide/debugwindows/VariableViewItem.h"
 #include "ide/debugwindows/targetview/TargetPropertyView.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
+#include "ide/images/EmbeddedImages.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
 #include "ide/main/tests/ProgramWindows.h"
 #include "ide/services/ShellServices.h"
+#include "ide/settings/PropertiesWindow.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/toolwindows/BuildLog.h"
@@ -28,6 +33,7 @@
 #include "target/simulator/tests/MspdebugSim.h"
 #include "target/simulator/tests/RandomPrograms.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -653,6 +659,107 @@ TEST_F(TargetConnect, OpenSolutionLeavesTheFocusInTheProjectExplorer)
     EXPECT_TRUE(explorer->isAncestorOf(focus) || explorer == focus)
         << focus->metaObject()->className() << " " << focus->objectName().toStdString() << " in "
         << (focus->parentWidget() ? focus->parentWidget()->metaObject()->className() : "");
+}
+
+} // namespace
+
+namespace {
+
+QString targetLog()
+{
+    QStringList lines;
+    if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("TargetLog"))))
+        for (BuildLogItem* item : log->items())
+            lines.append(item->messageText());
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The pixels of a row's picture that are near white: the mark drawn on a breakpoint's
+// circle.
+int whitePixels(const QVariant& decoration)
+{
+    const QPixmap pixmap = decoration.typeId() == QMetaType::QIcon
+        ? decoration.value<QIcon>().pixmap(13, 13)
+        : decoration.value<QPixmap>();
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 200 && c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                ++count;
+        }
+    return count;
+}
+
+// In Release the program's lines have no code to break at: F9 there marks the margin with
+// a question, and the Breakpoints window, opened by its key, shows the row as the margin
+// does, gives the reason in its tip and, on a click of the row, in the Properties window.
+// F5 then says once in the Output window that no breakpoint was placed.
+TEST_F(DebugState, BreakpointsWithoutCodeInReleaseSayWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+    auto* box
+        = qobject_cast<QComboBox*>(findGuiObject(QStringLiteral("BuildConfigurationComboBox")));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->currentIndex() + 1, box->findText(QStringLiteral("Release")));
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(main->buildConfiguration(), QStringLiteral("Release"));
+    ASSERT_NO_FATAL_FAILURE(build());
+    ASSERT_NE(selectTarget(QStringLiteral("Simulator")), nullptr);
+    orvane->targetWindow()->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected());
+
+    auto* code = qobject_cast<VindleCodeEdit*>(main->openFile(Path(work.filePath("sum.s"))));
+    ASSERT_NE(code, nullptr);
+    // F9 on "idle: inc.w r5" and on "isr: inc.w r4".
+    for (int line : { 5, 7 }) {
+        code->setCaretPosition({ line, 0 });
+        code->setFocus();
+        QTest::keyClick(code, Qt::Key_F9);
+    }
+    BreakpointWindow* breakpoints = BreakpointWindow::instance();
+    ASSERT_NE(breakpoints, nullptr);
+    ASSERT_EQ(breakpoints->breakpointRows().size(), 2u);
+
+    // The program idles for ever without a breakpoint to stop it: a break ends the run.
+    QTimer::singleShot(300, main, [this] { command("DebugBreak")->trigger(); });
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_F5);
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    EXPECT_EQ(code->lineMarkerKind(5, nullptr), int(BreakpointInvalid));
+    const QString said = QStringLiteral(
+        "None of the 2 breakpoints could be placed in the Release build (No code for "
+        "breakpoint): the program runs without stopping at them");
+    EXPECT_EQ(targetLog().count(said), 1) << targetLog().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(press("ShowBreakpointsWindow"));
+    ASSERT_TRUE(QTest::qWaitFor([breakpoints] { return breakpoints->isVisible(); }));
+    VindleListView* list = breakpoints->listView();
+    BreakpointListItem* row = breakpoints->breakpointRows().front();
+    ASSERT_EQ(row->state(), BreakpointInvalid);
+    // The margin marks the line with a white question on its circle; so does the row, and
+    // unlike an enabled breakpoint's.
+    const QVariant picture = row->data(0, Qt::DecorationRole);
+    ASSERT_TRUE(picture.isValid());
+    EXPECT_GT(whitePixels(picture), 4);
+    EXPECT_EQ(whitePixels(QVariant(*breakpointIcon())), 0);
+    EXPECT_EQ(row->data(0, Qt::ToolTipRole).toString().toStdString(), "No code for breakpoint");
+
+    auto* properties
+        = qobject_cast<PropertiesWindow*>(findGuiObject(QStringLiteral("PropertiesWindow")));
+    ASSERT_NE(properties, nullptr);
+    const QRect at = list->visualItemRect(row);
+    ASSERT_TRUE(at.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    const PropertySet* shown = properties->currentPropertySet();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->name.toStdString(), "Breakpoint Properties");
+    QStringList texts;
+    for (PropertyValue* value : *shown->list)
+        texts << value->propertyClass()->shortName() + QStringLiteral("=") + value->value();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Reason=No code for breakpoint")))
+        << texts.join(' ').toStdString();
 }
 
 } // namespace
