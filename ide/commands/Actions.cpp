@@ -1681,7 +1681,7 @@ Actions::Actions(QObject* parentWindow)
     projectMoveUp
         = command({ .name = "ProjectMoveUp", .menuText = "Move &Up", .icon = projectMoveUpIcon });
     projectMoveDown = command(
-        { .name = "ProjectMoveDown", .menuText = "Move &Down", .icon = projectMoveDownIcon });
+        { .name = "ProjectMoveDown", .menuText = "Move Do&wn", .icon = projectMoveDownIcon });
     projectLoadAndInstall = command({ .name = "ProjectLoadAndInstall",
         .menuText = "Reload and Install Solution",
         .keys = { Key_F8 },
@@ -1712,7 +1712,7 @@ Actions::Actions(QObject* parentWindow)
         .whatsThis = "<b>Build&nbsp;Configurations&nbsp;(Project&nbsp;Menu)</b><p>Edits the "
                      "project configurations in the configurations dialog." });
     projectSetActiveProject = command({ .name = "ProjectSetActiveProject",
-        .menuText = "Set as Acti&ve Project",
+        .menuText = "Set as &Active Project",
         .text = "Set Active Project",
         .noIconForm = true,
         .statusTip = "Sets the selected project as the active project",

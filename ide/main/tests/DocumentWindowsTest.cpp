@@ -603,4 +603,11 @@ TEST_F(DocumentWindows, EachSubmenuOfTheProjectMenuHasALetterOfItsOwn)
         const QStringList sharing = byLetter.value(mnemonicOf(submenu));
         EXPECT_EQ(sharing, QStringList { submenu }) << sharing.join(" | ").toStdString();
     }
+    // Nor do its entries share one, but for Macros and Rename: every letter of "Macros" is
+    // another entry's, and Rename's is the Edit menu's and the explorer's too.
+    for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it) {
+        if (it.key() != u'm') {
+            EXPECT_EQ(it.value().size(), 1) << it.value().join(" | ").toStdString();
+        }
+    }
 }

@@ -179,9 +179,9 @@ TEST_F(ExplorerMenuTest, EachKindOfRowHasItsEntriesInOrder)
         + QStringList { "Rena&me", "-", "F&ind in Project Files...", "-", "Build Information...",
               "&Properties..." };
     const QStringList executable
-        = build + QStringList { "-", "Set as Acti&ve Project", "Debug>" } + projectTail;
+        = build + QStringList { "-", "Set as &Active Project", "Debug>" } + projectTail;
     const QStringList libraryRow
-        = build + QStringList { "-", "Set as Acti&ve Project" } + projectTail;
+        = build + QStringList { "-", "Set as &Active Project" } + projectTail;
     const QStringList folderRow
         = QStringList { "Add Ne&w File...", "Add Existin&g File...", "New &Folder...", "-" } + edit
         + QStringList { "Rena&me", "-", "&Properties..." };
