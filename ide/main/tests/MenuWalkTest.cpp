@@ -78,6 +78,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWhatsThis>
 #include <QWidgetAction>
 #include <QXmlStreamReader>
@@ -1487,6 +1488,26 @@ std::string asLine(const QStringList& entries)
 
 // A window page's context menu is the one the window opens: each window shown by its menu
 // entry and right-clicked where the page says (in its empty part, nothing selected).
+namespace {
+
+// Where a right click in the area meets no entry: in a list, halfway between its last row and
+// its bottom, however tall the dock leaves it; elsewhere just above the bottom edge.
+QPoint belowTheEntries(QWidget* area)
+{
+    const QPoint edge(area->width() / 2, area->height() - 3);
+    auto* view = qobject_cast<QTreeView*>(area->parentWidget());
+    if (!view || view->viewport() != area)
+        return edge;
+    int bottom = -1;
+    for (QModelIndex row = view->indexAt(QPoint(1, 1)); row.isValid(); row = view->indexBelow(row))
+        bottom = std::max(bottom, view->visualRect(row).bottom());
+    if (bottom >= area->height() - 2)
+        return edge;
+    return QPoint(area->width() / 2, (std::max(bottom, 0) + area->height()) / 2);
+}
+
+} // namespace
+
 TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
 {
     ASSERT_NE(start(), nullptr);
@@ -1576,7 +1597,7 @@ TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
         QWidget* area = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (area = c.area(main)) != nullptr; }, 10000))
             << c.show;
-        EXPECT_EQ(menuAsRead(area, QPoint(area->width() / 2, area->height() - 3)), asLine(listed))
+        EXPECT_EQ(menuAsRead(area, belowTheEntries(area)), asLine(listed))
             << c.page << ": the window opens the first, the page lists the second";
     }
 }
@@ -1964,19 +1985,23 @@ TEST_F(MenuWalk, TheHelpPageListsTheContextMenusOfTheContents)
         up->setExpanded(true);
     list->scrollToItem(found.first());
     QWidget* area = list->viewport();
-    const struct {
-        const char* id;
-        QPoint at;
-    } cases[] = {
-        { "page", list->visualItemRect(found.first()).center() },
-        { "below", QPoint(area->width() / 2, area->height() - 3) },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
+    for (const char* id : { "page", "below" }) {
+        SCOPED_TRACE(id);
+        QPoint at = list->visualItemRect(found.first()).center();
+        if (QByteArray(id) == "below") {
+            // Below the last entry, wherever the dock leaves the list's bottom: with the
+            // chapters closed the entries end well above it.
+            list->collapseAll();
+            list->scrollToTop();
+            QTreeWidgetItem* last = list->topLevelItem(list->topLevelItemCount() - 1);
+            const int bottom = list->visualItemRect(last).bottom();
+            ASSERT_LT(bottom, area->height() - 4) << "no room below the entries";
+            at = QPoint(area->width() / 2, (bottom + area->height()) / 2);
+        }
         const QStringList listed
-            = pageContextMenu(QStringLiteral("ide_help_window.htm"), QString::fromLatin1(c.id));
+            = pageContextMenu(QStringLiteral("ide_help_window.htm"), QString::fromLatin1(id));
         ASSERT_FALSE(listed.isEmpty());
-        EXPECT_EQ(menuAsRead(area, c.at), asLine(listed));
+        EXPECT_EQ(menuAsRead(area, at), asLine(listed));
     }
 }
 
