@@ -2,11 +2,15 @@
 
 // The main of the test programs that run the IDE's own application object: settings and a
 // runtime folder of their own, the settings emptied before each test, so that no test meets
-// the user's settings, a running IDE or what an earlier test stored.
+// the user's settings, a running IDE or what an earlier test stored. The desktop's opener is a
+// stand-in that opens nothing and ends well, so that a command that hands an address to the
+// desktop neither starts the machine's browser nor, where none is installed, puts up a box at
+// some later step; a test that needs another opener puts its own before it on the path.
 
 #include "ide/main/VindleApplication.h"
 #include "testsupport/FreshSettings.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +22,16 @@ inline int runProgramTests(int argc, char** argv)
     QTemporaryDir settingsHome;
     QTemporaryDir runtime;
     ::chmod(runtime.path().toLocal8Bit().constData(), 0700);
+    QTemporaryDir desktop;
+    {
+        QFile opener(desktop.filePath(QStringLiteral("xdg-open")));
+        if (opener.open(QIODevice::WriteOnly)) {
+            opener.write("#!/bin/sh\nexit 0\n");
+            opener.setPermissions(
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    }
+    qputenv("PATH", QFile::encodeName(desktop.path()) + ':' + qgetenv("PATH"));
     qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
