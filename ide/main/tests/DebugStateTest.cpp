@@ -723,10 +723,20 @@ TEST_F(DebugState, BreakpointsWithoutCodeInReleaseSayWhy)
     ASSERT_EQ(breakpoints->breakpointRows().size(), 2u);
 
     // The program idles for ever without a breakpoint to stop it: a break ends the run.
-    QTimer::singleShot(300, main, [this] { command("DebugBreak")->trigger(); });
+    // The start builds, downloads and verifies before the program runs, however long that
+    // takes on a busy machine: the break is pressed once the program is running.
+    QTimer breaker;
+    breaker.setInterval(50);
+    QObject::connect(&breaker, &QTimer::timeout, main, [this] {
+        QAction* stop = command("DebugBreak");
+        if (main->ideState() == VindleWindow::Running && stop->isEnabled())
+            stop->trigger();
+    });
+    breaker.start();
     main->setFocus();
     QTest::keyClick(main, Qt::Key_F5);
     ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    breaker.stop();
     EXPECT_EQ(code->lineMarkerKind(5, nullptr), int(BreakpointInvalid));
     const QString said = QStringLiteral(
         "None of the 2 breakpoints could be placed in the Release build (No code for "
