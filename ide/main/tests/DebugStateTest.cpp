@@ -643,7 +643,8 @@ TEST_F(TargetConnect, OpenSolutionLeavesTheFocusInTheProjectExplorer)
             return;
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         dialog->selectFile(solution);
-        QMetaObject::invokeMethod(dialog, "accept");
+        // Accept as the dialog's own button does: QFileDialog keeps its override protected.
+        static_cast<QDialog*>(dialog)->accept();
         chosen = true;
     });
     open->trigger();

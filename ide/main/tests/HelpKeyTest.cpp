@@ -64,14 +64,7 @@ protected:
         copyDeviceFiles(install.path());
         copyInto(install.path(), QStringLiteral(ORV_BUILD_DIR "/targets/defaultTargets.xml"),
             QStringLiteral("targets/targets.xml"));
-        // A copy of the manual, so that the help cache of the first start lands here.
-        const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
-        for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString file = it.next();
-            if (!file.endsWith(QLatin1String(".bin")))
-                copyInto(install.path(), file,
-                    QStringLiteral("html/") + QDir(built).relativeFilePath(file));
-        }
+        copyManual(install.path());
         copyExample(work.path());
         setShellAnswer([this](const ShellQuestion& question) {
             boxes.append(question.caption + QStringLiteral(": ") + question.text);

@@ -53,17 +53,7 @@ protected:
         programinstallation::emptySettingsHome();
         ASSERT_TRUE(programinstallation::copyInto(install.path(),
             QStringLiteral(ORV_BUILD_DIR "/bin/vindle.xml"), QStringLiteral("bin/vindle.xml")));
-        // A copy, so that the help cache made on the first start lands in the test's own
-        // installation.
-        const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
-        for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString file = it.next();
-            if (file.endsWith(QLatin1String(".bin")))
-                continue;
-            const QString target = html() + QLatin1Char('/') + QDir(built).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::copy(file, target);
-        }
+        programinstallation::copyManual(install.path());
         setShellAnswer([this](const ShellQuestion& question) {
             questions.append(question.caption + QStringLiteral(": ") + question.text);
             return question.buttons.first();

@@ -1962,13 +1962,7 @@ TEST_F(MenuWalk, TheSettingsAWindowPageNamesAreThoseOfTheOptionsDialog)
 TEST_F(MenuWalk, TheHelpPageListsTheContextMenusOfTheContents)
 {
     // A copy of the manual, so that the help's cache lands in the test's installation.
-    const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
-    for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString file = it.next();
-        if (!file.endsWith(QLatin1String(".bin")))
-            programinstallation::copyInto(
-                install.path(), file, QStringLiteral("html/") + QDir(built).relativeFilePath(file));
-    }
+    programinstallation::copyManual(install.path());
     ASSERT_NE(start(), nullptr);
     const auto [menu, show] = menuEntry(main, "HelpContents");
     ASSERT_NE(show, nullptr);
@@ -2077,13 +2071,7 @@ TEST_F(MenuWalk, ATargetListThatIsALinkIsLeftAloneWithALineInTheOutputWindow)
 // place: the file the link names keeps its bytes and the Output window names the cache.
 TEST_F(MenuWalk, AHelpCacheThatIsALinkIsLeftAloneWithALineInTheOutputWindow)
 {
-    const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
-    for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString file = it.next();
-        if (!file.endsWith(QLatin1String(".bin")))
-            programinstallation::copyInto(
-                install.path(), file, QStringLiteral("html/") + QDir(built).relativeFilePath(file));
-    }
+    programinstallation::copyManual(install.path());
     const QString cache
         = HelpSystem::defaultCachePath(install.filePath(QStringLiteral("html/contents.xml")));
     const QString victim = work.filePath(QStringLiteral("victim.bin"));
@@ -2103,13 +2091,7 @@ TEST_F(MenuWalk, AHelpCacheThatIsALinkIsLeftAloneWithALineInTheOutputWindow)
 // page shown by Browser Home and right-clicked on its text.
 TEST_F(MenuWalk, TheHelpPageListsTheContextMenuOfTheHelpWindow)
 {
-    const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
-    for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString file = it.next();
-        if (!file.endsWith(QLatin1String(".bin")))
-            programinstallation::copyInto(
-                install.path(), file, QStringLiteral("html/") + QDir(built).relativeFilePath(file));
-    }
+    programinstallation::copyManual(install.path());
     ASSERT_NE(start(), nullptr);
     QAction* home = command("WebBrowserHome");
     ASSERT_NE(home, nullptr);
@@ -2198,13 +2180,7 @@ struct AsPlainUser {
 // a writer; the Output window names each.
 TEST_F(MenuWalk, AFifoInPlaceOfTheSettingsOrTheHelpCacheStartsAndIsNamedInTheOutputWindow)
 {
-    const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
-    for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString file = it.next();
-        if (!file.endsWith(QLatin1String(".bin")))
-            programinstallation::copyInto(
-                install.path(), file, QStringLiteral("html/") + QDir(built).relativeFilePath(file));
-    }
+    programinstallation::copyManual(install.path());
     const QString cache
         = HelpSystem::defaultCachePath(install.filePath(QStringLiteral("html/contents.xml")));
     const QString store = settingsStore();

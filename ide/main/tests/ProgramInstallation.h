@@ -5,6 +5,7 @@
 // of its own. The program that includes this defines ORV_SOURCE_DIR and ORV_BUILD_DIR.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -48,6 +49,19 @@ inline void copyDeviceFiles(const QString& installation)
     const QDir targets(QStringLiteral(ORV_BUILD_DIR "/targets"));
     for (const QString& name : targets.entryList(QDir::Files))
         copyInto(installation, targets.filePath(name), QStringLiteral("targets/") + name);
+}
+
+// Copies the manual this tree builds into the installation's html folder, without the help
+// cache, so that the cache the program makes on its first start lands in the installation.
+inline void copyManual(const QString& installation)
+{
+    const QString built = QStringLiteral(ORV_BUILD_DIR "/html");
+    for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (!file.endsWith(QLatin1String(".bin")))
+            copyInto(
+                installation, file, QStringLiteral("html/") + QDir(built).relativeFilePath(file));
+    }
 }
 
 // Copies the example solution and its source into the folder.
