@@ -90,7 +90,10 @@ QString ownFolderRefusal(const QString& base, const QString& relative)
     return refusal;
 }
 
-bool readOwnFile(const QString& path, QByteArray* bytes, QString* error, qint64 limit)
+namespace {
+
+bool readRegularFile(const QString& path, bool followLinks, QByteArray* bytes, QString* error,
+    qint64 limit)
 {
     const auto refuse = [&](const QString& why) {
         if (error)
@@ -100,7 +103,10 @@ bool readOwnFile(const QString& path, QByteArray* bytes, QString* error, qint64 
     };
     bytes->clear();
     // Opened without waiting: a FIFO with no writer would otherwise hold the program.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0 && errno == ELOOP && !followLinks)
+        return refuse(QStringLiteral("it is not a regular file"));
     if (fd < 0)
         return refuse(errno == ENOENT ? QString() : systemErrorText(errno));
     struct stat status { };
@@ -125,7 +131,12 @@ bool readOwnFile(const QString& path, QByteArray* bytes, QString* error, qint64 
         }
         if (n == 0)
             break;
-        // A file that grows while it is read stops at the limit as well.
+        // A file that grows while it is read is taken as it was when opened: at most the
+        // size seen then, and never past the limit.
+        if (bytes->size() + n > status.st_size) {
+            bytes->append(buffer, qsizetype(status.st_size - bytes->size()));
+            break;
+        }
         if (bytes->size() + n > limit) {
             ::close(fd);
             return refuse(QStringLiteral("it is larger than %1 bytes").arg(limit));
@@ -136,4 +147,16 @@ bool readOwnFile(const QString& path, QByteArray* bytes, QString* error, qint64 
     if (error)
         error->clear();
     return true;
+}
+
+} // namespace
+
+bool readOwnFile(const QString& path, QByteArray* bytes, QString* error, qint64 limit)
+{
+    return readRegularFile(path, true, bytes, error, limit);
+}
+
+bool readOwnRecord(const QString& path, QByteArray* bytes, QString* error, qint64 limit)
+{
+    return readRegularFile(path, false, bytes, error, limit);
 }

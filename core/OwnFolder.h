@@ -23,3 +23,10 @@ QString ownFolderRefusal(const QString& base, const QString& relative);
 // in error (empty when the file is simply not there).
 bool readOwnFile(const QString& path, QByteArray* bytes, QString* error = nullptr,
     qint64 limit = 64 * 1024 * 1024);
+
+// readOwnFile for a record the program keeps beside the user's files or in its installation
+// (an option record, the installation's record): a symbolic link under the name is refused
+// as "it is not a regular file" too, since such a link can arrive with a project a user
+// downloads and would make the program read elsewhere.
+bool readOwnRecord(const QString& path, QByteArray* bytes, QString* error = nullptr,
+    qint64 limit = 64 * 1024 * 1024);
