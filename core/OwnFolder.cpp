@@ -92,8 +92,8 @@ QString ownFolderRefusal(const QString& base, const QString& relative)
 
 namespace {
 
-bool readRegularFile(const QString& path, bool followLinks, QByteArray* bytes, QString* error,
-    qint64 limit)
+bool readRegularFile(
+    const QString& path, bool followLinks, QByteArray* bytes, QString* error, qint64 limit)
 {
     const auto refuse = [&](const QString& why) {
         if (error)

@@ -29,12 +29,14 @@ QString make(const QString& folder, const QString& what)
     const QString name = folder + QStringLiteral("/name");
     if (what == QLatin1String("regular"))
         return regular;
+    int made = 0;
     if (what == QLatin1String("link"))
-        EXPECT_EQ(::symlink("regular", QFile::encodeName(name).constData()), 0);
+        made = ::symlink("regular", QFile::encodeName(name).constData());
     else if (what == QLatin1String("fifo"))
-        EXPECT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        made = ::mkfifo(QFile::encodeName(name).constData(), 0600);
     else if (what == QLatin1String("device"))
-        EXPECT_EQ(::symlink("/dev/zero", QFile::encodeName(name).constData()), 0);
+        made = ::symlink("/dev/zero", QFile::encodeName(name).constData());
+    EXPECT_EQ(made, 0);
     return name;
 }
 
