@@ -48,6 +48,11 @@ TEST(OverwriteInputTest, EveryToolRefusesToWriteOverItsInput)
     writeFile("b.s", "        .CODE\nother:: mov.w #2, r5\n        ret\n        END\n");
     writeFile("t.s", "        .CODE\nmain:: mov.w #3, r6\n        ret\n        END\n");
     std::filesystem::create_symlink("a.s", "link.s");
+    writeFile("defs.inc", "ONE     .equ    1\n");
+    writeFile("macros.inc", "TWO     .equ    2\n");
+    writeFile("uses.s",
+        "#include \"defs.inc\"\n        .include \"macros.inc\"\n"
+        "        .CODE\nused::  mov.w #ONE+TWO, r4\n        ret\n        END\n");
     Outcome made = run({ binary("has"), "-o", "o.hzo", "a.s" });
     ASSERT_EQ(made.status, 0) << made.err;
     made = run({ binary("bundra"), "-c", "libx.hza", "o.hzo" });
@@ -70,6 +75,8 @@ TEST(OverwriteInputTest, EveryToolRefusesToWriteOverItsInput)
         { { "has", "-o", absolute, "a.s" }, absolute, "a.s" },
         { { "has", "-o", "link.s", "a.s" }, "link.s", "a.s" },
         { { "has", "-o", "a.s", "b.s", "link.s" }, "a.s", "link.s" },
+        { { "has", "-o", "defs.inc", "uses.s" }, "defs.inc", folder.path("defs.inc") },
+        { { "has", "-o", "./macros.inc", "uses.s" }, "./macros.inc", folder.path("macros.inc") },
         { { "ostrel", "-o", "o.hzo", "o.hzo" }, "o.hzo", "o.hzo" },
         { { "ostrel", "-estart", "-o", "./o.hzo", "o.hzo" }, "./o.hzo", "o.hzo" },
         { { "ostrel", "-estart", "-Mo.hzo", "-o", "out.hzx", "o.hzo" }, "o.hzo", "o.hzo" },
@@ -105,6 +112,8 @@ TEST(OverwriteInputTest, EveryToolRefusesToWriteOverItsInput)
     // A different file of the same contents is no input: the tools still write there.
     writeFile("copy.s", readFile("a.s"));
     made = run({ binary("has"), "-o", "copy.hzo", "copy.s" });
+    EXPECT_EQ(made.status, 0) << made.err;
+    made = run({ binary("has"), "-o", "uses.hzo", "uses.s" });
     EXPECT_EQ(made.status, 0) << made.err;
     made = run({ binary("hex"), "-Fhex", "-o", "g2", "g.hex" });
     EXPECT_EQ(made.status, 0) << made.err;
