@@ -117,7 +117,8 @@ BENCHMARK(UpToDateRerun)->Unit(benchmark::kMillisecond);
 
 // One page with N links to N different pages that the contents file does not list: every
 // link is recorded once and reported as an orphan. The time per link stays flat as N
-// doubles.
+// doubles. The 100 images the page shows are there to copy, since a run that cannot copy
+// one fails.
 void ManyLinks(benchmark::State& state)
 {
     const int links = int(state.range(0));
@@ -130,6 +131,8 @@ void ManyLinks(benchmark::State& state)
     page += "</body></html>\n";
     writeText(root / "src/links.htm", page);
     writeText(root / "src/contents.xml", "<contents><content url=\"links.htm\"/></contents>\n");
+    for (int i = 0; i < 100; ++i)
+        writeText(root / ("src/images/i" + std::to_string(i) + ".png"), std::string(64, 'x'));
     const std::string source = (root / "src").string();
     const std::string contents = (root / "src/contents.xml").string();
     const std::string out = (root / "out").string();

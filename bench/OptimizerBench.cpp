@@ -1,8 +1,12 @@
-// The link-time optimizer's full schedule over programs of 5,000, 20,000 and 50,000
+// The link-time optimizer's full schedule over programs of 5,000, 10,000 and 22,000
 // instructions: functions of register arithmetic, stores, branches, loops, calls and
-// repeated tails. The plain link is measured too, so that the optimizer's share shows, and
-// each run reports a checksum of the image it wrote, so that a change to the optimizer's
-// speed can be seen to leave its output as it was.
+// repeated tails. The largest is about as large as fits, unoptimized, in the 16-bit
+// address space from 0x1100 (56 KiB of the 60 KiB there): its calls and branches reach
+// every address with their 16-bit fields, and a program that outgrows it fails the link
+// ("CODE overflows") rather than being measured wrapped. The plain link is measured too,
+// so that the optimizer's share shows, and each run reports a checksum of the image it
+// wrote, so that a change to the optimizer's speed can be seen to leave its output as it
+// was.
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkMSP430Insn.h"
@@ -190,8 +194,8 @@ public:
     // Links the program with the given optimizer words; 0 when it went well.
     int link(int instructions, const std::vector<std::string>& optimizerWords)
     {
-        std::vector<std::string> words { "ostrel", program(instructions), "-TCODE=4000", "-Fbin",
-            "-o", folder + "/program.bin" };
+        std::vector<std::string> words { "ostrel", program(instructions), "-TCODE=1100-ffdf",
+            "-Fbin", "-o", folder + "/program.bin" };
         words.insert(words.end(), optimizerWords.begin(), optimizerWords.end());
         std::vector<const char*> argv;
         for (const std::string& word : words)
@@ -243,14 +247,14 @@ BENCHMARK_DEFINE_F(OptimizerFixture, FullSchedule)(benchmark::State& state)
 BENCHMARK_REGISTER_F(OptimizerFixture, PlainLink)
     ->Unit(benchmark::kMillisecond)
     ->Arg(5000)
-    ->Arg(20000)
-    ->Arg(50000);
+    ->Arg(10000)
+    ->Arg(22000);
 BENCHMARK_REGISTER_F(OptimizerFixture, FullSchedule)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Arg(5000)
-    ->Arg(20000)
-    ->Arg(50000);
+    ->Arg(10000)
+    ->Arg(22000);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "doctools/Pagrell.h"
 
 #include "core/HException.h"
+#include "tools/support/SameFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,16 @@ int processDocumentation(
     if (options.words.size() >= 3)
         run.inputDirectory = options.words.at(2);
 
+    // Run in its own input folder, the contents copy would replace the contents file it
+    // is made from with its preprocessed form.
+    const QString contentsCopy = run.outputDirectory + QStringLiteral("/contents.xml");
+    const std::string copyPath = QFile::encodeName(contentsCopy).toStdString();
+    const std::string contentsPath = QFile::encodeName(contentsFile).toStdString();
+    if (!options.noContentsProcessing && namesSameFile(copyPath, contentsPath)) {
+        run.report(QString::fromStdString(overwriteRefusal(copyPath, contentsPath)));
+        return fatalStatus;
+    }
+
     QDir(run.outputDirectory).mkdir(QStringLiteral("images"));
 
     QString message;
@@ -52,9 +63,8 @@ int processDocumentation(
     const QDomDocument contents = options.contentsPreprocessor->document();
 
     if (!options.noContentsProcessing) {
-        const QString copy = run.outputDirectory + QStringLiteral("/contents.xml");
-        if (!writeXmlFile(copy, contents)) {
-            run.report(QStringLiteral("Cannot write xml file: ") + copy);
+        if (!writeXmlFile(contentsCopy, contents)) {
+            run.report(QStringLiteral("Cannot write xml file: ") + contentsCopy);
             return fatalStatus;
         }
     }

@@ -3,11 +3,10 @@
 #include "core/AtomicFile.h"
 #include "doctools/HtmlText.h"
 #include "ide/editors/languages/CodeEditCParser.h"
+#include "tools/support/SameFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
-
-#include <sys/stat.h>
 
 #include <vector>
 
@@ -101,16 +100,6 @@ bool isUtf8(QFile& file)
             return false;
     }
     return true;
-}
-
-// Whether both names lead to one file.
-bool sameFile(const QString& a, const QString& b)
-{
-    struct stat first;
-    struct stat second;
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0
-        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
-        && first.st_ino == second.st_ino;
 }
 
 } // namespace
@@ -211,7 +200,7 @@ int sorvexMain(int argc, const char* const* argv, std::ostream& out)
         return errorStatus;
     }
     // Writing the HTML over its own source would lose the source.
-    if (sameFile(inputName, outputName)) {
+    if (namesSameFile(argv[1], argv[2])) {
         out << "Input and output are the same file: " << argv[2] << std::endl;
         return errorStatus;
     }

@@ -375,9 +375,11 @@ TEST(Manual, EveryCommandOfEveryPageRunsAsThePageShows)
     ASSERT_GE(samples.entryList(QDir::Files).size(), 3) << "the build lays out samples/";
     for (const QString& name : samples.entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(samples.filePath(name), folder.filePath(name)));
-    // The assembler page's sample, which the page shows whole.
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/doc/samples/features.s"),
-        folder.filePath(QStringLiteral("features.s"))));
+    // The pages' own samples, which they show whole.
+    const QDir pageSamples(QStringLiteral(ORV_SOURCE_DIR "/doc/samples"));
+    ASSERT_TRUE(pageSamples.exists(QStringLiteral("features.s")));
+    for (const QString& name : pageSamples.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(pageSamples.filePath(name), folder.filePath(name)));
 
     QStringList order = { html + QStringLiteral("/getting_started.htm") };
     QFile contents(html + QStringLiteral("/contents.xml"));
@@ -493,6 +495,43 @@ TEST(Manual, TheFoldersThePagesNameAreThoseOfTheInstallation)
         }
     }
     EXPECT_GE(checked, 3);
+}
+
+// The tools page says where the programs are: the tools of its table and the two that build
+// the documentation are all in the installation's bin folder.
+TEST(Manual, TheToolsPageSaysThatTheInstallationsBinHoldsEveryProgramItNames)
+{
+    QFile manifest(QStringLiteral(ORV_SOURCE_DIR "/installer/tests/data/installed-tree.txt"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
+    QSet<QString> installed;
+    for (const QString& line : QString::fromUtf8(manifest.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("bin/")))
+            installed.insert(line.mid(4).trimmed());
+    QFile page(html + QStringLiteral("/tools.htm"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    const QRegularExpression tableTool(QStringLiteral(R"(<tr>\s*<td>\s*([a-z]+)\s*</td>)"));
+    QStringList named;
+    for (auto match = tableTool.globalMatch(text); match.hasNext();)
+        named << match.next().captured(1);
+    const QRegularExpression paragraph(QStringLiteral(R"(<p id="doctools">(.*?)</p>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString doctools = paragraph.match(text).captured(1);
+    ASSERT_FALSE(doctools.isEmpty());
+    for (const char* program : { "pagrell", "sorvex" }) {
+        EXPECT_TRUE(doctools.contains(QStringLiteral("<code>%1</code>").arg(program))) << program;
+        named << QString::fromLatin1(program);
+    }
+    EXPECT_GE(named.size(), 10);
+    for (const QString& program : std::as_const(named)) {
+        EXPECT_TRUE(installed.contains(program))
+            << "tools.htm names " << program.toStdString() << ", which bin/ does not hold";
+        EXPECT_TRUE(QFileInfo(QStringLiteral(ORV_BIN_DIR "/") + program).isExecutable())
+            << program.toStdString();
+    }
+    EXPECT_TRUE(doctools.contains(QStringLiteral("installation's <code>bin</code> folder holds")))
+        << "the paragraph on pagrell and sorvex says where the installation keeps them:\n"
+        << doctools.toStdString();
 }
 
 // Each tool page's message paragraph speaks of the tool's own options only.

@@ -323,6 +323,34 @@ TEST_F(PagrellTest, TwoRunsWriteTheSameBytes)
     }
 }
 
+// Built into its own folder, the run would replace the contents file with its copy.
+TEST_F(PagrellTest, RefusesToWriteTheContentsCopyOverTheContentsFile)
+{
+    const QByteArray before = readFile(source() + "/contents.xml");
+    ASSERT_TRUE(QFile::link(source() + "/contents.xml", dir.filePath("linked.xml")));
+    const QMap<QString, QDateTime> times = fileTimes(source());
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } cases[] = {
+        { { "contents.xml", "." }, "output file ./contents.xml is the input file contents.xml" },
+        { { "contents.xml", "../src", "." },
+            "output file ../src/contents.xml is the input file contents.xml" },
+        { { "../linked.xml", "." }, "output file ./contents.xml is the input file ../linked.xml" },
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = pagrell(c.arguments);
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.status, fatalStatus) << what << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.error))) << what << run.err.toStdString();
+        EXPECT_EQ(readFile(source() + "/contents.xml"), before) << what;
+        EXPECT_EQ(fileTimes(source()), times) << what;
+    }
+    // Told not to copy the contents, the run has nothing to write over it.
+    EXPECT_EQ(pagrell({ "contents.xml", ".", ".", "-nocp" }).status, 0);
+    EXPECT_EQ(readFile(source() + "/contents.xml"), before);
+}
+
 TEST_F(PagrellTest, PathsOutsideItsFoldersAreRefused)
 {
     // The input folder is src/ and the output out/, beside the victims.

@@ -268,6 +268,24 @@ void formatText(TargetPrintfSink& sink, const Spec& spec, std::string_view text)
         sink.putRepeated(' ', uint64_t(pad));
 }
 
+// The decimal exponent of a positive value (0 for zero) once it is rounded to the given
+// number of significant digits by adding half a unit of the last one.
+int64_t roundedDecimalExponent(double value, int64_t significant)
+{
+    if (value == 0)
+        return 0;
+    int64_t exponent = int64_t(std::floor(std::log10(value)));
+    // log10 can land on the wrong side of a power of ten.
+    if (std::pow(10.0, double(exponent)) > value)
+        --exponent;
+    else if (std::pow(10.0, double(exponent + 1)) <= value)
+        ++exponent;
+    const double half = 0.5 * std::pow(10.0, double(exponent - significant + 1));
+    if (value + half >= std::pow(10.0, double(exponent + 1)))
+        ++exponent;
+    return exponent;
+}
+
 void formatFloat(TargetPrintfSink& sink, const Spec& spec, char conversion, double value)
 {
     const bool upper = conversion == 'E' || conversion == 'F' || conversion == 'G';
@@ -315,9 +333,11 @@ void formatFloat(TargetPrintfSink& sink, const Spec& spec, char conversion, doub
     int64_t decimals = precision;
     if (general) {
         if (fixed) {
-            decimals = precision - 1 - estimate;
-            if (estimate < 0 || (value < 1 && value != 0))
-                ++decimals;
+            // The estimate only chooses the notation: it can lie one above the value's own
+            // exponent (99.4 gives 2), and the decimals counted from it would print fewer
+            // significant digits than asked for. They are counted from the exponent of the
+            // value as rounded to that many digits, so 9.96 at two digits has exponent 1.
+            decimals = precision - 1 - roundedDecimalExponent(value, precision);
         } else {
             decimals = precision - 1;
         }

@@ -5,8 +5,10 @@
 #include "tools/assembler/AssemblerCore.h"
 #include "tools/assembler/HasArgParse.h"
 #include "tools/assembler/Preprocessor.h"
+#include "tools/support/SameFile.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,14 @@ int runAssembler(int argc, const char* const* argv, std::ostream& err)
     assembler.checkOpenConditionals();
     if (diagnostics.errors != 0)
         return 1;
+
+    // A file the sources included is as much an input as they are.
+    std::vector<std::string> included = preprocessor.dependencies();
+    included.insert(included.end(), reader.includeSet.begin(), reader.includeSet.end());
+    if (const std::string* input = inputOverwrittenBy(settings.outputFile, included)) {
+        diagnostics.error() << overwriteRefusal(settings.outputFile, *input) << std::endl;
+        return 1;
+    }
 
     ZelkModule* module = assembler.module();
     module->setAttribute(

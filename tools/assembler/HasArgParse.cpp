@@ -1,6 +1,7 @@
 #include "tools/assembler/HasArgParse.h"
 
 #include "core/ProductIdentity.h"
+#include "tools/support/SameFile.h"
 
 #include <cstdlib>
 
@@ -145,6 +146,12 @@ int readAssemblerCommandLine(
     }
     if (options.outputCount > 1) {
         diagnostics.error() << "more than one output file supplied." << std::endl;
+        return 1;
+    }
+    const std::string& output = options.assemblerSettings().outputFile;
+    const std::vector<std::string> sources(options.sourceFiles.begin(), options.sourceFiles.end());
+    if (const std::string* source = inputOverwrittenBy(output, sources)) {
+        diagnostics.error() << overwriteRefusal(output, *source) << std::endl;
         return 1;
     }
     return -1;

@@ -7,6 +7,7 @@
 #include "objfmt/ZelkInsn.h"
 #include "objfmt/ZelkReader.h"
 #include "tools/linker/HOptimizer.h"
+#include "tools/support/SameFile.h"
 
 #include <algorithm>
 #include <ostream>
@@ -80,6 +81,19 @@ void HLinker::readObjectFiles()
     }
 }
 
+void HLinker::refuseOverwrittenInputs(const std::vector<std::string>& inputs)
+{
+    std::vector<std::string> outputs { outputFile };
+    if (writeMapFile && !mapFile.empty())
+        outputs.push_back(mapFile);
+    for (const std::string& output : outputs) {
+        if (const std::string* input = inputOverwrittenBy(output, inputs)) {
+            diagnostics.error(overwriteRefusal(output, *input));
+            throw LinkerExit { 10 };
+        }
+    }
+}
+
 void HLinker::run(const std::vector<std::string>& words)
 {
     // The model sees this link's hooks and keeps its walks' state here, whatever other
@@ -107,9 +121,11 @@ void HLinker::run(const std::vector<std::string>& words)
         throw LinkerExit { 10 };
     }
 
+    refuseOverwrittenInputs(objectFiles);
     readObjectFiles();
     afterLoading();
     collectLibraries();
+    refuseOverwrittenInputs(libraryFiles);
     readLibraries();
     std::stable_sort(
         objectModules.begin(), objectModules.end(), [](const ZelkModule* a, const ZelkModule* b) {

@@ -111,6 +111,8 @@ public:
 
     // Inputs and libraries.
     void readObjectFiles();
+    // Refuses a link whose output or map would overwrite one of inputs.
+    void refuseOverwrittenInputs(const std::vector<std::string>& inputs);
     void collectLibraries();
     void readLibraries();
     // A module from an object file or library member; one that cannot be read ends the

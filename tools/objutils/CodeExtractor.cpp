@@ -9,6 +9,7 @@
 #include "objfmt/ZelkObject.h"
 #include "objfmt/ZelkReader.h"
 #include "tools/objutils/ToolBanner.h"
+#include "tools/support/SameFile.h"
 
 #include <array>
 #include <cctype>
@@ -248,9 +249,20 @@ int runHex(int argc, const char* const* argv, std::ostream& err)
     if (diagnostics.errors != 0)
         return 1;
     const std::string prefix = options.prefix ? *options.prefix : *options.input;
+    const int busWidth = static_cast<int>(options.busWidth);
+    for (int lane = 0; lane < busWidth; ++lane) {
+        for (bool eeprom : { false, true }) {
+            const std::string output
+                = extractorFileName(prefix, options.format, busWidth, lane, eeprom);
+            if (namesSameFile(output, *options.input)) {
+                diagnostics.error() << overwriteRefusal(output, *options.input) << std::endl;
+                return 1;
+            }
+        }
+    }
 
     try {
-        extract(options, prefix, static_cast<int>(options.busWidth));
+        extract(options, prefix, busWidth);
     } catch (const HException& e) {
         diagnostics.stream << diagnostics.programName << ": fatal: " << e.message << std::endl;
         return 1;

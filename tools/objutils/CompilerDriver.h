@@ -105,6 +105,8 @@ public:
 private:
     int translate(const std::string& file, std::string base, bool topLevel, int kind);
     int link();
+    // Reports and returns true when output names one of the inputs or objects.
+    bool refuseOverwrite(const std::string& output);
     int archiveObjects();
     int runCommand(const std::vector<std::string>& words);
     std::string temporaryName(const std::string& suffix);

@@ -4,6 +4,7 @@
 #include "platform/BreakSignals.h"
 #include "platform/PipedProcess.h"
 #include "platform/ProgramPath.h"
+#include "tools/support/SameFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -117,6 +118,9 @@ int TrovicDriver::run()
             << " ignored: conflicts with -c" << std::endl;
         settings.outputFile.reset();
     }
+    // An object, archive or executable written over a source would lose the source.
+    if (settings.outputFile && refuseOverwrite(*settings.outputFile))
+        return 1;
     if (settings.javaCard) {
         settings.options['t'].push_back("-jc");
         settings.classPath = settings.libDir + "/libjavacard.jar:" + settings.libDir
@@ -135,6 +139,17 @@ int TrovicDriver::run()
         result = settings.archive ? archiveObjects() : link();
     deleteTemporaries();
     return result == 0 && diagnostics.errors == 0 ? 0 : 1;
+}
+
+bool TrovicDriver::refuseOverwrite(const std::string& output)
+{
+    std::vector<std::string> files = objects;
+    for (const TrovicInput& input : settings.inputs)
+        files.push_back(input.file);
+    const std::string* input = inputOverwrittenBy(output, files);
+    if (input)
+        diagnostics.error() << overwriteRefusal(output, *input) << std::endl;
+    return input != nullptr;
 }
 
 void TrovicDriver::addObject(const std::string& file)
@@ -231,6 +246,10 @@ int TrovicDriver::link()
         command.push_back(settings.outputBase + "." + extension);
     else
         command.push_back("a." + extension);
+    // The name made from the first input and the format can be an object named on the
+    // command line (-Fhzo with x.hzo).
+    if (refuseOverwrite(command.back()))
+        return 1;
     return runCommand(command);
 }
 

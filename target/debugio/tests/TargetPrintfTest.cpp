@@ -193,6 +193,115 @@ TEST(TargetPrintf, SignedZerosNansAndTheSmallestPrecisionOfGAgreeWithTheCLibrary
     }
 }
 
+// One %g or %G conversion of the table below, and its text.
+struct GeneralSpec {
+    const char* flags;
+    int width; // 0: none
+    int precision; // -1: none
+    char conversion;
+
+    std::string format(char as, int withPrecision, bool withWidth) const
+    {
+        std::string text = std::string("%") + flags;
+        if (withWidth && width > 0)
+            text += std::to_string(width);
+        if (withPrecision >= 0)
+            text += "." + std::to_string(withPrecision);
+        return text + as;
+    }
+};
+
+std::string cText(const std::string& format, double value)
+{
+    char buffer[512];
+    const int n = std::snprintf(buffer, sizeof buffer, format.c_str(), value);
+    return std::string(buffer, size_t(n));
+}
+
+// The C library's text of a g conversion, in the notation the engine chooses. Both print
+// the precision's significant digits; they choose the notation differently: C by the
+// exponent of the rounded value, the engine by an exponent estimated from the binary one
+// (999999 estimates 6, so %g prints 9.99999e+05 where C prints 999999). Where the two
+// choices differ, the C library's e or f text of the same digits stands in, its trailing
+// zeros dropped as g drops them and padded as the flags ask.
+std::string generalReference(const GeneralSpec& spec, double value)
+{
+    const std::string plain = spec.format(spec.conversion, spec.precision, true);
+    if (std::isnan(value) || std::isinf(value) || value == 0)
+        return cText(plain, value);
+    const int precision = spec.precision < 0 ? 6 : spec.precision == 0 ? 1 : spec.precision;
+    const std::string exponentText = cText("%." + std::to_string(precision - 1) + "e", value);
+    const int exponent = std::atoi(exponentText.c_str() + exponentText.find('e') + 1);
+    const bool cFixed = exponent >= -4 && exponent < precision;
+    int binaryExponent = 0;
+    std::frexp(std::fabs(value), &binaryExponent);
+    const bool engineFixed = std::fabs(value) >= 0.0001 && (binaryExponent * 3) / 10 < precision;
+    // glibc's %#g loses the digit that a rounding carry adds (%#.2g of 99.96 gives 1.e+02,
+    // not the standard's 1.0e+02); its %#e and %#f keep it.
+    const bool alternate = std::strchr(spec.flags, '#') != nullptr;
+    if (cFixed == engineFixed && !alternate)
+        return cText(plain, value);
+
+    const bool upper = spec.conversion == 'G';
+    std::string text = engineFixed
+        ? cText(spec.format(upper ? 'F' : 'f', precision - 1 - exponent, false), value)
+        : cText(spec.format(upper ? 'E' : 'e', precision - 1, false), value);
+    if (!alternate) {
+        const size_t point = text.find('.');
+        if (point != std::string::npos) {
+            const size_t end = text.find_first_of("eE", point);
+            const size_t digitsEnd = end == std::string::npos ? text.size() : end;
+            size_t keep = digitsEnd;
+            while (keep > point + 1 && text[keep - 1] == '0')
+                --keep;
+            if (keep == point + 1)
+                keep = point;
+            text.erase(keep, digitsEnd - keep);
+        }
+    }
+    const int pad = spec.width - int(text.size());
+    if (pad > 0) {
+        if (std::strchr(spec.flags, '-'))
+            text.append(size_t(pad), ' ');
+        else if (std::strchr(spec.flags, '0'))
+            text.insert(
+                text[0] == '-' || text[0] == '+' || text[0] == ' ' ? 1 : 0, size_t(pad), '0');
+        else
+            text.insert(0, size_t(pad), ' ');
+    }
+    return text;
+}
+
+TEST(TargetPrintf, GeneralConversionPrintsAsManySignificantDigitsAsItsPrecisionAsks)
+{
+    const GeneralSpec specs[] = { { "", 0, -1, 'g' }, { "", 0, -1, 'G' }, { "", 0, 0, 'g' },
+        { "", 0, 1, 'g' }, { "", 0, 2, 'g' }, { "", 0, 3, 'g' }, { "", 0, 4, 'g' },
+        { "", 0, 5, 'g' }, { "", 0, 8, 'g' }, { "", 0, 10, 'G' }, { "#", 0, -1, 'g' },
+        { "#", 0, 3, 'g' }, { "#", 0, 2, 'G' }, { "+", 0, 3, 'g' }, { " ", 0, 2, 'g' },
+        { "", 12, 4, 'g' }, { "-", 12, 3, 'g' }, { "0", 12, 3, 'g' }, { "+0", 10, 5, 'G' } };
+    const double values[]
+        = { 99.4, 9.4, -99.4, 0.5, 0.0912345678, 1.23456789, 12.3456789, 123.456789, 1234.56789,
+              98765.4321, 3.14159265, 0.000123456, 0.00987654, 3.3e-7, 6.02e23, 1.6e-19, 999.4,
+              999999, 9.96, 99.96, 0.1, 2.0 / 3, 1.0 / 7, 7777777, 42, 100, -0.0123, 0.0 };
+    for (const GeneralSpec& spec : specs) {
+        const std::string format = spec.format(spec.conversion, spec.precision, true);
+        for (double value : values) {
+            EXPECT_EQ(print(format.c_str(), { D(value) }), generalReference(spec, value))
+                << format << " of " << value;
+        }
+    }
+    // The engine's own rules, where C prints otherwise: the estimated exponent chooses the
+    // notation, and rounding adds half a unit of the last digit, so ties round up.
+    const struct {
+        const char* format;
+        double value;
+        const char* expected;
+    } own[] = { { "%.3g", 99.4, "99.4" }, { "%.2g", 9.4, "9.4" }, { "%g", 999999, "9.99999e+05" },
+        { "%.3g", 999.4, "9.99e+02" }, { "%.2g", 0.125, "0.13" }, { "%.1g", 2.5, "3" } };
+    for (const auto& c : own)
+        EXPECT_EQ(print(c.format, { D(c.value) }), c.expected) << c.format << " of " << c.value;
+}
+
 TEST(TargetPrintf, StarWidthAndPrecisionAgreeWithTheCLibrary)
 {
     char expected[64];
@@ -257,7 +366,7 @@ TEST(TargetPrintf, OwnConversions)
         { "%g", D(100000), "100000" },
         { "%g", D(0), "0" },
         { "%g", D(999999), "9.99999e+05" },
-        { "%g", D(98765.4321), "98765" },
+        { "%g", D(98765.4321), "98765.4" },
         { "%f", D(6.02e23), "602000000000000000000000.000000" },
         { "%g", D(1234567), "1.23457e+06" },
         { "%g", D(0.5), "0.5" },
