@@ -9,7 +9,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +136,25 @@ bool EnvironmentSettings::storeTakesWrites()
     return false;
 }
 
+namespace {
+
+// Why this process may not write the store, in the system's words: the file or its folder
+// refused to this user (another user's store, as a run with
+// sudo leaves it). The settings object only says that the write failed.
+QString storeWriteCause(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    if (::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return systemErrorText(errno);
+    // The new content is made beside the file and renamed over it.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return systemErrorText(errno);
+    return QStringLiteral("it cannot be written");
+}
+
+} // namespace
+
 void EnvironmentSettings::checkStoreWritten(const QString& key)
 {
     store->sync();
@@ -139,7 +162,7 @@ void EnvironmentSettings::checkStoreWritten(const QString& key)
         return;
     qWarning("EnvironmentSettings: cannot store the setting \"%s\" in %s", qPrintable(key),
         qPrintable(path));
-    tellStoreProblem(QStringLiteral("it cannot be written"));
+    tellStoreProblem(storeWriteCause(path));
 }
 
 void EnvironmentSettings::tellStoreProblem(const QString& cause)
