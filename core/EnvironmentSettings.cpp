@@ -12,7 +12,6 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,12 +71,19 @@ void EnvironmentPropertyValue::remove()
 
 namespace {
 
-// A name that holds something else than a regular file (also through a link): reading it
-// would wait for a FIFO's writer or read a device without end.
-bool isUnreadableStore(const QString& path)
+// Why the store is not read, in the words of the program's one read of its own files: a
+// name that holds something else than a regular file (also through a link) would keep the
+// reader waiting for a FIFO's writer or reading a device without end, and a file beyond the
+// bound of its own files is none the program wrote. Empty when it is read, or not there.
+QString storeReadRefusal(const QString& path)
 {
-    struct stat status { };
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+    // One that is not there yet (or whose folder is not one) is made by the first write.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return {};
+    QByteArray bytes;
+    QString why;
+    readOwnFile(path, &bytes, &why);
+    return why;
 }
 
 } // namespace
@@ -93,7 +99,7 @@ QString userSettingsPath()
 std::unique_ptr<QSettings> openUserSettings()
 {
     // A store that cannot be read is not looked into: its reader gets no values.
-    if (isUnreadableStore(userSettingsPath()))
+    if (!storeReadRefusal(userSettingsPath()).isEmpty())
         return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
         QString::fromUtf8(makerName()), QString::fromUtf8(productName()));
@@ -106,6 +112,9 @@ EnvironmentSettings::EnvironmentSettings()
     refusal = ownFolderRefusal(configHome, QString::fromUtf8(makerName()));
     if (refusal.isEmpty())
         refusal = ownFileRefusal(path);
+    // A store that is not read is not replaced by the session's settings either.
+    if (refusal.isEmpty())
+        refusal = storeReadRefusal(path);
     // The session then starts from the defaults.
     store = openUserSettings();
     Q_ASSERT(store->fileName().isEmpty() || store->fileName() == path);
