@@ -9,7 +9,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,12 +71,19 @@ void EnvironmentPropertyValue::remove()
 
 namespace {
 
-// A name that holds something else than a regular file (also through a link): reading it
-// would wait for a FIFO's writer or read a device without end.
-bool isUnreadableStore(const QString& path)
+// Why the store is not read, in the words of the program's one read of its own files: a
+// name that holds something else than a regular file (also through a link) would keep the
+// reader waiting for a FIFO's writer or reading a device without end, and a file beyond the
+// bound of its own files is none the program wrote. Empty when it is read, or not there.
+QString storeReadRefusal(const QString& path)
 {
-    struct stat status { };
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+    // One that is not there yet (or whose folder is not one) is made by the first write.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return {};
+    QByteArray bytes;
+    QString why;
+    readOwnFile(path, &bytes, &why);
+    return why;
 }
 
 } // namespace
@@ -89,7 +99,7 @@ QString userSettingsPath()
 std::unique_ptr<QSettings> openUserSettings()
 {
     // A store that cannot be read is not looked into: its reader gets no values.
-    if (isUnreadableStore(userSettingsPath()))
+    if (!storeReadRefusal(userSettingsPath()).isEmpty())
         return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
         QString::fromUtf8(makerName()), QString::fromUtf8(productName()));
@@ -102,6 +112,9 @@ EnvironmentSettings::EnvironmentSettings()
     refusal = ownFolderRefusal(configHome, QString::fromUtf8(makerName()));
     if (refusal.isEmpty())
         refusal = ownFileRefusal(path);
+    // A store that is not read is not replaced by the session's settings either.
+    if (refusal.isEmpty())
+        refusal = storeReadRefusal(path);
     // The session then starts from the defaults.
     store = openUserSettings();
     Q_ASSERT(store->fileName().isEmpty() || store->fileName() == path);
@@ -132,6 +145,25 @@ bool EnvironmentSettings::storeTakesWrites()
     return false;
 }
 
+namespace {
+
+// Why this process may not write the store, in the system's words: the file or its folder
+// refused to this user (another user's store, as a run with
+// sudo leaves it). The settings object only says that the write failed.
+QString storeWriteCause(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    if (::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return systemErrorText(errno);
+    // The new content is made beside the file and renamed over it.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return systemErrorText(errno);
+    return QStringLiteral("it cannot be written");
+}
+
+} // namespace
+
 void EnvironmentSettings::checkStoreWritten(const QString& key)
 {
     store->sync();
@@ -139,7 +171,7 @@ void EnvironmentSettings::checkStoreWritten(const QString& key)
         return;
     qWarning("EnvironmentSettings: cannot store the setting \"%s\" in %s", qPrintable(key),
         qPrintable(path));
-    tellStoreProblem(QStringLiteral("it cannot be written"));
+    tellStoreProblem(storeWriteCause(path));
 }
 
 void EnvironmentSettings::tellStoreProblem(const QString& cause)

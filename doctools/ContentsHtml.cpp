@@ -34,7 +34,8 @@ void DocumentationRun::createContentsHtml(const QDomDocument& contents, const QS
     QStringList lines { QStringLiteral("<html>"), QStringLiteral("  <body>") };
     writeContentsHtml(1, contents, lines);
     lines << QStringLiteral("  </body>") << QStringLiteral("</html>");
-    if (writeOutputFile(path, asciiBytes(lines.join(QLatin1Char('\n')))) != WriteResult::Written)
+    if (writeOutputFile(path, asciiBytes(lines.join(QLatin1Char('\n'))), OutputName::Named)
+        != WriteResult::Written)
         throw HException(
             (QStringLiteral("Cannot open ") + path + QStringLiteral(" for writing")).toStdString());
 
@@ -45,7 +46,7 @@ void DocumentationRun::createContentsHtml(const QDomDocument& contents, const QS
     contentsPage.loadTemplate(templateFile);
     contentsPage.loadPage(path);
     contentsPage.apply();
-    contentsPage.savePage(path);
+    contentsPage.savePage(path, OutputName::Named);
     // Only to record what the templated file refers to, so that it is copied with the
     // pages; the file is not written again.
     rewriteLinks(contentsPage.document());
@@ -62,7 +63,7 @@ QString DocumentationRun::entryTitle(const QDomElement& entry, const QString& ur
     }
     report(QStringLiteral("Getting title of ") + url);
     PageTemplate page;
-    page.loadPage(inputFile(url));
+    page.loadPage(inputFile(url), true);
     title = page.title();
     return title.isEmpty() ? url : title;
 }

@@ -57,6 +57,10 @@ public:
     QStringList extraFiles;
     QStringList linkedPages;
     PageTemplate pageTemplate;
+    // The root-relative paths of the pages and files named on the command line, read as
+    // they are whatever they are; every other one the run found by itself, and reads only
+    // when it is a regular file.
+    QSet<QString> namedFiles;
     // Images that could not be copied; the run goes on past them and fails at its end.
     int failedImageCopies = 0;
 

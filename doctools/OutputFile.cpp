@@ -4,9 +4,10 @@
 
 #include <QFileInfo>
 
-WriteResult writeOutputFile(const QString& path, const QByteArray& bytes)
+WriteResult writeOutputFile(const QString& path, const QByteArray& bytes, OutputName name)
 {
-    AtomicFile file(path, AtomicFile::Kind::Output);
+    AtomicFile file(
+        path, name == OutputName::Named ? AtomicFile::Kind::Output : AtomicFile::Kind::Document);
     file.setSyncToDisk(false);
     // A folder under the name stops the write, not the opening: the bytes had a place.
     if (!file.open(QIODevice::WriteOnly))

@@ -1,5 +1,6 @@
 #include "core/FileUtils.h"
 #include "core/HException.h"
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 #include "doctools/DocumentationRun.h"
 #include "doctools/OutputFile.h"
@@ -10,6 +11,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -43,6 +45,14 @@ bool copyImage(const QString& source, const QString& output)
     if (!QFileInfo(QFileInfo(output).path()).isDir() || QFileInfo(output).isDir())
         return false;
     return copyFile(source, output);
+}
+
+// Why a file a page refers to cannot be copied without reading it: anything but a regular
+// file (a FIFO would hold the run until a writer came). Empty for a regular or missing one.
+QString copyRefusal(const QString& source)
+{
+    const QFileInfo info(source);
+    return info.exists() && !info.isFile() ? QStringLiteral("it is not a regular file") : QString();
 }
 
 } // namespace
@@ -190,7 +200,9 @@ bool DocumentationRun::mustRebuild(const QString& source, const QString& output)
     if (buildAll)
         return true;
     const QFileInfo outputInfo(output);
-    if (!outputInfo.exists())
+    // A folder, FIFO or device under the output's name is no up-to-date output: the write is
+    // tried, and its failure said.
+    if (!outputInfo.exists() || !outputInfo.isFile())
         return true;
     const QFileInfo sourceInfo(source);
     return sourceInfo.exists() && sourceInfo.lastModified() > outputInfo.lastModified();
@@ -218,7 +230,7 @@ void DocumentationRun::processPage(
 
     // An up-to-date page is still read and rewritten, so that the files it refers to are
     // recorded and copied.
-    pageTemplate.loadPage(source);
+    pageTemplate.loadPage(source, !namedFiles.contains(path));
     if (filter)
         filter(pageTemplate.document().firstChild());
     if (pageTemplate.hasTemplate())
@@ -316,12 +328,20 @@ void DocumentationRun::copyIfNewer(const QString& path)
         return;
     }
     report(QStringLiteral("Copying %1").arg(source));
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("can't open %1 for reading").arg(source));
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        fail(QStringLiteral("can't open %1 for reading").arg(source));
+    QByteArray bytes;
+    if (namedFiles.contains(path)) {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("can't open %1 for reading").arg(source));
+        bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            fail(QStringLiteral("can't open %1 for reading").arg(source));
+    } else {
+        QString why;
+        if (!readOwnFile(source, &bytes, &why, std::numeric_limits<qint64>::max()))
+            fail(QStringLiteral("can't open %1 for reading").arg(source)
+                + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    }
     prepareOutputFile(output);
     if (writeOutputFile(output, bytes) != WriteResult::Written)
         fail(QStringLiteral("can't open %1 for writing").arg(output));
@@ -337,7 +357,11 @@ void DocumentationRun::copyImages()
             continue;
         }
         report(QStringLiteral("Copying image %1 verbatim...").arg(source));
-        if (!copyImage(source, output)) {
+        const QString refusal = copyRefusal(source);
+        if (!refusal.isEmpty()) {
+            report(QStringLiteral("Can't copy ") + source + QStringLiteral(": ") + refusal);
+            ++failedImageCopies;
+        } else if (!copyImage(source, output)) {
             report(QStringLiteral("Can't copy ") + source);
             ++failedImageCopies;
         }

@@ -1,6 +1,7 @@
 #include "doctools/PageTemplate.h"
 
 #include "core/HException.h"
+#include "core/OwnFolder.h"
 #include "doctools/HtmlText.h"
 #include "doctools/OutputFile.h"
 #include "doctools/PageXml.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <limits>
 
 namespace {
 
@@ -53,14 +56,14 @@ void PageTemplate::loadTemplate(const QString& fileName)
     templateModified = QFileInfo(fileName).lastModified();
 }
 
-void PageTemplate::loadPage(const QString& fileName)
+void PageTemplate::loadPage(const QString& fileName, bool found)
 {
-    pageDocument = loadXmlFile(fileName);
+    pageDocument = loadXmlFile(fileName, found);
 }
 
-void PageTemplate::savePage(const QString& fileName) const
+void PageTemplate::savePage(const QString& fileName, OutputName name) const
 {
-    saveHtmlFile(fileName, pageDocument);
+    saveHtmlFile(fileName, pageDocument, name);
 }
 
 QString PageTemplate::title() const
@@ -147,13 +150,21 @@ QDomNode findElement(const QDomNode& start, const QString& name, const QString& 
     return QDomNode();
 }
 
-QDomDocument loadXmlFile(const QString& fileName)
+QDomDocument loadXmlFile(const QString& fileName, bool found)
 {
     PageXmlPP preprocessor;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot open xml file ") + fileName);
-    const QByteArray source = file.readAll();
+    QByteArray source;
+    if (found) {
+        QString why;
+        if (!readOwnFile(fileName, &source, &why, std::numeric_limits<qint64>::max()))
+            fail(QStringLiteral("cannot open xml file ") + fileName
+                + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    } else {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot open xml file ") + fileName);
+        source = file.readAll();
+    }
     QString message;
     int line = 0;
     int column = 0;
@@ -174,9 +185,9 @@ QByteArray htmlFileBytes(const QDomDocument& document)
     return asciiBytes(text);
 }
 
-void saveHtmlFile(const QString& fileName, const QDomDocument& document)
+void saveHtmlFile(const QString& fileName, const QDomDocument& document, OutputName name)
 {
-    switch (writeOutputFile(fileName, htmlFileBytes(document))) {
+    switch (writeOutputFile(fileName, htmlFileBytes(document), name)) {
     case WriteResult::Written:
         break;
     case WriteResult::CannotOpen:

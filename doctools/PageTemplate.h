@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doctools/OutputFile.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDomDocument>
@@ -15,8 +17,10 @@ public:
     explicit PageTemplate(const QDate& today = QDate::currentDate());
 
     void loadTemplate(const QString& fileName);
-    void loadPage(const QString& fileName);
-    void savePage(const QString& fileName) const;
+    // found: the run came to the page by itself (through the contents file or a link)
+    // rather than being named it on the command line, so only a regular file is read.
+    void loadPage(const QString& fileName, bool found = false);
+    void savePage(const QString& fileName, OutputName name = OutputName::Made) const;
 
     bool hasTemplate() const { return !templateDocument.isNull(); }
     QDateTime templateTime() const { return templateModified; }
@@ -43,11 +47,13 @@ private:
 QDomNode findElement(const QDomNode& start, const QString& name, const QString& attributeName,
     const QString& attributeValue);
 
-// Reads a page or template through a fresh page preprocessor.
-QDomDocument loadXmlFile(const QString& fileName);
+// Reads a page or template through a fresh page preprocessor; a found one (see loadPage)
+// only when it is a regular file, so that a FIFO or a device in the tree never holds the run.
+QDomDocument loadXmlFile(const QString& fileName, bool found = false);
 // The document with two-space indentation, as ASCII: the em dash, the right single quote,
 // U+0095 and the no-break space as the help pages always spelt them, every other character
 // above U+007F as a numeric reference.
 QByteArray htmlFileBytes(const QDomDocument& document);
 // Writes htmlFileBytes to the file.
-void saveHtmlFile(const QString& fileName, const QDomDocument& document);
+void saveHtmlFile(
+    const QString& fileName, const QDomDocument& document, OutputName name = OutputName::Made);

@@ -103,8 +103,12 @@ PagrellArgParse::PagrellArgParse(Diagnostics& diagnostics, DocumentationRun& run
     auto setText = [](QString& field) {
         return [&field](const char*, const char* argument) { field = text(argument); };
     };
-    auto appendText = [](QStringList& list) {
-        return [&list](const char*, const char* argument) { list.append(text(argument)); };
+    // A file named on the command line is read as the user gave it.
+    auto appendText = [&run](QStringList& list) {
+        return [&list, &run](const char*, const char* argument) {
+            list.append(text(argument));
+            run.namedFiles.insert(text(argument));
+        };
     };
     addOption("-t", SeparateArgument, setText(templateFile));
     addOption("-hc", SeparateArgument, setText(contentsHtml));

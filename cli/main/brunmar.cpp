@@ -1,4 +1,5 @@
 #include "cli/Brunmar.h"
+#include "tools/support/StandardOutput.h"
 
 #include <QCoreApplication>
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    StandardOutputCheck output(argc > 0 ? argv[0] : "brunmar");
     QCoreApplication app(argc, argv);
-    return brunmarMain(argc, argv, std::cout, std::cerr);
+    return output.finish(brunmarMain(argc, argv, std::cout, std::cerr));
 }

@@ -5,15 +5,17 @@
 #include "cli/usage/LoaderUsage.h"
 #include "platform/ProgramPath.h"
 #include "platform/SharedLibrary.h"
+#include "tools/support/StandardOutput.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    StandardOutputCheck output(argc > 0 ? argv[0] : "tamsel");
     if (asksOnlyForUsage(argc, argv)) {
         printLoaderUsage();
-        return 0;
+        return output.finish(0);
     }
     const std::string program = platform::programPath();
     const std::string library = program.substr(0, program.rfind('/') + 1) + "libtamsel.so";
@@ -26,5 +28,5 @@ int main(int argc, char** argv)
             platform::lastLibraryError().c_str());
         return 1;
     }
-    return run(argc, argv);
+    return output.finish(run(argc, argv));
 }

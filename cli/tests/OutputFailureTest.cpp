@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -80,6 +81,62 @@ TEST_F(OutputFailure, EachToolNamesTheCauseOfAnOutputItCannotWrite)
             EXPECT_TRUE(outcome.err.contains(QString::fromLatin1(c.cause)))
                 << tool << ", " << c.what << ": " << outcome.err.toStdString();
         }
+    }
+}
+
+// Each tool's standard output on a full device: what it printed is lost, so the run says so
+// with the cause and does not end 0, whatever the tool printed and however it flushed.
+TEST_F(OutputFailure, EachToolSaysItCannotWriteItsStandardOutput)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("example"));
+    for (const char* name : { "Sum.hzp", "sum.s" })
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(ORV_EXAMPLES_DIR "/") + name, path("example/") + name));
+    ASSERT_EQ(runProgram("bundra", { "-c", path("lib.hza"), path("sum.hzo") }).status, 0);
+    struct Case {
+        const char* tool;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        { "dumrik", { path("sum.hzx") } },
+        { "bundra", { "-t", path("lib.hza") } },
+        { "bundra", { "-V" } },
+        { "ostrel",
+            { path("sum.hzo"), "-TCODE=4000", "-GCODE=RXL", "-estart", "-M", "-o",
+                path("m.hzx") } },
+        { "trovic", { "-M", "-s-", "-l-", path("sum.hzo"), "-estart", "-o", path("t.hzx") } },
+        { "brunmar", { "-config", "Debug", path("example/Sum.hzp") } },
+        { "tamsel", { "-help" } },
+        { "pagrell", { "-help" } },
+        { "sorvex", {} },
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), path("home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("home/.config"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        // The same run to a file prints something, so the full device has bytes to refuse.
+        QProcess shown;
+        shown.setProcessEnvironment(env);
+        shown.setWorkingDirectory(dir.path());
+        shown.setStandardOutputFile(path("shown.txt"));
+        shown.start(programPath(c.tool), c.arguments);
+        ASSERT_TRUE(shown.waitForFinished(120000));
+        ASSERT_GT(QFileInfo(path("shown.txt")).size(), 0);
+        QDir(path("example/Debug")).removeRecursively();
+
+        QProcess full;
+        full.setProcessEnvironment(env);
+        full.setWorkingDirectory(dir.path());
+        full.setStandardOutputFile(QStringLiteral("/dev/full"));
+        full.start(programPath(c.tool), c.arguments);
+        ASSERT_TRUE(full.waitForFinished(120000));
+        const QString err = QString::fromLocal8Bit(full.readAllStandardError());
+        EXPECT_EQ(full.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(full.exitCode(), 0) << err.toStdString();
+        EXPECT_TRUE(err.contains(
+            programPath(c.tool) + ": cannot write the standard output: No space left on device\n"))
+            << err.toStdString();
     }
 }
 

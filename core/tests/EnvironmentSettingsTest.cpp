@@ -171,6 +171,31 @@ TEST_F(EnvironmentSettingsTest, AStoreThatIsALinkIsReadButNeverWritten)
     }
 }
 
+// A store far larger than any the program writes is neither read nor replaced: the session
+// starts from the defaults, keeps its changes and says why the store is not written.
+TEST_F(EnvironmentSettingsTest, AStoreBeyondTheBoundOfTheProgramsOwnFilesIsNeitherReadNorReplaced)
+{
+    settings.reset();
+    QDir().mkpath(QFileInfo(storeFile()).path());
+    {
+        QFile file(storeFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Text%20Editor]\nFind\\Search%20Up=Yes\n");
+        ASSERT_TRUE(file.resize(qint64(65) << 20)); // sparse: no disk is used
+    }
+    const qint64 size = QFileInfo(storeFile()).size();
+    {
+        EnvironmentSettings big;
+        big.defineProperties("/opt/orvane");
+        EXPECT_EQ(big.storeRefusal(), "it is larger than 67108864 bytes");
+        EXPECT_FALSE(big.findSearchUp->toBool());
+        big.findMatchCase->setValue(true);
+        EXPECT_TRUE(big.findMatchCase->toBool());
+    }
+    EXPECT_EQ(QFileInfo(storeFile()).size(), size);
+    EXPECT_FALSE(storedEntry("Text Editor/Find/Match Case").isValid());
+}
+
 TEST_F(EnvironmentSettingsTest, RemoveReturnsToTheDefaultWithoutSignal)
 {
     EnvironmentPropertyValue* flag = settings->findUseRegExp;

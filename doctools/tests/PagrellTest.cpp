@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The documentation tree copied to src/, built into out/ from within src/.
@@ -435,3 +437,63 @@ TEST_F(PagrellTest, AFailedWriteKeepsTheOldOutput)
     EXPECT_EQ(readFile(output() + "/index.htm"), old);
     EXPECT_FALSE(QFileInfo::exists(output() + "/index.htm.partial"));
 }
+
+namespace {
+
+// What stands in the tree in place of a file a page needs: each is said and counted, the run
+// fails, and none of them holds the run (a FIFO is never opened to wait for a writer).
+TEST_F(PagrellTest, WhatCannotBePlacedFailsTheRunAndNothingWaitsOnAFifo)
+{
+    ASSERT_EQ(build().status, 0);
+    const QString imageCount = QStringLiteral("1 image(s) could not be copied\n");
+    struct Case {
+        const char* what;
+        QString place; // replaced by a folder or a FIFO
+        bool folder;
+        int status;
+        QStringList said;
+        QString never;
+    };
+    const Case cases[] = {
+        { "an image's place is a folder", output() + "/images/logo.png", true, 1,
+            { "Can't copy .//images/logo.png\n", imageCount },
+            "No need to copy .//images/logo.png" },
+        { "an image a page shows is a FIFO", source() + "/images/logo.png", false, 1,
+            { "Can't copy .//images/logo.png: it is not a regular file\n", imageCount },
+            "Copying image .//images/logo.png verbatim...\nNo" },
+        { "an output page is a FIFO", output() + "/index.htm", false, fatalStatus,
+            { "fatal: cannot open ../out//index.htm\n" },
+            "Nothing to do for html file .//index.htm" },
+        { "a page the contents file lists is a FIFO", source() + "/guide/intro.htm", false,
+            fatalStatus,
+            { "fatal: cannot open xml file .//guide/intro.htm: it is not a regular file\n" },
+            "Nothing to do for html file .//guide/intro.htm" },
+        { "a style sheet a page links is a FIFO", source() + "/style.css", false, fatalStatus,
+            { "fatal: can't open .//style.css for reading: it is not a regular file\n" },
+            "No need to copy .//style.css" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray kept = readFile(c.place);
+        ASSERT_TRUE(QFile::remove(c.place));
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkdir(c.place));
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(c.place).constData(), 0644), 0);
+
+        const ProgramRun run = build();
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        for (const QString& said : c.said)
+            EXPECT_TRUE(run.err.contains(said)) << said.toStdString() << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(c.never)) << run.err.toStdString();
+
+        if (c.folder)
+            ASSERT_TRUE(QDir().rmdir(c.place));
+        else
+            ASSERT_TRUE(QFile::remove(c.place));
+        writeFile(c.place, kept);
+        ASSERT_EQ(build({ "-buildall" }).status, 0);
+    }
+}
+
+} // namespace

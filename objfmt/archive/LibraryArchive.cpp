@@ -1,6 +1,7 @@
 #include "objfmt/archive/LibraryArchive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -28,6 +29,17 @@ std::size_t fieldLength(const char* field)
 {
     return static_cast<std::size_t>(
         std::find(field, field + LibraryArchiveMember::nameSize, '\0') - field);
+}
+
+std::string systemCause()
+{
+    return errno != 0 ? std::strerror(errno) : "an unknown error";
+}
+
+// Why a read of a member's bytes came short: the system's error, or the file's end.
+std::string readCause(std::FILE* source)
+{
+    return source && std::ferror(source) ? systemCause() : "the file ends before the member";
 }
 
 struct SourceCloser {
@@ -100,10 +112,13 @@ char* LibraryArchive::findMember(const std::string& name)
     return nullptr;
 }
 
-int LibraryArchive::fail(const char* format, const std::string& path)
+int LibraryArchive::fail(const char* format, const std::string& path, const std::string& why)
 {
     failure = format;
     failure.replace(failure.find("%s"), 2, path);
+    failureOnRead = std::strstr(format, "read") != nullptr;
+    failurePath = path;
+    cause = why;
     return WriteFailed;
 }
 
@@ -113,7 +128,7 @@ int LibraryArchive::write(const std::string& path)
     if (!handle) {
         archivePath = path;
         file.reset();
-        return fail("FATAL: can't create %s.\n", path);
+        return fail("FATAL: can't create %s.\n", path, systemCause());
     }
     return write(handle, path);
 }
@@ -128,19 +143,19 @@ int LibraryArchive::write(std::FILE* handle, const std::string& path)
     putWord(header, magicWord);
     putWord(header + 4, static_cast<uint32_t>(memberList.size()));
     if (std::fwrite(header, 1, headerSize, file.get()) != headerSize)
-        return fail("FATAL: write error on %s.\n", path);
+        return fail("FATAL: write error on %s.\n", path, systemCause());
 
     // Offsets are 32 bits: an archive whose data would reach past 4 GB cannot be written.
     uint64_t offset = headerSize + memberHeaderSize * static_cast<uint64_t>(memberList.size());
     for (const LibraryArchiveMember& member : memberList) {
         if (offset + member.size > UINT32_MAX)
-            return fail("FATAL: write error on %s.\n", path);
+            return fail("FATAL: write error on %s.\n", path, "the archive would exceed 4 GB");
         unsigned char entry[memberHeaderSize];
         std::memcpy(entry, member.name, LibraryArchiveMember::nameSize);
         putWord(entry + 64, static_cast<uint32_t>(offset));
         putWord(entry + 68, member.size);
         if (std::fwrite(entry, 1, memberHeaderSize, file.get()) != memberHeaderSize)
-            return fail("FATAL: write error on %s.\n", path);
+            return fail("FATAL: write error on %s.\n", path, systemCause());
         offset += member.size;
     }
 
@@ -151,23 +166,24 @@ int LibraryArchive::write(std::FILE* handle, const std::string& path)
     }
     // Buffered data may only fail to reach the disk here.
     if (std::fflush(file.get()) != 0)
-        return fail("FATAL: write error on %s.\n", path);
+        return fail("FATAL: write error on %s.\n", path, systemCause());
     return Ok;
 }
 
 int LibraryArchive::copyMemberData(std::FILE* out, const LibraryArchiveMember& member)
 {
+    errno = 0;
     std::unique_ptr<std::FILE, SourceCloser> source(std::fopen(member.sourcePath.c_str(), "rb"));
     if (!source || std::fseek(source.get(), static_cast<long>(member.offset), SEEK_SET) != 0)
-        return fail("FATAL: read error on %s.\n", member.sourcePath);
+        return fail("FATAL: read error on %s.\n", member.sourcePath, systemCause());
     char buffer[1024];
     uint32_t remaining = member.size;
     while (remaining > 0) {
         std::size_t chunk = std::min<std::size_t>(remaining, sizeof buffer);
         if (std::fread(buffer, 1, chunk, source.get()) != chunk)
-            return fail("FATAL: read error on %s.\n", member.sourcePath);
+            return fail("FATAL: read error on %s.\n", member.sourcePath, readCause(source.get()));
         if (std::fwrite(buffer, 1, chunk, out) != chunk)
-            return fail("FATAL: write error on %s.\n", member.sourcePath);
+            return fail("FATAL: write error on %s.\n", archivePath, systemCause());
         remaining -= static_cast<uint32_t>(chunk);
     }
     return Ok;

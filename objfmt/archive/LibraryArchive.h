@@ -77,13 +77,18 @@ public:
     const std::string& path() const { return archivePath; }
     // The text of the last failed write, ending in a newline.
     const std::string& message() const { return failure; }
+    // What the last failed write failed on: the file it was reading (a member's source)
+    // or writing (the archive), and why, in the system's words where it gave some.
+    bool failedReading() const { return failureOnRead; }
+    const std::string& failedPath() const { return failurePath; }
+    const std::string& failureCause() const { return cause; }
 
 private:
     struct FileCloser {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
 
-    int fail(const char* format, const std::string& path);
+    int fail(const char* format, const std::string& path, const std::string& why);
     int copyMemberData(std::FILE* out, const LibraryArchiveMember& member);
 
     std::vector<LibraryArchiveMember> memberList;
@@ -91,4 +96,7 @@ private:
     std::string archivePath;
     std::unique_ptr<std::FILE, FileCloser> file;
     std::string failure;
+    bool failureOnRead = false;
+    std::string failurePath;
+    std::string cause;
 };

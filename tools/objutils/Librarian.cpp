@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -67,19 +68,42 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// The length of a file to be added, or nothing when it cannot be read as a file.
-std::optional<uint64_t> memberFileSize(const std::string& path)
+std::string systemCause(int code)
+{
+    return code != 0 ? std::strerror(code) : "an unknown error";
+}
+
+// The length of a file to be added, or nothing with why when it cannot be read as a file.
+std::optional<uint64_t> memberFileSize(const std::string& path, std::string& why)
 {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    if (std::filesystem::is_directory(path, ec)) {
+        why = std::strerror(EISDIR);
         return std::nullopt;
+    }
+    errno = 0;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
+        why = systemCause(errno);
         return std::nullopt;
+    }
     long length = std::ftell(file.get());
-    if (length < 0)
+    if (length < 0) {
+        why = systemCause(errno);
         return std::nullopt;
+    }
     return static_cast<uint64_t>(length);
+}
+
+// A failed write of the new archive, said as the user named the archive: the temporary
+// beside it is bundra's own and gone when the run ends.
+void reportWriteFailure(
+    Diagnostics& diagnostics, const LibraryArchive& archive, const std::string& archivePath)
+{
+    if (archive.failedReading())
+        fatal(diagnostics, "can't read " + archive.failedPath() + ": " + archive.failureCause());
+    else
+        fatal(diagnostics, "can't write archive " + archivePath + ": " + archive.failureCause());
 }
 
 std::string temporaryName(const std::string& archivePath, std::mt19937& generator)
@@ -94,19 +118,21 @@ std::string temporaryName(const std::string& archivePath, std::mt19937& generato
 
 // Reserves a name of its own beside the archive for the new contents, so that the
 // rename that replaces the archive stays on one file system and no other file is
-// overwritten. Empty when no name could be created; candidate then holds the last try.
-std::string reserveTemporaryFile(const std::string& archivePath, std::string& candidate)
+// overwritten. Empty when no name could be created; cause then holds the system's error.
+std::string reserveTemporaryFile(const std::string& archivePath, int& cause)
 {
     std::random_device seed;
     std::mt19937 generator(seed());
+    cause = EEXIST;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        candidate = temporaryName(archivePath, generator);
+        const std::string candidate = temporaryName(archivePath, generator);
         // "x": fails rather than opening a file that already exists.
         std::FILE* file = std::fopen(candidate.c_str(), "wxb");
         if (file) {
             std::fclose(file);
             return candidate;
         }
+        cause = errno;
         if (errno != EEXIST)
             break;
     }
@@ -130,14 +156,14 @@ std::FILE* openUnnamedFile(const std::string& archivePath)
 }
 
 // Gives the complete unnamed file a name of its own beside the archive; empty when
-// none could be given, candidate then holds the last try.
-std::string nameUnnamedFile(std::FILE* file, const std::string& archivePath, std::string& candidate)
+// none could be given.
+std::string nameUnnamedFile(std::FILE* file, const std::string& archivePath)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(::fileno(file));
     std::random_device seed;
     std::mt19937 generator(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        candidate = temporaryName(archivePath, generator);
+        const std::string candidate = temporaryName(archivePath, generator);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return candidate;
         if (errno != EEXIST)
@@ -146,8 +172,8 @@ std::string nameUnnamedFile(std::FILE* file, const std::string& archivePath, std
     return {};
 }
 
-int update(BundraArgParse& options, Diagnostics& diagnostics, LibraryArchive& old,
-    bool archiveExisted, std::ostream& err)
+int update(
+    BundraArgParse& options, Diagnostics& diagnostics, LibraryArchive& old, bool archiveExisted)
 {
     const std::string& archivePath = *options.archivePath;
     const BundraArgParse::Operation operation = options.operation;
@@ -170,9 +196,11 @@ int update(BundraArgParse& options, Diagnostics& diagnostics, LibraryArchive& ol
 
     if (operation == BundraArgParse::Create || operation == BundraArgParse::Replace) {
         for (const std::string& word : options.files) {
-            std::optional<uint64_t> size = memberFileSize(word);
+            std::string why;
+            std::optional<uint64_t> size = memberFileSize(word, why);
             if (!size) {
-                diagnostics.error() << "can't open " << word << " for reading" << std::endl;
+                diagnostics.error()
+                    << "can't open " << word << " for reading: " << why << std::endl;
                 abandon = true;
             } else if (*size > UINT32_MAX) {
                 diagnostics.error() << word << " is too big for an archive" << std::endl;
@@ -194,28 +222,25 @@ int update(BundraArgParse& options, Diagnostics& diagnostics, LibraryArchive& ol
     // The new contents go to a file without a name in the archive's folder, which gets
     // one only once it is complete: a run killed while writing leaves nothing behind.
     // Where the file system has no such files, a named one is removed on every failure.
-    std::string candidate;
     std::string temporary;
     if (std::FILE* unnamed = openUnnamedFile(archivePath)) {
         if (fresh.write(unnamed, archivePath) != LibraryArchive::Ok) {
-            err << fresh.message();
-            err.flush();
+            reportWriteFailure(diagnostics, fresh, archivePath);
             fresh.close();
             return 1;
         }
-        temporary = nameUnnamedFile(unnamed, archivePath, candidate);
+        temporary = nameUnnamedFile(unnamed, archivePath);
         fresh.close();
     }
     if (temporary.empty()) {
-        temporary = reserveTemporaryFile(archivePath, candidate);
+        int cause = 0;
+        temporary = reserveTemporaryFile(archivePath, cause);
         if (temporary.empty()) {
-            err << "FATAL: can't create " << candidate << ".\n";
-            err.flush();
+            fatal(diagnostics, "can't create archive " + archivePath + ": " + systemCause(cause));
             return 1;
         }
         if (fresh.write(temporary) != LibraryArchive::Ok) {
-            err << fresh.message();
-            err.flush();
+            reportWriteFailure(diagnostics, fresh, archivePath);
             fresh.discard();
             return 1;
         }
@@ -228,7 +253,8 @@ int update(BundraArgParse& options, Diagnostics& diagnostics, LibraryArchive& ol
     old.close();
     // rename replaces the old archive in one step: at no moment is there no archive.
     if (std::rename(temporary.c_str(), archivePath.c_str()) != 0) {
-        fatal(diagnostics, "can't rename " + temporary + " to " + archivePath);
+        const int cause = errno;
+        fatal(diagnostics, "can't replace archive " + archivePath + ": " + systemCause(cause));
         std::remove(temporary.c_str());
         return 1;
     }
@@ -286,7 +312,7 @@ int runBundra(int argc, const char* const* argv, std::ostream& out, std::ostream
     // Only an archive that is not there yet starts empty; one that exists but cannot
     // be read must not be replaced by an update.
     if (!handle && errno != ENOENT && errno != ENOTDIR) {
-        fatal(diagnostics, "can't open " + archivePath + " for reading");
+        fatal(diagnostics, "can't open " + archivePath + " for reading: " + systemCause(errno));
         return 1;
     }
     // A listing has nothing to show of an archive that is not there, and saying nothing
@@ -324,5 +350,5 @@ int runBundra(int argc, const char* const* argv, std::ostream& out, std::ostream
         listMembers(old, out);
         return 0;
     }
-    return update(options, diagnostics, old, handle != nullptr, err);
+    return update(options, diagnostics, old, handle != nullptr);
 }

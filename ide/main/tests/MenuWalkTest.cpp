@@ -46,6 +46,7 @@
 #include "ide/widgets/VindleHost.h"
 #include "ide/widgets/VindleListView.h"
 #include "ide/widgets/VindlePopupMenu.h"
+#include "ide/widgets/VindleStatusBar.h"
 #include "ide/widgets/VindleToolBar.h"
 #include "target/interfaces/MSP430Registers.h"
 #include "target/interfaces/TargetInterface.h"
@@ -70,6 +71,7 @@
 #include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionMenuItem>
@@ -2221,6 +2223,54 @@ TEST_F(MenuWalk, ASettingsStoreReplacedByALinkIsLeftAloneAndSaidOnce)
                              .arg(store);
     const QStringList lines = outputLines();
     EXPECT_EQ(lines.count(said), 1) << lines.join(u'\n').toStdString();
+}
+
+// A settings store the user may not write (the superuser's, as a run with sudo leaves it):
+// every change still holds for the session, and the status bar and the Output window say
+// once which file is not written and why.
+TEST_F(MenuWalk, ASettingsStoreTheUserCannotWriteIsSaidOnceWithItsCause)
+{
+    ASSERT_NE(start(), nullptr);
+    QAction* toggle = command("ToggleStatusBar");
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(toggle->isEnabled());
+    // Made by the superuser, with the superuser's folder around it.
+    toggle->trigger();
+    toggle->trigger();
+    const QString store = settingsStore();
+    ASSERT_TRUE(QFileInfo(store).isFile());
+    const QByteArray before = fileBytes(store);
+    VindleStatusBar* statusBar = main->vindleStatusBar();
+    ASSERT_TRUE(statusBar->isVisible());
+    const QString said
+        = QStringLiteral("The settings are not saved in %1: Permission denied").arg(store);
+    {
+        // The superuser's files are another user's to the plain user; a plain user's own
+        // are made read-only for it (the superuser would write them anyway).
+        AsPlainUser plain;
+        const QString folder = QFileInfo(store).path();
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        if (!plain.active) {
+            ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::ReadOwner));
+            ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+        }
+        const auto writable = qScopeGuard([&] {
+            QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner);
+            QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        toggle->trigger();
+        EXPECT_FALSE(statusBar->isVisible());
+        toggle->trigger();
+        EXPECT_TRUE(statusBar->isVisible());
+        EXPECT_EQ(statusBar->currentMessage(), said) << statusBar->currentMessage().toStdString();
+        toggle->trigger();
+        EXPECT_FALSE(statusBar->isVisible());
+    }
+    EXPECT_EQ(fileBytes(store), before);
+    const QStringList lines = outputLines();
+    EXPECT_EQ(lines.count(said), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("The settings are not saved")).size(), 1)
+        << lines.join(u'\n').toStdString();
 }
 
 // Ctrl+S on a document with a second hard link: both names have the new text, still as

@@ -1,8 +1,10 @@
 #include "tools/objutils/CodeExtractor.h"
+#include "tools/support/StandardOutput.h"
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
-    return runHex(argc, argv, std::cerr);
+    StandardOutputCheck output(argc > 0 ? argv[0] : "hex");
+    return output.finish(runHex(argc, argv, std::cerr));
 }

@@ -1,6 +1,8 @@
 #include "tools/objutils/CompilerDriver.h"
+#include "tools/support/StandardOutput.h"
 
 int main(int argc, char** argv)
 {
-    return runTrovic(argc, argv);
+    StandardOutputCheck output(argc > 0 ? argv[0] : "trovic");
+    return output.finish(runTrovic(argc, argv));
 }

@@ -2,6 +2,7 @@
 // layout checked by an independent reader (python3's struct).
 #include "objfmt/archive/tests/ArchiveFiles.h"
 
+#include "core/tests/FileSizeLimit.h"
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,4 +156,54 @@ TEST_F(BundraCommandTest, AKilledRunLeavesNoTemporaryFile)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(
         names, (std::vector<std::string> { "big.hzo", "empty.hzo", "main.hzo", "start.hzo" }));
+}
+
+// Every failure names the program, the file the user named (never bundra's temporary) and
+// the cause; the run ends 1 and the archive is as it was.
+TEST_F(BundraCommandTest, EachFailureNamesTheProgramTheFileAndTheCause)
+{
+    ASSERT_EQ(bundra({ "-c", "lib.hza", "start.hzo" }).status, 0);
+    writeFile(folder.path("cut.hza"),
+        std::string("\xc8\xc3\x4b\x56\x01\x00\x00\x00", 8) + "a.hzo" + std::string(59, '\0')
+            + std::string("\x50\x00\x00\x00\xe8\x03\x00\x00", 8) + "tiny");
+    std::filesystem::create_directory(folder.path("folder.hzo"));
+    const std::string program = std::string(ORV_BIN_DIR) + "/bundra";
+    struct Case {
+        std::vector<std::string> words;
+        std::string message;
+        bool diskFull;
+    };
+    const Case cases[] = {
+        { { "-c", "nowhere/x.hza", "start.hzo" },
+            "fatal: can't create archive nowhere/x.hza: No such file or directory\n", false },
+        { { "-c", "lib.hza", "gone.hzo" },
+            "can't open gone.hzo for reading: No such file or directory\n", false },
+        { { "-r", "lib.hza", "folder.hzo" }, "can't open folder.hzo for reading: Is a directory\n",
+            false },
+        { { "-r", "cut.hza", "start.hzo" },
+            "fatal: can't read cut.hza: the file ends before the member\n", false },
+        { { "-r", "lib.hza", "main.hzo" }, "fatal: can't write archive lib.hza: File too large\n",
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string lib = readFile(folder.path("lib.hza"));
+        const std::string cut = readFile(folder.path("cut.hza"));
+        Outcome outcome;
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.diskFull)
+                full.emplace(100);
+            outcome = bundra(c.words);
+        }
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.output, program + ": " + c.message);
+        EXPECT_EQ(readFile(folder.path("lib.hza")), lib);
+        EXPECT_EQ(readFile(folder.path("cut.hza")), cut);
+        EXPECT_FALSE(std::filesystem::exists(folder.path("nowhere")));
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.root))
+            ++files;
+        EXPECT_EQ(files, 6u) << "a temporary was left behind";
+    }
 }

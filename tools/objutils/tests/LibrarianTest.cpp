@@ -192,8 +192,8 @@ TEST_F(LibrarianTest, UnreadableFilesAreAllReportedAndNothingIsWritten)
     for (const char* operation : { "-c", "-r" }) {
         EXPECT_EQ(bundra({ operation, "lib.hza", "gone.hzo", "b.hzo", "folder.hzo" }), 1);
         EXPECT_EQ(err.str(),
-            "bundra: can't open gone.hzo for reading\n"
-            "bundra: can't open folder.hzo for reading\n");
+            "bundra: can't open gone.hzo for reading: No such file or directory\n"
+            "bundra: can't open folder.hzo for reading: Is a directory\n");
         EXPECT_EQ(readFile("lib.hza"), before);
     }
     EXPECT_EQ(bundra({ "-c", "new.hza", "gone.hzo" }), 1);
@@ -248,7 +248,7 @@ TEST_F(LibrarianTest, AFailedWriteLeavesTheArchiveAndNoTemporaryFile)
     std::string crafted = magic + word(1) + memberHeader("a.hzo", 80, 1000) + "tiny";
     writeFile("lib.hza", crafted);
     EXPECT_EQ(bundra({ "-r", "lib.hza", "b.hzo" }), 1);
-    EXPECT_EQ(err.str(), "FATAL: read error on lib.hza.\n");
+    EXPECT_EQ(err.str(), "bundra: fatal: can't read lib.hza: the file ends before the member\n");
     EXPECT_EQ(readFile("lib.hza"), crafted);
     EXPECT_EQ(folderFiles(), (std::vector<std::string> { "a.hzo", "b.hzo", "c.hzo", "lib.hza" }));
 }
@@ -266,7 +266,8 @@ TEST_F(LibrarianTest, AUsersFileNamedTmpIsLeftAlone)
 TEST_F(LibrarianTest, AnArchiveInAMissingFolderIsNotCreated)
 {
     EXPECT_EQ(bundra({ "-c", "nowhere/lib.hza", "a.hzo" }), 1);
-    EXPECT_EQ(err.str().rfind("FATAL: can't create nowhere/lib.hza.tmp", 0), 0u) << err.str();
+    EXPECT_EQ(err.str(),
+        "bundra: fatal: can't create archive nowhere/lib.hza: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists("nowhere"));
 }
 
@@ -292,7 +293,7 @@ TEST_F(LibrarianTest, AnArchiveThatCannotBeReadIsNotReplaced)
     ASSERT_EQ(bundra({ "-c", "lib.hza", "a.hzo" }), 0);
     std::filesystem::permissions("lib.hza", std::filesystem::perms::none);
     EXPECT_EQ(bundra({ "-c", "lib.hza", "b.hzo" }), 1);
-    EXPECT_EQ(err.str(), "bundra: fatal: can't open lib.hza for reading\n");
+    EXPECT_EQ(err.str(), "bundra: fatal: can't open lib.hza for reading: Permission denied\n");
     std::filesystem::permissions("lib.hza", std::filesystem::perms(0644));
     EXPECT_EQ(readFile("lib.hza"), magic + word(1) + memberHeader("a.hzo", 80, 10) + "AAAAAAAAAA");
 }
