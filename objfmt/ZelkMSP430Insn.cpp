@@ -286,6 +286,46 @@ void ZelkMSP430Insn::computeBytes()
         appendWord(words[i]);
 }
 
+std::optional<std::string> ZelkMSP430Insn::valueOutsideField()
+{
+    // A jump made long keeps its own message: the jump cannot reach its target.
+    if (lengthenedJump)
+        return std::nullopt;
+    for (int slot = 0; slot < 2; ++slot) {
+        if (!operands[slot])
+            continue;
+        const std::optional<msp430::FieldRange> field = msp430::operandField(opcode, slot);
+        if (!field)
+            continue;
+        ZelkValue value;
+        operands[slot]->evaluate(value);
+        if (!value.error && !field->contains(value.value))
+            return msp430::valueDoesNotFit(value.value, field->name);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> valueOutsideField(ZelkInsn* item)
+{
+    if (auto* insn = zelkCast<ZelkMSP430Insn>(item))
+        return insn->valueOutsideField();
+    // Data of one to four bytes, and an address word.
+    static const char* const fields[] = { "a byte", "a word", "3 bytes", "a long word" };
+    int bytes = 0;
+    if (auto* data = zelkCast<ZelkDefBytesInsn>(item))
+        bytes = data->size >= 1 && data->size <= 4 ? static_cast<int>(data->size) : 0;
+    else if (zelkCast<ZelkDefAddrInsn>(item))
+        bytes = 2;
+    if (!bytes || !item->operands[0])
+        return std::nullopt;
+    ZelkValue value;
+    item->operands[0]->evaluate(value);
+    const msp430::FieldRange field = msp430::fieldOfBits(bytes * 8, fields[bytes - 1]);
+    if (value.error || field.contains(value.value))
+        return std::nullopt;
+    return msp430::valueDoesNotFit(value.value, field.name);
+}
+
 void ZelkMSP430Insn::requireReach(unsigned condition, bool reached)
 {
     if (reached)

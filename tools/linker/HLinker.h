@@ -148,6 +148,11 @@ public:
     void buildChecksumTable();
     void computeChecksums();
     void encode();
+    // The nearest source label at or before an address, with the distance from it
+    // ("loop+0x12"), in the item's fragment when one is given; empty when there is none.
+    std::string labelBefore(int64_t address, ZelkInsn* item = nullptr);
+    // Reports an item that cannot be encoded, at its source position or its label.
+    void reportItemFailure(ZelkInsn* item, const std::string& message);
     void writeMap();
     void writeMapLines(std::ostream& stream, const std::vector<ZelkSymbol*>& symbols);
     void writeExecutable(const std::string& path);
