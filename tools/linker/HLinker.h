@@ -124,6 +124,8 @@ public:
     ZelkSymbol* findPublic(const InternedString* name);
     void findEntrySymbol();
     void markReachable();
+    // Keeps every fragment that the code of a kept one runs into.
+    void keepFragmentsRunInto();
     // An error when the object files have code and marking reached none of it.
     void requireReachedCode();
     void markAllForPartialLink();
