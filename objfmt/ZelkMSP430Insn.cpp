@@ -333,11 +333,23 @@ void ZelkMSP430Insn::requireReach(unsigned condition, bool reached)
     char where[64];
     std::snprintf(
         where, sizeof where, " at 0x%05X cannot reach its target ", static_cast<unsigned>(address));
+    const int64_t target = fullValueOf(operands[0]);
     char value[32];
-    std::snprintf(value, sizeof value, " (0x%llX)",
-        static_cast<unsigned long long>(fullValueOf(operands[0])));
-    throw HException(
-        std::string(msp430::jumpName(condition)) + where + textOf(operands[0]) + value);
+    std::snprintf(value, sizeof value, " (0x%llX)", static_cast<unsigned long long>(target));
+    // A target with no name of a source (a label the optimizer put in) is named by the
+    // source label before it.
+    std::string name = textOf(operands[0]);
+    std::string made;
+    auto* reference = zelkCast<ZelkMarkerExpr>(operands[0]);
+    if (reference && !reference->marker->definingSymbol) {
+        const ZelkLinkContext& context = currentLinkContext();
+        const std::string nearest = context.nameOfAddress ? context.nameOfAddress(target) : "";
+        if (!nearest.empty())
+            name = nearest;
+        if (reference->marker->madeByOptimizer)
+            made = " (code the optimizer made)";
+    }
+    throw HException(std::string(msp430::jumpName(condition)) + where + name + value + made);
 }
 
 void ZelkMSP430Insn::encode(ZelkWriter& writer)

@@ -153,8 +153,9 @@ public:
     // The nearest source label at or before an address, with the distance from it
     // ("loop+0x12"), in the item's fragment when one is given; empty when there is none.
     std::string labelBefore(int64_t address, ZelkInsn* item = nullptr);
-    // Reports an item that cannot be encoded, at its source position or its label.
-    void reportItemFailure(ZelkInsn* item, const std::string& message);
+    // Reports an item that cannot be encoded, at its source position or its label, and
+    // with its text when the message does not name the instruction.
+    void reportItemFailure(ZelkInsn* item, const std::string& message, bool showItem);
     void writeMap();
     void writeMapLines(std::ostream& stream, const std::vector<ZelkSymbol*>& symbols);
     void writeExecutable(const std::string& path);

@@ -41,6 +41,7 @@ void HLinker::encode()
     beforeEncoding();
     resolveAddresses(false);
     progress("Encode instructions...");
+    linkContext.nameOfAddress = [this](int64_t address) { return labelBefore(address); };
     bool failed = false;
     for (const auto& [name, section] : outputModule->sections) {
         for (ZelkFragment* fragment : section->fragments) {
@@ -48,7 +49,7 @@ void HLinker::encode()
                 // Bytes read with the item, or made by an earlier encoding, are made anew.
                 item->heldByteCount = 0;
                 if (std::optional<std::string> problem = valueOutsideField(item)) {
-                    reportItemFailure(item, *problem);
+                    reportItemFailure(item, *problem, true);
                     failed = true;
                     continue;
                 }
@@ -57,7 +58,7 @@ void HLinker::encode()
                 } catch (const HException& failure) {
                     // Each item that cannot be encoded is reported where its source is,
                     // so that one link names them all; none of the bytes is written.
-                    reportItemFailure(item, failure.message);
+                    reportItemFailure(item, failure.message, false);
                     failed = true;
                 }
             }
@@ -107,10 +108,10 @@ std::string HLinker::labelBefore(int64_t address, ZelkInsn* item)
     return text;
 }
 
-void HLinker::reportItemFailure(ZelkInsn* item, const std::string& message)
+void HLinker::reportItemFailure(ZelkInsn* item, const std::string& message, bool showItem)
 {
     std::string text = message;
-    if (item->objectKind == ZelkKind::msp430Insn) {
+    if (showItem && item->objectKind == ZelkKind::msp430Insn) {
         std::string insn = item->listingText();
         std::replace(insn.begin(), insn.end(), '\t', ' ');
         const size_t first = insn.find_first_not_of(' ');
