@@ -76,14 +76,23 @@ void HLinker::encode()
 std::string HLinker::labelBefore(int64_t address, ZelkInsn* item)
 {
     // The last label of a source at or before the address, in the section that holds the
-    // item, or in any section when no item is given. The linker's own symbols (a section's
-    // bounds, a checksum) are no source's.
+    // item, or in any section when no item is given. A module's name for another module's
+    // symbol is no label of its own, and the linker's symbols (a section's bounds, a
+    // checksum) are no source's.
     ZelkSection* within = item && item->fragment ? item->fragment->section : nullptr;
     ZelkSymbol* best = nullptr;
     int64_t bestAddress = 0;
+    auto linkersOwn = [](const std::string& name) {
+        for (const char* prefix : { "___begin_", "___end_", "___checksum_" }) {
+            if (name.rfind(prefix, 0) == 0)
+                return true;
+        }
+        return false;
+    };
     for (ZelkModule* module : objectModules) {
         for (ZelkSymbol* symbol : module->allSymbols) {
-            if (!symbol->value || !symbol->name() || symbol->name()->str().rfind("___", 0) == 0)
+            if (!symbol->value || zelkCast<ZelkSymbolExpr>(symbol->value) || !symbol->name()
+                || linkersOwn(symbol->name()->str()))
                 continue;
             ZelkValue value;
             symbol->evaluate(value);

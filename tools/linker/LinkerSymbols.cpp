@@ -136,7 +136,8 @@ bool runsOn(const ZelkFragment* fragment)
 {
     for (auto it = fragment->items.rbegin(); it != fragment->items.rend(); ++it) {
         ZelkInsn* item = *it;
-        if (zelkCast<ZelkMarker>(item) || zelkCast<ZelkAlignInsn>(item))
+        if (zelkCast<ZelkMarker>(item) || zelkCast<ZelkAlignInsn>(item)
+            || zelkCast<ZelkLinkIf>(item) || zelkCast<ZelkEndLinkIf>(item))
             continue;
         auto* insn = zelkCast<ZelkMSP430Insn>(item);
         return insn && !msp430::endsFlow(insn->opcode);

@@ -96,8 +96,9 @@ TEST(FieldRange, ALinkValueOutsideItsFieldFailsTheLink)
 }
 
 // A value that a later line defines is checked once the source is read: the assembly
-// fails at the line that uses it, and no object file is written.
-TEST(FieldRange, AValueDefinedLaterOutsideItsFieldFailsTheAssembly)
+// fails at the line that uses it, and no object file is written. So is the byte that FILL
+// repeats.
+TEST(FieldRange, AnAssembledValueOutsideItsFieldFailsTheAssembly)
 {
     ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
     const std::pair<const char*, const char*> cases[] = {
@@ -109,6 +110,7 @@ TEST(FieldRange, AValueDefinedLaterOutsideItsFieldFailsTheAssembly)
         { " .code\n db far\nfar equ -129\n", "(2): error: value -129 does not fit in a byte\n" },
         { " msp430x\n .code\n mova #far, r5\nfar equ 0x100000\n",
             "(3): error: value 0x100000 does not fit in 20 bits\n" },
+        { " .code\n fill 4, 0x1FF\n", "(2): error: value 0x1FF does not fit in a byte\n" },
     };
     for (const auto& [source, message] : cases) {
         SCOPED_TRACE(source);
