@@ -329,6 +329,8 @@ public:
     int32_t markerNumber = -1;
     int32_t listingNumber = -1;
     ZelkSymbol* definingSymbol = nullptr;
+    // Put in by the link's optimizer, at code it made or moved; never written.
+    bool madeByOptimizer = false;
 };
 
 class ZelkFilename : public ZelkMarker {

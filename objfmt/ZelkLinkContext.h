@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
     std::function<void(ZelkSymbol*)> undefinedSymbolHook;
     // Gives the section that a .INIT item copies, in place of the one in the item's module.
     std::function<ZelkSection*(const InternedString*)> initSectionHook;
+    // The nearest label of a source at or before an address, with the distance from it
+    // ("loop+0x12"), or empty: messages name a place that has no name of its own by it.
+    std::function<std::string(int64_t)> nameOfAddress;
     // The position of the fragment item being marked, for messages about what it uses.
     ZelkLocus* currentMarkLocus = nullptr;
     // The number that the next unnamed marker takes when it is listed.

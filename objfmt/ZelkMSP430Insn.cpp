@@ -286,6 +286,46 @@ void ZelkMSP430Insn::computeBytes()
         appendWord(words[i]);
 }
 
+std::optional<std::string> ZelkMSP430Insn::valueOutsideField()
+{
+    // A jump made long keeps its own message: the jump cannot reach its target.
+    if (lengthenedJump)
+        return std::nullopt;
+    for (int slot = 0; slot < 2; ++slot) {
+        if (!operands[slot])
+            continue;
+        const std::optional<msp430::FieldRange> field = msp430::operandField(opcode, slot);
+        if (!field)
+            continue;
+        ZelkValue value;
+        operands[slot]->evaluate(value);
+        if (!value.error && !field->contains(value.value))
+            return msp430::valueDoesNotFit(value.value, field->name);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> valueOutsideField(ZelkInsn* item)
+{
+    if (auto* insn = zelkCast<ZelkMSP430Insn>(item))
+        return insn->valueOutsideField();
+    // Data of one to four bytes, and an address word.
+    static const char* const fields[] = { "a byte", "a word", "3 bytes", "a long word" };
+    int bytes = 0;
+    if (auto* data = zelkCast<ZelkDefBytesInsn>(item))
+        bytes = data->size >= 1 && data->size <= 4 ? static_cast<int>(data->size) : 0;
+    else if (zelkCast<ZelkDefAddrInsn>(item))
+        bytes = 2;
+    if (!bytes || !item->operands[0])
+        return std::nullopt;
+    ZelkValue value;
+    item->operands[0]->evaluate(value);
+    const msp430::FieldRange field = msp430::fieldOfBits(bytes * 8, fields[bytes - 1]);
+    if (value.error || field.contains(value.value))
+        return std::nullopt;
+    return msp430::valueDoesNotFit(value.value, field.name);
+}
+
 void ZelkMSP430Insn::requireReach(unsigned condition, bool reached)
 {
     if (reached)
@@ -293,11 +333,23 @@ void ZelkMSP430Insn::requireReach(unsigned condition, bool reached)
     char where[64];
     std::snprintf(
         where, sizeof where, " at 0x%05X cannot reach its target ", static_cast<unsigned>(address));
+    const int64_t target = fullValueOf(operands[0]);
     char value[32];
-    std::snprintf(value, sizeof value, " (0x%llX)",
-        static_cast<unsigned long long>(fullValueOf(operands[0])));
-    throw HException(
-        std::string(msp430::jumpName(condition)) + where + textOf(operands[0]) + value);
+    std::snprintf(value, sizeof value, " (0x%llX)", static_cast<unsigned long long>(target));
+    // A target with no name of a source (a label the optimizer put in) is named by the
+    // source label before it.
+    std::string name = textOf(operands[0]);
+    std::string made;
+    auto* reference = zelkCast<ZelkMarkerExpr>(operands[0]);
+    if (reference && !reference->marker->definingSymbol) {
+        const ZelkLinkContext& context = currentLinkContext();
+        const std::string nearest = context.nameOfAddress ? context.nameOfAddress(target) : "";
+        if (!nearest.empty())
+            name = nearest;
+        if (reference->marker->madeByOptimizer)
+            made = " (code the optimizer made)";
+    }
+    throw HException(std::string(msp430::jumpName(condition)) + where + name + value + made);
 }
 
 void ZelkMSP430Insn::encode(ZelkWriter& writer)

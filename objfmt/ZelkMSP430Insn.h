@@ -27,6 +27,9 @@ public:
     bool relax() override;
     void computeBytes() override;
     void encode(ZelkWriter& writer) override;
+    // The message for the first operand value outside the field the encoding writes it
+    // into; computeBytes keeps the field's low bits, as the object model does.
+    std::optional<std::string> valueOutsideField();
 
     bool isJump() const;
     bool opcodeBelowExtensionRange() const { return (opcode & 0xFFFF) < msp430::extensionBase; }
@@ -68,6 +71,10 @@ inline int32_t neededItemSize(ZelkInsn* item)
         return static_cast<ZelkMSP430Insn*>(item)->neededByteCount();
     return zelkCast<ZelkMarker>(item) ? 0 : item->neededByteCount();
 }
+
+// The message for an item's value that the field holding it cannot take: an instruction's
+// operand, data of one to four bytes, an address word. The link asks before it encodes.
+std::optional<std::string> valueOutsideField(ZelkInsn* item);
 
 std::string msp430RegisterName(int32_t number);
 inline std::string msp430RegisterText(int32_t number)

@@ -99,3 +99,55 @@ TEST(SimulatedProgram, NothingToDownloadFailsTheLoad)
     EXPECT_TRUE(script.err.contains(message)) << script.err.toStdString();
     EXPECT_EQ(script.out, "");
 }
+
+// Code that a kept procedure runs into is linked with it: the code after an inner
+// procedure's end belongs to the outer one, and a procedure that the entry's code runs into
+// is kept although nothing names it. Linked by the entry's name alone, each program runs
+// to its loop with the values its code writes.
+TEST(SimulatedProgram, CodeThatAKeptProcedureRunsIntoIsLinked)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        { " .code\n"
+          "main:: mov.w #0x0A00, sp\n"
+          " call #outer\n"
+          " mov.w r6, &0x0200\n"
+          " mov.w r4, &0x0202\n"
+          "done: jmp done\n"
+          "outer proc\n"
+          " mov.w #1, r4\n"
+          "inner proc\n"
+          " mov.w #2, r6\n"
+          " endproc\n"
+          " mov.w #3, r6\n"
+          " ret\n"
+          " endproc\n",
+            "3 1\n" },
+        { " .code\n"
+          "main:: mov.w #1, r4\n"
+          "f proc\n"
+          " mov.w #2, r5\n"
+          " mov.w r5, &0x0200\n"
+          " mov.w r4, &0x0202\n"
+          "done: jmp done\n"
+          " endproc\n",
+            "2 1\n" },
+    };
+    for (const auto& [source, values] : cases) {
+        SCOPED_TRACE(source.toStdString());
+        QTemporaryDir dir;
+        writeText(dir.path() + "/prog.s",
+            source + " .rseg INTVEC:CONST\n .keep\n .org 0x1E\n .dw main\n");
+        const ProgramRun assembled = runProgram("has", { "prog.s", "-o", "prog.hzo" }, dir.path());
+        ASSERT_EQ(assembled.status, 0) << assembled.out.toStdString();
+        const ProgramRun linked = runProgram("ostrel",
+            { "prog.hzo", "-TCODE=f000", "-TINTVEC=ffe0", "-emain", "-GCODE=RXL", "-GINTVEC=RL",
+                "-o", "prog.hzx" },
+            dir.path());
+        ASSERT_EQ(linked.status, 0) << linked.err.toStdString();
+        writeText(dir.path() + "/run.js", runAndRead);
+        const ProgramRun run
+            = runProgram("tamsel", { "-quiet", "-script", "run.js", "prog.hzx" }, dir.path());
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, values) << run.err.toStdString();
+    }
+}

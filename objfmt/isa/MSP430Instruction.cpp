@@ -361,6 +361,70 @@ int encode(uint32_t opcode, bool hasSource, bool hasDestination, uint32_t addres
     return count;
 }
 
+std::string valueDoesNotFit(int64_t value, const char* field)
+{
+    char text[32];
+    if (value < 0)
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    else
+        std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return std::string("value ") + text + " does not fit in " + field;
+}
+
+std::optional<FieldRange> operandField(uint32_t opcode, int slot)
+{
+    static constexpr FieldRange word = fieldOfBits(16, "a word");
+    static constexpr FieldRange wide = fieldOfBits(20, "20 bits");
+    static constexpr FieldRange wordAddress { "a 16-bit address", 0, 0xFFFF };
+    static constexpr FieldRange wideAddress { "a 20-bit address", 0, 0xFFFFF };
+    const uint32_t instructionWord = opcode & 0xFFFF;
+
+    const uint32_t callForm = opcode & 0xFFF0;
+    if (opcode <= 0xFFFF
+        && (callForm == callaAbsolute || callForm == callaSymbolic || callForm == callaImmediate)) {
+        if (slot != 0)
+            return std::nullopt;
+        return callForm == callaSymbolic ? wideAddress : wide;
+    }
+
+    if (opcode < 0x1000) {
+        // One value, the destination's when there is one: the caller asks for both.
+        switch (addressForm(opcode)) {
+        case movaAbsoluteSource:
+        case movaImmediate:
+        case cmpaImmediate:
+        case addaImmediate:
+        case subaImmediate:
+        case movaAbsoluteDestination:
+            return wide;
+        case movaIndexedSource:
+        case movaIndexedDestination: {
+            const unsigned index = addressForm(opcode) == movaIndexedSource
+                ? sourceRegister(opcode)
+                : destinationRegister(opcode);
+            return index == pcRegister ? wordAddress : word;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+    const bool extended = opcode >= uint32_t(extensionBase) << 16;
+    if (isJumpWord(instructionWord) && !extended)
+        return std::nullopt;
+    const bool singleOperand = instructionWord <= 0x17FF;
+    if (singleOperand && slot != 0)
+        return std::nullopt;
+    const bool symbolic = slot == 0
+        ? (singleOperand
+                ? isSymbolic(destinationRegister(instructionWord), sourceMode(instructionWord))
+                : isSymbolic(sourceRegister(instructionWord), sourceMode(instructionWord)))
+        : isSymbolic(destinationRegister(instructionWord), destinationMode(instructionWord));
+    if (extended)
+        return symbolic ? wideAddress : wide;
+    return symbolic ? wordAddress : word;
+}
+
 std::string format(const Instruction& insn, const OperandText& operandText)
 {
     const uint16_t word = insn.word;

@@ -108,6 +108,31 @@ template <class NextWord> Instruction decodeAt(uint32_t address, NextWord&& next
 int encode(uint32_t opcode, bool hasSource, bool hasDestination, uint32_t address,
     const std::function<uint32_t(int)>& value, uint16_t (&words)[4]);
 
+// The values a field of the code takes, and its name in a message ("a word").
+struct FieldRange {
+    const char* name;
+    int64_t lowest;
+    int64_t highest;
+    bool contains(int64_t value) const { return value >= lowest && value <= highest; }
+};
+
+// A field of that many bits holds any value it can write, read signed or unsigned.
+constexpr FieldRange fieldOfBits(int bits, const char* name)
+{
+    return { name, -(int64_t(1) << (bits - 1)), (int64_t(1) << bits) - 1 };
+}
+
+// "value 0x25002 does not fit in a word": a negative value in decimal, any other in hex.
+std::string valueDoesNotFit(int64_t value, const char* field);
+
+// The field that the value of an operand (0 the source or single operand, 1 the
+// destination) of an instruction other than a jump is written into, by the same rules as
+// encode. A symbolic operand is written as the distance from its word to its target, but
+// what must fit is the target: the range is that of the addresses the form reaches, so a
+// distance that wraps around 64 KiB to an address in reach stays right. Nothing when the
+// encoding takes no value for the operand.
+std::optional<FieldRange> operandField(uint32_t opcode, int slot);
+
 // The instruction's text: a tab after the mnemonic and ", " between the operands, registers by
 // their names, generated constants as numbers. operandText answers the text of an operand's
 // value (0 the first, 1 the second), or nothing when it is not known.

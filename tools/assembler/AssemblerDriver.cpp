@@ -64,6 +64,7 @@ int runAssembler(int argc, const char* const* argv, std::ostream& err)
         return fatal.status;
     }
     assembler.checkOpenConditionals();
+    assembler.expressions.checkDeferredFields();
     if (diagnostics.errors != 0)
         return 1;
 

@@ -143,7 +143,8 @@ public:
             value = newConstExpr(0);
         }
         if (!as.expressions.requireAbsolute(count, as.keyword)
-            || !as.expressions.requireAbsolute(value, as.keyword))
+            || !as.expressions.requireAbsolute(value, as.keyword)
+            || !as.expressions.checkFieldValue(value, 8, "a byte"))
             return;
         int64_t countValue = 0;
         int64_t fillValue = 0;

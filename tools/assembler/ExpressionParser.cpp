@@ -690,6 +690,11 @@ bool HAsExpressionParser::requireAbsolute(ZelkExpr* expression, const std::strin
 
 bool HAsExpressionParser::checkFieldValue(ZelkExpr* expression, int bits, const char* field)
 {
+    return checkFieldValue(expression, msp430::fieldOfBits(bits, field));
+}
+
+bool HAsExpressionParser::checkFieldValue(ZelkExpr* expression, const msp430::FieldRange& field)
+{
     if (!expression)
         return true;
     ZelkValue value;
@@ -699,20 +704,25 @@ bool HAsExpressionParser::checkFieldValue(ZelkExpr* expression, int bits, const 
             error() << value.message << std::endl;
             return false;
         }
+        deferredFields.push_back({ expression, field, reader.currentName(), reader.currentLine() });
         return true;
     }
-    const int64_t lowest = -(int64_t(1) << (bits - 1));
-    const int64_t highest = (int64_t(1) << bits) - 1;
-    if (value.value < lowest || value.value > highest) {
-        std::ostringstream text;
-        if (value.value < 0)
-            text << value.value;
-        else
-            text << "0x" << std::hex << std::uppercase << value.value;
-        error() << "value " << text.str() << " does not fit in " << field << std::endl;
+    if (!field.contains(value.value)) {
+        error() << msp430::valueDoesNotFit(value.value, field.name) << std::endl;
         return false;
     }
     return true;
+}
+
+void HAsExpressionParser::checkDeferredFields()
+{
+    for (const DeferredField& deferred : deferredFields) {
+        ZelkValue value;
+        if (isAbsolute(deferred.expression, value) && !deferred.field.contains(value.value))
+            reader.errorAt(deferred.sourceName, deferred.line)
+                << msp430::valueDoesNotFit(value.value, deferred.field.name) << std::endl;
+    }
+    deferredFields.clear();
 }
 
 bool HAsExpressionParser::requireAbsoluteValue(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objfmt/ObjectPool.h"
+#include "objfmt/isa/MSP430Instruction.h"
 #include "tools/assembler/SourceReader.h"
 #include "tools/assembler/ZelkTypeExpr.h"
 
@@ -69,6 +70,12 @@ public:
     // that does not fit, with the field named as in "a word". Values that only the link
     // gives are left to it. False after a report.
     bool checkFieldValue(ZelkExpr* expression, int bits, const char* field);
+    // A value known now that does not fit the field is an error at this line; one that a
+    // later line defines is checked by checkDeferredFields, still at this line, and one
+    // that rests on an address is the link's to check.
+    bool checkFieldValue(ZelkExpr* expression, const msp430::FieldRange& field);
+    // Called once every source is read.
+    void checkDeferredFields();
     ZelkExpr* referenceSymbol(const InternedString* name);
     ZelkExpr* copyExpression(ZelkExpr* expression);
 
@@ -107,6 +114,14 @@ private:
     int nesting = 0;
     bool abandoned = false;
     std::ostream discard { nullptr };
+    // Fields whose values were not known at their lines, with those lines.
+    struct DeferredField {
+        ZelkExpr* expression;
+        msp430::FieldRange field;
+        std::string sourceName;
+        int line;
+    };
+    std::vector<DeferredField> deferredFields;
 
 public:
     static constexpr int maxNesting = 1000;

@@ -193,18 +193,13 @@ protected:
 
     void emit(uint32_t value, ZelkExpr* source, ZelkExpr* destination, bool call = false)
     {
-        // Operand values known now must fit the extension word that holds them: 20 bits
-        // for the MSP430X forms (an extension word, MOVA and its kin, CALLA), else a word.
-        // A jump's target is an address whose offset the link works out.
-        const bool jump = value <= 0xFFFF && msp430::isJumpWord(value);
-        const bool calla = value <= 0xFFFF && msp430::isSingleOperandWord(value)
-            && msp430::singleOperandForm(value) >= msp430::formCalla;
-        const bool wide = value > 0xFFFF || msp430::isAddressWord(value) || calla;
-        if (!jump) {
-            const char* field = wide ? "20 bits" : "a word";
-            as.expressions.checkFieldValue(source, wide ? 20 : 16, field);
-            if (destination != source)
-                as.expressions.checkFieldValue(destination, wide ? 20 : 16, field);
+        // Operand values must fit the fields that hold them; a jump's target is an address
+        // whose offset the link works out.
+        if (auto field = msp430::operandField(value, 0))
+            as.expressions.checkFieldValue(source, *field);
+        if (destination != source) {
+            if (auto field = msp430::operandField(value, 1))
+                as.expressions.checkFieldValue(destination, *field);
         }
         ZelkMSP430Insn* insn = makeMSP430Insn(value, source, destination, true);
         if (call)

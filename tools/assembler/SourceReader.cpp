@@ -270,6 +270,12 @@ std::ostream& SourceReader::error()
     return located("error");
 }
 
+std::ostream& SourceReader::errorAt(const std::string& name, int line)
+{
+    ++diagnostics.errors;
+    return diagnostics.stream << name << "(" << line << "): error: ";
+}
+
 std::ostream& SourceReader::warning()
 {
     if (!warningsShown)

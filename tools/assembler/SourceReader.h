@@ -150,6 +150,8 @@ public:
     // Diagnostics at the current source position.
     std::ostream& error();
     std::ostream& warning();
+    // An error at a position read earlier.
+    std::ostream& errorAt(const std::string& name, int line);
 
     // Macros.
     MacroBody compileMacroBody(const std::string& body, const std::vector<std::string>& parameters);

@@ -126,6 +126,8 @@ public:
     ZelkSymbol* findPublic(const InternedString* name);
     void findEntrySymbol();
     void markReachable();
+    // Keeps every fragment that the code of a kept one runs into.
+    void keepFragmentsRunInto();
     // An error when the object files have code and marking reached none of it.
     void requireReachedCode();
     void markAllForPartialLink();
@@ -150,6 +152,12 @@ public:
     void buildChecksumTable();
     void computeChecksums();
     void encode();
+    // The nearest source label at or before an address, with the distance from it
+    // ("loop+0x12"), in the item's fragment when one is given; empty when there is none.
+    std::string labelBefore(int64_t address, ZelkInsn* item = nullptr);
+    // Reports an item that cannot be encoded, at its source position or its label, and
+    // with its text when the message does not name the instruction.
+    void reportItemFailure(ZelkInsn* item, const std::string& message, bool showItem);
     void writeMap();
     void writeMapLines(std::ostream& stream, const std::vector<ZelkSymbol*>& symbols);
     void writeExecutable(const std::string& path);

@@ -556,6 +556,7 @@ ZelkMarker* HOptimizer::labelBefore(ItemList& items, ZelkInsn* item)
     }
     auto* marker = new ZelkMarker;
     marker->fragment = currentFragment;
+    marker->madeByOptimizer = true;
     items.insert(it, marker);
     return marker;
 }

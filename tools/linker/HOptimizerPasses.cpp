@@ -120,6 +120,7 @@ ZelkMarker* labelAt(ItemList& items, ItemList::iterator position, ZelkFragment* 
     }
     auto* marker = new ZelkMarker;
     marker->fragment = owner;
+    marker->madeByOptimizer = true;
     items.insert(position, marker);
     return marker;
 }
@@ -2460,6 +2461,7 @@ int32_t HOptimizer::codeFactoring(ItemList& items)
         auto* body = new ZelkFragment(currentSection);
         auto* entry = new ZelkMarker;
         entry->fragment = body;
+        entry->madeByOptimizer = true;
         body->items.push_back(entry);
         uint32_t flags = insnCallFlag;
         for (int64_t k = start; k <= end; ++k) {

@@ -1,6 +1,7 @@
 #include "core/HException.h"
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
+#include "objfmt/ZelkMSP430Insn.h"
 #include "platform/AtomicSave.h"
 #include "tools/linker/HLinker.h"
 
@@ -40,20 +41,101 @@ void HLinker::encode()
     beforeEncoding();
     resolveAddresses(false);
     progress("Encode instructions...");
+    linkContext.nameOfAddress = [this](int64_t address) { return labelBefore(address); };
+    bool failed = false;
     for (const auto& [name, section] : outputModule->sections) {
         for (ZelkFragment* fragment : section->fragments) {
             for (ZelkInsn* item : fragment->items) {
                 // Bytes read with the item, or made by an earlier encoding, are made anew.
                 item->heldByteCount = 0;
-                item->computeBytes();
+                if (std::optional<std::string> problem = valueOutsideField(item)) {
+                    reportItemFailure(item, *problem, true);
+                    failed = true;
+                    continue;
+                }
+                try {
+                    item->computeBytes();
+                } catch (const HException& failure) {
+                    // Each item that cannot be encoded is reported where its source is,
+                    // so that one link names them all; none of the bytes is written.
+                    reportItemFailure(item, failure.message, false);
+                    failed = true;
+                }
             }
         }
     }
+    if (failed)
+        throw LinkerExit { 10 };
     if (!checksums.empty())
         computeChecksums();
     afterChecksums();
     if (writeMapFile)
         writeMap();
+}
+
+std::string HLinker::labelBefore(int64_t address, ZelkInsn* item)
+{
+    // The last label of a source at or before the address, in the section that holds the
+    // item, or in any section when no item is given. A module's name for another module's
+    // symbol is no label of its own, and the linker's symbols (a section's bounds, a
+    // checksum) are no source's.
+    ZelkSection* within = item && item->fragment ? item->fragment->section : nullptr;
+    ZelkSymbol* best = nullptr;
+    int64_t bestAddress = 0;
+    auto linkersOwn = [](const std::string& name) {
+        for (const char* prefix : { "___begin_", "___end_", "___checksum_" }) {
+            if (name.rfind(prefix, 0) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (ZelkModule* module : objectModules) {
+        for (ZelkSymbol* symbol : module->allSymbols) {
+            if (!symbol->value || zelkCast<ZelkSymbolExpr>(symbol->value) || !symbol->name()
+                || linkersOwn(symbol->name()->str()))
+                continue;
+            ZelkValue value;
+            symbol->evaluate(value);
+            if (value.error || !value.section || value.value > address
+                || (within && value.section->name() != within->name()))
+                continue;
+            if (!best || value.value > bestAddress) {
+                best = symbol;
+                bestAddress = value.value;
+            }
+        }
+    }
+    if (!best)
+        return std::string();
+    std::string text = best->name()->str();
+    if (address != bestAddress) {
+        char offset[24];
+        std::snprintf(offset, sizeof offset, "+0x%llX",
+            static_cast<unsigned long long>(address - bestAddress));
+        text += offset;
+    }
+    return text;
+}
+
+void HLinker::reportItemFailure(ZelkInsn* item, const std::string& message, bool showItem)
+{
+    std::string text = message;
+    if (showItem && item->objectKind == ZelkKind::msp430Insn) {
+        std::string insn = item->listingText();
+        std::replace(insn.begin(), insn.end(), '\t', ' ');
+        const size_t first = insn.find_first_not_of(' ');
+        text += " (" + (first == std::string::npos ? insn : insn.substr(first)) + ")";
+    }
+    if (item->locus) {
+        diagnostics.locatedError(item->locus, text);
+        return;
+    }
+    // Without source positions in the object file the place is the nearest label.
+    char where[32];
+    std::snprintf(where, sizeof where, "0x%05X", static_cast<unsigned>(item->address));
+    const std::string label = labelBefore(item->address, item);
+    text += std::string(" at ") + (label.empty() ? where : label + " (" + where + ")");
+    diagnostics.error(text);
 }
 
 void HLinker::writeMapLines(std::ostream& stream, const std::vector<ZelkSymbol*>& symbols)

@@ -1,6 +1,8 @@
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkInsn.h"
+#include "objfmt/ZelkMSP430Insn.h"
 #include "tools/linker/HLinker.h"
+#include "tools/linker/MSP430Optimizer.h"
 
 #include <set>
 
@@ -121,6 +123,49 @@ void HLinker::markReachable()
             symbol->mark(1);
         else
             diagnostics.warning("kept symbol '" + name->str() + "' not found in object files");
+    }
+    keepFragmentsRunInto();
+}
+
+namespace {
+
+// Whether the code of a fragment runs on into the fragment after it: its last item is an
+// instruction that does not end the flow, or it has no item of its own (its labels stand
+// for what follows). Data and storage never run on.
+bool runsOn(const ZelkFragment* fragment)
+{
+    for (auto it = fragment->items.rbegin(); it != fragment->items.rend(); ++it) {
+        ZelkInsn* item = *it;
+        if (zelkCast<ZelkMarker>(item) || zelkCast<ZelkAlignInsn>(item)
+            || zelkCast<ZelkLinkIf>(item) || zelkCast<ZelkEndLinkIf>(item))
+            continue;
+        auto* insn = zelkCast<ZelkMSP430Insn>(item);
+        return insn && !msp430::endsFlow(insn->opcode);
+    }
+    return true;
+}
+
+} // namespace
+
+void HLinker::keepFragmentsRunInto()
+{
+    // Marking a fragment marks what its code refers to, which may keep a fragment that
+    // another one runs into: the walk repeats until it keeps nothing more.
+    for (bool kept = true; kept;) {
+        kept = false;
+        for (ZelkModule* module : objectModules) {
+            for (const auto& [name, section] : module->sections) {
+                ZelkFragment* previous = nullptr;
+                for (ZelkFragment* fragment : section->fragments) {
+                    if (previous && previous->markValue && !fragment->markValue
+                        && runsOn(previous)) {
+                        fragment->mark(1);
+                        kept = true;
+                    }
+                    previous = fragment;
+                }
+            }
+        }
     }
 }
 

@@ -84,6 +84,28 @@ bool leavesForGood(uint32_t v)
         && !sourceIs(low, pcRegister, 2);
 }
 
+bool endsFlow(uint32_t v)
+{
+    if (v <= 0xFFFF && isJumpWord(v))
+        return jumpCondition(v) == conditionAlways;
+    if (v == retiWord)
+        return true;
+    if (v < firstSingleOperandWord) {
+        switch (addressForm(v)) {
+        case movaIndirect:
+        case movaIncrement:
+        case movaAbsoluteSource:
+        case movaIndexedSource:
+        case movaImmediate:
+        case movaRegister:
+            return destinationRegister(v) == pcRegister;
+        default:
+            return false;
+        }
+    }
+    return leavesForGood(v);
+}
+
 bool usesSpAsRegister(uint32_t v)
 {
     const uint32_t low = v & 0xFFFF;

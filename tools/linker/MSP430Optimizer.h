@@ -62,5 +62,8 @@ bool isInterruptReturnWord(uint32_t v);
 bool writesPc(uint32_t v);
 // Writes PC with a value that does not depend on where the instruction stands.
 bool leavesForGood(uint32_t v);
+// Control never goes on to the next instruction: JMP, a MOV, MOVX or MOVA to PC (BR, BRA,
+// RET, RETA) and RETI. Any other instruction, a call included, runs on into what follows.
+bool endsFlow(uint32_t v);
 bool usesSpAsRegister(uint32_t v);
 } // namespace msp430

@@ -221,6 +221,38 @@ TEST(AssembledProgram, AJumpOutOfReachFailsTheLink)
     EXPECT_FALSE(std::filesystem::exists(dir.path("far.hzx")));
 }
 
+// Tail merging replaces main's tail by a jump into the same instructions after far, which
+// lie above 64 KiB: the jump is refused, and since the optimizer put the label it jumps to,
+// the message names the place by the source label before it and says who made the code.
+TEST(AssembledProgram, AnOptimizedJumpOutOfReachNamesItsTargetByASourceLabel)
+{
+    ASSERT_TRUE(std::filesystem::exists(hasPath())) << "the assembler is not built";
+    ScratchDir dir;
+    const std::string tail = " mov #0x1234, r5\n mov #0x2345, r6\n mov #0x3456, r7\n ret\n";
+    writeFile(dir.path("tail.s"),
+        " msp430x\n .opt\n .code\nmain:: calla #far\n" + tail + " ds 0x1100\nfar: mov #9, r4\n"
+            + tail);
+    for (bool debugInfo : { false, true }) {
+        SCOPED_TRACE(debugInfo ? "-g" : "no -g");
+        std::vector<std::string> words { hasPath(), dir.path("tail.s"), "-o",
+            dir.path("tail.hzo") };
+        if (debugInfo)
+            words.push_back("-g");
+        RunResult r = runProgram(words);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        r = link({ dir.path("tail.hzo"), "-emain", "-TCODE=F000", "-Otm", "-Fhex", "-o",
+            dir.path("tail.hex") });
+        EXPECT_EQ(r.status, 10);
+        const std::string message = "JMP at 0x0F004 cannot reach its target far+0x4 (0x1010C) "
+                                    "(code the optimizer made)";
+        EXPECT_NE(r.err.find(debugInfo ? "tail.s(5): error: " + message
+                                       : "ostrel: " + message + " at main+0x4 (0x0F004)"),
+            std::string::npos)
+            << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path("tail.hex")));
+    }
+}
+
 // Code that no entry symbol reaches is dropped; when that is all the code there is, the
 // link fails and says which entry symbol it went by, instead of writing an image without
 // code. A link whose entry reaches the code stays as it is.

@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.pushText(text, "fuzz.s43", 0);
         assembler.assembleSource();
         assembler.checkOpenConditionals();
+        assembler.expressions.checkDeferredFields();
         try {
             ZelkWriter writer;
             writer.writeModule(assembler.module());
