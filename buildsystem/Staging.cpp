@@ -92,7 +92,8 @@ bool StandardBuildSystem::stageFile(
 
     if (exists && !force
         && inputsUpToDate(currentProjectDirectory, output, time, { source }, builder, quiet)
-        && optionsUpToDate(node, configuration, time, StagedFile, fullPath, builder, quiet)) {
+        && optionsUpToDate(
+            node, configuration, time, StagedFile, fullPath, { source }, builder, quiet)) {
         if (!quiet && builder)
             builder->detail(u'\'' + output + QStringLiteral("' is up to date."));
         if (packaged)
@@ -112,7 +113,7 @@ bool StandardBuildSystem::stageFile(
     if (buildFailed || cancelRequested)
         return false;
     setOutputReadOnly(builder, node, stageSetReadonlyProperty, configuration, fullPath);
-    recordOptions(node, configuration, StagedFile, fullPath, builder);
+    recordOptions(node, configuration, StagedFile, fullPath, { source }, builder);
     if (packaged)
         updatePackageMember(builder, package, member, fullPath, quiet, true);
     builder->endGroup(node);
@@ -133,7 +134,8 @@ bool StandardBuildSystem::combineProject(
         = outputFileTime(currentProjectDirectory, output, fullPath, time, builder, quiet);
     if (exists && !force
         && inputsUpToDate(currentProjectDirectory, output, time, inputs, builder, quiet)
-        && optionsUpToDate(node, configuration, time, CombiningProject, fullPath, builder, quiet)) {
+        && optionsUpToDate(
+            node, configuration, time, CombiningProject, fullPath, inputs, builder, quiet)) {
         if (!quiet && builder)
             builder->detail(upToDateLine(output));
         return false;
@@ -164,7 +166,7 @@ bool StandardBuildSystem::combineProject(
     if (buildFailed || cancelRequested)
         return false;
     setOutputReadOnly(builder, node, combineSetReadonlyProperty, configuration, fullPath);
-    recordOptions(node, configuration, CombiningProject, fullPath, builder);
+    recordOptions(node, configuration, CombiningProject, fullPath, inputs, builder);
     builder->endGroup(node);
     return false;
 }
@@ -241,14 +243,14 @@ void StandardBuildSystem::updatePackageMember(Builder* builder, const QString& p
             updated.addMember(
                 decompressedName, m.name, m.offset, m.size, m.attributeFlag, m.modificationTime);
     }
+    // The copy the stage command has just made; only a regular file is taken into the
+    // package, and its contents are read when the package is written.
     const QFileInfo info(file);
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || !info.isReadable()) {
         old.close();
         removeFile(decompressed);
         return;
     }
-    in.close();
     const std::uint8_t writable = (info.permissions() & QFileDevice::WriteOwner) ? 1 : 0;
     if (!updated.addMember(QFile::encodeName(file).toStdString(), memberName, 0,
             static_cast<std::uint32_t>(info.size()), writable, fileModificationTime(file))) {
