@@ -147,19 +147,33 @@ bool StandardBuildSystem::combineProject(
 
     MacroMap combining;
     combining.insert(QStringLiteral("CombiningOutputFilePath"), fullPath);
-    QStringList quotedInputs;
-    for (const QString& input : std::as_const(inputs))
-        quotedInputs.append(input.contains(u' ') ? u'"' + input + u'"' : input);
-    combining.insert(inputListMacro, quotedInputs.join(u' '));
+    combining.insert(inputListMacro, inputs.join(u' '));
+    // The command gets each input as an argument of its own, exactly as named: a blank, a
+    // quote, a dollar or a leading dash in a name is the name's, never split or read as
+    // the command line's. Text joined to the macro in one word goes with the first and
+    // the last input.
+    const QString listMacro = QStringLiteral("$(") + inputListMacro + u')';
     QStringList command;
     for (const QString& word :
         splitCommandLine(expandedPropertyValue(node, combineCommandProperty, configuration))) {
-        const QString expanded = MacroTable::expandMacros(combining, word);
-        // The command gets each input as an argument of its own, a name with blanks whole.
-        if (word.contains(QStringLiteral("$(") + inputListMacro + u')'))
-            command += splitCommandLine(expanded);
-        else
-            command.append(expanded);
+        if (!word.contains(listMacro)) {
+            command.append(MacroTable::expandMacros(combining, word));
+            continue;
+        }
+        const QStringList parts = word.split(listMacro);
+        QString current = MacroTable::expandMacros(combining, parts.first());
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            for (qsizetype k = 0; k < inputs.size(); ++k) {
+                current += inputs[k];
+                if (k + 1 < inputs.size()) {
+                    command.append(current);
+                    current.clear();
+                }
+            }
+            current += MacroTable::expandMacros(combining, parts[i]);
+        }
+        if (!current.isEmpty())
+            command.append(current);
     }
     builder->beginGroup(node, QStringLiteral("Combining ") + node->name(), false);
     runOutputCommand(builder, ProjectSystem::projectDirectory(node->project()), command, fullPath);

@@ -294,3 +294,33 @@ TEST(BrunmarCombining, AnInputWithABlankReachesTheCommandWhole)
     EXPECT_EQ(readFile(dir.filePath("Debug/pack.txt")), "A\nF2\n");
 }
 
+// Whatever an input's name holds, the command receives it as one argument, unchanged: no
+// character of a name is read as the command line's.
+TEST(BrunmarCombining, EveryInputReachesTheCommandUnchanged)
+{
+    const char* names[]
+        = { "q\"x.txt", "cost$5.txt", "-n.txt", "it's.txt", "two  blanks.txt", "star*.txt" };
+    QTemporaryDir dir;
+    QByteArray files;
+    QByteArray expected;
+    for (const char* name : names) {
+        writeFile(dir.filePath(QString::fromUtf8(name)), "x\n");
+        QByteArray escaped(name);
+        escaped.replace('"', "&quot;").replace('\'', "&apos;");
+        files += "    <file Name=\"" + escaped + "\" file_name=\"" + escaped + "\"/>\n";
+        expected += '[' + QByteArray(name) + "]\n";
+    }
+    writeFile(dir.filePath("args.sh"),
+        "out=$1; shift; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$out\"\n");
+    writeFile(dir.filePath("Pack.hzp"),
+        "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Pack\" version=\"1\">\n"
+        "  <configuration Name=\"Debug\"/>\n  <project Name=\"Pack\">\n"
+        "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Combining\" "
+        "combine_output_filepath=\"Debug/args.txt\" combine_command=\"/bin/sh args.sh "
+        "$(CombiningOutputFilePath) $(CombiningRelInputPaths)\"/>\n"
+            + files + "  </project>\n</solution>\n");
+    const ProgramRun run
+        = runProgram("brunmar", { "-config", "Debug", "Pack.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(readFile(dir.filePath("Debug/args.txt")).toStdString(), expected.toStdString());
+}
