@@ -1,7 +1,8 @@
 // What the build log and the status bar say of a build started by its key on the main window
 // as start-up builds it: a failed step is counted as failed in every group around it, a
-// placement that stops the link fails the build, and an option edited by hand between two
-// sessions is rebuilt.
+// placement that stops the link fails the build, an option edited by hand between two
+// sessions is rebuilt, and so is an executable whose record of options is no regular file
+// or whose set of files changed.
 #include "core/GlobalMacros.h"
 #include "core/ProjectSystem.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
@@ -29,6 +30,8 @@
 
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -245,5 +248,76 @@ TEST_F(BuildOutcome, AnOptionEditedBetweenTwoSessionsIsRebuilt)
     EXPECT_TRUE(buildByKey().startsWith(QStringLiteral("Build complete"))) << logText();
     EXPECT_NE(row(QStringLiteral("Linking Sum.hzx")), nullptr) << logText();
     EXPECT_EQ(row(QStringLiteral("Assembling sum.s")), nullptr) << logText();
+    EXPECT_EQ(buildByKey(), QStringLiteral("Build up to date")) << logText();
+}
+
+// The record beside the executable came with the folder and may be a FIFO or a link to a
+// device that never ends: F7 neither waits on it nor reads it, says so by name in the log,
+// and links again.
+TEST_F(BuildOutcome, ARecordThatIsNoRegularFileNeitherHoldsTheWindowNorCounts)
+{
+    struct Case {
+        const char* what;
+        bool (*make)(const QString& path);
+    } cases[] = {
+        { "a FIFO",
+            [](const QString& path) { return ::mkfifo(QFile::encodeName(path), 0600) == 0; } },
+        { "a link to a device of zeros",
+            [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); } },
+    };
+    const QString record = work.filePath(QStringLiteral("Debug/Sum.hzx.options"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(start(), nullptr);
+        ASSERT_TRUE(buildByKey().startsWith(QStringLiteral("Build "))) << logText();
+        startUp.reset();
+
+        QFile::remove(record);
+        ASSERT_TRUE(c.make(record));
+        ASSERT_NE(start(), nullptr);
+        EXPECT_TRUE(buildByKey().startsWith(QStringLiteral("Build complete"))) << logText();
+        BuildLogItem* refused = row(QStringLiteral("Cannot read "));
+        ASSERT_NE(refused, nullptr) << logText();
+        EXPECT_TRUE(refused->messageText().endsWith(
+            QStringLiteral("Sum.hzx.options: it is not a regular file")))
+            << refused->messageText().toStdString();
+        EXPECT_NE(row(QStringLiteral("Linking Sum.hzx")), nullptr) << logText();
+        startUp.reset();
+    }
+}
+
+// A file taken out of the build between two sessions changes no change time, yet the
+// executable of the session before still holds it: F7 links again, once.
+TEST_F(BuildOutcome, AFileExcludedBetweenTwoSessionsRelinks)
+{
+    writeWorkFile("extra.s", "        .code\n        .keep\n        .dw 0x1234\n");
+    QFile solution(work.filePath(QStringLiteral("Sum.hzp")));
+    ASSERT_TRUE(solution.open(QIODevice::ReadOnly));
+    const QByteArray original = solution.readAll();
+    solution.close();
+    const QByteArray file = "<file Name=\"sum.s\" file_name=\"sum.s\"/>";
+    ASSERT_TRUE(original.contains(file));
+    auto withExtra = [&](const QByteArray& settings) {
+        QByteArray text = original;
+        text.replace(file,
+            file + "\n    <file Name=\"extra.s\" file_name=\"extra.s\">" + settings + "</file>");
+        writeWorkFile("Sum.hzp", text);
+    };
+    auto executableHoldsTheWord = [this] {
+        QFile executable(work.filePath(QStringLiteral("Debug/Sum.hzx")));
+        return executable.open(QIODevice::ReadOnly)
+            && executable.readAll().contains(QByteArray("\x34\x12", 2));
+    };
+    withExtra({});
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(buildByKey(), QStringLiteral("Build complete")) << logText();
+    ASSERT_TRUE(executableHoldsTheWord());
+    startUp.reset();
+
+    withExtra("<configuration Name=\"Common\" build_exclude_from_build=\"Yes\"/>");
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(buildByKey().startsWith(QStringLiteral("Build complete"))) << logText();
+    EXPECT_NE(row(QStringLiteral("Linking Sum.hzx")), nullptr) << logText();
+    EXPECT_FALSE(executableHoldsTheWord());
     EXPECT_EQ(buildByKey(), QStringLiteral("Build up to date")) << logText();
 }
