@@ -192,6 +192,35 @@ TEST_F(BuiltExample, ARecordThatIsNoRegularFileIsRefusedPromptly)
     }
 }
 
+// A file of the project is looked into by itself to learn its kind: one that is a FIFO or
+// a link to a device that never ends is no document of a kind, and the build goes on.
+TEST_F(BuiltExample, AProjectFileThatIsNoRegularFileIsNotWaitedOn)
+{
+    struct Case {
+        const char* what;
+        bool (*make)(const QString& path);
+    } cases[] = {
+        { "a FIFO",
+            [](const QString& path) { return ::mkfifo(QFile::encodeName(path), 0600) == 0; } },
+        { "a link to a device of zeros",
+            [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); } },
+    };
+    const QByteArray original = readFile(dir.filePath("Sum.hzp"));
+    const QByteArray file = "<file Name=\"sum.s\" file_name=\"sum.s\"/>";
+    ASSERT_TRUE(original.contains(file));
+    QByteArray text = original;
+    text.replace(file, file + "\n    <file Name=\"board.xml\" file_name=\"board.xml\"/>");
+    writeFile(dir.filePath("Sum.hzp"), text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir.filePath("board.xml"));
+        ASSERT_TRUE(c.make(dir.filePath("board.xml")));
+        const ProgramRun run = brunmar({ "-config", "Debug", "-rebuild", "Sum.hzp" }, 30000);
+        EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("Linking Sum.hzx"))) << run.out.toStdString();
+    }
+}
+
 // An output is judged by the record of what it was built with; without a whole record
 // (gone, cut short, or another program's file) it is built again once, and that build
 // writes the whole record, so an option added by hand is never missed.
