@@ -10,6 +10,8 @@
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
 #include "ide/main/tests/ProgramWindows.h"
+#include "ide/project/ProjectItem.h"
+#include "ide/project/ProjectWindow.h"
 #include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
@@ -20,11 +22,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +139,29 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
+    // The example with a second source, extra.s, whose word 0x1234 the executable holds
+    // while the file is in the build; settings go to the file's entry.
+    void addExtraFile(const QByteArray& settings)
+    {
+        writeWorkFile("extra.s", "        .code\n        .keep\n        .dw 0x1234\n");
+        if (original.isEmpty()) {
+            QFile solution(work.filePath(QStringLiteral("Sum.hzp")));
+            ASSERT_TRUE(solution.open(QIODevice::ReadOnly));
+            original = solution.readAll();
+        }
+        const QByteArray file = "<file Name=\"sum.s\" file_name=\"sum.s\"/>";
+        ASSERT_TRUE(original.contains(file));
+        QByteArray text = original;
+        text.replace(file,
+            file + "\n    <file Name=\"extra.s\" file_name=\"extra.s\">" + settings + "</file>");
+        writeWorkFile("Sum.hzp", text);
+    }
+    bool executableHoldsTheWord() const
+    {
+        QFile executable(work.filePath(QStringLiteral("Debug/Sum.hzx")));
+        return executable.open(QIODevice::ReadOnly)
+            && executable.readAll().contains(QByteArray("\x34\x12", 2));
+    }
     // Every group from the row up to the top counts the error, and none shows success.
     static void expectCountedUpToTheTop(BuildLogItem* item)
     {
@@ -150,6 +178,7 @@ protected:
     std::optional<programinstallation::ProgramWindows> windows;
     std::unique_ptr<StartUp> startUp;
     VindleWindow* main = nullptr;
+    QByteArray original;
 };
 
 } // namespace
@@ -290,34 +319,69 @@ TEST_F(BuildOutcome, ARecordThatIsNoRegularFileNeitherHoldsTheWindowNorCounts)
 // executable of the session before still holds it: F7 links again, once.
 TEST_F(BuildOutcome, AFileExcludedBetweenTwoSessionsRelinks)
 {
-    writeWorkFile("extra.s", "        .code\n        .keep\n        .dw 0x1234\n");
-    QFile solution(work.filePath(QStringLiteral("Sum.hzp")));
-    ASSERT_TRUE(solution.open(QIODevice::ReadOnly));
-    const QByteArray original = solution.readAll();
-    solution.close();
-    const QByteArray file = "<file Name=\"sum.s\" file_name=\"sum.s\"/>";
-    ASSERT_TRUE(original.contains(file));
-    auto withExtra = [&](const QByteArray& settings) {
-        QByteArray text = original;
-        text.replace(file,
-            file + "\n    <file Name=\"extra.s\" file_name=\"extra.s\">" + settings + "</file>");
-        writeWorkFile("Sum.hzp", text);
-    };
-    auto executableHoldsTheWord = [this] {
-        QFile executable(work.filePath(QStringLiteral("Debug/Sum.hzx")));
-        return executable.open(QIODevice::ReadOnly)
-            && executable.readAll().contains(QByteArray("\x34\x12", 2));
-    };
-    withExtra({});
+    addExtraFile({});
     ASSERT_NE(start(), nullptr);
     ASSERT_EQ(buildByKey(), QStringLiteral("Build complete")) << logText();
     ASSERT_TRUE(executableHoldsTheWord());
     startUp.reset();
 
-    withExtra("<configuration Name=\"Common\" build_exclude_from_build=\"Yes\"/>");
+    addExtraFile("<configuration Name=\"Common\" build_exclude_from_build=\"Yes\"/>");
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(buildByKey().startsWith(QStringLiteral("Build complete"))) << logText();
     EXPECT_NE(row(QStringLiteral("Linking Sum.hzx")), nullptr) << logText();
     EXPECT_FALSE(executableHoldsTheWord());
     EXPECT_EQ(buildByKey(), QStringLiteral("Build up to date")) << logText();
+}
+
+// Exclude From Build, chosen on the file's menu in the Project Explorer, takes the file
+// out of the next F7's link; choosing it again puts the file back.
+TEST_F(BuildOutcome, ExcludeFromBuildOnTheExplorerRelinksAtTheNextBuild)
+{
+    addExtraFile({});
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(buildByKey(), QStringLiteral("Build complete")) << logText();
+    ASSERT_TRUE(executableHoldsTheWord());
+
+    auto* explorer = main->findChild<ProjectWindow*>();
+    ASSERT_NE(explorer, nullptr);
+    QTreeWidget* list = explorer->listView();
+    if (auto* show = main->findChild<QAction*>(QStringLiteral("ShowProjectExplorer"));
+        show && !list->isVisible())
+        show->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
+    for (const bool excluded : { true, false }) {
+        SCOPED_TRACE(excluded ? "excluded" : "put back");
+        list->expandAll();
+        QTreeWidgetItem* extra = nullptr;
+        for (QTreeWidgetItemIterator it(list); *it && !extra; ++it)
+            if ((*it)->text(0).startsWith(QLatin1String("extra.s")))
+                extra = *it;
+        ASSERT_NE(extra, nullptr);
+        list->scrollToItem(extra);
+        const QPoint at = list->visualItemRect(extra).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            for (QAction* action : popup->actions())
+                if (action->text().remove(u'&') == QLatin1String("Exclude From Build")) {
+                    popup->close();
+                    action->trigger();
+                    chosen = true;
+                    return;
+                }
+            popup->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        ASSERT_TRUE(chosen) << "the file's menu offers Exclude From Build";
+        // The menu has closed and the main window is the active one again, as on a desktop.
+        QApplication::setActiveWindow(main);
+
+        EXPECT_TRUE(buildByKey().startsWith(QStringLiteral("Build complete"))) << logText();
+        EXPECT_NE(row(QStringLiteral("Linking Sum.hzx")), nullptr) << logText();
+        EXPECT_EQ(executableHoldsTheWord(), !excluded) << logText();
+    }
 }
