@@ -155,7 +155,8 @@ bool StandardBuildSystem::runSourceFile(ProjectElement* node, const QString& con
         if (dependencies.isEmpty())
             dependencies.append(pathKey(node->filePath().toString()));
         if (inputsUpToDate(currentProjectDirectory, output, time, dependencies, builder, quiet)
-            && optionsUpToDate(node, configuration, time, kind, fullPath, builder, quiet)) {
+            && optionsUpToDate(
+                node, configuration, time, kind, fullPath, { source }, builder, quiet)) {
             dependencyCache.insert(fullPath, dependencies);
             if (!quiet && builder)
                 builder->detail(upToDateLine(output));
@@ -168,7 +169,7 @@ bool StandardBuildSystem::runSourceFile(ProjectElement* node, const QString& con
     if (builder && !cleanOnly) {
         generateBuildCommands(
             node, configuration, kind, output, fullPath, { source }, builder, quiet, removeOutputs);
-        recordOptions(node, configuration, kind, fullPath, builder);
+        recordOptions(node, configuration, kind, fullPath, { source }, builder);
     }
     return true;
 }
@@ -185,7 +186,8 @@ bool StandardBuildSystem::runLibrary(ProjectElement* node, const QString& config
         = outputFileTime(currentProjectDirectory, output, fullPath, time, builder, quiet);
     if (exists && !force
         && inputsUpToDate(currentProjectDirectory, output, time, inputs, builder, quiet)
-        && optionsUpToDate(node, configuration, time, LibraryProject, fullPath, builder, quiet)) {
+        && optionsUpToDate(
+            node, configuration, time, LibraryProject, fullPath, inputs, builder, quiet)) {
         if (!quiet && builder)
             builder->detail(upToDateLine(output));
         return false;
@@ -195,7 +197,7 @@ bool StandardBuildSystem::runLibrary(ProjectElement* node, const QString& config
     if (builder && !cleanOnly) {
         generateBuildCommands(node, configuration, LibraryProject, output, fullPath, inputs,
             builder, quiet, removeOutputs);
-        recordOptions(node, configuration, LibraryProject, fullPath, builder);
+        recordOptions(node, configuration, LibraryProject, fullPath, inputs, builder);
     }
     return true;
 }
@@ -259,7 +261,7 @@ bool StandardBuildSystem::runExecutable(ProjectElement* node, const QString& con
         addPlacementFiles(node, configuration, tests);
         if (inputsUpToDate(currentProjectDirectory, output, time, tests, builder, quiet)
             && optionsUpToDate(
-                node, configuration, time, ExecutableProject, fullPath, builder, quiet)
+                node, configuration, time, ExecutableProject, fullPath, inputs, builder, quiet)
             && companionOutputsExist(node, configuration, fullPath, builder, quiet)) {
             if (!quiet && builder)
                 builder->detail(upToDateLine(output));
@@ -287,7 +289,7 @@ bool StandardBuildSystem::runExecutable(ProjectElement* node, const QString& con
                     QFile::remove(fullPath);
             }
         }
-        recordOptions(node, configuration, ExecutableProject, fullPath, builder);
+        recordOptions(node, configuration, ExecutableProject, fullPath, inputs, builder);
     }
     return true;
 }

@@ -1,17 +1,18 @@
-// The options an output was built with, kept in a small file beside it. The solution's
-// change times tell what changed while it is open; the record tells it for the next run of
-// the build tool, the next session of the IDE, a hand edit of the solution file and a
-// checkout.
+// The options and the inputs an output was built with, kept in a small file beside it. The
+// solution's change times tell what changed while it is open; the record tells it for the
+// next run of the build tool, the next session of the IDE, a hand edit of the solution file
+// and a checkout. A file excluded from the build, removed or added leaves every change time
+// as it was, so only the recorded inputs show it.
 #include "buildsystem/StandardBuildSystem.h"
 
 #include "core/AtomicFile.h"
 #include "core/Builder.h"
 #include "core/FileUtils.h"
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 #include "core/ProjectSystem.h"
 #include "core/PropertyClass.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
@@ -54,14 +55,12 @@ QString unescaped(QStringView text)
     return value;
 }
 
-// The recorded values by property name; false when there is no record to go by.
-bool readRecord(const QString& path, QMap<QString, QString>& values)
+// The name under which the record keeps the inputs, one per line; no property is named so.
+const QString inputsName = QStringLiteral("(inputs)");
+
+QString inputsText(const QStringList& inputs)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > largestRecord)
-        return false;
-    values = StandardBuildSystem::parseOptionRecord(file.readAll());
-    return true;
+    return inputs.join(u'\n');
 }
 
 } // namespace
@@ -93,29 +92,53 @@ QString StandardBuildSystem::optionRecordPath(const QString& outputFullPath)
 }
 
 bool StandardBuildSystem::optionsUpToDate(ProjectElement* node, const QString& configuration,
-    const QDateTime& time, int kind, const QString& outputFullPath, Builder* builder, bool quiet)
+    const QDateTime& time, int kind, const QString& outputFullPath, const QStringList& inputs,
+    Builder* builder, bool quiet)
 {
     if (!checkOptionsUpToDate(node, configuration, time, kind, builder, quiet))
         return false;
-    QMap<QString, QString> recorded;
-    if (!readRecord(optionRecordPath(outputFullPath), recorded))
-        return true;
+    const bool tell = !quiet && builder;
+    // The record lies beside the user's files and may have come with them: it is read
+    // without following a link and without waiting on a FIFO, and only a regular file of
+    // a record's size is taken.
+    const QString path = optionRecordPath(outputFullPath);
+    QByteArray bytes;
+    QString why;
+    if (!readOwnRecord(path, &bytes, &why, largestRecord)) {
+        // Without a record nothing tells what the output was built with: it is built once
+        // more, and that build writes a whole record. A record that is there but cannot be
+        // read is said also in a quiet build, as its write failure is.
+        if (tell && why.isEmpty())
+            builder->explain(nativePath(path) + QStringLiteral(" does not exist."));
+        else if (builder && !why.isEmpty())
+            builder->note(
+                QStringLiteral("Cannot read ") + nativePath(path) + QStringLiteral(": ") + why);
+        return false;
+    }
+    const QMap<QString, QString> recorded = parseOptionRecord(bytes);
     for (const PropertyClass* pc : optionProperties(kind)) {
         const auto it = recorded.constFind(pc->name());
-        // A record written before the property was tested says nothing of it.
-        if (it == recorded.cend())
-            continue;
-        if (it.value() != ProjectSystem::lookupProperty(node, pc, configuration)) {
-            if (!quiet && builder)
+        // A record that lacks an option (an older one, a cut or a foreign file) cannot say
+        // it is unchanged.
+        if (it == recorded.cend()
+            || it.value() != ProjectSystem::lookupProperty(node, pc, configuration)) {
+            if (tell)
                 builder->message(pc->shortName() + QStringLiteral(" property has changed."));
             return false;
         }
+    }
+    const auto it = recorded.constFind(inputsName);
+    if (it == recorded.cend() || it.value() != inputsText(inputs)) {
+        if (tell)
+            builder->explain(QStringLiteral("The inputs of ") + nativePath(outputFullPath)
+                + QStringLiteral(" have changed."));
+        return false;
     }
     return true;
 }
 
 void StandardBuildSystem::recordOptions(ProjectElement* node, const QString& configuration,
-    int kind, const QString& outputFullPath, Builder* builder)
+    int kind, const QString& outputFullPath, const QStringList& inputs, Builder* builder)
 {
     if (!builder || !builder->runsCommands() || buildFailed || cancelRequested
         || !QFileInfo(outputFullPath).isFile())
@@ -123,10 +146,11 @@ void StandardBuildSystem::recordOptions(ProjectElement* node, const QString& con
     QList<std::pair<QString, QString>> values;
     for (const PropertyClass* pc : optionProperties(kind))
         values.append({ pc->name(), ProjectSystem::lookupProperty(node, pc, configuration) });
+    values.append({ inputsName, inputsText(inputs) });
     const QString path = optionRecordPath(outputFullPath);
     QString failure;
-    // Without its record the output is judged by the change times alone, as before; the
-    // build itself has not failed.
+    // Without its record the output is built again next time; the build itself has not
+    // failed.
     if (!replaceFileContents(path, optionRecordText(values), &failure))
         builder->note(
             QStringLiteral("Cannot write ") + nativePath(path) + QStringLiteral(": ") + failure);

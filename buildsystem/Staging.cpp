@@ -92,7 +92,8 @@ bool StandardBuildSystem::stageFile(
 
     if (exists && !force
         && inputsUpToDate(currentProjectDirectory, output, time, { source }, builder, quiet)
-        && optionsUpToDate(node, configuration, time, StagedFile, fullPath, builder, quiet)) {
+        && optionsUpToDate(
+            node, configuration, time, StagedFile, fullPath, { source }, builder, quiet)) {
         if (!quiet && builder)
             builder->detail(u'\'' + output + QStringLiteral("' is up to date."));
         if (packaged)
@@ -112,7 +113,7 @@ bool StandardBuildSystem::stageFile(
     if (buildFailed || cancelRequested)
         return false;
     setOutputReadOnly(builder, node, stageSetReadonlyProperty, configuration, fullPath);
-    recordOptions(node, configuration, StagedFile, fullPath, builder);
+    recordOptions(node, configuration, StagedFile, fullPath, { source }, builder);
     if (packaged)
         updatePackageMember(builder, package, member, fullPath, quiet, true);
     builder->endGroup(node);
@@ -133,7 +134,8 @@ bool StandardBuildSystem::combineProject(
         = outputFileTime(currentProjectDirectory, output, fullPath, time, builder, quiet);
     if (exists && !force
         && inputsUpToDate(currentProjectDirectory, output, time, inputs, builder, quiet)
-        && optionsUpToDate(node, configuration, time, CombiningProject, fullPath, builder, quiet)) {
+        && optionsUpToDate(
+            node, configuration, time, CombiningProject, fullPath, inputs, builder, quiet)) {
         if (!quiet && builder)
             builder->detail(upToDateLine(output));
         return false;
@@ -145,26 +147,40 @@ bool StandardBuildSystem::combineProject(
 
     MacroMap combining;
     combining.insert(QStringLiteral("CombiningOutputFilePath"), fullPath);
-    QStringList quotedInputs;
-    for (const QString& input : std::as_const(inputs))
-        quotedInputs.append(input.contains(u' ') ? u'"' + input + u'"' : input);
-    combining.insert(inputListMacro, quotedInputs.join(u' '));
+    combining.insert(inputListMacro, inputs.join(u' '));
+    // The command gets each input as an argument of its own, exactly as named: a blank, a
+    // quote, a dollar or a leading dash in a name is the name's, never split or read as
+    // the command line's. Text joined to the macro in one word goes with the first and
+    // the last input.
+    const QString listMacro = QStringLiteral("$(") + inputListMacro + u')';
     QStringList command;
     for (const QString& word :
         splitCommandLine(expandedPropertyValue(node, combineCommandProperty, configuration))) {
-        const QString expanded = MacroTable::expandMacros(combining, word);
-        // The command gets each input as an argument of its own, a name with blanks whole.
-        if (word.contains(QStringLiteral("$(") + inputListMacro + u')'))
-            command += splitCommandLine(expanded);
-        else
-            command.append(expanded);
+        if (!word.contains(listMacro)) {
+            command.append(MacroTable::expandMacros(combining, word));
+            continue;
+        }
+        const QStringList parts = word.split(listMacro);
+        QString current = MacroTable::expandMacros(combining, parts.first());
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            for (qsizetype k = 0; k < inputs.size(); ++k) {
+                current += inputs[k];
+                if (k + 1 < inputs.size()) {
+                    command.append(current);
+                    current.clear();
+                }
+            }
+            current += MacroTable::expandMacros(combining, parts[i]);
+        }
+        if (!current.isEmpty())
+            command.append(current);
     }
     builder->beginGroup(node, QStringLiteral("Combining ") + node->name(), false);
     runOutputCommand(builder, ProjectSystem::projectDirectory(node->project()), command, fullPath);
     if (buildFailed || cancelRequested)
         return false;
     setOutputReadOnly(builder, node, combineSetReadonlyProperty, configuration, fullPath);
-    recordOptions(node, configuration, CombiningProject, fullPath, builder);
+    recordOptions(node, configuration, CombiningProject, fullPath, inputs, builder);
     builder->endGroup(node);
     return false;
 }
@@ -241,14 +257,14 @@ void StandardBuildSystem::updatePackageMember(Builder* builder, const QString& p
             updated.addMember(
                 decompressedName, m.name, m.offset, m.size, m.attributeFlag, m.modificationTime);
     }
+    // The copy the stage command has just made; only a regular file is taken into the
+    // package, and its contents are read when the package is written.
     const QFileInfo info(file);
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || !info.isReadable()) {
         old.close();
         removeFile(decompressed);
         return;
     }
-    in.close();
     const std::uint8_t writable = (info.permissions() & QFileDevice::WriteOwner) ? 1 : 0;
     if (!updated.addMember(QFile::encodeName(file).toStdString(), memberName, 0,
             static_cast<std::uint32_t>(info.size()), writable, fileModificationTime(file))) {

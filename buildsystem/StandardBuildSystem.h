@@ -71,16 +71,18 @@ public:
         const QDateTime& time, int kind, Builder* builder, bool quiet);
     // Every option property of the build kind, in the order checkOptionsUpToDate tests them.
     virtual QList<const PropertyClass*> optionProperties(int kind) const;
-    // checkOptionsUpToDate, and then whether the options match those the output was built
-    // with: a change made outside this session (by hand, by a checkout, in an earlier run)
-    // has no change time here, but differs from the record kept beside the output. An
-    // output without a record is judged by the change times alone.
+    // checkOptionsUpToDate, and then whether the options and the inputs match those the
+    // output was built with: a change made outside this session (by hand, by a checkout, in
+    // an earlier run) has no change time here, but differs from the record kept beside the
+    // output, and so does a file excluded, removed or added. An output whose record is
+    // missing, unreadable or lacks one of the options is out of date.
     bool optionsUpToDate(ProjectElement* node, const QString& configuration, const QDateTime& time,
-        int kind, const QString& outputFullPath, Builder* builder, bool quiet);
-    // Keeps the options of the build kind beside the output that a builder which runs its
-    // commands has just made; nothing when the step failed or was only shown.
+        int kind, const QString& outputFullPath, const QStringList& inputs, Builder* builder,
+        bool quiet);
+    // Keeps the options of the build kind and the inputs beside the output that a builder
+    // which runs its commands has just made; nothing when the step failed or was only shown.
     void recordOptions(ProjectElement* node, const QString& configuration, int kind,
-        const QString& outputFullPath, Builder* builder);
+        const QString& outputFullPath, const QStringList& inputs, Builder* builder);
     // The file beside the output that holds the options it was built with.
     static QString optionRecordPath(const QString& outputFullPath);
     // The text of such a file: one line per option, its name, "=" and its value with the

@@ -1,6 +1,7 @@
 #include "core/FileUtils.h"
 
 #include "core/AtomicFile.h"
+#include "core/OwnFolder.h"
 
 #include "core/Path.h"
 #include "core/XmlNesting.h"
@@ -349,12 +350,17 @@ QString installDirectory()
     return installDirectory(applicationFilePath());
 }
 
+// The compressed files are packages and their staging's copies, found by name: they may be
+// large, but a package is read whole all the same.
+constexpr qint64 largestPackage = qint64(1) << 30;
+
 QString xmlDocumentType(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Asked of any file a project holds or a folder lists, before anything is opened: a
+    // FIFO or device among them is no document of a type.
+    QByteArray bytes;
+    if (!readOwnFile(fileName, &bytes))
         return QString();
-    const QByteArray bytes = file.readAll();
     QDomDocument document;
     if (!xmlNestingWithin(bytes) || !document.setContent(bytes))
         return QString();
@@ -364,21 +370,17 @@ QString xmlDocumentType(const QString& fileName)
 
 bool isCompressedFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readOwnFile(path, &bytes, nullptr, largestPackage))
         return false;
-    return file.read(8) == headerBytes();
+    return bytes.startsWith(headerBytes());
 }
 
 bool compressFile(const QString& source, const QString& destination)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QByteArray data;
+    if (!readOwnFile(source, &data, nullptr, largestPackage))
         return false;
-    const QByteArray data = in.readAll();
-    if (in.error() != QFileDevice::NoError || data.size() != in.size())
-        return false;
-    in.close();
     const QByteArray compressed = qCompress(data);
     AtomicFile out(destination, AtomicFile::Kind::Output);
     if (!out.open(QIODevice::WriteOnly))
@@ -393,15 +395,10 @@ bool compressFile(const QString& source, const QString& destination)
 
 bool decompressFile(const QString& source, const QString& destination)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QByteArray file;
+    if (!readOwnFile(source, &file, nullptr, largestPackage) || !file.startsWith(headerBytes()))
         return false;
-    if (in.read(8) != headerBytes())
-        return false;
-    const QByteArray body = in.readAll();
-    if (in.error() != QFileDevice::NoError || body.size() != in.size() - 8)
-        return false;
-    in.close();
+    const QByteArray body = file.mid(headerBytes().size());
     QByteArray data;
     if (!uncompressBody(body, data))
         return false;

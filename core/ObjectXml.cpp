@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/HException.h"
+#include "core/OwnFolder.h"
 #include "core/XmlNesting.h"
 
 #include <QDomImplementation>
@@ -222,11 +223,9 @@ bool loadObjectsFile(const QString& fileName, const QString& docType, ObjectFact
 {
     QDomDocument doc = objectsDocument(docType);
     // Only a regular file is read: a FIFO would never end, a device never answer.
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readOwnFile(fileName, &bytes))
         fail(QStringLiteral("Cannot open ") + fileName + QStringLiteral(" for reading"));
-    const QByteArray bytes = file.readAll();
-    file.close();
     refuseDeepNesting(bytes, QStringLiteral("Cannot load ") + fileName + QStringLiteral(".<p>"));
     QString message;
     int line = 0;

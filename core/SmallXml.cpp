@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/FileUtils.h"
+#include "core/OwnFolder.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -379,13 +380,8 @@ void XMLDocument::setError(const char* format, const char* detail)
 
 bool XMLDocument::load(const char* path)
 {
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError("couldn't read %s", path);
-        return false;
-    }
-    QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QByteArray text;
+    if (!readOwnFile(QFile::decodeName(path), &text)) {
         setError("couldn't read %s", path);
         return false;
     }

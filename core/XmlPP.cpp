@@ -2,10 +2,11 @@
 
 #include "core/EscapedList.h"
 #include "core/MacroTable.h"
+#include "core/OwnFolder.h"
 #include "core/ProductIdentity.h"
 #include "core/XmlNesting.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QtDebug>
@@ -24,8 +25,10 @@ void warn(const QString& text)
 }
 
 // The file's text in the local 8-bit encoding; a byte-order mark selects UTF-16.
-QString readText(QFile& file)
+QString readText(QByteArray bytes)
 {
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     QTextStream stream(&file);
     stream.setEncoding(QStringConverter::System);
     stream.setAutoDetectUnicode(true);
@@ -124,8 +127,10 @@ bool XmlPP::parseSource(const QByteArray& source, const QString& fileName, QStri
 bool XmlPP::load(const QString& fileName, const QString& definitions, bool expand,
     QString* errorMessage, int* errorLine, int* errorColumn)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // The program's own files and the files they include are found by name: a FIFO or a
+    // device under the name is refused rather than waited on or read without end.
+    QByteArray file;
+    if (!readOwnFile(fileName, &file))
         return false;
     QMap<QString, QString> macros;
     if (!definitions.isEmpty())
@@ -290,8 +295,8 @@ XmlPP::Outcome XmlPP::include(QDomNode& current, QDomNode& source, const QString
     }
     const QString path
         = directoryOf(fileName) + QLatin1Char('/') + element.attribute(QStringLiteral("filename"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray file;
+    if (!readOwnFile(path, &file)) {
         warn(QStringLiteral("couldn't open include file ") + path);
         return Outcome::Content;
     }
@@ -311,7 +316,6 @@ XmlPP::Outcome XmlPP::include(QDomNode& current, QDomNode& source, const QString
                  .arg(message, path, QString::number(line), QString::number(column)));
         return noRoot ? Outcome::Keep : Outcome::Content;
     }
-    file.close();
 
     QDomElement root = included.documentElement();
     if (root.isNull()) {

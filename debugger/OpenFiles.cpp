@@ -1,9 +1,10 @@
 #include "debugger/OpenFiles.h"
 
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 #include "debugger/DebuggerMainWindow.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QTextStream>
 
 const QStringList& OpenFiles::lines(const char* path)
@@ -18,9 +19,13 @@ const QStringList& OpenFiles::lines(const char* path)
     if (cached != files.constEnd())
         return *cached;
 
-    QFile file(located.toString());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Found by the program's debug records, not named by the user: a FIFO or a device
+    // under the name is not read.
+    QByteArray bytes;
+    if (!readOwnFile(located.toString(), &bytes))
         return noLines;
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
     QStringList read;
     QTextStream stream(&file);
     QString line;

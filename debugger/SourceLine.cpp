@@ -1,37 +1,34 @@
 #include "debugger/SourceLine.h"
 
+#include "core/OwnFolder.h"
 #include "objfmt/ObjectPool.h"
 
-#include <cstdio>
-#include <memory>
+#include <QFile>
+
+#include <optional>
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File openForReading(const std::string& path)
+// The sources are found by the names the program's debug records give, in the search
+// folders: a FIFO or a device under such a name is not read.
+std::optional<QByteArray> readSource(const std::string& path)
 {
-    return File(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));
+    QByteArray bytes;
+    if (path.empty() || !readOwnFile(QFile::decodeName(path.c_str()), &bytes))
+        return std::nullopt;
+    return bytes;
 }
 
 // Lines split at each line feed; every other byte, a carriage return too, stays in its
-// line, and the text after the last line feed is the last line. A read that fails
-// part-way keeps what was read.
-std::vector<std::string> readLines(std::FILE* f)
+// line, and the text after the last line feed is the last line.
+std::vector<std::string> readLines(const QByteArray& bytes)
 {
     std::vector<std::string> lines(1);
-    char block[1024];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
-        for (size_t i = 0; i < n; ++i) {
-            if (block[i] == '\n')
-                lines.emplace_back();
-            else
-                lines.back().push_back(block[i]);
-        }
+    for (const char c : bytes) {
+        if (c == '\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(c);
     }
     return lines;
 }
@@ -49,14 +46,14 @@ const std::optional<std::vector<std::string>>& SourceLine::fileLines(const Inter
     if (cached != cache.end())
         return cached->second;
     const std::string name = file ? file->str() : std::string();
-    File f = openForReading(name);
+    std::optional<QByteArray> f = readSource(name);
     for (size_t i = 0; !f && i < searchDirectories.size(); ++i)
-        f = openForReading(searchDirectories[i] + '/' + name);
+        f = readSource(searchDirectories[i] + '/' + name);
     if (!f)
-        f = openForReading(locate(name));
+        f = readSource(locate(name));
     std::optional<std::vector<std::string>> lines;
     if (f)
-        lines = readLines(f.get());
+        lines = readLines(*f);
     return cache.emplace(file, std::move(lines)).first->second;
 }
 

@@ -1,6 +1,7 @@
 #include "installer/InstallExceptions.h"
 
 #include "core/AtomicFile.h"
+#include "core/OwnFolder.h"
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallServices.h"
 #include "installer/InstallUtils.h"
@@ -88,10 +89,12 @@ QString mimeAppsList()
 
 QStringList readLines(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // The desktop's lists, found in the user's folders by their names.
+    QByteArray bytes;
+    if (!readOwnFile(fileName, &bytes))
         return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    bytes.replace("\r\n", "\n");
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;

@@ -1,5 +1,6 @@
 #include "installer/InstallApplication.h"
 
+#include "core/OwnFolder.h"
 #include "installer/InstallCheckMessageBox.h"
 #include "installer/InstallConfigurationItem.h"
 #include "installer/InstallConfigurationLists.h"
@@ -164,10 +165,11 @@ void InstallApplication::rollBack()
 
 bool InstallApplication::isExpectedUninstaller(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Found in the installation by its name; the program is read whole to find its marker.
+    constexpr qint64 largestUninstaller = qint64(1) << 30;
+    QByteArray bytes;
+    if (!readOwnFile(path, &bytes, nullptr, largestUninstaller))
         return false;
-    const QByteArray bytes = file.readAll();
     QByteArray name(uninstallerMarkerName);
     name.append(QByteArray(int(sizeof(UninstallerMarker::name)) - name.size(), '\0'));
     const qsizetype at = bytes.indexOf(name);

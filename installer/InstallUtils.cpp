@@ -1,5 +1,6 @@
 #include "installer/InstallUtils.h"
 
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 
 #include <QFile>
@@ -32,25 +33,14 @@ bool filesEqual(const QString& first, const QString& second)
     const QFileInfo b(second);
     if (!a.exists() || !b.exists() || a.size() != b.size())
         return false;
-    QFile fa(first);
-    QFile fb(second);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+    // Installed files and those of the payload, found by their names: only regular files
+    // are compared, each as large as it was when opened.
+    constexpr qint64 largest = qint64(1) << 30;
+    QByteArray ba;
+    QByteArray bb;
+    if (!readOwnFile(first, &ba, nullptr, largest) || !readOwnFile(second, &bb, nullptr, largest))
         return false;
-    if (fa.atEnd())
-        return true;
-    char ba[1024];
-    char bb[1024];
-    for (;;) {
-        const qint64 na = fa.read(ba, sizeof ba);
-        const qint64 nb = fb.read(bb, sizeof bb);
-        if (na != nb || na < 0 || memcmp(ba, bb, size_t(na)) != 0)
-            return false;
-        if (fa.atEnd())
-            return true;
-        // A file that shrank since its size was read ends the comparison here.
-        if (na == 0)
-            return false;
-    }
+    return ba == bb;
 }
 
 QString windowsDirectory()

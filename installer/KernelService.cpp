@@ -1,6 +1,7 @@
 #include "core/FileUtils.h"
 
 #include "core/AtomicFile.h"
+#include "core/OwnFolder.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallMacros.h"
@@ -111,11 +112,11 @@ bool isServiceRunning(const QString& serviceName)
 
 QString serviceBinaryPath(const QString& serviceName)
 {
-    QFile file(kernelServiceRuleFile(serviceName));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray bytes;
+    if (!readOwnFile(kernelServiceRuleFile(serviceName), &bytes))
         return QString();
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& text : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(text).trimmed();
         if (line.startsWith(binaryLinePrefix))
             return line.mid(binaryLinePrefix.size()).trimmed();
     }

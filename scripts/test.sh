@@ -9,6 +9,10 @@ cmake -S . -B out -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build out
 # Every include against the target graph CMake just wrote (also a test, so ctest alone checks it).
 python3 scripts/check-layering.py out/layering/targets.txt
+# Every write through the one save path, every read of a file the product finds by itself
+# through the one read path (also tests).
+python3 scripts/check-one-save-path.py
+python3 scripts/check-one-read-path.py
 # Short, repeatable fuzz runs of every parser of outside files (clang and libFuzzer).
 bash scripts/fuzz-smoke.sh
 # Every independent checker is installed above, so a test that finds one missing fails.

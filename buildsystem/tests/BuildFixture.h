@@ -49,6 +49,9 @@ public:
         : system(system)
     {
     }
+    // It writes the outputs as the tools would, so they are this build's, with the record
+    // of what they were built with beside them.
+    bool runsCommands() const override { return true; }
 
     void beginGroup(ProjectElement*, const QString& title, bool open) override
     {

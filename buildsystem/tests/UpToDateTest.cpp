@@ -150,10 +150,14 @@ TEST_F(UpToDateTest, MissingMapFileAndAdditionalOutputRelink)
     ageOutputs();
 
     // No map file wanted: none looked for. A format wanted: its file must exist.
+    // The changed options relink once; then only the files they ask for are looked for.
     set(app, system.linkerMapFileProperty, "No");
     set(app, system.linkerOutputFormatProperty, "hex");
     ProjectSystem::clearModified(root, true, true);
+    EXPECT_EQ(build(app), BuildResult::Built);
+    ageOutputs();
     QFile::remove(appDir() + "/Debug/App.map");
+    QFile::remove(appDir() + "/Debug/App.hex");
     EXPECT_EQ(build(app), BuildResult::Built);
     EXPECT_EQ(
         builder.lines("explain "), QStringList({ appDir() + "/Debug/App.hex does not exist." }));

@@ -1,6 +1,7 @@
 // What brunmar's exit status and lines say of a build: a placement that stops the link is a
 // failed build that leaves no old executable behind, an option changed by hand between two
-// runs is rebuilt, and a combining command gets every input whole.
+// runs is rebuilt, as is an output whose record of options is missing, damaged or no file,
+// or whose set of inputs changed, and a combining command gets every input whole.
 #include "CliTestSupport.h"
 
 #include <QDateTime>
@@ -10,7 +11,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,11 +53,12 @@ protected:
         }
     }
 
-    ProgramRun brunmar(const QStringList& arguments)
+    ProgramRun brunmar(const QStringList& arguments, int timeoutMs = 120000)
     {
-        return runProgram("brunmar", arguments, dir.path(), dir.path());
+        return runProgram("brunmar", arguments, dir.path(), dir.path(), timeoutMs);
     }
     QString executable() const { return dir.filePath(QStringLiteral("Debug/Sum.hzx")); }
+    QString record() const { return executable() + QStringLiteral(".options"); }
 
     // The project's "Common" settings of the solution file, as a user edits them by hand.
     void addProjectSettings(const QByteArray& attributes)
@@ -159,6 +165,142 @@ TEST_F(BuiltExample, AnOptionEditedByHandBetweenTwoRunsIsRebuilt)
     }
 }
 
+// The record beside the executable came with the project's folder and may be anything: a
+// FIFO or a link to a device that never ends is refused at once, named, and the executable
+// is linked again.
+TEST_F(BuiltExample, ARecordThatIsNoRegularFileIsRefusedPromptly)
+{
+    struct Case {
+        const char* what;
+        bool (*make)(const QString& path);
+    } cases[] = {
+        { "a FIFO",
+            [](const QString& path) { return ::mkfifo(QFile::encodeName(path), 0600) == 0; } },
+        { "a link to a device of zeros",
+            [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(record());
+        ASSERT_TRUE(c.make(record()));
+        const ProgramRun run = brunmar({ "-config", "Debug", "Sum.hzp" }, 30000);
+        EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("Cannot read "))) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("Sum.hzx.options: it is not a regular file")))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("Linking Sum.hzx"))) << run.out.toStdString();
+    }
+}
+
+// A file of the project is looked into by itself to learn its kind: one that is a FIFO or
+// a link to a device that never ends is no document of a kind, and the build goes on.
+TEST_F(BuiltExample, AProjectFileThatIsNoRegularFileIsNotWaitedOn)
+{
+    struct Case {
+        const char* what;
+        bool (*make)(const QString& path);
+    } cases[] = {
+        { "a FIFO",
+            [](const QString& path) { return ::mkfifo(QFile::encodeName(path), 0600) == 0; } },
+        { "a link to a device of zeros",
+            [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); } },
+    };
+    const QByteArray original = readFile(dir.filePath("Sum.hzp"));
+    const QByteArray file = "<file Name=\"sum.s\" file_name=\"sum.s\"/>";
+    ASSERT_TRUE(original.contains(file));
+    QByteArray text = original;
+    text.replace(file, file + "\n    <file Name=\"board.xml\" file_name=\"board.xml\"/>");
+    writeFile(dir.filePath("Sum.hzp"), text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir.filePath("board.xml"));
+        ASSERT_TRUE(c.make(dir.filePath("board.xml")));
+        const ProgramRun run = brunmar({ "-config", "Debug", "-rebuild", "Sum.hzp" }, 30000);
+        EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("Linking Sum.hzx"))) << run.out.toStdString();
+    }
+}
+
+// An output is judged by the record of what it was built with; without a whole record
+// (gone, cut short, or another program's file) it is built again once, and that build
+// writes the whole record, so an option added by hand is never missed.
+TEST_F(BuiltExample, AnOutputWithoutAWholeRecordIsRebuiltOnce)
+{
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> record; // nothing: the record is removed
+    } cases[] = {
+        { "removed", std::nullopt },
+        { "cut after its first line", QByteArray() },
+        { "foreign", QByteArray("not a record of ours\n") },
+    };
+    const QByteArray original = readFile(dir.filePath("Sum.hzp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(dir.filePath("Sum.hzp"), original);
+        ASSERT_EQ(brunmar({ "-config", "Debug", "Sum.hzp" }).status, 0);
+        const QByteArray whole = readFile(record());
+        ASSERT_TRUE(whole.contains("optimize_peepholes=")) << whole.toStdString();
+        if (!c.record)
+            ASSERT_TRUE(QFile::remove(record()));
+        else
+            writeFile(
+                record(), c.record->isEmpty() ? whole.left(whole.indexOf('\n') + 1) : *c.record);
+        addProjectSettings("optimize_peepholes=\"No\"");
+
+        const ProgramRun changed = brunmar({ "-config", "Debug", "-verbose", "Sum.hzp" });
+        EXPECT_EQ(changed.status, 0) << changed.out.toStdString();
+        EXPECT_TRUE(changed.out.contains("Linking Sum.hzx")) << changed.out.toStdString();
+        EXPECT_FALSE(changed.out.contains("'Debug/Sum.hzx' is up to date"))
+            << changed.out.toStdString();
+        EXPECT_TRUE(readFile(record()).contains("optimize_peepholes=No\n"));
+        const ProgramRun again = brunmar({ "-config", "Debug", "-verbose", "Sum.hzp" });
+        EXPECT_TRUE(again.out.contains("'Debug/Sum.hzx' is up to date")) << again.out.toStdString();
+        EXPECT_FALSE(again.out.contains("Linking")) << again.out.toStdString();
+    }
+}
+
+// A file taken out of the build, or put back, changes no change time, yet the executable
+// made before holds what it no longer should: it is linked again, once.
+TEST_F(BuiltExample, AFileExcludedFromTheBuildOrPutBackRelinks)
+{
+    writeFile(dir.filePath("extra.s"), "        .code\n        .keep\n        .dw 0x1234\n");
+    const QByteArray original = readFile(dir.filePath("Sum.hzp"));
+    const QByteArray file = "<file Name=\"sum.s\" file_name=\"sum.s\"/>";
+    ASSERT_TRUE(original.contains(file));
+    auto withExtra = [&](const QByteArray& settings) {
+        QByteArray text = original;
+        text.replace(file,
+            file + "\n    <file Name=\"extra.s\" file_name=\"extra.s\">" + settings + "</file>");
+        writeFile(dir.filePath("Sum.hzp"), text);
+    };
+    const QByteArray word("\x34\x12", 2);
+    // Built on the folder's outputs as they stand, then the file's place in the build changes.
+    struct Case {
+        const char* what;
+        QByteArray settings; // empty: the file is in the build
+        bool holdsTheWord;
+    } cases[] = {
+        { "in the build", {}, true },
+        { "excluded", "<configuration Name=\"Common\" build_exclude_from_build=\"Yes\"/>", false },
+        { "put back", {}, true },
+        { "removed", "-", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.settings == "-")
+            writeFile(dir.filePath("Sum.hzp"), original);
+        else
+            withExtra(c.settings);
+        const ProgramRun run = brunmar({ "-config", "Debug", "-verbose", "Sum.hzp" });
+        EXPECT_EQ(run.status, 0) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("Linking Sum.hzx")) << run.out.toStdString();
+        EXPECT_EQ(readFile(executable()).contains(word), c.holdsTheWord);
+        const ProgramRun again = brunmar({ "-config", "Debug", "-verbose", "Sum.hzp" });
+        EXPECT_TRUE(again.out.contains("'Debug/Sum.hzx' is up to date")) << again.out.toStdString();
+    }
+}
+
 // A combining command receives each input as one argument, also an input whose name holds
 // a blank.
 TEST(BrunmarCombining, AnInputWithABlankReachesTheCommandWhole)
@@ -179,4 +321,35 @@ TEST(BrunmarCombining, AnInputWithABlankReachesTheCommandWhole)
         = runProgram("brunmar", { "-config", "Debug", "Pack.hzp" }, dir.path(), dir.path());
     EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
     EXPECT_EQ(readFile(dir.filePath("Debug/pack.txt")), "A\nF2\n");
+}
+
+// Whatever an input's name holds, the command receives it as one argument, unchanged: no
+// character of a name is read as the command line's.
+TEST(BrunmarCombining, EveryInputReachesTheCommandUnchanged)
+{
+    const char* names[]
+        = { "q\"x.txt", "cost$5.txt", "-n.txt", "it's.txt", "two  blanks.txt", "star*.txt" };
+    QTemporaryDir dir;
+    QByteArray files;
+    QByteArray expected;
+    for (const char* name : names) {
+        writeFile(dir.filePath(QString::fromUtf8(name)), "x\n");
+        QByteArray escaped(name);
+        escaped.replace('"', "&quot;").replace('\'', "&apos;");
+        files += "    <file Name=\"" + escaped + "\" file_name=\"" + escaped + "\"/>\n";
+        expected += '[' + QByteArray(name) + "]\n";
+    }
+    writeFile(dir.filePath("args.sh"),
+        "out=$1; shift; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$out\"\n");
+    writeFile(dir.filePath("Pack.hzp"),
+        "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Pack\" version=\"1\">\n"
+        "  <configuration Name=\"Debug\"/>\n  <project Name=\"Pack\">\n"
+        "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Combining\" "
+        "combine_output_filepath=\"Debug/args.txt\" combine_command=\"/bin/sh args.sh "
+        "$(CombiningOutputFilePath) $(CombiningRelInputPaths)\"/>\n"
+            + files + "  </project>\n</solution>\n");
+    const ProgramRun run
+        = runProgram("brunmar", { "-config", "Debug", "Pack.hzp" }, dir.path(), dir.path());
+    EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(readFile(dir.filePath("Debug/args.txt")).toStdString(), expected.toStdString());
 }

@@ -20,7 +20,7 @@ inline QString programPath(const char* name)
 // Runs the program with the arguments in directory; HOME points into the test's own
 // folder, so no run reads or changes the user's settings.
 inline ProgramRun runProgram(const char* name, const QStringList& arguments,
-    const QString& directory = QString(), const QString& home = QString())
+    const QString& directory = QString(), const QString& home = QString(), int timeoutMs = 120000)
 {
     QProcess p;
     if (!directory.isEmpty())
@@ -33,7 +33,7 @@ inline ProgramRun runProgram(const char* name, const QStringList& arguments,
     p.setProcessEnvironment(env);
     p.start(programPath(name), arguments);
     ProgramRun run;
-    if (!p.waitForFinished(120000)) {
+    if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
         run.err = QStringLiteral("(timed out)");

@@ -5,6 +5,7 @@
 #include "core/BuildSystem.h"
 #include "core/GlobalMacros.h"
 #include "core/ObjectXml.h"
+#include "core/OwnFolder.h"
 #include "core/ProjectSystem.h"
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/debugwindows/RegisterWindowFile.h"
@@ -176,10 +177,11 @@ void RegisterWindow::updateDisplay()
             visibleGroups.append(cpuGroups.first());
         groupsMenu->insertSeparator();
 
-        QFile file(QString(MacroTable::expandMacros(globalMacroTable.macroMapWithGlobals(true),
-            QStringLiteral("$(VindleDir)/targets/cpu_registers.xml"))));
+        const QString file = MacroTable::expandMacros(globalMacroTable.macroMapWithGlobals(true),
+            QStringLiteral("$(VindleDir)/targets/cpu_registers.xml"));
+        QByteArray bytes;
         RegisterFileGroups fileGroups;
-        if (file.open(QIODevice::ReadOnly) && readRegisterFile(file.readAll(), fileGroups)) {
+        if (readOwnFile(file, &bytes) && readRegisterFile(bytes, fileGroups)) {
             for (const QString& name : fileGroups.order) {
                 groups.insert(name, fileGroups.groups.value(name));
                 addMenuEntry(name);

@@ -1,6 +1,7 @@
 #include "ide/debugwindows/ThreadsWindow.h"
 
 #include "core/HException.h"
+#include "core/OwnFolder.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "debugger/SymbolicDebuggerInterface.h"
@@ -185,12 +186,12 @@ void ThreadsWindow::refresh()
             : nullptr;
         if (!script)
             return;
-        QFile file(script->filePath().toString());
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        // Found in the project by its name, not opened by the user: read only as a regular
+        // file, never waited on.
+        QByteArray bytes;
+        if (!readOwnFile(script->filePath().toString(), &bytes))
             return;
-        QTextStream in(&file);
-        const QString text = in.readAll() + QLatin1Char('\n');
-        file.close();
+        const QString text = QString::fromUtf8(bytes) + QLatin1Char('\n');
         // The user's project file runs as the project's build commands do: with the engine's
         // own objects, Debug and Threads, and nothing that reaches files or programs.
         context = std::make_unique<ESContext>();

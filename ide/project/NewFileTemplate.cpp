@@ -4,6 +4,7 @@
 #include "core/BuildSystem.h"
 #include "core/FileUtils.h"
 #include "core/GlobalMacros.h"
+#include "core/OwnFolder.h"
 #include "core/ProjectElement.h"
 #include "core/XmlNesting.h"
 #include "ide/project/ProjectItem.h"
@@ -38,9 +39,8 @@ QString templateText(const QString& reference)
         const QString path = MacroTable::expandMacros(
                                  globalMacroTable.macroMapCopy(), QStringLiteral("$(VindleDir)"))
             + QStringLiteral("/bin/templates.xml");
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
+        QByteArray bytes;
+        if (readOwnFile(path, &bytes)) {
             XmlNestingError error;
             QString message;
             int line = 0;

@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/ObjectXml.h"
+#include "core/OwnFolder.h"
 #include "core/XmlNesting.h"
 #include "ide/services/SessionHost.h"
 #include "ide/services/SessionObject.h"
@@ -167,13 +168,9 @@ bool SessionManager::load(const QString& path)
 {
     // Only a regular file is read: a device or a pipe under the session's name would never
     // end or never answer.
-    if (!QFileInfo(path).isFile())
+    QByteArray bytes;
+    if (!readOwnFile(path, &bytes))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    file.close();
     if (!xmlNestingWithin(bytes))
         return false;
     QDomDocument document;

@@ -1,6 +1,7 @@
 #include "ide/settings/AboutDialog.h"
 
 #include "core/FileUtils.h"
+#include "core/OwnFolder.h"
 #include "core/ProductIdentity.h"
 #include "ide/images/EmbeddedImages.h"
 
@@ -91,8 +92,8 @@ AboutDialog::AboutDialog(const QString& installDirectory, QWidget* parent, const
     tabs->addTab(aboutPage, tr("About"));
 
     // A missing or unreadable licence only leaves its page out.
-    QFile licence(installDirectory + QStringLiteral("/html/license.htm"));
-    if (licence.open(QIODevice::ReadOnly)) {
+    QByteArray licence;
+    if (readOwnFile(installDirectory + QStringLiteral("/html/license.htm"), &licence)) {
         auto* licencePage = new QFrame(tabs);
         auto* licenceLayout = new QVBoxLayout(licencePage);
         licenceLayout->setContentsMargins(4, 4, 4, 4);
@@ -101,7 +102,7 @@ AboutDialog::AboutDialog(const QString& installDirectory, QWidget* parent, const
         text->setOpenLinks(false);
         text->setFont(QFont(QStringLiteral("Verdana"), 9));
         text->setReadOnly(true);
-        text->setHtml(QString::fromUtf8(licence.readAll()));
+        text->setHtml(QString::fromUtf8(licence));
         licenceLayout->addWidget(text);
         tabs->addTab(licencePage, tr("License"));
     }

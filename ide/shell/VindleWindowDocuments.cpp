@@ -9,6 +9,7 @@
 #include "core/EnvironmentSettings.h"
 #include "core/GlobalMacros.h"
 #include "core/HException.h"
+#include "core/OwnFolder.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
@@ -28,6 +29,7 @@
 #include "script/ScriptSystem.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -440,8 +442,11 @@ QString VindleWindow::sourceLineText(const Path& recorded, int line)
         return QString();
     if (key != sourceLineCacheKey) {
         sourceLineCache.clear();
-        QFile file(key);
-        if (file.open(QIODevice::ReadOnly)) {
+        // The debugger found the file by the program's records, not the user: a FIFO or a
+        // device under the name is not read.
+        QByteArray bytes;
+        QBuffer file(&bytes);
+        if (readOwnFile(key, &bytes) && file.open(QIODevice::ReadOnly)) {
             QTextStream in(&file);
             while (!in.atEnd())
                 sourceLineCache.append(in.readLine());

@@ -2,6 +2,7 @@
 // them again, registering the files that other parts of the IDE look for in the
 // installation's list files, and the "Installed Packages" pages of the internal browser.
 
+#include "core/OwnFolder.h"
 #include "ide/shell/InstalledPackages.h"
 #include "ide/shell/VindleWindow.h"
 
@@ -211,10 +212,8 @@ bool updateIncludeList(QWidget* parent, bool add, const QString& directory, cons
     if (create && !QFileInfo::exists(path)) {
         text = '<' + rootTag.toUtf8() + "/>";
     } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!readOwnFile(path, &text))
             return askToGoOn(parent, QStringLiteral("Cannot access ") + path);
-        text = file.readAll();
     }
     QDomDocument document;
     if (!xmlNestingWithin(text) || !document.setContent(text))

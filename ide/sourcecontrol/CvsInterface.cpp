@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
+#include "core/OwnFolder.h"
 #include "core/ProductIdentity.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
@@ -282,11 +283,14 @@ QString CVSInterface::workingCopyRoot()
 {
     if (!theProjectSystem || !theProjectSystem->hasSolution())
         return {};
-    QFile file(QFileInfo(theProjectSystem->solutionFilePath()).absolutePath()
-        + QStringLiteral("/CVS/Root"));
-    if (!file.open(QIODevice::ReadOnly))
+    // The working copy came with the solution and may hold anything under the name.
+    QByteArray bytes;
+    if (!readOwnFile(QFileInfo(theProjectSystem->solutionFilePath()).absolutePath()
+                + QStringLiteral("/CVS/Root"),
+            &bytes, nullptr, 64 * 1024))
         return {};
-    return QString::fromLocal8Bit(file.readLine(4096)).trimmed();
+    const qsizetype end = bytes.indexOf('\n');
+    return QString::fromLocal8Bit(bytes.left(end < 0 ? bytes.size() : end)).trimmed();
 }
 
 bool CVSInterface::isTrustedRoot(const QString& root)

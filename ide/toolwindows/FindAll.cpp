@@ -16,6 +16,7 @@
 
 #include "buildsystem/DiagnosticParser.h"
 #include "core/EnvironmentSettings.h"
+#include "core/OwnFolder.h"
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
 
@@ -62,7 +63,9 @@ FindLineReader::FindLineReader(const Path& path)
         editor = qobject_cast<CodeEdit*>(services->findEditor(path));
     if (editor)
         return;
-    file.setFileName(path.toString());
+    if (!readOwnFile(path.toString(), &bytes))
+        return;
+    file.setBuffer(&bytes);
     if (file.open(QIODevice::ReadOnly | QIODevice::Text))
         stream.setDevice(&file);
 }

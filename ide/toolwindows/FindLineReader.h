@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QString>
 #include <QTextStream>
 
@@ -22,6 +23,9 @@ public:
 private:
     CodeEdit* editor = nullptr;
     int nextLine = 0;
-    QFile file;
+    // The file's bytes, read whole through the read path: Find All walks the files by
+    // itself, and one of them may be a FIFO or a device.
+    QByteArray bytes;
+    QBuffer file;
     QTextStream stream;
 };

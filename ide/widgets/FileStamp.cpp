@@ -1,8 +1,10 @@
 #include "ide/widgets/FileStamp.h"
 
 #include "core/HException.h"
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 
+#include <QBuffer>
 #include <QFile>
 
 void FileStamp::set(const Path& newPath, const QString& newKey)
@@ -23,9 +25,11 @@ QString FileStamp::text(const Path& file, const QString& fileKey)
         return contents;
     // The time is taken before the read, so a change while reading is seen next time.
     const QDateTime time = file.lastModified();
-    QFile input(file.toString());
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray bytes;
+    if (!readOwnFile(file.toString(), &bytes))
         throw HException("Cannot open " + file.toString().toStdString());
+    QBuffer input(&bytes);
+    input.open(QIODevice::ReadOnly | QIODevice::Text);
     contents = QString::fromUtf8(input.readAll());
     path = file.toString();
     modified = time;

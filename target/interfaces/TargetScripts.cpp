@@ -336,10 +336,12 @@ QString TargetInterface::loadTargetScript()
         return QString();
     const QString path = file->filePath().toString();
     emit message(QStringLiteral("Loading target script file ") + path);
-    QFile script(path);
-    if (!script.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Found in the project by its kind, not opened by the user: a FIFO or a device under
+    // the name is refused rather than waited on.
+    QByteArray script;
+    if (!readOwnFile(path, &script))
         throw HException("Cannot open " + path.toStdString());
-    return QString::fromUtf8(script.readAll());
+    return QString::fromUtf8(script.replace("\r\n", "\n"));
 }
 
 bool TargetInterface::runProjectScript(const QString& propertyName, const char* what)

@@ -2,6 +2,7 @@
 
 #include "core/GlobalMacros.h"
 #include "core/HException.h"
+#include "core/OwnFolder.h"
 #include "core/StandardImages.h"
 #include "target/interfaces/BreakpointDescription.h"
 #include "target/interfaces/TargetRegisterInterface.h"
@@ -109,10 +110,12 @@ void SimulatedHMonitor::loadPeripherals()
         return;
     const QString path
         = MacroTable::expandMacros(globalMacroTable.macroMapWithGlobals(true), peripheralPath);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Read each time the simulator connects, by the name the settings give: a FIFO or a
+    // device under it is not waited on.
+    QByteArray bytes;
+    if (!readOwnFile(path, &bytes))
         return;
-    const QString text = QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
+    const QString text = QString::fromUtf8(bytes.replace("\r\n", "\n")) + QLatin1Char('\n');
     peripheralSimulator = createPeripherals(text);
 }
 

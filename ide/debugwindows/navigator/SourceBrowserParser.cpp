@@ -1,8 +1,10 @@
 #include "ide/debugwindows/navigator/SourceBrowserParser.h"
 
 #include "buildsystem/DiagnosticParser.h"
+#include "core/OwnFolder.h"
 #include "ide/debugwindows/navigator/SourceBrowserModel.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,9 +62,13 @@ bool SourceBrowserParser::parseFile(const QString& path)
 {
     fileName = path;
     root->removeFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // The project's files are parsed by themselves, not opened by the user: a FIFO or a
+    // device among them is not read.
+    QByteArray bytes;
+    if (!readOwnFile(path, &bytes))
         return false;
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
     if (log)
         log->beginGroup(QStringLiteral("Parsing ") + QFileInfo(path).fileName(), 0x5000);
     scan(file.readAll());

@@ -1,7 +1,8 @@
 // What the build log and the status bar say of a build started by its key on the main window
 // as start-up builds it: a failed step is counted as failed in every group around it, a
-// placement that stops the link fails the build, and an option edited by hand between two
-// sessions is rebuilt.
+// placement that stops the link fails the build, an option edited by hand between two
+// sessions is rebuilt, and so is an executable whose record of options is no regular file
+// or whose set of files changed.
 #include "core/GlobalMacros.h"
 #include "core/ProjectSystem.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
@@ -9,6 +10,8 @@
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
 #include "ide/main/tests/ProgramWindows.h"
+#include "ide/project/ProjectItem.h"
+#include "ide/project/ProjectWindow.h"
 #include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
@@ -19,16 +22,21 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -131,6 +139,29 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
+    // The example with a second source, extra.s, whose word 0x1234 the executable holds
+    // while the file is in the build; settings go to the file's entry.
+    void addExtraFile(const QByteArray& settings)
+    {
+        writeWorkFile("extra.s", "        .code\n        .keep\n        .dw 0x1234\n");
+        if (original.isEmpty()) {
+            QFile solution(work.filePath(QStringLiteral("Sum.hzp")));
+            ASSERT_TRUE(solution.open(QIODevice::ReadOnly));
+            original = solution.readAll();
+        }
+        const QByteArray file = "<file Name=\"sum.s\" file_name=\"sum.s\"/>";
+        ASSERT_TRUE(original.contains(file));
+        QByteArray text = original;
+        text.replace(file,
+            file + "\n    <file Name=\"extra.s\" file_name=\"extra.s\">" + settings + "</file>");
+        writeWorkFile("Sum.hzp", text);
+    }
+    bool executableHoldsTheWord() const
+    {
+        QFile executable(work.filePath(QStringLiteral("Debug/Sum.hzx")));
+        return executable.open(QIODevice::ReadOnly)
+            && executable.readAll().contains(QByteArray("\x34\x12", 2));
+    }
     // Every group from the row up to the top counts the error, and none shows success.
     static void expectCountedUpToTheTop(BuildLogItem* item)
     {
@@ -147,6 +178,7 @@ protected:
     std::optional<programinstallation::ProgramWindows> windows;
     std::unique_ptr<StartUp> startUp;
     VindleWindow* main = nullptr;
+    QByteArray original;
 };
 
 } // namespace
@@ -246,4 +278,110 @@ TEST_F(BuildOutcome, AnOptionEditedBetweenTwoSessionsIsRebuilt)
     EXPECT_NE(row(QStringLiteral("Linking Sum.hzx")), nullptr) << logText();
     EXPECT_EQ(row(QStringLiteral("Assembling sum.s")), nullptr) << logText();
     EXPECT_EQ(buildByKey(), QStringLiteral("Build up to date")) << logText();
+}
+
+// The record beside the executable came with the folder and may be a FIFO or a link to a
+// device that never ends: F7 neither waits on it nor reads it, says so by name in the log,
+// and links again.
+TEST_F(BuildOutcome, ARecordThatIsNoRegularFileNeitherHoldsTheWindowNorCounts)
+{
+    struct Case {
+        const char* what;
+        bool (*make)(const QString& path);
+    } cases[] = {
+        { "a FIFO",
+            [](const QString& path) { return ::mkfifo(QFile::encodeName(path), 0600) == 0; } },
+        { "a link to a device of zeros",
+            [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); } },
+    };
+    const QString record = work.filePath(QStringLiteral("Debug/Sum.hzx.options"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(start(), nullptr);
+        ASSERT_TRUE(buildByKey().startsWith(QStringLiteral("Build "))) << logText();
+        startUp.reset();
+
+        QFile::remove(record);
+        ASSERT_TRUE(c.make(record));
+        ASSERT_NE(start(), nullptr);
+        EXPECT_TRUE(buildByKey().startsWith(QStringLiteral("Build complete"))) << logText();
+        BuildLogItem* refused = row(QStringLiteral("Cannot read "));
+        ASSERT_NE(refused, nullptr) << logText();
+        EXPECT_TRUE(refused->messageText().endsWith(
+            QStringLiteral("Sum.hzx.options: it is not a regular file")))
+            << refused->messageText().toStdString();
+        EXPECT_NE(row(QStringLiteral("Linking Sum.hzx")), nullptr) << logText();
+        startUp.reset();
+    }
+}
+
+// A file taken out of the build between two sessions changes no change time, yet the
+// executable of the session before still holds it: F7 links again, once.
+TEST_F(BuildOutcome, AFileExcludedBetweenTwoSessionsRelinks)
+{
+    addExtraFile({});
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(buildByKey(), QStringLiteral("Build complete")) << logText();
+    ASSERT_TRUE(executableHoldsTheWord());
+    startUp.reset();
+
+    addExtraFile("<configuration Name=\"Common\" build_exclude_from_build=\"Yes\"/>");
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(buildByKey().startsWith(QStringLiteral("Build complete"))) << logText();
+    EXPECT_NE(row(QStringLiteral("Linking Sum.hzx")), nullptr) << logText();
+    EXPECT_FALSE(executableHoldsTheWord());
+    EXPECT_EQ(buildByKey(), QStringLiteral("Build up to date")) << logText();
+}
+
+// Exclude From Build, chosen on the file's menu in the Project Explorer, takes the file
+// out of the next F7's link; choosing it again puts the file back.
+TEST_F(BuildOutcome, ExcludeFromBuildOnTheExplorerRelinksAtTheNextBuild)
+{
+    addExtraFile({});
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(buildByKey(), QStringLiteral("Build complete")) << logText();
+    ASSERT_TRUE(executableHoldsTheWord());
+
+    auto* explorer = main->findChild<ProjectWindow*>();
+    ASSERT_NE(explorer, nullptr);
+    QTreeWidget* list = explorer->listView();
+    if (auto* show = main->findChild<QAction*>(QStringLiteral("ShowProjectExplorer"));
+        show && !list->isVisible())
+        show->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
+    for (const bool excluded : { true, false }) {
+        SCOPED_TRACE(excluded ? "excluded" : "put back");
+        list->expandAll();
+        QTreeWidgetItem* extra = nullptr;
+        for (QTreeWidgetItemIterator it(list); *it && !extra; ++it)
+            if ((*it)->text(0).startsWith(QLatin1String("extra.s")))
+                extra = *it;
+        ASSERT_NE(extra, nullptr);
+        list->scrollToItem(extra);
+        const QPoint at = list->visualItemRect(extra).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            for (QAction* action : popup->actions())
+                if (action->text().remove(u'&') == QLatin1String("Exclude From Build")) {
+                    popup->close();
+                    action->trigger();
+                    chosen = true;
+                    return;
+                }
+            popup->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        ASSERT_TRUE(chosen) << "the file's menu offers Exclude From Build";
+        // The menu has closed and the main window is the active one again, as on a desktop.
+        QApplication::setActiveWindow(main);
+
+        EXPECT_TRUE(buildByKey().startsWith(QStringLiteral("Build complete"))) << logText();
+        EXPECT_NE(row(QStringLiteral("Linking Sum.hzx")), nullptr) << logText();
+        EXPECT_EQ(executableHoldsTheWord(), !excluded) << logText();
+    }
 }

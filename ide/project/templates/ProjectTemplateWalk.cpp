@@ -5,6 +5,7 @@
 #include "core/FileUtils.h"
 #include "core/GlobalMacros.h"
 #include "core/MacroTable.h"
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 #include "core/ProjectElement.h"
 #include "core/ProjectSystem.h"
@@ -174,12 +175,12 @@ ProjectElement* ProjectTemplateWalk::createFile(const TemplateInfo& info, const 
                 makeFileDirectory(destination);
                 const QString from
                     = MacroTable::expandMacros(globalMacroTable.macroMapWithGlobals(true), source);
-                QFile in(from);
-                if (QFileInfo(from).isFile() && in.open(QIODevice::ReadOnly)) {
+                QByteArray in;
+                if (readOwnFile(from, &in)) {
                     if (confirmOverwrite(destination, QIODevice::WriteOnly)) {
                         AtomicFile out(destination, AtomicFile::Kind::Document);
                         if (out.open(QIODevice::WriteOnly)) {
-                            out.write(in.readAll());
+                            out.write(in);
                             out.commit();
                         }
                     }

@@ -1,5 +1,7 @@
 #include "ide/sourcecontrol/sos/SosLogin.h"
 
+#include "core/OwnFolder.h"
+
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
@@ -224,16 +226,15 @@ int sosLoadKeyFile(SOSConnection* connection)
         return -1;
     connection->userName = connection->userName.toLower();
     const QByteArray user = connection->userName.isNull() ? QByteArray("") : connection->userName;
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        sosSetError("Unable to open key file: %s\n", path.constData());
+    QByteArray bytes;
+    QString why;
+    if (!readOwnFile(QFile::decodeName(path), &bytes, &why, kMaxKeyFile)) {
+        if (why.startsWith(QLatin1String("it is larger than")))
+            sosSetError("Bad key file\n");
+        else
+            sosSetError("Unable to open key file: %s\n", path.constData());
         return -1;
     }
-    if (file.size() > kMaxKeyFile) {
-        sosSetError("Bad key file\n");
-        return -1;
-    }
-    const QByteArray bytes = file.readAll();
     const QByteArray digest = md5(sosServerPart(connection->server) + user);
     QByteArray content = openKeyFile(bytes, digest);
     if (content.isNull())

@@ -2,6 +2,7 @@
 // and the entries made from a converted outline.
 #include "core/EnvironmentSettings.h"
 #include "core/FileUtils.h"
+#include "core/OwnFolder.h"
 #include "ide/toolwindows/help/HelpLists.h"
 #include "ide/toolwindows/help/HelpWindows.h"
 #include "ide/toolwindows/help/JobQueue.h"
@@ -74,10 +75,9 @@ void HelpContentsWidget::importPDFFiles(const QStringList& files)
 
 void HelpContentsWidget::addPDFDocument(const QString& outlinePath)
 {
-    QFile file(outlinePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readOwnFile(outlinePath, &bytes))
         return;
-    const QByteArray bytes = file.readAll();
     const QString nesting = helpNestingError(outlinePath, bytes);
     if (!nesting.isEmpty()) {
         qWarning("%s", qPrintable(nesting));
