@@ -119,6 +119,15 @@ ALLOWED_LINES = {
          "a file below the folder the user searches, checked as a regular file first and "
          "read a piece at a time, so that a file of any size is searched"),
     ],
+    "doctools/Pagrell.cpp": [
+        ("file.open(QIODevice::ReadOnly)", "the contents file named on pagrell's command line"),
+    ],
+    "doctools/PageProcessing.cpp": [
+        ("in.open(QIODevice::ReadOnly)", "a file named on pagrell's command line to be copied"),
+    ],
+    "doctools/PageTemplate.cpp": [
+        ("file.open(QIODevice::ReadOnly)", "a page or template named on pagrell's command line"),
+    ],
     "installer/InstallImages.cpp": [
         ("file.open(QIODevice::ReadOnly)", "a resource built into the installer"),
     ],
