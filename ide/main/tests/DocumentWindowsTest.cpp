@@ -450,6 +450,42 @@ TEST_F(DocumentWindows, AProjectRenameUndoesAndRedoesWhileACodeEditorIsInFront)
     EXPECT_EQ(projectNames(), QStringList { QStringLiteral("Sum") }) << "Edit > Undo undoes it";
 }
 
+// Rename on the solution row edits the solution's bare name: Return names the solution by
+// what was typed, and Escape shows the row's full text again.
+TEST_F(DocumentWindows, RenameOnTheSolutionRowStartsFromItsBareName)
+{
+    struct Case {
+        Qt::Key key;
+        const char* rowText;
+        const char* solutionName;
+    };
+    for (const Case& c : {
+             Case { Qt::Key_Escape, "Solution 'Sum' (1 project)", "Sum" },
+             Case { Qt::Key_Return, "Solution 'Total' (1 project)", "Total" },
+         }) {
+        SCOPED_TRACE(c.rowText);
+        startUp.reset();
+        ASSERT_NE(startOnExample(false), nullptr);
+        clickExplorerRow(QStringLiteral("Solution 'Sum'"));
+        main->updateGUI(nullptr);
+        QAction* rename = menuEntry("Project", "EditRename");
+        ASSERT_NE(rename, nullptr);
+        ASSERT_TRUE(rename->isEnabled());
+        rename->trigger();
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(field, nullptr) << "Rename opens the row's field";
+        EXPECT_EQ(field->text(), QStringLiteral("Sum"));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("Total"));
+        QTest::keyClick(field, c.key);
+        QCoreApplication::processEvents();
+        QTreeWidget* list = main->findChild<ProjectWindow*>()->listView();
+        ASSERT_GT(list->topLevelItemCount(), 0);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), QLatin1String(c.rowText));
+        EXPECT_EQ(theProjectSystem->root()->name(), QLatin1String(c.solutionName));
+    }
+}
+
 // A click on the Project Explorer's selected row shows that row's properties, where the
 // Properties window showed the environment's when the program started.
 TEST_F(DocumentWindows, AClickOnTheSelectedRowShowsItsProperties)
