@@ -30,6 +30,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -484,6 +485,50 @@ TEST_F(DocumentWindows, RenameOnTheSolutionRowStartsFromItsBareName)
         EXPECT_EQ(list->topLevelItem(0)->text(0), QLatin1String(c.rowText));
         EXPECT_EQ(theProjectSystem->root()->name(), QLatin1String(c.solutionName));
     }
+}
+
+// Open Solution on a file that is no solution says so and leaves the open solution, its
+// tree and its editors as they were.
+TEST_F(DocumentWindows, AFailedOpenSolutionKeepsTheOpenSolutionAndItsEditors)
+{
+    const QString notASolution = work.filePath(QStringLiteral("notes.hzp"));
+    {
+        QFile file(notASolution);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<notes>nothing here</notes>\n");
+    }
+    ASSERT_NE(startOnExample(), nullptr);
+    ASSERT_NE(editor, nullptr);
+    QStringList boxes;
+    setModalDialogRunner([&boxes](QDialog* dialog) {
+        boxes.append(dialog->windowTitle());
+        return int(QDialog::Rejected);
+    });
+    QAction* open = menuEntry("File", "FileOpenSolution");
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isEnabled());
+    bool chosen = false;
+    QTimer::singleShot(0, main, [&] {
+        if (!QTest::qWaitFor(
+                [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }))
+            return;
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        dialog->selectFile(notASolution);
+        static_cast<QDialog*>(dialog)->accept();
+        chosen = true;
+    });
+    open->trigger();
+    ASSERT_TRUE(chosen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes, QStringList { QStringLiteral("Project load failed") });
+    ASSERT_TRUE(theProjectSystem->hasSolution()) << "the open solution stays open";
+    EXPECT_EQ(theProjectSystem->root()->name(), QStringLiteral("Sum"));
+    EXPECT_EQ(theProjectSystem->solutionFilePath(), work.filePath(QStringLiteral("Sum.hzp")));
+    QTreeWidget* list = main->findChild<ProjectWindow*>()->listView();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Solution 'Sum' (1 project)"));
+    EXPECT_EQ(main->findEditor(Path(sumPath())), editor) << "sum.s stays open";
+    EXPECT_TRUE(openDocuments().contains(editor));
 }
 
 // A click on the Project Explorer's selected row shows that row's properties, where the
