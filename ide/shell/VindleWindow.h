@@ -998,6 +998,9 @@ private:
     bool lastBuildUnsuccessful = false;
     // Before the first build the pane has nothing to tell.
     bool buildStarted = false;
+    // A build or clean is running: only its Building and Idle states are the pane's (the
+    // open of a solution and the export of the build commands show Building too).
+    bool buildRunning = false;
     QPointer<QWidget> progress;
     QString progressTitle;
     QString progressText;
