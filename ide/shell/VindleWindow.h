@@ -411,7 +411,9 @@ public:
     virtual void clearCallStack();
     void clearExecutionPoints();
     // A debug session starts: the initial breakpoint as the settings ask, then Running.
-    void beginDebugSession();
+    // Returns what to tell the user when the initial breakpoint could not be set (the
+    // program then runs past the place the user expects it to stop at); empty otherwise.
+    QString beginDebugSession();
     // 0 source, 1 interleaved, 2 assembly.
     int debugDisplayMode() const { return displayMode; }
     QComboBox* callFrameComboBox() const { return callFrameCombo; }

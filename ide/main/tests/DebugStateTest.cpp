@@ -693,6 +693,42 @@ int whitePixels(const QVariant& decoration)
     return count;
 }
 
+// A start in Release, where the program has no symbol "main" to stop at, says in the
+// Target Log that it will not stop there, rather than running without a word.
+TEST_F(DebugState, AReleaseStartThatCannotStopAtMainSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+    auto* box
+        = qobject_cast<QComboBox*>(findGuiObject(QStringLiteral("BuildConfigurationComboBox")));
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(main->buildConfiguration(), QStringLiteral("Release"));
+    ASSERT_NO_FATAL_FAILURE(build());
+    ASSERT_NE(selectTarget(QStringLiteral("Simulator")), nullptr);
+    orvane->targetWindow()->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected());
+
+    QTimer breaker;
+    breaker.setInterval(50);
+    QObject::connect(&breaker, &QTimer::timeout, main, [this] {
+        QAction* stop = command("DebugBreak");
+        if (main->ideState() == VindleWindow::Running && stop->isEnabled())
+            stop->trigger();
+    });
+    breaker.start();
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_F5);
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    breaker.stop();
+    const QString log = targetLog();
+    EXPECT_EQ(
+        log.count(QStringLiteral("The program cannot stop at main in the Release build (")), 1)
+        << log.toStdString();
+    auto* output = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow")));
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->isVisible()) << "the Target Log is shown";
+}
+
 // In Release the program's lines have no code to break at: F9 there marks the margin with
 // a question, and the Breakpoints window, opened by its key, shows the row as the margin
 // does, gives the reason in its tip and, on a click of the row, in the Properties window.
