@@ -40,9 +40,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
@@ -619,6 +622,60 @@ TEST_F(TargetConnect, AStartWithNoTargetToConnectSaysSo)
     ASSERT_NE(output, nullptr);
     EXPECT_TRUE(output->isVisible());
     EXPECT_EQ(main->ideState(), VindleWindow::Idle);
+}
+
+// The box that says the FET target's library is missing gives the keys back, once closed,
+// to the Targets window the user connected from: a typed "n" there changes no property of
+// the target.
+TEST_F(TargetConnect, TheFailedConnectBoxGivesTheKeysBackToTheTargetsWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+    QAction* show = command("ShowTargetsWindow");
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    QObject* fet = selectTarget(QStringLiteral("TI MSP430.dll Interface"));
+    ASSERT_NE(fet, nullptr);
+    TargetPropertyView* tree = orvane->targetWindow()->propertyView();
+    ASSERT_TRUE(QTest::qWaitFor([tree] { return tree->isVisible(); }));
+    QTreeWidgetItem* row = tree->currentItem();
+    ASSERT_NE(row, nullptr);
+    tree->scrollToItem(row);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+    ASSERT_EQ(tree->currentObject(), fet);
+    ASSERT_TRUE(tree->hasFocus());
+    const QVariant identify = fet->property("identify");
+    ASSERT_TRUE(identify.toBool());
+
+    // The box itself, closed by its key.
+    setShellAnswer({});
+    QString boxText;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, main, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxText = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    closer.start();
+    auto* bar = orvane->targetWindow()->findChild<QToolBar*>(QStringLiteral("target-toolbar"));
+    ASSERT_NE(bar, nullptr);
+    auto* connect = qobject_cast<QToolButton*>(
+        bar->widgetForAction(orvane->targetWindow()->action("TargetConnectSelected")));
+    ASSERT_NE(connect, nullptr);
+    ASSERT_TRUE(connect->isEnabled());
+    QTest::mouseClick(connect, Qt::LeftButton);
+    closer.stop();
+    ASSERT_TRUE(boxText.contains(installedLibrary())) << boxText.toStdString();
+    QApplication::setActiveWindow(main);
+    QCoreApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus == tree || tree->isAncestorOf(focus))
+        << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+    QTest::keyClick(focus, Qt::Key_N);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fet->property("identify"), identify) << "the target's Identify is as it was";
 }
 
 // File > Open > Open Solution... leaves the keyboard focus in the Project Explorer, where a
