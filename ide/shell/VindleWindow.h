@@ -962,6 +962,10 @@ private:
     // What the window was before full screen: leaving it brings a maximized window back
     // maximized.
     Qt::WindowStates stateBeforeFullScreen;
+    // The workspace and the splitters' sizes (left, right, centre, columns) that full
+    // screen was entered from.
+    int workspaceBeforeFullScreen = 0;
+    std::array<QList<int>, 4> sizesBeforeFullScreen;
     VindlePopupMenu* viewMenu = nullptr;
     int runningBlink = 0;
     // Debugging.
