@@ -23,6 +23,7 @@
 #include "ide/shell/VindleWindow.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleTabGroup.h"
 #include "ide/widgets/WindowSelector.h"
 
 #include <QApplication>
@@ -323,6 +324,47 @@ TEST_F(DocumentWindows, FileCloseClosesTheDocumentTheCaptionNamesWhereverTheFocu
         [this] { return !main->windowTitle().contains(QStringLiteral("sum.s")); }, 2000))
         << main->windowTitle().toStdString();
     EXPECT_FALSE(menuEntry("File", "FileClose")->isEnabled());
+}
+
+// The last document closed by the button on its tab: the caption and the commands drop it
+// at once, without another click.
+TEST_F(DocumentWindows, TheLastDocumentClosedByItsTabLeavesTheCaptionAtOnce)
+{
+    ASSERT_NE(startOnExample(false), nullptr);
+    QAction* packages = menuEntry("Tools", "ViewPackages");
+    ASSERT_NE(packages, nullptr);
+    ASSERT_TRUE(packages->isEnabled());
+    packages->trigger();
+    QAction* closeSolution = menuEntry("File", "FileCloseSolution");
+    ASSERT_NE(closeSolution, nullptr);
+    ASSERT_TRUE(closeSolution->isEnabled());
+    closeSolution->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(openDocuments().size(), 1) << "the help browser";
+    QWidget* help = openDocuments().first();
+    help->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    main->updateGUI(nullptr);
+    const QString product = QStringLiteral("Orvane for MSP430");
+    ASSERT_NE(main->windowTitle(), product);
+    ASSERT_TRUE(command("FileClose")->isEnabled());
+    ASSERT_TRUE(command("FileSaveAll")->isEnabled());
+
+    VindleTabGroup* group = main->firstDocumentTabGroup();
+    ASSERT_NE(group, nullptr);
+    QToolButton* closeButton = nullptr;
+    for (QToolButton* button : group->findChildren<QToolButton*>())
+        if (button->toolTip() == QLatin1String("Close") && button->isVisible())
+            closeButton = button;
+    ASSERT_NE(closeButton, nullptr);
+    const QPointer<QWidget> closing = help;
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(closing.isNull());
+    EXPECT_EQ(main->windowTitle(), product);
+    EXPECT_FALSE(command("FileClose")->isEnabled());
+    EXPECT_FALSE(command("FileSaveAll")->isEnabled());
 }
 
 // Ctrl+Tab shows the document's type and folder, and the Window menu lists it by its path.
