@@ -42,6 +42,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -571,6 +573,75 @@ TEST_F(DocumentWindows, AFailedOpenSolutionKeepsTheOpenSolutionAndItsEditors)
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Solution 'Sum' (1 project)"));
     EXPECT_EQ(main->findEditor(Path(sumPath())), editor) << "sum.s stays open";
     EXPECT_TRUE(openDocuments().contains(editor));
+}
+
+// Build Information..., chosen on the project's menu in the Project Explorer, shows every
+// heading and every text of its lists whole at the dialog's own size, on each of its pages.
+TEST_F(DocumentWindows, TheBuildInformationDialogShowsItsTextsWhole)
+{
+    ASSERT_NE(startOnExample(false), nullptr);
+    QStringList cut;
+    int listsSeen = 0;
+    setModalDialogRunner([&](QDialog* dialog) {
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        for (int page = 0; tabs && page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            auto* list = qobject_cast<QTreeWidget*>(tabs->currentWidget());
+            if (!list)
+                continue;
+            ++listsSeen;
+            const QString where = tabs->tabText(page).trimmed().remove(u'&');
+            QHeaderView* header = list->header();
+            for (int column = 0; column < list->columnCount(); ++column) {
+                if (header->sectionSize(column) < header->sectionSizeHint(column))
+                    cut.append(
+                        where + QStringLiteral(": heading ") + list->headerItem()->text(column));
+                QStyleOptionViewItem option;
+                option.initFrom(list->viewport());
+                for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                    const QModelIndex index = list->model()->index(row, column);
+                    const int needed = list->itemDelegate()->sizeHint(option, index).width();
+                    if (list->columnWidth(column) < needed)
+                        cut.append(where
+                            + QStringLiteral(": \"%1\" needs %2, has %3")
+                                  .arg(index.data().toString())
+                                  .arg(needed)
+                                  .arg(list->columnWidth(column)));
+                }
+            }
+        }
+        dialog->hide();
+        return int(QDialog::Rejected);
+    });
+    clickExplorerRow(QStringLiteral("Sum"));
+    auto* explorer = main->findChild<ProjectWindow*>();
+    QTreeWidget* list = explorer->listView();
+    QTreeWidgetItem* project = list->currentItem();
+    ASSERT_NE(project, nullptr);
+    const QPoint at = list->visualItemRect(project).center();
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        for (QAction* action : popup->actions())
+            if (action->text().remove(u'&').section(u'\t', 0, 0)
+                == QLatin1String("Build Information...")) {
+                popup->close();
+                action->trigger();
+                chosen = true;
+                return;
+            }
+        popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    ASSERT_TRUE(chosen) << "the project's menu offers Build Information...";
+    EXPECT_EQ(listsSeen, 2);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 // A click on the Project Explorer's selected row shows that row's properties, where the
