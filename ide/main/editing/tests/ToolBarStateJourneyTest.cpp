@@ -27,10 +27,9 @@ protected:
     void restart()
     {
         window->close();
-        // The program quits once its last window has closed, and the application closes
-        // every window still open then, a floating tool bar among them.
-        QEvent quit(QEvent::Quit);
-        QCoreApplication::sendEvent(qApp, &quit);
+        // The program quits once its last window has closed, and quitting closes every
+        // window still open then, a floating tool bar among them.
+        QApplication::closeAllWindows();
         QCoreApplication::processEvents();
         startUp.reset();
         window = nullptr;
