@@ -676,6 +676,9 @@ TEST_F(TargetConnect, TheFailedConnectBoxGivesTheKeysBackToTheTargetsWindow)
     QTest::keyClick(focus, Qt::Key_N);
     QCoreApplication::processEvents();
     EXPECT_EQ(fet->property("identify"), identify) << "the target's Identify is as it was";
+    // The key may have moved the tree to a row of that letter: the test leaves it where it
+    // found it.
+    tree->setCurrentItem(row);
 }
 
 // File > Open > Open Solution... leaves the keyboard focus in the Project Explorer, where a
