@@ -127,6 +127,9 @@ public:
     // Closes the open solution and reads fileName as the new root, with the files it
     // imports, expanding the project templates its projects name.
     void openSolution(const QString& fileName);
+    // Reads the solution file as openSolution would, throwing what it would throw, and
+    // keeps nothing of it: the open solution is not touched.
+    void checkSolution(const QString& fileName);
     // Reads fileName and appends it to node as a linked solution; returns its top node.
     // Nothing changes when the read fails.
     ProjectElement* linkSolution(ProjectElement* node, const QString& fileName);

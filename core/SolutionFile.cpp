@@ -438,6 +438,29 @@ void ProjectSystem::openSolution(const QString& fileName)
     emit solutionLoaded();
 }
 
+void ProjectSystem::checkSolution(const QString& fileName)
+{
+    // The lists of a load in progress belong to the open solution's load, not this one.
+    const QStringList loading = std::exchange(loadingFiles_, {});
+    const qsizetype templateMark = templateElements_.size();
+    QStringList templateNames;
+    try {
+        const std::unique_ptr<ProjectElement> tree(loadSolution(QString(), fileName));
+        for (qsizetype i = templateMark; i < templateElements_.size(); ++i)
+            templateNames.append(templateElements_.at(i)->property(templateNameKey));
+    } catch (...) {
+        templateElements_.resize(templateMark);
+        loadingFiles_ = loading;
+        throw;
+    }
+    templateElements_.resize(templateMark);
+    loadingFiles_ = loading;
+    ProjectTemplateStore store(this);
+    for (const QString& name : templateNames)
+        if (!store.findProjectTemplate(name))
+            throw SolutionLoadError(name, QStringLiteral(" project template not found"));
+}
+
 ProjectElement* ProjectSystem::linkSolution(ProjectElement* node, const QString& fileName)
 {
     loadingFiles_.clear();

@@ -671,7 +671,9 @@ void BreakpointWindow::editorLinesChanged(const Path& path, int start, int delta
             || row->mode != SymbolicDebuggerInterface::sourceMode || row->filename != path)
             continue;
         if (delta > 0) {
-            if (row->line >= start) {
+            // Lines come in after the start line's text (Return at its end keeps it in
+            // place, as a bookmark stays): only the lines below it move.
+            if (row->line > start) {
                 row->line += delta;
                 row->updateText();
             }

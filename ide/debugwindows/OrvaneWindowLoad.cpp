@@ -346,7 +346,7 @@ void OrvaneWindow::loadExecutable(ProjectElement* project, bool reset, bool down
         lastLoadedTime = modified;
     }
 
-    beginDebugSession();
+    const QString initialBreakpointUnset = beginDebugSession();
     if (ioServer())
         ioServer()->closeAllFiles();
     if (setting(&EnvironmentSettings::hideTargetLogOnSuccessfulLoad))
@@ -354,6 +354,8 @@ void OrvaneWindow::loadExecutable(ProjectElement* project, bool reset, bool down
             = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow"))))
             hideWindow(outputWindow);
     reportUnplacedBreakpoints();
+    if (!initialBreakpointUnset.isEmpty())
+        logTargetMessage(initialBreakpointUnset);
     if (!reset && !download) {
         if (theDebugger)
             theDebugger->attach();

@@ -26,6 +26,9 @@ QTreeWidget* makeList(QWidget* parent, const QString& first, const QString& seco
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setAllColumnsShowFocus(true);
+    // The names column is as wide as its longest name, whatever the rows the configuration
+    // brings; the values take the rest.
+    list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list->header()->setStretchLastSection(true);
     list->header()->setSectionsClickable(false);
     list->setSortingEnabled(true);

@@ -75,6 +75,19 @@ void ProjectListView::cancelRename()
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
+void ProjectListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // An editor left without its text (Escape) leaves the row as it read before the rename,
+    // which for a solution row is more than the name the editor started from.
+    const QModelIndex index = editing;
+    VindleListView::closeEditor(editor, hint);
+    if (hint != QAbstractItemDelegate::RevertModelCache || !index.isValid())
+        return;
+    editing = QPersistentModelIndex();
+    if (auto* row = static_cast<ProjectItem*>(itemFromIndex(index)))
+        row->updateText();
+}
+
 void ProjectListView::commitData(QWidget* editor)
 {
     VindleListView::commitData(editor);

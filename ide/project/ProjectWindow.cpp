@@ -98,6 +98,17 @@ bool ProjectWindow::loadSolution(const QString& path)
     return true;
 }
 
+bool ProjectWindow::checkSolution(const QString& path)
+{
+    try {
+        projects.checkSolution(path);
+    } catch (const SolutionLoadError& e) {
+        reportLoadError(e);
+        return false;
+    }
+    return true;
+}
+
 void ProjectWindow::reportLoadError(const SolutionLoadError& e, const std::function<void()>& shown)
 {
     const bool xml = e.kind == SolutionLoadError::SyntaxError;

@@ -71,6 +71,7 @@ public:
     // loaded, with the tree left as it was.
     bool loadSolution(const QString& path);
     bool openSolution(const QString& path) override { return loadSolution(path); }
+    bool checkSolution(const QString& path) override;
     ProjectItem* addItems(ProjectElement* first, ProjectItem* parent);
     ProjectItem* addElementItems(ProjectElement* element);
     ProjectItem* findItem(ProjectElement* element) const;

@@ -504,7 +504,7 @@ void ProjectWindow::rename()
 {
     if (ProjectItem* item = currentItem())
         if (item->flags() & Qt::ItemIsEditable)
-            list->editItem(item, 0);
+            item->startRename(0);
 }
 
 void ProjectWindow::showBuildInformation()

@@ -10,6 +10,9 @@ class SolutionExplorerServices {
 public:
     // Opens the solution and shows it; false after the explorer reported why it could not.
     virtual bool openSolution(const QString& path) = 0;
+    // Reads the solution file without opening it; false after the explorer reported why it
+    // could not be opened. The open solution and its tree stay as they are.
+    virtual bool checkSolution(const QString& path) = 0;
     // Closes the open solution and empties the tree.
     virtual void closeSolution() = 0;
     // The project shown in bold; null when none is.

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
@@ -754,8 +755,14 @@ void PropertyListView::build(PropertyValueList* list, PropertyOperations* ops, b
     updateGeometry();
 
     if (groupedBuild && topLevelItemCount() > 0 && topLevelItem(0)->childCount() > 0) {
-        QWidget* focused = QApplication::focusWidget();
+        // The row's editor takes the focus as it opens. Both the widget that has the keys
+        // and the one this window gives them back to get them back: while a box is up the
+        // two differ, and the window, once active again, would give the keys to the grid.
+        const QPointer<QWidget> focused = QApplication::focusWidget();
+        const QPointer<QWidget> windowFocus = window()->focusWidget();
         setCurrentItem(topLevelItem(0)->child(0));
+        if (windowFocus && windowFocus != focused)
+            windowFocus->setFocus();
         if (focused)
             focused->setFocus();
     }

@@ -411,7 +411,9 @@ public:
     virtual void clearCallStack();
     void clearExecutionPoints();
     // A debug session starts: the initial breakpoint as the settings ask, then Running.
-    void beginDebugSession();
+    // Returns what to tell the user when the initial breakpoint could not be set (the
+    // program then runs past the place the user expects it to stop at); empty otherwise.
+    QString beginDebugSession();
     // 0 source, 1 interleaved, 2 assembly.
     int debugDisplayMode() const { return displayMode; }
     QComboBox* callFrameComboBox() const { return callFrameCombo; }
@@ -960,6 +962,10 @@ private:
     // What the window was before full screen: leaving it brings a maximized window back
     // maximized.
     Qt::WindowStates stateBeforeFullScreen;
+    // The workspace and the splitters' sizes (left, right, centre, columns) that full
+    // screen was entered from.
+    int workspaceBeforeFullScreen = 0;
+    std::array<QList<int>, 4> sizesBeforeFullScreen;
     VindlePopupMenu* viewMenu = nullptr;
     int runningBlink = 0;
     // Debugging.
@@ -998,6 +1004,9 @@ private:
     bool lastBuildUnsuccessful = false;
     // Before the first build the pane has nothing to tell.
     bool buildStarted = false;
+    // A build or clean is running: only its Building and Idle states are the pane's (the
+    // open of a solution and the export of the build commands show Building too).
+    bool buildRunning = false;
     QPointer<QWidget> progress;
     QString progressTitle;
     QString progressText;

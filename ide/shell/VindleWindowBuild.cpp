@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaObject>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -230,6 +231,8 @@ bool VindleWindow::runBuild(const QString& title, ProjectElement* element, bool 
         log->beginGroup(title, BuildLog::Timed | BuildLog::Bold);
     lastBuildUnsuccessful = false;
     buildStarted = true;
+    buildRunning = true;
+    const auto buildEnded = qScopeGuard([this] { buildRunning = false; });
     showIdeState(Building);
     int flags = 0;
     if (clean)
@@ -305,6 +308,8 @@ void VindleWindow::runClean(ProjectElement* element, bool batch, bool withDepend
         return;
     lastBuildUnsuccessful = false;
     buildStarted = true;
+    buildRunning = true;
+    const auto buildEnded = qScopeGuard([this] { buildRunning = false; });
     showIdeState(Building);
     {
         VindleWindowBuilder builder(*theBuildSystem, ideBuildLog());
@@ -402,9 +407,9 @@ void VindleWindow::setBuildErrorCounts(int errors, int warnings, int notes)
 
 void VindleWindow::showBuildState(int newState)
 {
-    // Opening a solution shows the building state too, but until a build has run the
-    // pane has nothing to say.
-    if (!buildStarted)
+    // Opening a solution shows the building state too, but the pane tells of builds only:
+    // nothing before the first one, and the last one's result after it.
+    if (!buildStarted || !buildRunning)
         return;
     if (newState == Building) {
         lastBuildUnsuccessful = false;

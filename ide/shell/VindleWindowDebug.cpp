@@ -241,8 +241,9 @@ void VindleWindow::checkDebugDisplays()
 
 // ---- Sessions
 
-void VindleWindow::beginDebugSession()
+QString VindleWindow::beginDebugSession()
 {
+    QString unset;
     emit startingDebugger();
     showIdeState(Running);
     for (VindleCodeEdit* code : collectCodeEditors())
@@ -267,13 +268,19 @@ void VindleWindow::beginDebugSession()
             try {
                 session->setAddressBreakpoint(
                     DebugContext(), expression, 0, false, 1, 0, 0, 1, true, true);
-            } catch (const HException&) {
-                // A program without the symbol runs without the breakpoint.
+            } catch (const HException& error) {
+                // A program without the symbol runs without the breakpoint, which the user
+                // hears of: a start that was to stop runs on.
+                unset = QStringLiteral("The program cannot stop at %1 in the %2 build (%3): it "
+                                       "runs until a breakpoint or Break stops it")
+                            .arg(expression, buildConfiguration(),
+                                QString::fromStdString(error.message));
             }
         }
     }
     clearExecutionPoints();
     refreshIdeState();
+    return unset;
 }
 
 void VindleWindow::exceptionThrown(const char* type, const char* where, bool& stop)

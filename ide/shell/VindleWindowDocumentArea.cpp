@@ -192,6 +192,10 @@ VindleTabGroup* VindleWindow::newHorizontalTabGroup()
         connect(group, &VindleTabGroup::lastTabHidden, group, &QWidget::close);
     }
     connect(group, &VindleTabGroup::childClosed, this, &VindleWindow::refreshWindowActions);
+    // A document closed by its tab's button need not move the focus (the last one, or a help
+    // page, which no editor signal reports): the caption and the commands drop it all the
+    // same.
+    connect(group, &VindleTabGroup::childClosed, this, [this] { scheduleGUIUpdate(); });
     connect(group, &VindleTabGroup::tabContextMenuRequested, this,
         &VindleWindow::editTabContextMenuRequested);
     group->setTabHideMode(settings()->interfaceStyle->toInt() == 2
@@ -233,6 +237,7 @@ void VindleWindow::addWindow(QWidget* window)
     if (mdi) {
         QMdiSubWindow* sub = mdi->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        connect(sub, &QObject::destroyed, this, [this] { scheduleGUIUpdate(); });
         sub->move(0, 0);
         sub->show();
     } else if (VindleTabGroup* group = currentDocumentTabGroup(true)) {

@@ -547,7 +547,7 @@ namespace {
 // can spare it. Every other entry on screen gives in the measure of what it has beyond its
 // own least size (its minimum, and never less than `needed`), so that no neighbour is left
 // a strip while another keeps all it had.
-void growEntry(QSplitter* splitter, int index, int needed, int wanted)
+void growEntry(QSplitter* splitter, int index, int needed, int wanted, int donor = -1)
 {
     if (!splitter || index < 0)
         return;
@@ -559,7 +559,7 @@ void growEntry(QSplitter* splitter, int index, int needed, int wanted)
     int spareTotal = 0;
     for (int i = 0; i < sizes.size(); ++i) {
         QWidget* entry = splitter->widget(i);
-        if (i == index || !entry || entry->isHidden())
+        if (i == index || !entry || entry->isHidden() || (donor >= 0 && i != donor))
             continue;
         const QSize least = entry->minimumSizeHint().expandedTo(entry->minimumSize());
         const int floor = std::max(needed, vertical ? least.height() : least.width());
@@ -617,7 +617,13 @@ void VindleWindow::makeRoomFor(VindleDockSite* site)
     const QList<int> stored = splitterSizes(settings()->mainWindowMainSplitter->value());
     if (index >= 0 && index < stored.size() && stored[index] >= least.width())
         wanted = stored[index];
-    growEntry(mainSplitter, index, least.width(), wanted);
+    // A side column takes its width from the documents between the columns: the column on
+    // the other side keeps the width the user gave it.
+    int documents = -1;
+    for (int i = 0; i < mainSplitter->count(); ++i)
+        if (mainSplitter->widget(i) != leftSplitter && mainSplitter->widget(i) != rightSplitter)
+            documents = i;
+    growEntry(mainSplitter, index, least.width(), wanted, documents);
 }
 
 void VindleWindow::fitSideColumnsToContents()
@@ -709,6 +715,9 @@ void VindleWindow::reverseLayout()
 
 void VindleWindow::viewFullScreenToggled(bool on)
 {
+    // The window's place and size from before full screen: the system need not give them
+    // back when the window becomes normal again, and the columns are measured against it.
+    const QRect before = normal;
     if (QAction* full = command("ViewFullScreen")) {
         const QSignalBlocker blocker(full);
         full->setChecked(on);
@@ -719,20 +728,38 @@ void VindleWindow::viewFullScreenToggled(bool on)
         fullScreenItem->setToolTip(QStringLiteral("Exit Full Screen"));
         connect(fullScreenItem, &QAction::triggered, this, &VindleWindow::exitFullScreenMode);
         menuBar()->addAction(fullScreenItem);
-        setWorkspace(4);
         windowStatusBar->hide();
         if (!isFullScreen())
             stateBeforeFullScreen = windowState() & Qt::WindowMaximized;
+        if (workspace != 4) {
+            workspaceBeforeFullScreen = workspace;
+            sizesBeforeFullScreen = { leftSplitter->sizes(), rightSplitter->sizes(),
+                centreSplitter->sizes(), mainSplitter->sizes() };
+        }
+        setWorkspace(4);
         showFullScreen();
         return;
     }
     if (settings()->statusBar->toBool())
         windowStatusBar->show();
-    if (stateBeforeFullScreen & Qt::WindowMaximized)
+    if (stateBeforeFullScreen & Qt::WindowMaximized) {
         showMaximized();
-    else
+    } else {
         showNormal();
-    setWorkspace(state == Stopped || state == Running ? 2 : 1);
+        if (!before.isNull())
+            setGeometry(before);
+    }
+    const int back = state == Stopped || state == Running ? 2 : 1;
+    setWorkspace(back);
+    // The windows came back one site at a time, each making room for itself: the columns
+    // and sites get the sizes they had before, where the same workspace is back.
+    if (back == workspaceBeforeFullScreen) {
+        leftSplitter->setSizes(sizesBeforeFullScreen[0]);
+        rightSplitter->setSizes(sizesBeforeFullScreen[1]);
+        centreSplitter->setSizes(sizesBeforeFullScreen[2]);
+        mainSplitter->setSizes(sizesBeforeFullScreen[3]);
+    }
+    workspaceBeforeFullScreen = 0;
 }
 
 void VindleWindow::exitFullScreenMode()

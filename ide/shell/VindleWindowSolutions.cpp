@@ -87,8 +87,23 @@ void VindleWindow::openSolution(const QString& path)
     ProjectSystem* projects = theProjectSystem;
     if (!projects)
         return;
-    if (projects->hasSolution() && !canExit(QStringLiteral("Close")))
-        return;
+    // A file that cannot be opened is said before anything of the open solution closes:
+    // the user keeps the solution and the editors they had.
+    if (projects->hasSolution()) {
+        if (SolutionExplorerServices* explorer = solutionExplorer()) {
+            if (!explorer->checkSolution(path))
+                return;
+        } else {
+            try {
+                projects->checkSolution(path);
+            } catch (const SolutionLoadError& error) {
+                displayError(error.fileName + error.message);
+                return;
+            }
+        }
+        if (!canExit(QStringLiteral("Close")))
+            return;
+    }
     enableDisplay(false);
     showIdeState(Building);
     settings()->openProject->setValue(QString());

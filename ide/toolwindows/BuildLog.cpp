@@ -657,20 +657,26 @@ bool BuildLog::selectLocated(BuildLogItem* item)
     return true;
 }
 
-void BuildLog::locateNext()
+bool BuildLog::locateFrom(std::size_t start)
 {
-    auto* selected = static_cast<BuildLogItem*>(tree->currentItem());
-    if (selected && !selected->isSelected())
-        selected = nullptr;
-    const std::size_t start = selected ? std::size_t(selected->rtti()) + 1 : 0;
     for (std::size_t i = start; i < sequence.size(); ++i) {
         BuildLogItem* item = sequence[i];
         const DiagnosticData& d = item->diagnostic;
         if (d.severity == 0 || d.message.isEmpty() || d.line <= 0)
             continue;
         if (selectLocated(item))
-            return;
+            return true;
     }
+    return false;
+}
+
+void BuildLog::locateNext()
+{
+    auto* selected = static_cast<BuildLogItem*>(tree->currentItem());
+    if (selected && !selected->isSelected())
+        selected = nullptr;
+    if (locateFrom(selected ? std::size_t(selected->rtti()) + 1 : 0))
+        return;
     emit note(isIdeBuildLog() ? QStringLiteral("No more errors") : QStringLiteral("No more tags"));
     tree->clearSelection();
     tree->setCurrentItem(nullptr);
@@ -685,8 +691,12 @@ void BuildLog::locateFirstError()
         if (selectLocated(item))
             return;
     }
-    // A failure that names no line of its own: the next diagnostic there is.
-    locateNext();
+    // A failure that names no line of its own: the first diagnostic there is. With none,
+    // the status bar keeps the build's result: there was no error to have moved past.
+    if (!locateFrom(0)) {
+        tree->clearSelection();
+        tree->setCurrentItem(nullptr);
+    }
 }
 
 void BuildLog::locatePrevious()

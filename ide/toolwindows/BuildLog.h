@@ -167,6 +167,8 @@ private:
     // Selects the item and shows its place where its line still maps to one: false when the
     // line is gone.
     bool selectLocated(BuildLogItem* item);
+    // Selects the first item from start on whose place can be shown; false when none.
+    bool locateFrom(std::size_t start);
     void removeFromSequence(BuildLogItem* item);
     void scrollLater(BuildLogItem* item);
     BuildLogItem* placeItem(BuildLogItem* item);

@@ -52,6 +52,10 @@ void VindleToolBar::toolbarVisibilityChanged(bool visible)
     VindleHost* host = vindleHost();
     if (host && host->isSwitchingWorkspace())
         return;
+    // A bar that goes with its window is not one the user hid: the program closes a
+    // floating bar, a window of its own, after the main window as it quits.
+    if (QWidget* main = parentWidget(); main && !main->isVisible())
+        return;
     EnvironmentSettings* settings = EnvironmentSettings::current();
     if (!settings)
         return;

@@ -18,6 +18,7 @@
 #include "ide/shell/tests/ShellTestSupport.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleStatusBar.h"
 #include "ide/widgets/VindleToolBar.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -384,4 +386,34 @@ TEST_F(BuildOutcome, ExcludeFromBuildOnTheExplorerRelinksAtTheNextBuild)
         EXPECT_NE(row(QStringLiteral("Linking Sum.hzx")), nullptr) << logText();
         EXPECT_EQ(executableHoldsTheWord(), !excluded) << logText();
     }
+}
+
+// The status bar tells of the last build: a build that failed with an error of no place is
+// not followed by "No more errors", and the solution opened again afterwards (File > Recent
+// Projects) does not make it "Built OK".
+TEST_F(BuildOutcome, TheStatusBarKeepsTellingOfTheLastFailedBuild)
+{
+    addProjectSettings("linker_post_build_command=\"/bin/false\"");
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(buildByKey(), QStringLiteral("Build failed")) << logText();
+    QCoreApplication::processEvents();
+    const QString noMore = QStringLiteral("No more errors");
+    EXPECT_NE(main->vindleStatusBar()->lastText(), noMore);
+    EXPECT_NE(main->vindleStatusBar()->currentMessage(), noMore);
+    const QString failedPane = main->buildStatusPaneLabel()->text(0);
+    EXPECT_EQ(failedPane, QStringLiteral(" 1 "));
+
+    auto* recent = main->findChild<QMenu*>(QStringLiteral("RecentProjectsMenu"));
+    ASSERT_NE(recent, nullptr);
+    emit recent->aboutToShow();
+    ASSERT_FALSE(recent->actions().isEmpty());
+    QAction* first = recent->actions().first();
+    ASSERT_TRUE(first->isEnabled()) << first->text().toStdString();
+    first->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return main->ideState() == VindleWindow::Idle && theProjectSystem
+            && theProjectSystem->hasSolution();
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(main->buildStatusPaneLabel()->text(0), QStringLiteral(" Built OK "));
 }

@@ -40,9 +40,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
@@ -621,6 +624,63 @@ TEST_F(TargetConnect, AStartWithNoTargetToConnectSaysSo)
     EXPECT_EQ(main->ideState(), VindleWindow::Idle);
 }
 
+// The box that says the FET target's library is missing gives the keys back, once closed,
+// to the Targets window the user connected from: a typed "n" there changes no property of
+// the target.
+TEST_F(TargetConnect, TheFailedConnectBoxGivesTheKeysBackToTheTargetsWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+    QAction* show = command("ShowTargetsWindow");
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    QObject* fet = selectTarget(QStringLiteral("TI MSP430.dll Interface"));
+    ASSERT_NE(fet, nullptr);
+    TargetPropertyView* tree = orvane->targetWindow()->propertyView();
+    ASSERT_TRUE(QTest::qWaitFor([tree] { return tree->isVisible(); }));
+    QTreeWidgetItem* row = tree->currentItem();
+    ASSERT_NE(row, nullptr);
+    tree->scrollToItem(row);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+    ASSERT_EQ(tree->currentObject(), fet);
+    ASSERT_TRUE(tree->hasFocus());
+    const QVariant identify = fet->property("identify");
+    ASSERT_TRUE(identify.toBool());
+
+    // The box itself, closed by its key.
+    setShellAnswer({});
+    QString boxText;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, main, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxText = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    closer.start();
+    auto* bar = orvane->targetWindow()->findChild<QToolBar*>(QStringLiteral("target-toolbar"));
+    ASSERT_NE(bar, nullptr);
+    auto* connect = qobject_cast<QToolButton*>(
+        bar->widgetForAction(orvane->targetWindow()->action("TargetConnectSelected")));
+    ASSERT_NE(connect, nullptr);
+    ASSERT_TRUE(connect->isEnabled());
+    QTest::mouseClick(connect, Qt::LeftButton);
+    closer.stop();
+    ASSERT_TRUE(boxText.contains(installedLibrary())) << boxText.toStdString();
+    QApplication::setActiveWindow(main);
+    QCoreApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus == tree || tree->isAncestorOf(focus))
+        << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+    QTest::keyClick(focus, Qt::Key_N);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fet->property("identify"), identify) << "the target's Identify is as it was";
+    // The key may have moved the tree to a row of that letter: the test leaves it where it
+    // found it.
+    tree->setCurrentItem(row);
+}
+
 // File > Open > Open Solution... leaves the keyboard focus in the Project Explorer, where a
 // typed key cannot change a setting.
 TEST_F(TargetConnect, OpenSolutionLeavesTheFocusInTheProjectExplorer)
@@ -691,6 +751,42 @@ int whitePixels(const QVariant& decoration)
                 ++count;
         }
     return count;
+}
+
+// A start in Release, where the program has no symbol "main" to stop at, says in the
+// Target Log that it will not stop there, rather than running without a word.
+TEST_F(DebugState, AReleaseStartThatCannotStopAtMainSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
+    auto* box
+        = qobject_cast<QComboBox*>(findGuiObject(QStringLiteral("BuildConfigurationComboBox")));
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(main->buildConfiguration(), QStringLiteral("Release"));
+    ASSERT_NO_FATAL_FAILURE(build());
+    ASSERT_NE(selectTarget(QStringLiteral("Simulator")), nullptr);
+    orvane->targetWindow()->action("TargetConnectSelected")->activate();
+    ASSERT_TRUE(orvane->isTargetConnected());
+
+    QTimer breaker;
+    breaker.setInterval(50);
+    QObject::connect(&breaker, &QTimer::timeout, main, [this] {
+        QAction* stop = command("DebugBreak");
+        if (main->ideState() == VindleWindow::Running && stop->isEnabled())
+            stop->trigger();
+    });
+    breaker.start();
+    main->setFocus();
+    QTest::keyClick(main, Qt::Key_F5);
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    breaker.stop();
+    const QString log = targetLog();
+    EXPECT_EQ(
+        log.count(QStringLiteral("The program cannot stop at main in the Release build (")), 1)
+        << log.toStdString();
+    auto* output = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow")));
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->isVisible()) << "the Target Log is shown";
 }
 
 // In Release the program's lines have no code to break at: F9 there marks the margin with

@@ -23,6 +23,7 @@
 #include "ide/shell/VindleWindow.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleTabGroup.h"
 #include "ide/widgets/WindowSelector.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -40,6 +42,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -324,6 +328,47 @@ TEST_F(DocumentWindows, FileCloseClosesTheDocumentTheCaptionNamesWhereverTheFocu
     EXPECT_FALSE(menuEntry("File", "FileClose")->isEnabled());
 }
 
+// The last document closed by the button on its tab: the caption and the commands drop it
+// at once, without another click.
+TEST_F(DocumentWindows, TheLastDocumentClosedByItsTabLeavesTheCaptionAtOnce)
+{
+    ASSERT_NE(startOnExample(false), nullptr);
+    QAction* packages = menuEntry("Tools", "ViewPackages");
+    ASSERT_NE(packages, nullptr);
+    ASSERT_TRUE(packages->isEnabled());
+    packages->trigger();
+    QAction* closeSolution = menuEntry("File", "FileCloseSolution");
+    ASSERT_NE(closeSolution, nullptr);
+    ASSERT_TRUE(closeSolution->isEnabled());
+    closeSolution->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(openDocuments().size(), 1) << "the help browser";
+    QWidget* help = openDocuments().first();
+    help->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    main->updateGUI(nullptr);
+    const QString product = QStringLiteral("Orvane for MSP430");
+    ASSERT_NE(main->windowTitle(), product);
+    ASSERT_TRUE(command("FileClose")->isEnabled());
+    ASSERT_TRUE(command("FileSaveAll")->isEnabled());
+
+    VindleTabGroup* group = main->firstDocumentTabGroup();
+    ASSERT_NE(group, nullptr);
+    QToolButton* closeButton = nullptr;
+    for (QToolButton* button : group->findChildren<QToolButton*>())
+        if (button->toolTip() == QLatin1String("Close") && button->isVisible())
+            closeButton = button;
+    ASSERT_NE(closeButton, nullptr);
+    const QPointer<QWidget> closing = help;
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(closing.isNull());
+    EXPECT_EQ(main->windowTitle(), product);
+    EXPECT_FALSE(command("FileClose")->isEnabled());
+    EXPECT_FALSE(command("FileSaveAll")->isEnabled());
+}
+
 // Ctrl+Tab shows the document's type and folder, and the Window menu lists it by its path.
 TEST_F(DocumentWindows, TheWindowSelectorAndTheWindowMenuTellTheDocumentsTypeAndPath)
 {
@@ -448,6 +493,155 @@ TEST_F(DocumentWindows, AProjectRenameUndoesAndRedoesWhileACodeEditorIsInFront)
     ASSERT_TRUE(menuEntry("Edit", "EditUndo")->isEnabled());
     menuEntry("Edit", "EditUndo")->trigger();
     EXPECT_EQ(projectNames(), QStringList { QStringLiteral("Sum") }) << "Edit > Undo undoes it";
+}
+
+// Rename on the solution row edits the solution's bare name: Return names the solution by
+// what was typed, and Escape shows the row's full text again.
+TEST_F(DocumentWindows, RenameOnTheSolutionRowStartsFromItsBareName)
+{
+    struct Case {
+        Qt::Key key;
+        const char* rowText;
+        const char* solutionName;
+    };
+    for (const Case& c : {
+             Case { Qt::Key_Escape, "Solution 'Sum' (1 project)", "Sum" },
+             Case { Qt::Key_Return, "Solution 'Total' (1 project)", "Total" },
+         }) {
+        SCOPED_TRACE(c.rowText);
+        startUp.reset();
+        ASSERT_NE(startOnExample(false), nullptr);
+        clickExplorerRow(QStringLiteral("Solution 'Sum'"));
+        main->updateGUI(nullptr);
+        QAction* rename = menuEntry("Project", "EditRename");
+        ASSERT_NE(rename, nullptr);
+        ASSERT_TRUE(rename->isEnabled());
+        rename->trigger();
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(field, nullptr) << "Rename opens the row's field";
+        EXPECT_EQ(field->text(), QStringLiteral("Sum"));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("Total"));
+        QTest::keyClick(field, c.key);
+        QCoreApplication::processEvents();
+        QTreeWidget* list = main->findChild<ProjectWindow*>()->listView();
+        ASSERT_GT(list->topLevelItemCount(), 0);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), QLatin1String(c.rowText));
+        EXPECT_EQ(theProjectSystem->root()->name(), QLatin1String(c.solutionName));
+    }
+}
+
+// Open Solution on a file that is no solution says so and leaves the open solution, its
+// tree and its editors as they were.
+TEST_F(DocumentWindows, AFailedOpenSolutionKeepsTheOpenSolutionAndItsEditors)
+{
+    const QString notASolution = work.filePath(QStringLiteral("notes.hzp"));
+    {
+        QFile file(notASolution);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<notes>nothing here</notes>\n");
+    }
+    ASSERT_NE(startOnExample(), nullptr);
+    ASSERT_NE(editor, nullptr);
+    QStringList boxes;
+    setModalDialogRunner([&boxes](QDialog* dialog) {
+        boxes.append(dialog->windowTitle());
+        return int(QDialog::Rejected);
+    });
+    QAction* open = menuEntry("File", "FileOpenSolution");
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isEnabled());
+    bool chosen = false;
+    QTimer::singleShot(0, main, [&] {
+        if (!QTest::qWaitFor(
+                [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }))
+            return;
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        dialog->selectFile(notASolution);
+        static_cast<QDialog*>(dialog)->accept();
+        chosen = true;
+    });
+    open->trigger();
+    ASSERT_TRUE(chosen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes, QStringList { QStringLiteral("Project load failed") });
+    ASSERT_TRUE(theProjectSystem->hasSolution()) << "the open solution stays open";
+    EXPECT_EQ(theProjectSystem->root()->name(), QStringLiteral("Sum"));
+    EXPECT_EQ(theProjectSystem->solutionFilePath(), work.filePath(QStringLiteral("Sum.hzp")));
+    QTreeWidget* list = main->findChild<ProjectWindow*>()->listView();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Solution 'Sum' (1 project)"));
+    EXPECT_EQ(main->findEditor(Path(sumPath())), editor) << "sum.s stays open";
+    EXPECT_TRUE(openDocuments().contains(editor));
+}
+
+// Build Information..., chosen on the project's menu in the Project Explorer, shows every
+// heading and every text of its lists whole at the dialog's own size, on each of its pages.
+TEST_F(DocumentWindows, TheBuildInformationDialogShowsItsTextsWhole)
+{
+    ASSERT_NE(startOnExample(false), nullptr);
+    QStringList cut;
+    int listsSeen = 0;
+    setModalDialogRunner([&](QDialog* dialog) {
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        for (int page = 0; tabs && page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            auto* list = qobject_cast<QTreeWidget*>(tabs->currentWidget());
+            if (!list)
+                continue;
+            ++listsSeen;
+            const QString where = tabs->tabText(page).trimmed().remove(u'&');
+            QHeaderView* header = list->header();
+            for (int column = 0; column < list->columnCount(); ++column) {
+                if (header->sectionSize(column) < header->sectionSizeHint(column))
+                    cut.append(
+                        where + QStringLiteral(": heading ") + list->headerItem()->text(column));
+                QStyleOptionViewItem option;
+                option.initFrom(list->viewport());
+                for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                    const QModelIndex index = list->model()->index(row, column);
+                    const int needed = list->itemDelegate()->sizeHint(option, index).width();
+                    if (list->columnWidth(column) < needed)
+                        cut.append(where
+                            + QStringLiteral(": \"%1\" needs %2, has %3")
+                                  .arg(index.data().toString())
+                                  .arg(needed)
+                                  .arg(list->columnWidth(column)));
+                }
+            }
+        }
+        dialog->hide();
+        return int(QDialog::Rejected);
+    });
+    clickExplorerRow(QStringLiteral("Sum"));
+    auto* explorer = main->findChild<ProjectWindow*>();
+    QTreeWidget* list = explorer->listView();
+    QTreeWidgetItem* project = list->currentItem();
+    ASSERT_NE(project, nullptr);
+    const QPoint at = list->visualItemRect(project).center();
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        for (QAction* action : popup->actions())
+            if (action->text().remove(u'&').section(u'\t', 0, 0)
+                == QLatin1String("Build Information...")) {
+                popup->close();
+                action->trigger();
+                chosen = true;
+                return;
+            }
+        popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    ASSERT_TRUE(chosen) << "the project's menu offers Build Information...";
+    EXPECT_EQ(listsSeen, 2);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 // A click on the Project Explorer's selected row shows that row's properties, where the

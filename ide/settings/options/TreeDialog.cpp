@@ -47,7 +47,10 @@ TreeDialog::TreeDialog(QWidget* parent, const char* name, bool modal, Qt::Window
     tree->header()->hide();
     tree->setFixedWidth(160);
     tree->header()->setStretchLastSection(true);
-    tree->setFocusPolicy(Qt::NoFocus);
+    // A click on a row leaves the keys with the tree, to go on from page to page: with the
+    // keys left in the page, the arrow keys would change a setting the user never looked
+    // at. Tab still goes from control to control of the page alone.
+    tree->setFocusPolicy(Qt::ClickFocus);
     tree->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     tree->setLineWidth(1);
     tree->setSorting(-1);

@@ -3,6 +3,8 @@
 
 #include "EditingSupport.h"
 
+#include "ide/main/tests/DockMenus.h"
+
 #include "ide/toolwindows/FindWindow.h"
 #include "ide/widgets/FindComboBoxes.h"
 #include "ide/widgets/PropertyControls.h"
@@ -12,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -22,6 +25,7 @@
 namespace {
 
 using DockRoomJourney = EditingJourney;
+using namespace dockmenus;
 
 QWidget* toolWindow(const char* name)
 {
@@ -167,6 +171,60 @@ TEST_F(DockRoomJourney, FindAndReplaceInAShortSiteScrollsRatherThanDrawingOverIt
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(inSight()) << folder->mapTo(find, QPoint()).y() << " in " << find->height();
+}
+
+// A site that comes up in the left column takes its width from the documents: the right
+// column keeps the width it had, each time; and full screen, in and out, gives every column
+// and site back the size it had.
+TEST_F(DockRoomJourney, TheOtherColumnKeepsItsWidthWhenASiteComesUpOrFullScreenEnds)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    ASSERT_TRUE(fire("DefaultWorkspaceLayout"));
+    QCoreApplication::processEvents();
+    leaveNothingAtTheLeft(window);
+    // A window the screen holds whole, which leaving full screen gives back as it was.
+    const QRect screen = window->screen()->availableGeometry();
+    window->setGeometry(screen.adjusted(10, 30, -10, -10));
+    QCoreApplication::processEvents();
+    QSplitter* right = window->rightColumn();
+    const int width = right->width();
+    ASSERT_GT(width, 150);
+
+    struct Case {
+        const char* show;
+        const char* name;
+        const char* send;
+    };
+    for (const Case& c : { Case { "ShowFavoritesWindow", "favoritesWindow", "WindowDockTopLeft" },
+             Case { "ShowClipboardRingWindow", "clipboardRingWindow", "WindowDockBottomLeft" } }) {
+        SCOPED_TRACE(c.send);
+        ASSERT_TRUE(fire(c.show));
+        QWidget* tool = toolWindow(c.name);
+        ASSERT_NE(tool, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tool->isVisible(); }, 10000));
+        QCoreApplication::processEvents();
+        const int before = right->width();
+        ASSERT_TRUE(chooseFromTabMenu(tool, c.send));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tool->isVisible());
+        EXPECT_NEAR(right->width(), before, 4);
+        EXPECT_NEAR(right->width(), width, 4);
+    }
+
+    const std::map<int, int> heights = shownHeights(window, VindleWindow::TopRight);
+    const int columnWidth = right->width();
+    ASSERT_TRUE(fire("ViewFullScreen"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fire("ViewFullScreen"));
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(right->width(), columnWidth, 4);
+    const std::map<int, int> after = shownHeights(window, VindleWindow::TopRight);
+    ASSERT_EQ(after.size(), heights.size());
+    for (const auto& [position, height] : heights) {
+        SCOPED_TRACE(position);
+        ASSERT_TRUE(after.count(position));
+        EXPECT_NEAR(after.at(position), height, 4);
+    }
 }
 
 } // namespace

@@ -132,4 +132,61 @@ TEST_F(EditorMarks, TheBreakpointsWindowFollowsTheCaretOntoABreakpointLine)
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
 
+// A breakpoint keeps to its line's text as a bookmark does: Return at the end of its line
+// adds a line below it and leaves it in place; Return at the end of the line above moves it
+// down with its text.
+TEST_F(EditorMarks, ABreakpointStaysWithItsLineWhenLinesAreAdded)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    const Path path(work.filePath(QStringLiteral("sum.s")));
+    window->editFile(path);
+    auto* editor = qobject_cast<VindleCodeEdit*>(window->findEditor(path));
+    ASSERT_NE(editor, nullptr);
+    auto* breakpoints = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("BreakpointsWindow")));
+    ASSERT_NE(breakpoints, nullptr);
+    auto* list = breakpoints->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    const QString marked = QStringLiteral("clr.w r4");
+    const int line = lineOf(editor, marked);
+    ASSERT_GT(line, 0);
+    editor->setFocus();
+    editor->goToPosition(line, 0);
+    press(Qt::Key_F9);
+    press(Qt::Key_F2, Qt::ControlModifier);
+    const auto breakpointRows = [list] {
+        QStringList rows;
+        for (QTreeWidgetItemIterator it(list); *it; ++it)
+            if ((*it)->text(0).startsWith(QLatin1String("sum.s, line")))
+                rows << (*it)->text(0);
+        return rows;
+    };
+    const auto bookmarkedLines = [editor] {
+        QList<int> lines;
+        for (int n = 0; n < editor->buffer().lineCount(); ++n)
+            if (editor->buffer().lineFlags(n) & QCodeLine::Bookmark)
+                lines.append(n);
+        return lines;
+    };
+    ASSERT_EQ(breakpointRows(), QStringList { QStringLiteral("sum.s, line %1").arg(line + 1) });
+    ASSERT_EQ(bookmarkedLines(), QList<int> { line });
+
+    struct Case {
+        const char* what;
+        int returnOn;
+    };
+    for (const Case& c : { Case { "Return at the end of its line", 0 },
+             Case { "Return at the end of the line above", -1 } }) {
+        SCOPED_TRACE(c.what);
+        const int before = lineOf(editor, marked);
+        editor->goToPosition(before + c.returnOn, 0);
+        press(Qt::Key_End);
+        press(Qt::Key_Return);
+        const int now = lineOf(editor, marked);
+        ASSERT_EQ(now, before - c.returnOn);
+        EXPECT_EQ(breakpointRows(), QStringList { QStringLiteral("sum.s, line %1").arg(now + 1) });
+        EXPECT_EQ(bookmarkedLines(), QList<int> { now }) << "the bookmark keeps to it too";
+    }
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
 } // namespace

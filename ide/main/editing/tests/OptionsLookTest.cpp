@@ -168,4 +168,65 @@ TEST_F(OptionsLook, EveryPageShowsItsLabelsAndControlsWhole)
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
 }
 
+// A click on a page's row leaves the keys with the page tree: Down goes to the next page and
+// changes no setting of the page that was shown.
+TEST_F(OptionsLook, AClickOnAPageRowLeavesTheKeysWithTheTree)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    const QString path = QStringLiteral("Environment/Appearance");
+    bool ran = false;
+    dialogs = [&](QDialog* shown) {
+        auto* dialog = qobject_cast<TreeDialog*>(shown);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ran = true;
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        (void)QTest::qWaitForWindowActive(dialog);
+        dialog->setCurrentPath(QStringLiteral("Environment"));
+        QCoreApplication::processEvents();
+        QTreeWidgetItem* row = nullptr;
+        for (QTreeWidgetItemIterator it(dialog->tree); *it; ++it)
+            if (dialog->tree->itemPath(*it) == path)
+                row = *it;
+        EXPECT_NE(row, nullptr);
+        if (!row)
+            return int(QDialog::Rejected);
+        // Keys first go to the page, as they do when the dialog opens on it.
+        for (QWidget* control : dialog->stack->currentWidget()->findChildren<QWidget*>())
+            if ((control->focusPolicy() & Qt::TabFocus) && control->isVisible()) {
+                control->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        QTest::mouseClick(dialog->tree->viewport(), Qt::LeftButton, {},
+            dialog->tree->visualItemRect(row).center());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->tree->currentPath(), path);
+        QWidget* page = dialog->stack->currentWidget();
+        const auto values = [page] {
+            QStringList texts;
+            for (QAbstractSpinBox* spin : page->findChildren<QAbstractSpinBox*>())
+                texts.append(spin->text());
+            for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+                texts.append(button->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
+            for (QComboBox* combo : page->findChildren<QComboBox*>())
+                texts.append(combo->currentText());
+            return texts;
+        };
+        const QStringList before = values();
+        EXPECT_EQ(QApplication::focusWidget(), dialog->tree);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus)
+            QTest::keyClick(focus, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(values(), before) << "no setting of the page changed";
+        EXPECT_NE(dialog->tree->currentPath(), path) << "Down went to the next page";
+        return int(QDialog::Rejected);
+    };
+    press(Qt::Key_Comma, Qt::AltModifier);
+    ASSERT_TRUE(ran);
+}
+
 } // namespace

@@ -27,6 +27,9 @@ protected:
     void restart()
     {
         window->close();
+        // The program quits once its last window has closed, and quitting closes every
+        // window still open then, a floating tool bar among them.
+        QApplication::closeAllWindows();
         QCoreApplication::processEvents();
         startUp.reset();
         window = nullptr;
@@ -211,6 +214,26 @@ TEST_F(ToolBarState, ABarTheUserHidStaysHiddenAfterARestartAndComesBackWhenChose
     EXPECT_EQ(shownToolBars(), without);
     ASSERT_TRUE(chooseToolBarEntry(bar));
     ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_EQ(shownToolBars(), shown);
+}
+
+// A tool bar left floating over the documents comes back floating, and shown, on the next
+// start.
+TEST_F(ToolBarState, AFloatingBarComesBackFloatingAfterARestart)
+{
+    ASSERT_NE(start(), nullptr);
+    const std::string shown = shownToolBars();
+    const QString name = QStringLiteral("TextEditToolBar");
+    auto* moved = window->findChild<VindleToolBar*>(name, Qt::FindDirectChildrenOnly);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_TRUE(moved->isVisible()) << shown;
+    dragToolBar(moved, window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2)));
+    ASSERT_TRUE(moved->isFloating());
+    ASSERT_NO_FATAL_FAILURE(restart());
+    auto* again = window->findChild<VindleToolBar*>(name, Qt::FindDirectChildrenOnly);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isFloating());
+    EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(shownToolBars(), shown);
 }
 
