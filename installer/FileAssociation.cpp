@@ -247,6 +247,9 @@ QString defaultApplication(const QString& typeName)
 
 void setDefaultApplication(const QString& entryId, const QString& typeName)
 {
+    // The desktop's list of defaults lives in the settings folder, which a fresh home lacks:
+    // made here, it is the installation's, and its removal takes it away again.
+    makeInstallFolder(QFileInfo(mimeAppsList()).absolutePath());
     runTool({ QStringLiteral("xdg-mime"), QStringLiteral("default"), entryId, typeName });
 }
 

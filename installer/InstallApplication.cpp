@@ -477,11 +477,30 @@ bool InstallApplication::installAll()
 bool InstallApplication::removeAll()
 {
     showProgress(1);
-    // Read first: the record goes with the installation.
-    const MadeRecord made = readMadeRecord();
+    // Read first: the record goes with the installation. Without it the removal would not
+    // know what outside its folder is its own, so an unreadable one stops it before it
+    // starts.
+    QString unread;
+    const MadeRecord made = readMadeRecord(&unread);
+    if (!unread.isEmpty())
+        throw InstallException(QStringLiteral("$(Product) $(Version) has not been uninstalled.<p>")
+            + QStringLiteral("The record of what the installation made, ")
+            + nativePath(madeRecordPath()).toHtmlEscaped() + QStringLiteral(", cannot be read (")
+            + unread.toHtmlEscaped() + QStringLiteral("), so nothing has been removed."));
     const bool done = root->uninstall();
-    if (done && !isStaging())
-        removeWhatTheInstallationMade(made, programsFolder(true));
+    if (done && !isStaging()) {
+        const QStringList left = removeWhatTheInstallationMade(made, programsFolder(true));
+        if (!left.isEmpty()) {
+            QStringList names;
+            for (const QString& path : left)
+                names << nativePath(path).toHtmlEscaped();
+            addNotice(QStringLiteral("The record of what the installation made, ")
+                + nativePath(madeRecordPath()).toHtmlEscaped()
+                + QStringLiteral(", also names what the installation does not make there; it "
+                                 "has been left as it was:<br>")
+                + names.join(QStringLiteral("<br>")));
+        }
+    }
     if (done)
         showComplete(QStringLiteral("$(Product) $(Version) had now been uninstalled."));
     else

@@ -67,6 +67,9 @@ void InstallSettingKeyConfigurationItem::setValue(const QString& name, const QSt
     // The settings branch is the user's, outside what a staged run may write.
     if (isStaging())
         return;
+    // A fresh home has no settings folder: made here, it is the installation's, so that its
+    // removal takes it away again.
+    makeInstallFolder(QFileInfo(RegistryKey::storeFileName()).absolutePath());
     const auto [key, valueName] = splitEntry(settingsKeyPath(name));
     RegistryKey entry(RegistryKey::softwareKey(), key, true);
     if (!entry.isValid())

@@ -565,8 +565,16 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
                   QStringLiteral("filetype"), project }),
         type);
     // The home is as it was, file by file: no settings key, empty section, MIME database or
-    // folder of ours is left.
-    EXPECT_EQ(homeFiles(home), homeBefore);
+    // folder of ours is left. The list of the applications' types the installation made
+    // stays while it lists the other editor's, and names none of ours.
+    auto homeAfter = homeFiles(home);
+    const QString typeList = QStringLiteral("/.local/share/applications/mimeinfo.cache");
+    if (!homeBefore.count(typeList) && homeAfter.count(typeList)) {
+        EXPECT_TRUE(homeAfter[typeList].contains("=zz-editor.desktop;"));
+        EXPECT_FALSE(homeAfter[typeList].contains(ourEntry.toUtf8()));
+        homeAfter.erase(typeList);
+    }
+    EXPECT_EQ(homeAfter, homeBefore);
     EXPECT_EQ(withoutSharedFolders(foldersBelow(home)), withoutSharedFolders(homeFoldersBefore));
     // Nor is the installer's socket or lock.
     EXPECT_TRUE(QDir(sandbox.path(QStringLiteral("run"))).isEmpty())
@@ -642,27 +650,27 @@ TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
     const QStringList foldersBefore = foldersBelow(home);
     ASSERT_EQ(sandbox.run(installScript(prefix)).exitCode, 0);
 
-    const auto start = [&](const QStringList& command,
-                           const std::map<QString, QString>& changes = {}) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = sandbox.environment();
-        for (const auto& [name, value] : changes)
-            if (value.isEmpty())
-                env.remove(name);
-            else
-                env.insert(name, value);
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->setWorkingDirectory(sandbox.root);
-        if (plainUser)
-            process->start(QStringLiteral("setpriv"),
-                QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                    QStringLiteral("--clear-groups") }
-                    + command);
-        else
-            process->start(command.first(), command.mid(1));
-        return process;
-    };
+    const auto start
+        = [&](const QStringList& command, const std::map<QString, QString>& changes = {}) {
+              auto process = std::make_unique<QProcess>();
+              QProcessEnvironment env = sandbox.environment();
+              for (const auto& [name, value] : changes)
+                  if (value.isEmpty())
+                      env.remove(name);
+                  else
+                      env.insert(name, value);
+              process->setProcessEnvironment(env);
+              process->setProcessChannelMode(QProcess::MergedChannels);
+              process->setWorkingDirectory(sandbox.root);
+              if (plainUser)
+                  process->start(QStringLiteral("setpriv"),
+                      QStringList { QStringLiteral("--reuid=65534"),
+                          QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups") }
+                          + command);
+              else
+                  process->start(command.first(), command.mid(1));
+              return process;
+          };
 
     // The entry's Exec line, as the menu runs it: the IDE starts and keeps running. The
     // prefix holds blanks, so the line names the IDE's launcher, a link to the program.
@@ -1152,6 +1160,118 @@ TEST_F(SmallTree, TheRemovalKeepsTheFoldersThatWereThereOrHoldOthersFiles)
     EXPECT_TRUE(QFileInfo(home + QStringLiteral("/.local/bin")).isDir());
     EXPECT_TRUE(QFileInfo(applications + QStringLiteral("/zz-other.desktop")).isFile());
     EXPECT_FALSE(QFileInfo::exists(applications + QLatin1Char('/') + ourEntry));
+}
+
+// What the record of the installation names but the installation does not make there stays
+// as it was, and the last page names it: another folder's type cache, the user's own empty
+// folder, a folder reached through a link. The cache the installation made stays too once
+// it lists another program's types.
+TEST_F(SmallTree, TheRemovalLeavesWhatItsRecordNamesButTheInstallationDidNotMake)
+{
+    ORV_REQUIRE_PROGRAM("update-desktop-database");
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const QByteArray otherTypes = "[MIME Cache]\ntext/x-other=zz-other.desktop;\n";
+    const QString otherCache
+        = sandbox.path(QStringLiteral("elsewhere/applications/mimeinfo.cache"));
+    writeFile(otherCache, otherTypes);
+    const QString ownEmpty = home + QStringLiteral("/Projects");
+    ASSERT_TRUE(QDir().mkpath(ownEmpty));
+    const QString target = sandbox.path(QStringLiteral("elsewhere/empty"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    sandbox.handOver();
+    ASSERT_EQ(install().exitCode, 0);
+
+    // A folder within one the installation writes, but through a link.
+    const QString types = sandbox.dataHome() + QStringLiteral("/mime");
+    ASSERT_TRUE(QFileInfo(types).isDir());
+    ASSERT_TRUE(
+        QFile::link(sandbox.path(QStringLiteral("elsewhere")), types + QStringLiteral("/linked")));
+    const QString throughLink = types + QStringLiteral("/linked/empty");
+    const QString applications = sandbox.dataHome() + QStringLiteral("/applications");
+    writeFile(applications + QStringLiteral("/zz-other.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
+        "MimeType=text/x-other;\n");
+    const QString record = prefix + QStringLiteral("/bin/IMade.txt");
+    ASSERT_TRUE(QFileInfo(record).isFile());
+    QByteArray text = readFile(record);
+    ASSERT_TRUE(text.contains(("file " + applications + "/mimeinfo.cache\n").toUtf8()))
+        << text.toStdString();
+    for (const QString& entry : { QStringLiteral("file ") + otherCache,
+             QStringLiteral("folder ") + ownEmpty, QStringLiteral("folder ") + throughLink })
+        text += entry.toUtf8() + '\n';
+    writeFile(record, text);
+    sandbox.handOver();
+
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    ASSERT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
+    const QString last = removal.lastPage();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Uninstall Complete|"))) << last.toStdString();
+    EXPECT_EQ(readFile(otherCache), otherTypes);
+    EXPECT_TRUE(QFileInfo(ownEmpty).isDir());
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    for (const QString& left : { otherCache, ownEmpty, throughLink })
+        EXPECT_TRUE(last.contains(QStringLiteral("<br>") + left)) << left.toStdString() << "\n"
+                                                                  << last.toStdString();
+    EXPECT_TRUE(
+        readFile(applications + QStringLiteral("/mimeinfo.cache")).contains("text/x-other"));
+    EXPECT_FALSE(QFileInfo::exists(applications + QLatin1Char('/') + ourEntry));
+}
+
+// In a home without a settings folder, the installation makes it and records it, and its
+// removal takes it away again.
+TEST_F(SmallTree, AFreshHomesSettingsFolderGoesWithTheRemoval)
+{
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const QString settings = home + QStringLiteral("/.config");
+    ASSERT_TRUE(QDir(settings).removeRecursively());
+    const QStringList foldersBefore = foldersBelow(home);
+    ASSERT_EQ(install().exitCode, 0);
+    ASSERT_TRUE(QFileInfo(settings).isDir());
+    EXPECT_TRUE(readFile(prefix + QStringLiteral("/bin/IMade.txt"))
+                    .contains(("\nfolder " + settings + "\n").toUtf8()));
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    ASSERT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(settings));
+    EXPECT_EQ(withoutSharedFolders(foldersBelow(home)), withoutSharedFolders(foldersBefore));
+}
+
+// A record of what the installation made that is not a file of its own (a FIFO, which
+// would hold the removal for good, or a link, which would make it read elsewhere) stops the
+// removal before it removes anything, and its last page says why.
+TEST_F(SmallTree, ARecordThatIsNoFileOfItsOwnStopsTheRemovalBeforeItRemovesAnything)
+{
+    for (const bool fifo : { true, false }) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+        ASSERT_EQ(install().exitCode, 0);
+        // A second installation over the first makes nothing new and leaves no record.
+        const QString record = prefix + QStringLiteral("/bin/IMade.txt");
+        QFile::remove(record);
+        ASSERT_FALSE(QFileInfo::exists(record));
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0644), 0);
+        } else {
+            const QString elsewhere = sandbox.path(QStringLiteral("elsewhere.txt"));
+            writeFile(
+                elsewhere, ("folder " + sandbox.path(QStringLiteral("home")) + "\n").toUtf8());
+            ASSERT_TRUE(QFile::link(elsewhere, record));
+        }
+        sandbox.handOver();
+        const SetupRun removal = sandbox.run(
+            QStringLiteral("11 next\n16 next\n"), {}, sandbox.root, sandbox.uninstallProgram());
+        const QString last = removal.lastPage();
+        EXPECT_TRUE(last.startsWith(QStringLiteral("Uninstall Failed|")))
+            << removal.lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(last.contains(record
+            + QStringLiteral(", cannot be read (it is not a regular "
+                             "file), so nothing has been removed.")))
+            << last.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/has")));
+        EXPECT_TRUE(
+            QFileInfo::exists(sandbox.dataHome() + QStringLiteral("/applications/") + ourEntry));
+        QFile::remove(record);
+    }
 }
 
 // The menu's entry that removes the installation is shown with the program's icon among
