@@ -107,6 +107,7 @@ void InstallApplication::run()
         if (!installShutdownFlag())
             QCoreApplication::exec();
     } catch (const InstallException& e) {
+        endedByError = true;
         messageBox(QStringLiteral("Installation Error"),
             e.message() + QStringLiteral(".<p>Click OK to terminate installation"), InstallButtonOk,
             InstallButtonOk);
@@ -123,6 +124,12 @@ void InstallApplication::addNotice(const QString& text)
 {
     if (!remarks.contains(text))
         remarks << text;
+}
+
+void InstallApplication::componentFailed(const QString& text)
+{
+    if (!failures.contains(text))
+        failures << text;
 }
 
 void installNotice(const QString& text)
@@ -147,6 +154,8 @@ void InstallApplication::rollBack()
     if (!root)
         return;
     const Mode before = currentMode;
+    // The failures the last page names are the installation's, not those of taking it back.
+    const QStringList failed = failures;
     undoing = true;
     setMode(ModeRemove);
     showProgress(1);
@@ -159,6 +168,7 @@ void InstallApplication::rollBack()
     }
     removeFoldersMadeByThisRun();
     undoing = false;
+    failures = failed;
     setMode(before);
 }
 
@@ -362,7 +372,7 @@ namespace {
 // The remarks stand between the message and the last line; they are texts of their own,
 // not templates, since they may quote paths.
 void showResult(InstallWizard* frame, int id, const QString& title, const QString& message,
-    const QStringList& notices)
+    const QStringList& failures, const QStringList& notices)
 {
     auto* page = qobject_cast<InstallTextDialog*>(frame->dialog(id));
     if (!page) {
@@ -371,6 +381,9 @@ void showResult(InstallWizard* frame, int id, const QString& title, const QStrin
     }
     page->setTitle(title, QString());
     QString text = InstallApplication::expandMacros(message);
+    for (const QString& failure : failures)
+        if (!text.contains(failure))
+            text += QStringLiteral("<p>") + failure;
     for (const QString& notice : notices)
         text += QStringLiteral("<p>") + notice;
     page->setText(text + QStringLiteral("<p>Click Finish to terminate the installer."));
@@ -396,7 +409,8 @@ void InstallApplication::showComplete(const QString& message)
         title = QStringLiteral("Installation Complete");
         break;
     }
-    showResult(frame, PageComplete, title, message, remarks);
+    failedAtLast = false;
+    showResult(frame, PageComplete, title, message, {}, remarks);
 }
 
 void InstallApplication::showFailed(const QString& message)
@@ -416,7 +430,8 @@ void InstallApplication::showFailed(const QString& message)
         title = QStringLiteral("Installation Failed");
         break;
     }
-    showResult(frame, PageFailed, title, message, remarks);
+    failedAtLast = true;
+    showResult(frame, PageFailed, title, message, failures, remarks);
 }
 
 namespace {
@@ -425,6 +440,7 @@ void addStagedCacheCommands();
 
 bool InstallApplication::installAll()
 {
+    failures.clear();
     showProgress(0);
     // Written at once and expanded, so the record of the installation is there before any
     // component is.
@@ -467,7 +483,9 @@ bool InstallApplication::installAll()
                       lines << command.toHtmlEscaped();
                   return lines.join(QStringLiteral("<br>"));
               }());
-    if (done)
+    // A component that failed while the user chose to go on leaves the rest installed and
+    // recorded, for a removal; the installation as a whole has failed.
+    if (done && failures.isEmpty())
         showComplete(QStringLiteral("$(Product) $(Version) has now been installed."));
     else
         showFailed(QStringLiteral("$(Product) $(Version) has not been installed."));
@@ -476,6 +494,7 @@ bool InstallApplication::installAll()
 
 bool InstallApplication::removeAll()
 {
+    failures.clear();
     showProgress(1);
     // Read first: the record goes with the installation. Without it the removal would not
     // know what outside its folder is its own, so an unreadable one stops it before it
@@ -487,7 +506,8 @@ bool InstallApplication::removeAll()
             + QStringLiteral("The record of what the installation made, ")
             + nativePath(madeRecordPath()).toHtmlEscaped() + QStringLiteral(", cannot be read (")
             + unread.toHtmlEscaped() + QStringLiteral("), so nothing has been removed."));
-    const bool done = root->uninstall();
+    const bool done = root->uninstall() && failures.isEmpty();
+    // What a component that failed to go leaves behind keeps the record, for another removal.
     if (done && !isStaging()) {
         const QStringList left = removeWhatTheInstallationMade(made, programsFolder(true));
         if (!left.isEmpty()) {
@@ -830,11 +850,12 @@ void InstallStandardInstallerApplication::nextInInstallModes(int id)
 
 void InstallStandardInstallerApplication::modify()
 {
+    failures.clear();
     showProgress(1);
     bool done = configuration()->uninstall();
     showProgress(0);
     done = configuration()->install() && done;
-    if (done)
+    if (done && failures.isEmpty())
         showComplete(
             QStringLiteral("The $(Product) $(Version) installation has now been modified."));
     else

@@ -145,6 +145,9 @@ bool InstallConfigurationItem::install()
                 == InstallButtonYes)
                 throw InstallUserCancelException(QStringLiteral("The installation of the ") + name
                     + QStringLiteral(" component has failed: ") + e.message() + QLatin1Char('.'));
+            if (InstallApplication* running = InstallApplication::instance())
+                running->componentFailed(QStringLiteral("The installation of the ") + name
+                    + QStringLiteral(" component has failed: ") + e.message() + QLatin1Char('.'));
         }
         if (list)
             emit list->finished(this);
@@ -184,6 +187,9 @@ bool InstallConfigurationItem::uninstall()
                     InstallButtonYes | InstallButtonNo, InstallButtonYes)
                 == InstallButtonYes)
                 throw InstallUserCancelException(QStringLiteral("The removal of the ") + name
+                    + QStringLiteral(" component has failed: ") + e.message() + QLatin1Char('.'));
+            if (InstallApplication* running = InstallApplication::instance())
+                running->componentFailed(QStringLiteral("The removal of the ") + name
                     + QStringLiteral(" component has failed: ") + e.message() + QLatin1Char('.'));
         }
     }

@@ -825,26 +825,34 @@ protected:
     QString prefix;
 };
 
-TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
+// The prefix is a small disk of its own, in a mount namespace that ends with the run: the
+// installer's own program does not fit. What is left is listed before the disk goes.
+SetupRun installOnAFullDisk(const Sandbox& staged, const QString& source, const QString& prefix,
+    const QString& answers, const QString& listing)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a disk of its own needs root";
-    ORV_REQUIRE_PROGRAM("unshare");
-    // The prefix is a small disk of its own, in a mount namespace that ends with the run:
-    // the installer's own program does not fit. What is left is listed before the disk goes.
-    const Sandbox staged;
     const QString disk = staged.onDisk(prefix);
     QDir().mkpath(disk);
-    const QString listing = staged.path(QStringLiteral("left.txt"));
-    const QString script = QStringLiteral("answer &Yes\n1 next\n18 accept\n18 next\n2 dest ")
-        + prefix + QStringLiteral("\n2 next\n3 next\n4 next\n10 next\n16 next\n");
-    const SetupRun run = staged.run(script,
+    const QString script = answers + QStringLiteral("1 next\n18 accept\n18 next\n2 dest ") + prefix
+        + QStringLiteral("\n2 next\n3 next\n4 next\n10 next\n16 next\n");
+    return staged.run(script,
         { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
             QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$1\" || exit 9; \"$2\"; s=$?; "
                            "find \"$1\" -mindepth 1 > \"$3\"; exit $s"),
             QStringLiteral("sh"), disk, QStringLiteral(ORV_SETUP_DRIVER), listing },
         source, QStringLiteral("unshare"));
-    ASSERT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString()
+}
+
+TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a disk of its own needs root";
+    ORV_REQUIRE_PROGRAM("unshare");
+    const Sandbox staged;
+    const QString listing = staged.path(QStringLiteral("left.txt"));
+    const SetupRun run
+        = installOnAFullDisk(staged, source, prefix, QStringLiteral("answer &Yes\n"), listing);
+    // Ended at the failure's question: the installation failed, and the shell sees it.
+    ASSERT_EQ(run.exitCode, 1) << run.lines.join(QLatin1Char('\n')).toStdString()
                                << run.errors.toStdString();
     const QStringList dialogs = run.starting(QStringLiteral("dialog"));
     ASSERT_EQ(dialogs.size(), 1) << run.lines.join(QLatin1Char('\n')).toStdString();
@@ -860,6 +868,40 @@ TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
     EXPECT_FALSE(last.contains(QStringLiteral("cancelled"))) << last.toStdString();
     EXPECT_EQ(readFile(listing), QByteArray()) << readFile(listing).toStdString();
     EXPECT_FALSE(QFileInfo::exists(staged.configHome() + QStringLiteral("/Software.ini")));
+    EXPECT_EQ(run.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 0") });
+}
+
+// Going on past each failed component does not make the installation complete: its last
+// page names every component that failed, and it ends with status 1.
+TEST_F(SmallTree, AFullDiskTheUserGoesOnPastEndsOnTheFailedComponents)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a disk of its own needs root";
+    ORV_REQUIRE_PROGRAM("unshare");
+    // Wider than the disk: the program of the binaries does not fit either.
+    QByteArray wide(2 * 1024 * 1024, 'x');
+    writeFile(source + QStringLiteral("/bin/orvane"), wide);
+    sandbox.handOver();
+    const Sandbox staged;
+    const SetupRun run = installOnAFullDisk(staged, source, prefix,
+        QStringLiteral("answer &No\nanswer &No\nanswer &No\nanswer &No\n"),
+        staged.path(QStringLiteral("left.txt")));
+    EXPECT_EQ(run.exitCode, 1) << run.lines.join(QLatin1Char('\n')).toStdString()
+                               << run.errors.toStdString();
+    const QStringList dialogs = run.starting(QStringLiteral("dialog"));
+    ASSERT_GE(dialogs.size(), 2) << run.lines.join(QLatin1Char('\n')).toStdString();
+    const QString last = run.lastPage();
+    EXPECT_TRUE(last.startsWith(
+        QStringLiteral("Installation Failed|Halvex for MSP430 1.4 has not been installed.<p>")))
+        << last.toStdString();
+    for (const char* component : { "Installer", "Binary Files" })
+        EXPECT_TRUE(last.contains(QStringLiteral("The installation of the ")
+            + QLatin1String(component) + QStringLiteral(" component has failed: ")))
+            << component << "\n"
+            << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("No space left on device"))) << last.toStdString();
+    EXPECT_FALSE(
+        run.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Installation Complete")));
     EXPECT_EQ(run.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 0") });
 }
 
@@ -1027,7 +1069,8 @@ TEST(Setup, MaintenanceWithNothingToFindEndsWithAnError)
     Sandbox sandbox;
     const SetupRun run
         = sandbox.run(QStringLiteral("choose\nanswer &OK\n"), { QStringLiteral("-remove") });
-    EXPECT_EQ(run.exitCode, 0);
+    // The removal could not start: the shell sees a failure.
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.starting(QStringLiteral("choose")),
         QStringList { QStringLiteral("choose Please locate Halvex for MSP430 folder.|") });
     EXPECT_EQ(run.starting(QStringLiteral("dialog")),
@@ -1260,6 +1303,7 @@ TEST_F(SmallTree, ARecordThatIsNoFileOfItsOwnStopsTheRemovalBeforeItRemovesAnyth
         sandbox.handOver();
         const SetupRun removal = sandbox.run(
             QStringLiteral("11 next\n16 next\n"), {}, sandbox.root, sandbox.uninstallProgram());
+        EXPECT_EQ(removal.exitCode, 1);
         const QString last = removal.lastPage();
         EXPECT_TRUE(last.startsWith(QStringLiteral("Uninstall Failed|")))
             << removal.lines.join(QLatin1Char('\n')).toStdString();
