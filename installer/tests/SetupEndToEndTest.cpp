@@ -606,7 +606,11 @@ TEST(UserInstallation, ATakenLauncherPlaceIsSaidWithTheCommandThatOpensTheIde)
     const QByteArray other = "#!/bin/sh\necho another program\n";
     writeFile(launcher, other);
     sandbox.handOver();
-    const SetupRun install = sandbox.run(installScript(prefix));
+    // Every page the installation shows, the last with its long notice, shows its whole text.
+    const SetupRun install
+        = sandbox.run(QStringLiteral("1 fit\n1 next\n18 fit\n18 accept\n18 next\n2 dest ") + prefix
+            + QStringLiteral("\n2 fit\n2 next\n3 fit\n3 next\n4 fit\n4 next\n10 fit\n10 next\n15 "
+                             "fit\n15 next\n"));
     ASSERT_EQ(install.exitCode, 0)
         << install.lines.join(QLatin1Char('\n')).toStdString() << install.errors.toStdString();
     const QString last = install.lastPage();
@@ -622,9 +626,11 @@ TEST(UserInstallation, ATakenLauncherPlaceIsSaidWithTheCommandThatOpensTheIde)
                                              "full path. To open Halvex for MSP430 from a shell")))
         << last.toStdString();
     EXPECT_FALSE(last.contains(QStringLiteral("$("))) << last.toStdString();
+    EXPECT_EQ(install.starting(QStringLiteral("unfit")), QStringList());
     EXPECT_EQ(readFile(launcher), other);
-    const SetupRun removal
-        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    const SetupRun removal = sandbox.run(QStringLiteral("11 fit\n11 next\n15 fit\n15 next\n"), {},
+        sandbox.root, sandbox.uninstallProgram());
+    EXPECT_EQ(removal.starting(QStringLiteral("unfit")), QStringList());
     EXPECT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(readFile(launcher), other);
 }
