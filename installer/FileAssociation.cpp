@@ -6,6 +6,7 @@
 #include "installer/InstallUtils.h"
 
 #include "core/FileUtils.h"
+#include "core/OwnFolder.h"
 
 #include "platform/Process.h"
 
@@ -86,12 +87,20 @@ QString mimeAppsList()
         + QStringLiteral("/mimeapps.list");
 }
 
+// The lines of the desktop's list, none when there is none. One that cannot be read is a
+// failure rather than an empty list, which a change would then write over it.
 QStringList readLines(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QByteArray text;
+    QString why;
+    if (!readOwnFile(fileName, &text, &why)) {
+        if (why.isEmpty())
+            return {};
+        throw InstallException(
+            QStringLiteral("Cannot read ") + fileName + QStringLiteral(": ") + why);
+    }
+    text.replace("\r\n", "\n");
+    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;

@@ -20,6 +20,7 @@
 #include "installer/uninstaller/UninstallerMarker.h"
 
 #include "core/FileUtils.h"
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 
 #include "platform/PrivateDirectory.h"
@@ -174,10 +175,9 @@ void InstallApplication::rollBack()
 
 bool InstallApplication::isExpectedUninstaller(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readOwnRecord(path, &bytes))
         return false;
-    const QByteArray bytes = file.readAll();
     QByteArray name(uninstallerMarkerName);
     name.append(QByteArray(int(sizeof(UninstallerMarker::name)) - name.size(), '\0'));
     const qsizetype at = bytes.indexOf(name);
@@ -903,8 +903,11 @@ void InstallStandardInstallerApplication::start()
                 + QStringLiteral("); what is installed was found by checking the installation."));
     }
     showProgress(4);
+    failures.clear();
     if (!configuration()->checkInstalled())
-        throw InstallException(QStringLiteral("Cannot check installation configuration"));
+        throw InstallException(QStringLiteral("Cannot check installation configuration")
+            + (failures.isEmpty() ? QString() : QStringLiteral(": ") + failures.first()));
+    failures.clear();
     setMode(ModeRemove);
     wizard()->showDialog(PageStartRemoval);
 }

@@ -218,7 +218,11 @@ bool InstallConfigurationItem::checkInstalled()
     }
     try {
         checkItem();
-    } catch (const InstallException&) {
+    } catch (const InstallException& e) {
+        // Said where the failed check ends the installer.
+        if (InstallApplication* running = InstallApplication::instance())
+            running->componentFailed(QStringLiteral("the check of the ") + name
+                + QStringLiteral(" component has failed (") + e.message() + QLatin1Char(')'));
         return false;
     }
     if (state != notInstalled && !installFlag) {

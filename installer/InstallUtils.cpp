@@ -1,11 +1,16 @@
 #include "installer/InstallUtils.h"
 
+#include "core/OwnFolder.h"
 #include "core/Path.h"
+#include "installer/InstallExceptions.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -28,29 +33,25 @@ bool removeDirectory(const QString& path)
 
 bool filesEqual(const QString& first, const QString& second)
 {
-    const QFileInfo a(first);
-    const QFileInfo b(second);
-    if (!a.exists() || !b.exists() || a.size() != b.size())
-        return false;
-    QFile fa(first);
-    QFile fb(second);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    if (fa.atEnd())
-        return true;
-    char ba[1024];
-    char bb[1024];
-    for (;;) {
-        const qint64 na = fa.read(ba, sizeof ba);
-        const qint64 nb = fb.read(bb, sizeof bb);
-        if (na != nb || na < 0 || memcmp(ba, bb, size_t(na)) != 0)
-            return false;
-        if (fa.atEnd())
-            return true;
-        // A file that shrank since its size was read ends the comparison here.
-        if (na == 0)
-            return false;
-    }
+    QByteArray a;
+    QByteArray b;
+    return readOwnFile(first, &a) && readOwnFile(second, &b) && a == b;
+}
+
+void refuseIrregularFile(const QString& path, bool followLinks)
+{
+    struct stat status { };
+    const QByteArray name = QFile::encodeName(path);
+    const int result
+        = followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status);
+    if (result != 0 && errno == ENOENT)
+        return;
+    if (result != 0)
+        throw InstallException(QStringLiteral("Cannot read ") + nativePath(path)
+            + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(status.st_mode))
+        throw InstallException(QStringLiteral("Cannot read ") + nativePath(path)
+            + QStringLiteral(": it is not a regular file"));
 }
 
 QString windowsDirectory()

@@ -1,6 +1,7 @@
 #include "core/FileUtils.h"
 
 #include "core/AtomicFile.h"
+#include "core/OwnFolder.h"
 #include "installer/InstallExceptions.h"
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallMacros.h"
@@ -111,11 +112,11 @@ bool isServiceRunning(const QString& serviceName)
 
 QString serviceBinaryPath(const QString& serviceName)
 {
-    QFile file(kernelServiceRuleFile(serviceName));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray text;
+    if (!readOwnRecord(kernelServiceRuleFile(serviceName), &text))
         return QString();
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(binaryLinePrefix))
             return line.mid(binaryLinePrefix.size()).trimmed();
     }

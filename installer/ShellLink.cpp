@@ -1,5 +1,6 @@
 #include "core/AtomicFile.h"
 #include "core/FileUtils.h"
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 #include "installer/InstallApplication.h"
 #include "installer/InstallExceptions.h"
@@ -149,10 +150,10 @@ void removeDesktopLauncher(const QString& program, bool allUsers)
     const QDir entries(programsFolder(allUsers));
     const QByteArray named = "Exec=" + desktopExecArgument(launcher).toUtf8();
     for (const QString& entry : entries.entryList({ QStringLiteral("*.desktop") }, QDir::Files)) {
-        QFile file(entries.filePath(entry));
-        if (!file.open(QIODevice::ReadOnly))
+        QByteArray text;
+        if (!readOwnFile(entries.filePath(entry), &text))
             continue;
-        for (const QByteArray& line : file.readAll().split('\n'))
+        for (const QByteArray& line : text.split('\n'))
             if (line == named || line.startsWith(named + ' '))
                 return;
     }

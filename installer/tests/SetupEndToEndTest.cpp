@@ -1324,6 +1324,51 @@ TEST_F(SmallTree, ARecordThatIsNoFileOfItsOwnStopsTheRemovalBeforeItRemovesAnyth
     }
 }
 
+// A file the installer finds by itself that a FIFO has taken the place of: the removal does
+// not wait on it, and says which file stood in its way.
+struct FoundFile {
+    const char* name;
+    // Below the sandbox.
+    const char* path;
+    const char* answers;
+    // The page the removal ends on, if it gets so far.
+    int last;
+    int exitCode;
+    // On the last page or in the error the removal ends with.
+    const char* said;
+};
+
+class SmallTreeWithAFifo : public SmallTree, public testing::WithParamInterface<FoundFile> { };
+
+TEST_P(SmallTreeWithAFifo, TheRemovalDoesNotWaitOnItAndNamesIt)
+{
+    ASSERT_EQ(install().exitCode, 0);
+    const QString path
+        = QString::fromLatin1(GetParam().path).replace(QStringLiteral("PREFIX"), prefix);
+    const QString file = path.startsWith(QLatin1Char('/')) ? path : sandbox.path(path);
+    QFile::remove(file);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0) << file.toStdString();
+    sandbox.handOver();
+    const SetupRun removal = sandbox.run(QString::fromLatin1(GetParam().answers)
+            + QStringLiteral("11 next\n%1 next\n").arg(GetParam().last),
+        {}, sandbox.root, sandbox.uninstallProgram());
+    const QString all = removal.lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(removal.exitCode, GetParam().exitCode) << all.toStdString();
+    EXPECT_TRUE(all.contains(file + QString::fromLatin1(GetParam().said))) << all.toStdString();
+    QFile::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(FoundFiles, SmallTreeWithAFifo,
+    testing::Values(FoundFile { "InstallationRecord", "PREFIX/bin/IConf.xml", "", 15, 0,
+                        " could not be read (it is not a regular file)" },
+        FoundFile { "SettingsStore", "home/.config/Software.ini", "answer &OK\n", 0, 1,
+            ": it is not a regular file" },
+        FoundFile { "UninstallEntry", "PREFIX/Uninstall.ini", "answer &OK\n", 0, 1,
+            ": it is not a regular file" },
+        FoundFile { "DefaultApplications", "home/.config/mimeapps.list", "answer &No\n", 16, 1,
+            ": it is not a regular file" }),
+    [](const testing::TestParamInfo<FoundFile>& info) { return std::string(info.param.name); });
+
 // The menu's entry that removes the installation is shown with the program's icon among
 // the development programs.
 TEST_F(SmallTree, TheUninstallEntryHasTheIconAndCategoryOfTheProgram)
