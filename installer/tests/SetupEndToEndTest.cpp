@@ -1324,6 +1324,26 @@ TEST_F(SmallTree, ARecordThatIsNoFileOfItsOwnStopsTheRemovalBeforeItRemovesAnyth
     }
 }
 
+// A source file that is a FIFO does not hold the installation: the component it belongs to
+// fails, naming it, and the installation ends with status 1.
+TEST_F(SmallTree, ASourceThatIsAFifoFailsItsComponentInsteadOfHoldingTheInstallation)
+{
+    const QString uninstaller = source + QStringLiteral("/libexec/KVxUnInstall");
+    ASSERT_TRUE(QFile::remove(uninstaller));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(uninstaller).constData(), 0644), 0);
+    sandbox.handOver();
+    const SetupRun run = sandbox.run(QStringLiteral("answer &Yes\n")
+            + installScript(prefix).replace(QStringLiteral("15 next"), QStringLiteral("16 next")),
+        {}, source);
+    EXPECT_EQ(run.exitCode, 1) << run.lines.join(QLatin1Char('\n')).toStdString();
+    const QString last = run.lastPage();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Installation Failed|"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("Cannot copy file ") + uninstaller))
+        << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("(not a regular file)"))) << last.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/bin/has")));
+}
+
 // A file the installer finds by itself that a FIFO has taken the place of: the removal does
 // not wait on it, and says which file stood in its way.
 struct FoundFile {
