@@ -231,8 +231,9 @@ QStringList removeWhatTheInstallationMade(
     }
     // Made current without the entries that went: the cache this installation made goes once
     // it lists nothing, so the folder is as it was before; one that lists another
-    // program's types now is that program's too.
-    if (QFileInfo(applicationsFolder).isDir() && !QFileInfo(applicationsFolder).isSymLink()) {
+    // program's types now is that program's too. Where there is none, none is made.
+    if (QFileInfo(applicationsFolder).isDir() && !QFileInfo(applicationsFolder).isSymLink()
+        && QFileInfo(cache).isFile()) {
         QString why;
         if (!runSystemCommand(
                 { QStringLiteral("update-desktop-database"), applicationsFolder }, &why))
