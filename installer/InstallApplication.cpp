@@ -228,6 +228,8 @@ void InstallApplication::startUninstaller()
     std::vector<std::string> arguments { QFile::encodeName(copy).toStdString() };
     for (const QString& own : installerFiles)
         arguments.push_back(QFile::encodeName(nativePath(expandFilePath(own))).toStdString());
+    for (const QString& folder : std::as_const(uninstallerFolders))
+        arguments.push_back(QFile::encodeName(nativePath(folder)).toStdString());
     const std::string error
         = platform::replaceProcess(QFile::encodeName(copy).toStdString(), arguments, folder);
     discard();
@@ -508,7 +510,14 @@ bool InstallApplication::removeAll()
             + unread.toHtmlEscaped() + QStringLiteral("), so nothing has been removed."));
     const bool done = root->uninstall() && failures.isEmpty();
     // What a component that failed to go leaves behind keeps the record, for another removal.
+    // A staged installation is the package's below the staging folder; the uninstaller
+    // takes its folder and the destination once they are empty.
+    if (done && isStaging())
+        uninstallerFolders = { expandFilePath(QStringLiteral("$(InstallerDir)")),
+            expandFilePath(QStringLiteral("$(DestDir)")) };
     if (done && !isStaging()) {
+        uninstallerFolders = foldersForTheUninstaller(
+            made, programsFolder(true), expandFilePath(QStringLiteral("$(InstallerDir)")));
         const QStringList left = removeWhatTheInstallationMade(made, programsFolder(true));
         if (!left.isEmpty()) {
             QStringList names;

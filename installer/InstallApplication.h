@@ -169,6 +169,8 @@ private:
     QStringList remarks;
     bool failedAtLast = false;
     bool endedByError = false;
+    // The folders the uninstaller takes once the installer's own files are gone.
+    QStringList uninstallerFolders;
 };
 
 // The standard installer: its own files, the page set and the Next navigation of every

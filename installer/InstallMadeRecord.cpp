@@ -84,9 +84,14 @@ QString recordWhatTheInstallationMade()
     // What an earlier installation recorded is not written over unseen.
     if (!unread.isEmpty())
         return unread;
+    // The folders inside the destination are the archives'; the destination itself and the
+    // installer's folder, when this run made them, the uninstaller takes last.
+    const QString installerFolder
+        = QDir::cleanPath(InstallApplication::expandMacros(QStringLiteral("$(InstallerDir)")));
     for (const QString& made : foldersMadeByThisRun()) {
         const QString folder = QDir::cleanPath(made);
-        if (!isWithin(folder, prefix) && !record.folders.contains(folder))
+        if ((!isWithin(folder, prefix) || folder == prefix || folder == installerFolder)
+            && !record.folders.contains(folder))
             record.folders << folder;
     }
     for (const QString& file : std::as_const(filesMade()))
@@ -267,4 +272,19 @@ QStringList removeWhatTheInstallationMade(
     }
     QFile::remove(madeRecordPath());
     return left;
+}
+
+QStringList foldersForTheUninstaller(
+    const MadeRecord& record, const QString& applicationsFolder, const QString& installerFolder)
+{
+    const QString own = QDir::cleanPath(installerFolder);
+    const QStringList written = foldersWritten(applicationsFolder);
+    QStringList folders;
+    for (const QString& folder : record.folders)
+        if (isWithin(own, folder) && isTheInstallations(folder, written)
+            && isReachedWithoutALink(folder) && !folders.contains(folder))
+            folders << folder;
+    std::sort(folders.begin(), folders.end(),
+        [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return folders;
 }

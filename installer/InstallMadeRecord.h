@@ -43,3 +43,8 @@ MadeRecord parseMadeRecord(const QByteArray& text);
 // names that is none of these, left as it was.
 QStringList removeWhatTheInstallationMade(
     const MadeRecord& record, const QString& applicationsFolder);
+// The folders of the record that the installer's own files lie in, its folder and those
+// above it, which the uninstaller takes once those files are gone and they are empty:
+// those the removal may take, deepest first.
+QStringList foldersForTheUninstaller(
+    const MadeRecord& record, const QString& applicationsFolder, const QString& installerFolder);

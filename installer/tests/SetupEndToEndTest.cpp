@@ -1015,7 +1015,8 @@ TEST_F(SmallTree, TheHandOverRunsAFreshPrivateCopyAndNothingFromTheTemporaryFold
         (QStringList { QStringLiteral("arg ") + self,
             QStringLiteral("arg ") + prefix + QStringLiteral("/bin/Uninstall"),
             QStringLiteral("arg ") + prefix + QStringLiteral("/bin/KVxUnInstall"),
-            QStringLiteral("end") }));
+            QStringLiteral("arg ") + prefix + QStringLiteral("/bin"),
+            QStringLiteral("arg ") + prefix, QStringLiteral("end") }));
     // The stand-in removes nothing: the installer's own files wait for it.
     EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/Uninstall")));
     EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/bin/has")));
@@ -1113,12 +1114,15 @@ TEST(Setup, ASecondStartBringsTheFirstToTheFront)
     first.waitForFinished();
 }
 
+// The uninstaller takes the files it is given and then the folders it is given that are
+// empty by then; a folder it is not given stays, also when its files went.
 TEST(Uninstaller, RemovesTheFilesAndTheFoldersTheyLeaveEmpty)
 {
     const QString folder = makeTestFolder(QStringLiteral("uninstall"));
     const QString bin = folder + QStringLiteral("/prefix/bin");
     writeFile(bin + QStringLiteral("/Uninstall"), "setup");
     writeFile(bin + QStringLiteral("/KVxUnInstall"), "uninstaller");
+    writeFile(folder + QStringLiteral("/users/own/Uninstall"), "setup");
     writeFile(folder + QStringLiteral("/kept/Uninstall"), "setup");
     writeFile(folder + QStringLiteral("/kept/other"), "other");
     const QString handOver = folder + QStringLiteral("/KVxUnInstall-abc123");
@@ -1129,10 +1133,14 @@ TEST(Uninstaller, RemovesTheFilesAndTheFoldersTheyLeaveEmpty)
     run.setWorkingDirectory(handOver);
     run.start(copy,
         { bin + QStringLiteral("/Uninstall"), bin + QStringLiteral("/KVxUnInstall"),
-            folder + QStringLiteral("/kept/Uninstall"), folder + QStringLiteral("/missing") });
+            folder + QStringLiteral("/kept/Uninstall"), folder + QStringLiteral("/missing"),
+            folder + QStringLiteral("/users/own/Uninstall"), bin,
+            folder + QStringLiteral("/prefix"), folder + QStringLiteral("/kept") });
     ASSERT_TRUE(run.waitForFinished(30000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/prefix")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/users/own/Uninstall")));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/users/own")).isDir());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/kept/Uninstall")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/kept/other")));
     EXPECT_FALSE(QFileInfo::exists(handOver));
