@@ -7,6 +7,7 @@
 #include "installer/InstallUtils.h"
 
 #include "core/FileUtils.h"
+#include "core/OwnFolder.h"
 
 #include "platform/Process.h"
 
@@ -87,14 +88,20 @@ QString mimeAppsList()
         + QStringLiteral("/mimeapps.list");
 }
 
+// The lines of the desktop's list, none when there is none. One that cannot be read is a
+// failure rather than an empty list, which a change would then write over it.
 QStringList readLines(const QString& fileName)
 {
-    // The desktop's lists, found in the user's folders by their names.
-    QByteArray bytes;
-    if (!readOwnFile(fileName, &bytes))
-        return {};
-    bytes.replace("\r\n", "\n");
-    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    QByteArray text;
+    QString why;
+    if (!readOwnFile(fileName, &text, &why)) {
+        if (why.isEmpty())
+            return {};
+        throw InstallException(
+            QStringLiteral("Cannot read ") + fileName + QStringLiteral(": ") + why);
+    }
+    text.replace("\r\n", "\n");
+    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -250,6 +257,9 @@ QString defaultApplication(const QString& typeName)
 
 void setDefaultApplication(const QString& entryId, const QString& typeName)
 {
+    // The desktop's list of defaults lives in the settings folder, which a fresh home lacks:
+    // made here, it is the installation's, and its removal takes it away again.
+    makeInstallFolder(QFileInfo(mimeAppsList()).absolutePath());
     runTool({ QStringLiteral("xdg-mime"), QStringLiteral("default"), entryId, typeName });
 }
 

@@ -21,6 +21,7 @@
 #include "installer/uninstaller/UninstallerMarker.h"
 
 #include "core/FileUtils.h"
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 
 #include "platform/PrivateDirectory.h"
@@ -108,6 +109,7 @@ void InstallApplication::run()
         if (!installShutdownFlag())
             QCoreApplication::exec();
     } catch (const InstallException& e) {
+        endedByError = true;
         messageBox(QStringLiteral("Installation Error"),
             e.message() + QStringLiteral(".<p>Click OK to terminate installation"), InstallButtonOk,
             InstallButtonOk);
@@ -124,6 +126,12 @@ void InstallApplication::addNotice(const QString& text)
 {
     if (!remarks.contains(text))
         remarks << text;
+}
+
+void InstallApplication::componentFailed(const QString& text)
+{
+    if (!failures.contains(text))
+        failures << text;
 }
 
 void installNotice(const QString& text)
@@ -148,6 +156,8 @@ void InstallApplication::rollBack()
     if (!root)
         return;
     const Mode before = currentMode;
+    // The failures the last page names are the installation's, not those of taking it back.
+    const QStringList failed = failures;
     undoing = true;
     setMode(ModeRemove);
     showProgress(1);
@@ -160,6 +170,7 @@ void InstallApplication::rollBack()
     }
     removeFoldersMadeByThisRun();
     undoing = false;
+    failures = failed;
     setMode(before);
 }
 
@@ -168,7 +179,7 @@ bool InstallApplication::isExpectedUninstaller(const QString& path)
     // Found in the installation by its name; the program is read whole to find its marker.
     constexpr qint64 largestUninstaller = qint64(1) << 30;
     QByteArray bytes;
-    if (!readOwnFile(path, &bytes, nullptr, largestUninstaller))
+    if (!readOwnRecord(path, &bytes, nullptr, largestUninstaller))
         return false;
     QByteArray name(uninstallerMarkerName);
     name.append(QByteArray(int(sizeof(UninstallerMarker::name)) - name.size(), '\0'));
@@ -220,6 +231,8 @@ void InstallApplication::startUninstaller()
     std::vector<std::string> arguments { QFile::encodeName(copy).toStdString() };
     for (const QString& own : installerFiles)
         arguments.push_back(QFile::encodeName(nativePath(expandFilePath(own))).toStdString());
+    for (const QString& folder : std::as_const(uninstallerFolders))
+        arguments.push_back(QFile::encodeName(nativePath(folder)).toStdString());
     const std::string error
         = platform::replaceProcess(QFile::encodeName(copy).toStdString(), arguments, folder);
     discard();
@@ -364,7 +377,7 @@ namespace {
 // The remarks stand between the message and the last line; they are texts of their own,
 // not templates, since they may quote paths.
 void showResult(InstallWizard* frame, int id, const QString& title, const QString& message,
-    const QStringList& notices)
+    const QStringList& failures, const QStringList& notices)
 {
     auto* page = qobject_cast<InstallTextDialog*>(frame->dialog(id));
     if (!page) {
@@ -373,6 +386,9 @@ void showResult(InstallWizard* frame, int id, const QString& title, const QStrin
     }
     page->setTitle(title, QString());
     QString text = InstallApplication::expandMacros(message);
+    for (const QString& failure : failures)
+        if (!text.contains(failure))
+            text += QStringLiteral("<p>") + failure;
     for (const QString& notice : notices)
         text += QStringLiteral("<p>") + notice;
     page->setText(text + QStringLiteral("<p>Click Finish to terminate the installer."));
@@ -398,7 +414,8 @@ void InstallApplication::showComplete(const QString& message)
         title = QStringLiteral("Installation Complete");
         break;
     }
-    showResult(frame, PageComplete, title, message, remarks);
+    failedAtLast = false;
+    showResult(frame, PageComplete, title, message, {}, remarks);
 }
 
 void InstallApplication::showFailed(const QString& message)
@@ -418,7 +435,8 @@ void InstallApplication::showFailed(const QString& message)
         title = QStringLiteral("Installation Failed");
         break;
     }
-    showResult(frame, PageFailed, title, message, remarks);
+    failedAtLast = true;
+    showResult(frame, PageFailed, title, message, failures, remarks);
 }
 
 namespace {
@@ -427,6 +445,7 @@ void addStagedCacheCommands();
 
 bool InstallApplication::installAll()
 {
+    failures.clear();
     showProgress(0);
     // Written at once and expanded, so the record of the installation is there before any
     // component is.
@@ -469,7 +488,9 @@ bool InstallApplication::installAll()
                       lines << command.toHtmlEscaped();
                   return lines.join(QStringLiteral("<br>"));
               }());
-    if (done)
+    // A component that failed while the user chose to go on leaves the rest installed and
+    // recorded, for a removal; the installation as a whole has failed.
+    if (done && failures.isEmpty())
         showComplete(QStringLiteral("$(Product) $(Version) has now been installed."));
     else
         showFailed(QStringLiteral("$(Product) $(Version) has not been installed."));
@@ -478,12 +499,40 @@ bool InstallApplication::installAll()
 
 bool InstallApplication::removeAll()
 {
+    failures.clear();
     showProgress(1);
-    // Read first: the record goes with the installation.
-    const MadeRecord made = readMadeRecord();
-    const bool done = root->uninstall();
-    if (done && !isStaging())
-        removeWhatTheInstallationMade(made, programsFolder(true));
+    // Read first: the record goes with the installation. Without it the removal would not
+    // know what outside its folder is its own, so an unreadable one stops it before it
+    // starts.
+    QString unread;
+    const MadeRecord made = readMadeRecord(&unread);
+    if (!unread.isEmpty())
+        throw InstallException(QStringLiteral("$(Product) $(Version) has not been uninstalled.<p>")
+            + QStringLiteral("The record of what the installation made, ")
+            + nativePath(madeRecordPath()).toHtmlEscaped() + QStringLiteral(", cannot be read (")
+            + unread.toHtmlEscaped() + QStringLiteral("), so nothing has been removed."));
+    const bool done = root->uninstall() && failures.isEmpty();
+    // What a component that failed to go leaves behind keeps the record, for another removal.
+    // A staged installation is the package's below the staging folder; the uninstaller
+    // takes its folder and the destination once they are empty.
+    if (done && isStaging())
+        uninstallerFolders = { expandFilePath(QStringLiteral("$(InstallerDir)")),
+            expandFilePath(QStringLiteral("$(DestDir)")) };
+    if (done && !isStaging()) {
+        uninstallerFolders = foldersForTheUninstaller(
+            made, programsFolder(true), expandFilePath(QStringLiteral("$(InstallerDir)")));
+        const QStringList left = removeWhatTheInstallationMade(made, programsFolder(true));
+        if (!left.isEmpty()) {
+            QStringList names;
+            for (const QString& path : left)
+                names << nativePath(path).toHtmlEscaped();
+            addNotice(QStringLiteral("The record of what the installation made, ")
+                + nativePath(madeRecordPath()).toHtmlEscaped()
+                + QStringLiteral(", also names what the installation does not make there; it "
+                                 "has been left as it was:<br>")
+                + names.join(QStringLiteral("<br>")));
+        }
+    }
     if (done)
         showComplete(QStringLiteral("$(Product) $(Version) had now been uninstalled."));
     else
@@ -813,11 +862,12 @@ void InstallStandardInstallerApplication::nextInInstallModes(int id)
 
 void InstallStandardInstallerApplication::modify()
 {
+    failures.clear();
     showProgress(1);
     bool done = configuration()->uninstall();
     showProgress(0);
     done = configuration()->install() && done;
-    if (done)
+    if (done && failures.isEmpty())
         showComplete(
             QStringLiteral("The $(Product) $(Version) installation has now been modified."));
     else
@@ -865,8 +915,11 @@ void InstallStandardInstallerApplication::start()
                 + QStringLiteral("); what is installed was found by checking the installation."));
     }
     showProgress(4);
+    failures.clear();
     if (!configuration()->checkInstalled())
-        throw InstallException(QStringLiteral("Cannot check installation configuration"));
+        throw InstallException(QStringLiteral("Cannot check installation configuration")
+            + (failures.isEmpty() ? QString() : QStringLiteral(": ") + failures.first()));
+    failures.clear();
     setMode(ModeRemove);
     wizard()->showDialog(PageStartRemoval);
 }

@@ -86,8 +86,13 @@ public:
     // 1 completed, 0 failed, 2 removed.
     int status() const { return outcome; }
     // The process's exit status: 1 when the user terminated the installer with the terminate
-    // question's Yes (what was done stays recorded for a removal), 0 otherwise.
-    int exitStatus() const { return terminated ? 1 : 0; }
+    // question's Yes (what was done stays recorded for a removal), when the last result page
+    // was a failure's or a failure ended the installer; 0 otherwise.
+    int exitStatus() const { return terminated || failedAtLast || endedByError ? 1 : 0; }
+    // A component failed and the user chose to go on: the operation then ends on the failure
+    // page, which names it. The text is rich text.
+    void componentFailed(const QString& text);
+    const QStringList& componentFailures() const { return failures; }
     const QList<InstallWizardDialog*>& history() const { return shown; }
     // What the progress page shows: 0 installing, 1 removing, 4 checking.
     int progressState() const { return progressMode; }
@@ -120,7 +125,8 @@ public:
 
     // Shows the progress page in the state and lets pending events run.
     void showProgress(int state);
-    // The result pages, titled by mode; the message is a template.
+    // The result pages, titled by mode; the message is a template. The failure page names
+    // the components that failed.
     void showComplete(const QString& message);
     void showFailed(const QString& message);
     // The operations: each shows the progress page, walks the tree and ends on a result
@@ -147,6 +153,8 @@ protected:
     int visiblePageId() const;
     int outcome = 1;
     bool terminated = false;
+    // The failures of single components in the operation that runs.
+    QStringList failures;
     QStringList installerFiles;
 
 private:
@@ -159,6 +167,10 @@ private:
     bool undoing = false;
     int progressMode = 0;
     QStringList remarks;
+    bool failedAtLast = false;
+    bool endedByError = false;
+    // The folders the uninstaller takes once the installer's own files are gone.
+    QStringList uninstallerFolders;
 };
 
 // The standard installer: its own files, the page set and the Next navigation of every

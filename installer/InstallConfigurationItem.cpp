@@ -145,6 +145,9 @@ bool InstallConfigurationItem::install()
                 == InstallButtonYes)
                 throw InstallUserCancelException(QStringLiteral("The installation of the ") + name
                     + QStringLiteral(" component has failed: ") + e.message() + QLatin1Char('.'));
+            if (InstallApplication* running = InstallApplication::instance())
+                running->componentFailed(QStringLiteral("The installation of the ") + name
+                    + QStringLiteral(" component has failed: ") + e.message() + QLatin1Char('.'));
         }
         if (list)
             emit list->finished(this);
@@ -185,6 +188,9 @@ bool InstallConfigurationItem::uninstall()
                 == InstallButtonYes)
                 throw InstallUserCancelException(QStringLiteral("The removal of the ") + name
                     + QStringLiteral(" component has failed: ") + e.message() + QLatin1Char('.'));
+            if (InstallApplication* running = InstallApplication::instance())
+                running->componentFailed(QStringLiteral("The removal of the ") + name
+                    + QStringLiteral(" component has failed: ") + e.message() + QLatin1Char('.'));
         }
     }
     if (list)
@@ -212,7 +218,11 @@ bool InstallConfigurationItem::checkInstalled()
     }
     try {
         checkItem();
-    } catch (const InstallException&) {
+    } catch (const InstallException& e) {
+        // Said where the failed check ends the installer.
+        if (InstallApplication* running = InstallApplication::instance())
+            running->componentFailed(QStringLiteral("the check of the ") + name
+                + QStringLiteral(" component has failed (") + e.message() + QLatin1Char(')'));
         return false;
     }
     if (state != notInstalled && !installFlag) {

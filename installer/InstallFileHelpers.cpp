@@ -382,7 +382,9 @@ QString installCopyFile(const QString& source, const QString& target)
 {
     const QByteArray from = QFile::encodeName(nativePath(source));
     const QByteArray to = QFile::encodeName(nativePath(target));
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO in the source would otherwise hold the installer before
+    // the check below refuses it.
+    const int in = ::open(from.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return errorText(errno);
     struct stat status { };

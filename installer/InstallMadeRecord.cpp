@@ -1,6 +1,7 @@
 #include "installer/InstallMadeRecord.h"
 
 #include "core/AtomicFile.h"
+#include "core/OwnFolder.h"
 #include "core/Path.h"
 #include "installer/InstallApplication.h"
 #include "installer/InstallFileHelpers.h"
@@ -13,6 +14,10 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,10 +79,19 @@ QString recordWhatTheInstallationMade()
         return QString();
     const QString prefix
         = QDir::cleanPath(InstallApplication::expandMacros(QStringLiteral("$(DestDir)")));
-    MadeRecord record = readMadeRecord();
+    QString unread;
+    MadeRecord record = readMadeRecord(&unread);
+    // What an earlier installation recorded is not written over unseen.
+    if (!unread.isEmpty())
+        return unread;
+    // The folders inside the destination are the archives'; the destination itself and the
+    // installer's folder, when this run made them, the uninstaller takes last.
+    const QString installerFolder
+        = QDir::cleanPath(InstallApplication::expandMacros(QStringLiteral("$(InstallerDir)")));
     for (const QString& made : foldersMadeByThisRun()) {
         const QString folder = QDir::cleanPath(made);
-        if (!isWithin(folder, prefix) && !record.folders.contains(folder))
+        if ((!isWithin(folder, prefix) || folder == prefix || folder == installerFolder)
+            && !record.folders.contains(folder))
             record.folders << folder;
     }
     for (const QString& file : std::as_const(filesMade()))
@@ -98,12 +112,18 @@ QString recordWhatTheInstallationMade()
     return QString();
 }
 
-MadeRecord readMadeRecord()
+MadeRecord readMadeRecord(QString* error)
 {
-    QFile file(madeRecordPath());
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray text;
+    QString why;
+    if (!readOwnRecord(madeRecordPath(), &text, &why)) {
+        if (error)
+            *error = why;
         return MadeRecord();
-    return parseMadeRecord(file.readAll());
+    }
+    if (error)
+        error->clear();
+    return parseMadeRecord(text);
 }
 
 MadeRecord parseMadeRecord(const QByteArray& text)
@@ -121,15 +141,104 @@ MadeRecord parseMadeRecord(const QByteArray& text)
     return record;
 }
 
-void removeWhatTheInstallationMade(const MadeRecord& record, const QString& applicationsFolder)
+namespace {
+
+// The folders the installation puts its files into outside the folders it extracts, and
+// the destination itself. What it makes lies on the way to one of them or within one.
+QStringList foldersWritten(const QString& applicationsFolder)
 {
-    // The type cache this installation made goes, so the folder is as it was before; one
-    // that was there before is made current without the entries that went.
-    const QString cache = applicationsFolder + QLatin1Char('/') + typeCacheName;
-    for (const QString& file : record.files)
-        if (QFileInfo(file).fileName() == typeCacheName && QFileInfo(file).isFile())
-            QFile::remove(file);
-    if (!record.files.contains(QDir::cleanPath(cache)) && QFileInfo(cache).isFile()) {
+    QStringList folders;
+    const QString data = QFileInfo(applicationsFolder).path();
+    for (const QString& folder :
+        { applicationsFolder, launcherFolder(true), data + QStringLiteral("/mime"),
+            InstallApplication::expandMacros(QStringLiteral("$(IconThemeDir)")),
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+            InstallApplication::expandMacros(QStringLiteral("$(UdevRulesDir)")),
+            InstallApplication::expandMacros(QStringLiteral("$(DestDir)")) })
+        if (folder.startsWith(QLatin1Char('/')) && !folder.contains(QLatin1String("$(")))
+            folders << QDir::cleanPath(folder);
+    return folders;
+}
+
+bool isBelow(const QString& path, const QString& folder)
+{
+    return path != folder && isWithin(path, folder);
+}
+
+// A folder on the way to one the installation writes is its own only below the home or a
+// folder of the system's tree that holds installations; the home and those folders are
+// never the installation's.
+bool isMadeOnTheWay(const QString& folder)
+{
+    for (const QString& top : { QDir::cleanPath(QDir::homePath()), QStringLiteral("/opt"),
+             QStringLiteral("/usr/local"), QStringLiteral("/etc") })
+        if (top != QLatin1String("/") && isBelow(folder, top))
+            return true;
+    return false;
+}
+
+bool isTheInstallations(const QString& folder, const QStringList& written)
+{
+    for (const QString& place : written) {
+        if (isWithin(folder, place))
+            return true;
+        if (isBelow(place, folder) && isMadeOnTheWay(folder))
+            return true;
+    }
+    return false;
+}
+
+// Every name on the way is a real folder, not a link: below the home, since the home and
+// the folders above it may be links of the system's.
+bool isReachedWithoutALink(const QString& folder)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QStringList names = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString& name : names) {
+        path += QLatin1Char('/') + name;
+        if (isWithin(home, path))
+            continue;
+        struct stat status { };
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return false;
+    }
+    return true;
+}
+
+// The type cache lists no type: only its group's heading, if anything.
+bool listsNothing(const QString& cache)
+{
+    QByteArray text;
+    if (!readOwnRecord(cache, &text))
+        return false;
+    for (const QByteArray& raw : text.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (!line.isEmpty() && !line.startsWith('[') && !line.startsWith('#'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList removeWhatTheInstallationMade(
+    const MadeRecord& record, const QString& applicationsFolder)
+{
+    QStringList left;
+    const QString cache = QDir::cleanPath(applicationsFolder + QLatin1Char('/') + typeCacheName);
+    bool ownCache = false;
+    for (const QString& file : record.files) {
+        if (file == cache)
+            ownCache = true;
+        else if (!left.contains(file))
+            left << file;
+    }
+    // Made current without the entries that went: the cache this installation made goes once
+    // it lists nothing, so the folder is as it was before; one that lists another
+    // program's types now is that program's too. Where there is none, none is made.
+    if (QFileInfo(applicationsFolder).isDir() && !QFileInfo(applicationsFolder).isSymLink()
+        && QFileInfo(cache).isFile()) {
         QString why;
         if (!runSystemCommand(
                 { QStringLiteral("update-desktop-database"), applicationsFolder }, &why))
@@ -139,16 +248,43 @@ void removeWhatTheInstallationMade(const MadeRecord& record, const QString& appl
                 + QStringLiteral("); it may still name the removed entries until you run:<br>"
                                  "update-desktop-database ")
                 + nativePath(applicationsFolder).toHtmlEscaped());
+        else if (ownCache && isReachedWithoutALink(applicationsFolder) && listsNothing(cache))
+            QFile::remove(cache);
     }
+    const QStringList written = foldersWritten(applicationsFolder);
     QStringList folders = record.folders;
     std::sort(folders.begin(), folders.end(),
         [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& folder : std::as_const(folders)) {
-        const QFileInfo info(folder);
-        if (info.isDir() && !info.isSymLink()
+        struct stat status { };
+        // Gone already, with what the removal took away.
+        if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 && errno == ENOENT)
+            continue;
+        if (!isTheInstallations(folder, written) || !isReachedWithoutALink(folder)) {
+            if (!left.contains(folder))
+                left << folder;
+            continue;
+        }
+        if (QFileInfo(folder).isDir()
             && QDir(folder).isEmpty(
                 QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             removeDirectory(folder);
     }
     QFile::remove(madeRecordPath());
+    return left;
+}
+
+QStringList foldersForTheUninstaller(
+    const MadeRecord& record, const QString& applicationsFolder, const QString& installerFolder)
+{
+    const QString own = QDir::cleanPath(installerFolder);
+    const QStringList written = foldersWritten(applicationsFolder);
+    QStringList folders;
+    for (const QString& folder : record.folders)
+        if (isWithin(own, folder) && isTheInstallations(folder, written)
+            && isReachedWithoutALink(folder) && !folders.contains(folder))
+            folders << folder;
+    std::sort(folders.begin(), folders.end(),
+        [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return folders;
 }

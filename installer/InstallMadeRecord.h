@@ -29,11 +29,22 @@ struct MadeRecord {
     QStringList folders;
     QStringList files;
 };
-MadeRecord readMadeRecord();
+// Empty when there is no record. Only a regular file under the record's own name is read: a
+// FIFO or a link there leaves the record empty, with why in error.
+MadeRecord readMadeRecord(QString* error = nullptr);
 // The record's text as read: "file PATH" and "folder PATH" lines of absolute paths; any
 // other line names nothing.
 MadeRecord parseMadeRecord(const QByteArray& text);
-// After a removal: takes the record's files and then its folders that are empty now,
-// deepest first, and the record itself. A type cache of the applications folder that the
-// installation did not make is made current instead.
-void removeWhatTheInstallationMade(const MadeRecord& record, const QString& applicationsFolder);
+// After a removal: takes what the record names and the installation makes, and the record
+// itself. A folder goes when it is empty, lies on the way to or within a folder the
+// installation writes, and is reached without a link; the applications folder's type cache
+// goes when the record names it and, made current without the product's entries, it lists
+// nothing (one that was there before is made current instead). Returns what the record
+// names that is none of these, left as it was.
+QStringList removeWhatTheInstallationMade(
+    const MadeRecord& record, const QString& applicationsFolder);
+// The folders of the record that the installer's own files lie in, its folder and those
+// above it, which the uninstaller takes once those files are gone and they are empty:
+// those the removal may take, deepest first.
+QStringList foldersForTheUninstaller(
+    const MadeRecord& record, const QString& applicationsFolder, const QString& installerFolder);

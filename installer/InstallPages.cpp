@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -213,8 +214,9 @@ InstallCheckBoxDialog::InstallCheckBoxDialog(InstallApplication* application, co
     , list(new QTreeWidget(this))
     , descriptionText(new QLabel(this))
 {
-    // The list and its description follow the text directly.
-    delete pageLayout->takeAt(pageLayout->count() - 1);
+    // The list and its description follow the text directly: its area is no higher than
+    // the text.
+    textArea()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     list->setColumnCount(1);
     list->setHeaderLabels({ QStringLiteral("Item") });
     list->header()->hide();

@@ -1,6 +1,7 @@
 #include "installer/InstallRecord.h"
 
 #include "core/AtomicFile.h"
+#include "core/OwnFolder.h"
 #include "installer/InstallApplication.h"
 #include "installer/InstallConfigurationItem.h"
 
@@ -157,11 +158,12 @@ bool readInstallRecordText(InstallConfigurationItem* root, const QByteArray& tex
 
 bool readInstallRecord(InstallConfigurationItem* root, const QString& fileTemplate, QString* error)
 {
-    QFile file(InstallApplication::expandFilePath(fileTemplate));
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray text;
+    QString why;
+    if (!readOwnRecord(InstallApplication::expandFilePath(fileTemplate), &text, &why)) {
         if (error)
-            *error = file.errorString();
+            *error = why.isEmpty() ? QStringLiteral("No such file or directory") : why;
         return false;
     }
-    return readInstallRecordText(root, file.readAll(), error);
+    return readInstallRecordText(root, text, error);
 }

@@ -3,6 +3,7 @@
 #include "installer/InstallFileHelpers.h"
 #include "installer/InstallItemKinds.h"
 #include "installer/InstallServices.h"
+#include "installer/InstallUtils.h"
 #include "installer/RegistryKey.h"
 
 #include <QDir>
@@ -57,6 +58,7 @@ void InstallSettingKeyConfigurationItem::setValue(const QString& name, const QSt
     if (!recordFileTemplate.isEmpty()) {
         const QString file = InstallApplication::expandFilePath(recordFileTemplate);
         makeInstallFolder(QFileInfo(file).absolutePath());
+        refuseIrregularFile(file, false);
         QSettings record(file, QSettings::IniFormat);
         record.setValue(name, value);
         record.sync();
@@ -67,6 +69,9 @@ void InstallSettingKeyConfigurationItem::setValue(const QString& name, const QSt
     // The settings branch is the user's, outside what a staged run may write.
     if (isStaging())
         return;
+    // A fresh home has no settings folder: made here, it is the installation's, so that its
+    // removal takes it away again.
+    makeInstallFolder(QFileInfo(RegistryKey::storeFileName()).absolutePath());
     const auto [key, valueName] = splitEntry(settingsKeyPath(name));
     RegistryKey entry(RegistryKey::softwareKey(), key, true);
     if (!entry.isValid())
@@ -81,8 +86,9 @@ QString InstallSettingKeyConfigurationItem::value(
     checkRegistered(name);
     QString value;
     if (!recordFileTemplate.isEmpty()) {
-        const QSettings record(
-            InstallApplication::expandFilePath(recordFileTemplate), QSettings::IniFormat);
+        const QString file = InstallApplication::expandFilePath(recordFileTemplate);
+        refuseIrregularFile(file, false);
+        const QSettings record(file, QSettings::IniFormat);
         const QVariant stored = record.value(name);
         if (stored.typeId() == QMetaType::QString)
             value = stored.toString();
@@ -97,6 +103,7 @@ bool InstallSettingKeyConfigurationItem::hasValue(const QString& name) const
 {
     if (!recordFileTemplate.isEmpty()) {
         const QString file = InstallApplication::expandFilePath(recordFileTemplate);
+        refuseIrregularFile(file, false);
         return QFileInfo::exists(file) && QSettings(file, QSettings::IniFormat).contains(name);
     }
     const auto [key, valueName] = splitEntry(settingsKeyPath(name));
@@ -109,6 +116,7 @@ void InstallSettingKeyConfigurationItem::removeItem()
         const QString file = InstallApplication::expandFilePath(recordFileTemplate);
         if (!QFileInfo::exists(file))
             return;
+        refuseIrregularFile(file, false);
         bool empty = false;
         {
             QSettings record(file, QSettings::IniFormat);

@@ -2,11 +2,15 @@
 
 #include "core/OwnFolder.h"
 #include "core/Path.h"
+#include "installer/InstallExceptions.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -41,6 +45,22 @@ bool filesEqual(const QString& first, const QString& second)
     if (!readOwnFile(first, &ba, nullptr, largest) || !readOwnFile(second, &bb, nullptr, largest))
         return false;
     return ba == bb;
+}
+
+void refuseIrregularFile(const QString& path, bool followLinks)
+{
+    struct stat status { };
+    const QByteArray name = QFile::encodeName(path);
+    const int result
+        = followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status);
+    if (result != 0 && errno == ENOENT)
+        return;
+    if (result != 0)
+        throw InstallException(QStringLiteral("Cannot read ") + nativePath(path)
+            + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(status.st_mode))
+        throw InstallException(QStringLiteral("Cannot read ") + nativePath(path)
+            + QStringLiteral(": it is not a regular file"));
 }
 
 QString windowsDirectory()

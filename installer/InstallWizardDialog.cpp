@@ -3,6 +3,7 @@
 #include "installer/InstallApplication.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 InstallWizardDialog::InstallWizardDialog(InstallApplication* application, const QString& title,
@@ -40,12 +41,23 @@ InstallTextDialog::InstallTextDialog(InstallApplication* application, const QStr
     const QString& backText, const QString& nextText, const QString& cancelText)
     : InstallWizardDialog(
         application, title, subtitle, buttonFlags, helpText, backText, nextText, cancelText)
-    , label(new QLabel(InstallApplication::expandMacros(text), this))
+    , area(new QScrollArea(this))
 {
+    // A text longer than the page (a result page's remarks, with the paths and commands
+    // they quote) scrolls rather than being cut at the page's foot.
+    area->setObjectName(QStringLiteral("text-area"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    label = new QLabel(InstallApplication::expandMacros(text), content);
     label->setObjectName(QStringLiteral("text"));
     label->setWordWrap(true);
-    pageLayout->addWidget(label);
-    pageLayout->addStretch();
+    column->addWidget(label);
+    column->addStretch();
+    area->setWidget(content);
+    pageLayout->addWidget(area);
 }
 
 void InstallTextDialog::setText(const QString& text)

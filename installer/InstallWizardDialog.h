@@ -5,6 +5,7 @@
 
 class InstallApplication;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 // The base of every wizard page: the texts the frame shows in its header and on its
@@ -66,6 +67,11 @@ public:
     void setText(const QString& text);
     QString text() const;
 
+protected:
+    // The text's area, which scrolls when the text is longer than the page.
+    QScrollArea* textArea() const { return area; }
+
 private:
-    QLabel* label;
+    QScrollArea* area;
+    QLabel* label = nullptr;
 };

@@ -112,11 +112,11 @@ bool isServiceRunning(const QString& serviceName)
 
 QString serviceBinaryPath(const QString& serviceName)
 {
-    QByteArray bytes;
-    if (!readOwnFile(kernelServiceRuleFile(serviceName), &bytes))
+    QByteArray text;
+    if (!readOwnRecord(kernelServiceRuleFile(serviceName), &text))
         return QString();
-    for (const QByteArray& text : bytes.split('\n')) {
-        const QString line = QString::fromUtf8(text).trimmed();
+    for (const QByteArray& raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(binaryLinePrefix))
             return line.mid(binaryLinePrefix.size()).trimmed();
     }

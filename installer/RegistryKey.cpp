@@ -1,5 +1,7 @@
 #include "installer/RegistryKey.h"
 
+#include "installer/InstallUtils.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -35,6 +37,8 @@ RegistryKey::~RegistryKey() = default;
 
 RegistryKey RegistryKey::softwareKey()
 {
+    // The store is read as a whole when it is opened; a FIFO there would hold the installer.
+    refuseIrregularFile(storeFileName(), true);
     RegistryKey key;
     key.store = std::make_shared<QSettings>(storeFileName(), QSettings::IniFormat);
     key.valid = true;

@@ -150,10 +150,10 @@ void removeDesktopLauncher(const QString& program, bool allUsers)
     const QDir entries(programsFolder(allUsers));
     const QByteArray named = "Exec=" + desktopExecArgument(launcher).toUtf8();
     for (const QString& entry : entries.entryList({ QStringLiteral("*.desktop") }, QDir::Files)) {
-        QByteArray bytes;
-        if (!readOwnFile(entries.filePath(entry), &bytes))
+        QByteArray text;
+        if (!readOwnFile(entries.filePath(entry), &text))
             continue;
-        for (const QByteArray& line : bytes.split('\n'))
+        for (const QByteArray& line : text.split('\n'))
             if (line == named || line.startsWith(named + ' '))
                 return;
     }

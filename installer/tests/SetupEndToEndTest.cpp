@@ -565,8 +565,16 @@ TEST_P(RealTree, InstallsTheBuildTreeAndRemovesItAgain)
                   QStringLiteral("filetype"), project }),
         type);
     // The home is as it was, file by file: no settings key, empty section, MIME database or
-    // folder of ours is left.
-    EXPECT_EQ(homeFiles(home), homeBefore);
+    // folder of ours is left. The list of the applications' types the installation made
+    // stays while it lists the other editor's, and names none of ours.
+    auto homeAfter = homeFiles(home);
+    const QString typeList = QStringLiteral("/.local/share/applications/mimeinfo.cache");
+    if (!homeBefore.count(typeList) && homeAfter.count(typeList)) {
+        EXPECT_TRUE(homeAfter[typeList].contains("=zz-editor.desktop;"));
+        EXPECT_FALSE(homeAfter[typeList].contains(ourEntry.toUtf8()));
+        homeAfter.erase(typeList);
+    }
+    EXPECT_EQ(homeAfter, homeBefore);
     EXPECT_EQ(withoutSharedFolders(foldersBelow(home)), withoutSharedFolders(homeFoldersBefore));
     // Nor is the installer's socket or lock.
     EXPECT_TRUE(QDir(sandbox.path(QStringLiteral("run"))).isEmpty())
@@ -598,7 +606,11 @@ TEST(UserInstallation, ATakenLauncherPlaceIsSaidWithTheCommandThatOpensTheIde)
     const QByteArray other = "#!/bin/sh\necho another program\n";
     writeFile(launcher, other);
     sandbox.handOver();
-    const SetupRun install = sandbox.run(installScript(prefix));
+    // Every page the installation shows, the last with its long notice, shows its whole text.
+    const SetupRun install
+        = sandbox.run(QStringLiteral("1 fit\n1 next\n18 fit\n18 accept\n18 next\n2 dest ") + prefix
+            + QStringLiteral("\n2 fit\n2 next\n3 fit\n3 next\n4 fit\n4 next\n10 fit\n10 next\n15 "
+                             "fit\n15 next\n"));
     ASSERT_EQ(install.exitCode, 0)
         << install.lines.join(QLatin1Char('\n')).toStdString() << install.errors.toStdString();
     const QString last = install.lastPage();
@@ -614,9 +626,11 @@ TEST(UserInstallation, ATakenLauncherPlaceIsSaidWithTheCommandThatOpensTheIde)
                                              "full path. To open Halvex for MSP430 from a shell")))
         << last.toStdString();
     EXPECT_FALSE(last.contains(QStringLiteral("$("))) << last.toStdString();
+    EXPECT_EQ(install.starting(QStringLiteral("unfit")), QStringList());
     EXPECT_EQ(readFile(launcher), other);
-    const SetupRun removal
-        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    const SetupRun removal = sandbox.run(QStringLiteral("11 fit\n11 next\n15 fit\n15 next\n"), {},
+        sandbox.root, sandbox.uninstallProgram());
+    EXPECT_EQ(removal.starting(QStringLiteral("unfit")), QStringList());
     EXPECT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(readFile(launcher), other);
 }
@@ -642,27 +656,27 @@ TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
     const QStringList foldersBefore = foldersBelow(home);
     ASSERT_EQ(sandbox.run(installScript(prefix)).exitCode, 0);
 
-    const auto start = [&](const QStringList& command,
-                           const std::map<QString, QString>& changes = {}) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = sandbox.environment();
-        for (const auto& [name, value] : changes)
-            if (value.isEmpty())
-                env.remove(name);
-            else
-                env.insert(name, value);
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->setWorkingDirectory(sandbox.root);
-        if (plainUser)
-            process->start(QStringLiteral("setpriv"),
-                QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                    QStringLiteral("--clear-groups") }
-                    + command);
-        else
-            process->start(command.first(), command.mid(1));
-        return process;
-    };
+    const auto start
+        = [&](const QStringList& command, const std::map<QString, QString>& changes = {}) {
+              auto process = std::make_unique<QProcess>();
+              QProcessEnvironment env = sandbox.environment();
+              for (const auto& [name, value] : changes)
+                  if (value.isEmpty())
+                      env.remove(name);
+                  else
+                      env.insert(name, value);
+              process->setProcessEnvironment(env);
+              process->setProcessChannelMode(QProcess::MergedChannels);
+              process->setWorkingDirectory(sandbox.root);
+              if (plainUser)
+                  process->start(QStringLiteral("setpriv"),
+                      QStringList { QStringLiteral("--reuid=65534"),
+                          QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups") }
+                          + command);
+              else
+                  process->start(command.first(), command.mid(1));
+              return process;
+          };
 
     // The entry's Exec line, as the menu runs it: the IDE starts and keeps running. The
     // prefix holds blanks, so the line names the IDE's launcher, a link to the program.
@@ -817,26 +831,34 @@ protected:
     QString prefix;
 };
 
-TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
+// The prefix is a small disk of its own, in a mount namespace that ends with the run: the
+// installer's own program does not fit. What is left is listed before the disk goes.
+SetupRun installOnAFullDisk(const Sandbox& staged, const QString& source, const QString& prefix,
+    const QString& answers, const QString& listing)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a disk of its own needs root";
-    ORV_REQUIRE_PROGRAM("unshare");
-    // The prefix is a small disk of its own, in a mount namespace that ends with the run:
-    // the installer's own program does not fit. What is left is listed before the disk goes.
-    const Sandbox staged;
     const QString disk = staged.onDisk(prefix);
     QDir().mkpath(disk);
-    const QString listing = staged.path(QStringLiteral("left.txt"));
-    const QString script = QStringLiteral("answer &Yes\n1 next\n18 accept\n18 next\n2 dest ")
-        + prefix + QStringLiteral("\n2 next\n3 next\n4 next\n10 next\n16 next\n");
-    const SetupRun run = staged.run(script,
+    const QString script = answers + QStringLiteral("1 next\n18 accept\n18 next\n2 dest ") + prefix
+        + QStringLiteral("\n2 next\n3 next\n4 next\n10 next\n16 next\n");
+    return staged.run(script,
         { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
             QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$1\" || exit 9; \"$2\"; s=$?; "
                            "find \"$1\" -mindepth 1 > \"$3\"; exit $s"),
             QStringLiteral("sh"), disk, QStringLiteral(ORV_SETUP_DRIVER), listing },
         source, QStringLiteral("unshare"));
-    ASSERT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString()
+}
+
+TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a disk of its own needs root";
+    ORV_REQUIRE_PROGRAM("unshare");
+    const Sandbox staged;
+    const QString listing = staged.path(QStringLiteral("left.txt"));
+    const SetupRun run
+        = installOnAFullDisk(staged, source, prefix, QStringLiteral("answer &Yes\n"), listing);
+    // Ended at the failure's question: the installation failed, and the shell sees it.
+    ASSERT_EQ(run.exitCode, 1) << run.lines.join(QLatin1Char('\n')).toStdString()
                                << run.errors.toStdString();
     const QStringList dialogs = run.starting(QStringLiteral("dialog"));
     ASSERT_EQ(dialogs.size(), 1) << run.lines.join(QLatin1Char('\n')).toStdString();
@@ -852,6 +874,40 @@ TEST_F(SmallTree, AFullDiskEndsTheInstallationAndLeavesNothingBehind)
     EXPECT_FALSE(last.contains(QStringLiteral("cancelled"))) << last.toStdString();
     EXPECT_EQ(readFile(listing), QByteArray()) << readFile(listing).toStdString();
     EXPECT_FALSE(QFileInfo::exists(staged.configHome() + QStringLiteral("/Software.ini")));
+    EXPECT_EQ(run.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 0") });
+}
+
+// Going on past each failed component does not make the installation complete: its last
+// page names every component that failed, and it ends with status 1.
+TEST_F(SmallTree, AFullDiskTheUserGoesOnPastEndsOnTheFailedComponents)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a disk of its own needs root";
+    ORV_REQUIRE_PROGRAM("unshare");
+    // Wider than the disk: the program of the binaries does not fit either.
+    QByteArray wide(2 * 1024 * 1024, 'x');
+    writeFile(source + QStringLiteral("/bin/orvane"), wide);
+    sandbox.handOver();
+    const Sandbox staged;
+    const SetupRun run = installOnAFullDisk(staged, source, prefix,
+        QStringLiteral("answer &No\nanswer &No\nanswer &No\nanswer &No\n"),
+        staged.path(QStringLiteral("left.txt")));
+    EXPECT_EQ(run.exitCode, 1) << run.lines.join(QLatin1Char('\n')).toStdString()
+                               << run.errors.toStdString();
+    const QStringList dialogs = run.starting(QStringLiteral("dialog"));
+    ASSERT_GE(dialogs.size(), 2) << run.lines.join(QLatin1Char('\n')).toStdString();
+    const QString last = run.lastPage();
+    EXPECT_TRUE(last.startsWith(
+        QStringLiteral("Installation Failed|Halvex for MSP430 1.4 has not been installed.<p>")))
+        << last.toStdString();
+    for (const char* component : { "Installer", "Binary Files" })
+        EXPECT_TRUE(last.contains(QStringLiteral("The installation of the ")
+            + QLatin1String(component) + QStringLiteral(" component has failed: ")))
+            << component << "\n"
+            << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("No space left on device"))) << last.toStdString();
+    EXPECT_FALSE(
+        run.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Installation Complete")));
     EXPECT_EQ(run.starting(QStringLiteral("status")), QStringList { QStringLiteral("status 0") });
 }
 
@@ -959,7 +1015,8 @@ TEST_F(SmallTree, TheHandOverRunsAFreshPrivateCopyAndNothingFromTheTemporaryFold
         (QStringList { QStringLiteral("arg ") + self,
             QStringLiteral("arg ") + prefix + QStringLiteral("/bin/Uninstall"),
             QStringLiteral("arg ") + prefix + QStringLiteral("/bin/KVxUnInstall"),
-            QStringLiteral("end") }));
+            QStringLiteral("arg ") + prefix + QStringLiteral("/bin"),
+            QStringLiteral("arg ") + prefix, QStringLiteral("end") }));
     // The stand-in removes nothing: the installer's own files wait for it.
     EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/Uninstall")));
     EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/bin/has")));
@@ -1019,7 +1076,8 @@ TEST(Setup, MaintenanceWithNothingToFindEndsWithAnError)
     Sandbox sandbox;
     const SetupRun run
         = sandbox.run(QStringLiteral("choose\nanswer &OK\n"), { QStringLiteral("-remove") });
-    EXPECT_EQ(run.exitCode, 0);
+    // The removal could not start: the shell sees a failure.
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.starting(QStringLiteral("choose")),
         QStringList { QStringLiteral("choose Please locate Halvex for MSP430 folder.|") });
     EXPECT_EQ(run.starting(QStringLiteral("dialog")),
@@ -1056,12 +1114,15 @@ TEST(Setup, ASecondStartBringsTheFirstToTheFront)
     first.waitForFinished();
 }
 
+// The uninstaller takes the files it is given and then the folders it is given that are
+// empty by then; a folder it is not given stays, also when its files went.
 TEST(Uninstaller, RemovesTheFilesAndTheFoldersTheyLeaveEmpty)
 {
     const QString folder = makeTestFolder(QStringLiteral("uninstall"));
     const QString bin = folder + QStringLiteral("/prefix/bin");
     writeFile(bin + QStringLiteral("/Uninstall"), "setup");
     writeFile(bin + QStringLiteral("/KVxUnInstall"), "uninstaller");
+    writeFile(folder + QStringLiteral("/users/own/Uninstall"), "setup");
     writeFile(folder + QStringLiteral("/kept/Uninstall"), "setup");
     writeFile(folder + QStringLiteral("/kept/other"), "other");
     const QString handOver = folder + QStringLiteral("/KVxUnInstall-abc123");
@@ -1072,10 +1133,14 @@ TEST(Uninstaller, RemovesTheFilesAndTheFoldersTheyLeaveEmpty)
     run.setWorkingDirectory(handOver);
     run.start(copy,
         { bin + QStringLiteral("/Uninstall"), bin + QStringLiteral("/KVxUnInstall"),
-            folder + QStringLiteral("/kept/Uninstall"), folder + QStringLiteral("/missing") });
+            folder + QStringLiteral("/kept/Uninstall"), folder + QStringLiteral("/missing"),
+            folder + QStringLiteral("/users/own/Uninstall"), bin,
+            folder + QStringLiteral("/prefix"), folder + QStringLiteral("/kept") });
     ASSERT_TRUE(run.waitForFinished(30000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/prefix")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/users/own/Uninstall")));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/users/own")).isDir());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/kept/Uninstall")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/kept/other")));
     EXPECT_FALSE(QFileInfo::exists(handOver));
@@ -1153,6 +1218,184 @@ TEST_F(SmallTree, TheRemovalKeepsTheFoldersThatWereThereOrHoldOthersFiles)
     EXPECT_TRUE(QFileInfo(applications + QStringLiteral("/zz-other.desktop")).isFile());
     EXPECT_FALSE(QFileInfo::exists(applications + QLatin1Char('/') + ourEntry));
 }
+
+// What the record of the installation names but the installation does not make there stays
+// as it was, and the last page names it: another folder's type cache, the user's own empty
+// folder, a folder reached through a link. The cache the installation made stays too once
+// it lists another program's types.
+TEST_F(SmallTree, TheRemovalLeavesWhatItsRecordNamesButTheInstallationDidNotMake)
+{
+    ORV_REQUIRE_PROGRAM("update-desktop-database");
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const QByteArray otherTypes = "[MIME Cache]\ntext/x-other=zz-other.desktop;\n";
+    const QString otherCache
+        = sandbox.path(QStringLiteral("elsewhere/applications/mimeinfo.cache"));
+    writeFile(otherCache, otherTypes);
+    const QString ownEmpty = home + QStringLiteral("/Projects");
+    ASSERT_TRUE(QDir().mkpath(ownEmpty));
+    const QString target = sandbox.path(QStringLiteral("elsewhere/empty"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    sandbox.handOver();
+    ASSERT_EQ(install().exitCode, 0);
+
+    // A folder within one the installation writes, but through a link.
+    const QString types = sandbox.dataHome() + QStringLiteral("/mime");
+    ASSERT_TRUE(QFileInfo(types).isDir());
+    ASSERT_TRUE(
+        QFile::link(sandbox.path(QStringLiteral("elsewhere")), types + QStringLiteral("/linked")));
+    const QString throughLink = types + QStringLiteral("/linked/empty");
+    const QString applications = sandbox.dataHome() + QStringLiteral("/applications");
+    writeFile(applications + QStringLiteral("/zz-other.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
+        "MimeType=text/x-other;\n");
+    const QString record = prefix + QStringLiteral("/bin/IMade.txt");
+    ASSERT_TRUE(QFileInfo(record).isFile());
+    QByteArray text = readFile(record);
+    ASSERT_TRUE(text.contains(("file " + applications + "/mimeinfo.cache\n").toUtf8()))
+        << text.toStdString();
+    for (const QString& entry : { QStringLiteral("file ") + otherCache,
+             QStringLiteral("folder ") + ownEmpty, QStringLiteral("folder ") + throughLink })
+        text += entry.toUtf8() + '\n';
+    writeFile(record, text);
+    sandbox.handOver();
+
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    ASSERT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
+    const QString last = removal.lastPage();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Uninstall Complete|"))) << last.toStdString();
+    EXPECT_EQ(readFile(otherCache), otherTypes);
+    EXPECT_TRUE(QFileInfo(ownEmpty).isDir());
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    for (const QString& left : { otherCache, ownEmpty, throughLink })
+        EXPECT_TRUE(last.contains(QStringLiteral("<br>") + left)) << left.toStdString() << "\n"
+                                                                  << last.toStdString();
+    EXPECT_TRUE(
+        readFile(applications + QStringLiteral("/mimeinfo.cache")).contains("text/x-other"));
+    EXPECT_FALSE(QFileInfo::exists(applications + QLatin1Char('/') + ourEntry));
+}
+
+// In a home without a settings folder, the installation makes it and records it, and its
+// removal takes it away again.
+TEST_F(SmallTree, AFreshHomesSettingsFolderGoesWithTheRemoval)
+{
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const QString settings = home + QStringLiteral("/.config");
+    ASSERT_TRUE(QDir(settings).removeRecursively());
+    const QStringList foldersBefore = foldersBelow(home);
+    ASSERT_EQ(install().exitCode, 0);
+    ASSERT_TRUE(QFileInfo(settings).isDir());
+    EXPECT_TRUE(readFile(prefix + QStringLiteral("/bin/IMade.txt"))
+                    .contains(("\nfolder " + settings + "\n").toUtf8()));
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    ASSERT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(settings));
+    EXPECT_EQ(withoutSharedFolders(foldersBelow(home)), withoutSharedFolders(foldersBefore));
+}
+
+// A record of what the installation made that is not a file of its own (a FIFO, which
+// would hold the removal for good, or a link, which would make it read elsewhere) stops the
+// removal before it removes anything, and its last page says why.
+TEST_F(SmallTree, ARecordThatIsNoFileOfItsOwnStopsTheRemovalBeforeItRemovesAnything)
+{
+    for (const bool fifo : { true, false }) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+        ASSERT_EQ(install().exitCode, 0);
+        // A second installation over the first makes nothing new and leaves no record.
+        const QString record = prefix + QStringLiteral("/bin/IMade.txt");
+        QFile::remove(record);
+        ASSERT_FALSE(QFileInfo::exists(record));
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0644), 0);
+        } else {
+            const QString elsewhere = sandbox.path(QStringLiteral("elsewhere.txt"));
+            writeFile(
+                elsewhere, ("folder " + sandbox.path(QStringLiteral("home")) + "\n").toUtf8());
+            ASSERT_TRUE(QFile::link(elsewhere, record));
+        }
+        sandbox.handOver();
+        const SetupRun removal = sandbox.run(
+            QStringLiteral("11 next\n16 next\n"), {}, sandbox.root, sandbox.uninstallProgram());
+        EXPECT_EQ(removal.exitCode, 1);
+        const QString last = removal.lastPage();
+        EXPECT_TRUE(last.startsWith(QStringLiteral("Uninstall Failed|")))
+            << removal.lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(last.contains(record
+            + QStringLiteral(", cannot be read (it is not a regular "
+                             "file), so nothing has been removed.")))
+            << last.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/has")));
+        EXPECT_TRUE(
+            QFileInfo::exists(sandbox.dataHome() + QStringLiteral("/applications/") + ourEntry));
+        QFile::remove(record);
+    }
+}
+
+// A source file that is a FIFO does not hold the installation: the component it belongs to
+// fails, naming it, and the installation ends with status 1.
+TEST_F(SmallTree, ASourceThatIsAFifoFailsItsComponentInsteadOfHoldingTheInstallation)
+{
+    const QString uninstaller = source + QStringLiteral("/libexec/KVxUnInstall");
+    ASSERT_TRUE(QFile::remove(uninstaller));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(uninstaller).constData(), 0644), 0);
+    sandbox.handOver();
+    const SetupRun run = sandbox.run(QStringLiteral("answer &Yes\n")
+            + installScript(prefix).replace(QStringLiteral("15 next"), QStringLiteral("16 next")),
+        {}, source);
+    EXPECT_EQ(run.exitCode, 1) << run.lines.join(QLatin1Char('\n')).toStdString();
+    const QString last = run.lastPage();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Installation Failed|"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("Cannot copy file ") + uninstaller))
+        << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("(not a regular file)"))) << last.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/bin/has")));
+}
+
+// A file the installer finds by itself that a FIFO has taken the place of: the removal does
+// not wait on it, and says which file stood in its way.
+struct FoundFile {
+    const char* name;
+    // Below the sandbox.
+    const char* path;
+    const char* answers;
+    // The page the removal ends on, if it gets so far.
+    int last;
+    int exitCode;
+    // On the last page or in the error the removal ends with.
+    const char* said;
+};
+
+class SmallTreeWithAFifo : public SmallTree, public testing::WithParamInterface<FoundFile> { };
+
+TEST_P(SmallTreeWithAFifo, TheRemovalDoesNotWaitOnItAndNamesIt)
+{
+    ASSERT_EQ(install().exitCode, 0);
+    const QString path
+        = QString::fromLatin1(GetParam().path).replace(QStringLiteral("PREFIX"), prefix);
+    const QString file = path.startsWith(QLatin1Char('/')) ? path : sandbox.path(path);
+    QFile::remove(file);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0) << file.toStdString();
+    sandbox.handOver();
+    const SetupRun removal = sandbox.run(QString::fromLatin1(GetParam().answers)
+            + QStringLiteral("11 next\n%1 next\n").arg(GetParam().last),
+        {}, sandbox.root, sandbox.uninstallProgram());
+    const QString all = removal.lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(removal.exitCode, GetParam().exitCode) << all.toStdString();
+    EXPECT_TRUE(all.contains(file + QString::fromLatin1(GetParam().said))) << all.toStdString();
+    QFile::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(FoundFiles, SmallTreeWithAFifo,
+    testing::Values(FoundFile { "InstallationRecord", "PREFIX/bin/IConf.xml", "", 15, 0,
+                        " could not be read (it is not a regular file)" },
+        FoundFile { "SettingsStore", "home/.config/Software.ini", "answer &OK\n", 0, 1,
+            ": it is not a regular file" },
+        FoundFile { "UninstallEntry", "PREFIX/Uninstall.ini", "answer &OK\n", 0, 1,
+            ": it is not a regular file" },
+        FoundFile { "DefaultApplications", "home/.config/mimeapps.list", "answer &No\n", 16, 1,
+            ": it is not a regular file" }),
+    [](const testing::TestParamInfo<FoundFile>& info) { return std::string(info.param.name); });
 
 // The menu's entry that removes the installation is shown with the program's icon among
 // the development programs.

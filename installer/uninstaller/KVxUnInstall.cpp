@@ -1,5 +1,7 @@
 // The uninstaller the installer hands over to after a removal: it removes the installer's
-// own files, named by its arguments, and the folders they leave empty. The installer
+// own files and then the folders, each named by its arguments, that are empty by then, in
+// the order given; no other folder, so a folder the installation did not make stays. The
+// installer
 // starts it from a copy in a private folder of the temporary folder, which it removes
 // with the copy once it is done.
 #include "installer/uninstaller/UninstallerMarker.h"
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,35 +26,30 @@ bool isEmptyFolder(const fs::path& folder)
     return fs::is_directory(folder, error) && fs::is_empty(folder, error) && !error;
 }
 
-// Removes the folder and each folder above it while it is empty.
-void removeEmptyFolders(fs::path folder)
-{
-    std::error_code error;
-    while (!folder.empty() && folder != folder.root_path() && isEmptyFolder(folder)) {
-        if (!fs::remove(folder, error))
-            return;
-        folder = folder.parent_path();
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     int status = 0;
+    std::vector<fs::path> folders;
     for (int i = 1; i < argc; ++i) {
         const fs::path file = fs::absolute(argv[i]);
         std::error_code error;
         const fs::file_status what = fs::symlink_status(file, error);
-        if (fs::is_directory(what))
+        if (fs::is_directory(what)) {
+            folders.push_back(file);
             continue;
+        }
         if (fs::exists(what) && !fs::remove(file, error)) {
             std::fprintf(stderr, "KVxUnInstall: cannot remove %s: %s\n", file.c_str(),
                 error.message().c_str());
             status = 1;
-            continue;
         }
-        removeEmptyFolders(file.parent_path());
+    }
+    for (const fs::path& folder : folders) {
+        std::error_code error;
+        if (isEmptyFolder(folder))
+            fs::remove(folder, error);
     }
     // The copy the installer made for the hand-over goes with its folder.
     std::error_code error;

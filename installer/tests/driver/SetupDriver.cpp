@@ -3,12 +3,15 @@
 //   PAGE next|back|cancel|help|accept|refuse|wait   a button or licence answer, once PAGE shows
 //   PAGE dest PATH | PAGE folder TEXT            types into the destination or program folder
 //   PAGE mode N | PAGE check ROW                 picks an installation type, toggles a row
+//   PAGE fit                                     says each label of the wizard that does not
+//                                                show its whole text
 //   answer LABEL                                 the next question is answered with LABEL
 //   choose [PATH]                                the next folder chooser answers PATH (or
 //                                                is cancelled)
 // Everything the installer shows goes to standard output, one line each: "page ID TITLE|
 // TEXT", "dialog HEADING|TEXT|ANSWER", "choose CAPTION|ANSWER", "activated" when a second
-// start asked for the window, "status N" when the installer ends.
+// start asked for the window, "status N" when the installer ends, "unfit ID NAME|TEXT" for a
+// label that a fit step finds cut.
 #include "installer/InstallApplication.h"
 #include "installer/InstallDialogs.h"
 #include "installer/InstallPages.h"
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -92,6 +96,37 @@ QString answerChooser(const InstallFileRequest& request)
     return answer;
 }
 
+// Whether the label shows its whole text: a wrapped one is as high as its text needs at
+// its width, one that does not wrap as wide as its text, and neither reaches past a widget
+// it lies in, up to the wizard, unless that widget scrolls.
+bool showsItsWholeText(const QLabel* label, const QWidget* wizard)
+{
+    const bool big = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                       : label->width() >= label->sizeHint().width();
+    if (!big)
+        return false;
+    QRect area = label->rect();
+    for (const QWidget* widget = label; widget != wizard && widget->parentWidget();
+         widget = widget->parentWidget()) {
+        const QWidget* parent = widget->parentWidget();
+        area.translate(widget->pos());
+        if (const auto* scroll = qobject_cast<const QScrollArea*>(parent->parentWidget());
+            scroll && scroll->viewport() == parent)
+            return true;
+        if (!parent->rect().contains(area))
+            return false;
+    }
+    return true;
+}
+
+void sayUnfitLabels(InstallWizard* wizard, int page)
+{
+    for (const QLabel* label : wizard->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty() && !showsItsWholeText(label, wizard))
+            say(QStringLiteral("unfit %1 ").arg(page) + label->objectName() + QLatin1Char('|')
+                + label->text());
+}
+
 bool perform(InstallApplication& application, const Step& step)
 {
     auto* wizard = static_cast<ClassicInstallWizard*>(application.wizard());
@@ -100,7 +135,9 @@ bool perform(InstallApplication& application, const Step& step)
         return false;
     if (step.action == QLatin1String("wait"))
         return false;
-    if (step.action == QLatin1String("next"))
+    if (step.action == QLatin1String("fit"))
+        sayUnfitLabels(wizard, step.page);
+    else if (step.action == QLatin1String("next"))
         wizard->nextButton()->click();
     else if (step.action == QLatin1String("back"))
         wizard->backButton()->click();
