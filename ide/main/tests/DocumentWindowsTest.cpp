@@ -8,6 +8,8 @@
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/editors/binary/BinaryEdit.h"
+#include "ide/editors/binary/BinaryEditInterface.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
@@ -52,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -610,4 +613,76 @@ TEST_F(DocumentWindows, EachSubmenuOfTheProjectMenuHasALetterOfItsOwn)
             EXPECT_EQ(it.value().size(), 1) << it.value().join(" | ").toStdString();
         }
     }
+}
+
+// In a file open in the binary editor, Ctrl+F and Edit > Find open the find dialog, which
+// finds the bytes typed in it; F3 finds them again, and the data stays as it was.
+TEST_F(DocumentWindows, TheBinaryEditorsFindOpensAndFindsTheBytes)
+{
+    ASSERT_NE(startOnExample(false), nullptr);
+    const QByteArray bytes = QByteArray::fromHex("0011414243994142430041");
+    const QString path = work.filePath(QStringLiteral("data.bin"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    auto* binary
+        = dynamic_cast<BinaryEdit*>(main->openBinaryFile(Path(path), true, Edit::Modifiable));
+    ASSERT_NE(binary, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([binary] { return binary->isVisible(); }, 10000));
+    binary->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(binary->caretAddress(), 0u);
+
+    // Each run of the dialog: the value typed into it, Find next, then Cancel.
+    QStringList dialogs;
+    std::vector<std::uint32_t> found;
+    QString typed;
+    setModalDialogRunner([&](QDialog* dialog) {
+        dialogs.append(dialog->windowTitle());
+        auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("text1"));
+        auto* next = dialog->findChild<QPushButton*>(QStringLiteral("findNext"));
+        if (!value || !next)
+            return int(QDialog::Rejected);
+        dialog->show();
+        QTest::keyClicks(value, typed);
+        QTest::mouseClick(next, Qt::LeftButton);
+        found.push_back(binary->caretAddress());
+        return int(QDialog::Rejected);
+    });
+
+    typed = QStringLiteral("414243");
+    QAction* find = command("EditFind");
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(find->isEnabled()) << "Find is offered in the binary editor";
+    QTest::keyClick(binary, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(dialogs, QStringList { QStringLiteral("Find") }) << "Ctrl+F opens the find dialog";
+    ASSERT_EQ(found, std::vector<std::uint32_t> { 2 });
+
+    QAction* findNext = command("EditFindNext");
+    ASSERT_NE(findNext, nullptr);
+    ASSERT_TRUE(findNext->isEnabled());
+    QTest::keyClick(binary, Qt::Key_F3);
+    EXPECT_EQ(binary->caretAddress(), 6u) << "F3 finds the bytes again";
+
+    typed = QStringLiteral("99");
+    QAction* entry = menuEntry("Edit", "EditFind");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled()) << "Edit > Find is offered";
+    entry->trigger();
+    EXPECT_EQ(dialogs.size(), 2);
+    EXPECT_EQ(found, (std::vector<std::uint32_t> { 2, 5 }));
+
+    EXPECT_FALSE(binary->isModified());
+    QByteArray held;
+    for (std::uint32_t at = 0; at < std::uint32_t(bytes.size()); ++at) {
+        int value = 0;
+        bool ok = false;
+        binary->data()->readByte(at, value, ok);
+        EXPECT_TRUE(ok) << at;
+        held.append(char(value));
+    }
+    EXPECT_EQ(held.toHex(), bytes.toHex()) << "nothing typed went into the data";
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
