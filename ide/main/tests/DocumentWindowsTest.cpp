@@ -27,7 +27,9 @@
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/WindowSelector.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
@@ -42,6 +44,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -473,6 +476,64 @@ TEST_F(DocumentWindows, AClickOnTheSelectedRowShowsItsProperties)
     clickExplorerRow(selected->text(0));
     ASSERT_EQ(explorer->listView()->currentItem(), selected);
     EXPECT_EQ(shownSet(), rowSet);
+}
+
+// The Properties window's chooser is drawn in its tool bar, and a click on a set's name in
+// it brings that set back after a project row has shown its own.
+TEST_F(DocumentWindows, ThePropertiesChooserIsShownAndSwitchesSets)
+{
+    ASSERT_NE(startOnExample(false), nullptr);
+    auto* properties = main->findChild<PropertiesWindow*>();
+    ASSERT_NE(properties, nullptr);
+    const auto shownSet = [properties] {
+        const PropertySet* set = properties->currentPropertySet();
+        return set ? set->name : QString();
+    };
+    if (QAction* show = command("ShowPropertiesWindow"); show && !properties->isVisible())
+        show->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([properties] { return properties->isVisible(); }, 10000));
+    const QString environment = QStringLiteral("Environment Properties");
+    auto* explorer = main->findChild<ProjectWindow*>();
+    ASSERT_NE(explorer, nullptr);
+    const QString row = QStringLiteral("Sum");
+    clickExplorerRow(row);
+    ASSERT_TRUE(QTest::qWaitFor([properties] { return properties->isVisible(); }, 10000));
+    ASSERT_NE(shownSet(), environment) << "the project row shows its own set";
+
+    QComboBox* chooser = properties->chooser();
+    ASSERT_TRUE(chooser->isVisible());
+    // Wide enough to read a set's name: at least a few characters of it.
+    EXPECT_GE(
+        chooser->width(), chooser->fontMetrics().horizontalAdvance(QStringLiteral("Environment")))
+        << "the chooser is " << chooser->width() << " pixels wide";
+    EXPECT_GT(chooser->height(), 0);
+    const int at = chooser->findText(environment);
+    ASSERT_GE(at, 0) << "the chooser lists " << environment.toStdString();
+
+    // A click on the chooser's arrow opens its list.
+    QStyleOptionComboBox option;
+    option.initFrom(chooser);
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = chooser->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, chooser);
+    QTest::mouseClick(
+        chooser, Qt::LeftButton, {}, arrow.isValid() ? arrow.center() : chooser->rect().center());
+    QAbstractItemView* list = chooser->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000))
+        << "a click opens the chooser's list";
+    const QModelIndex entry = chooser->model()->index(at, chooser->modelColumn());
+    list->scrollTo(entry);
+    const QPoint on = list->visualRect(entry).center();
+    QTest::mouseMove(list->viewport(), on);
+    // A release too soon after the opening is not taken for a choice: the user clicks again.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (list->isVisible())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, on);
+        return !list->isVisible();
+    }));
+    EXPECT_EQ(shownSet(), environment);
+    EXPECT_EQ(chooser->currentText(), environment);
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
 
 // In the device's memory map, opened from the project's menu, a click on the name or the
