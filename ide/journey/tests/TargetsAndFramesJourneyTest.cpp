@@ -5,8 +5,10 @@
 #include "JourneySupport.h"
 
 #include "ide/debugwindows/CallStackWindow.h"
+#include "ide/debugwindows/JavaScriptConsoleWindow.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyListView.h"
+#include "ide/widgets/ConsoleWidget.h"
 #include "ide/widgets/VindleListView.h"
 
 #include <QComboBox>
@@ -274,3 +276,74 @@ TEST_F(Frames, ADoubleClickOnAFrameOfTheCallStackSelectsItAsFrameUpAndDownDo)
 }
 
 } // namespace
+
+// Debug.evaluate typed into the JavaScript console reads the registers of the frame the
+// user selected, as Quick Watch does.
+TEST_F(Frames, DebugEvaluateInTheJavaScriptConsoleReadsTheSelectedFramesRegisters)
+{
+    QFile source(work.filePath(QStringLiteral("sum.s")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    source.write(callChain);
+    source.close();
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(buildWithF7());
+    ASSERT_NO_FATAL_FAILURE(connectSimulator());
+    pressEnabled("DebugStartActive", QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(waitState(VindleWindow::Stopped, 30000)) << otherQuestions.join('\n').toStdString();
+    auto* editor = qobject_cast<VindleCodeEdit*>(
+        main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
+    ASSERT_NE(editor, nullptr);
+    const int stop = lineOf(editor, QStringLiteral("stop here"));
+    ASSERT_GT(stop, 0);
+    editor->goToPosition(stop, 0);
+    editor->ensureCaretVisible();
+    const QPoint margin(editor->contentsRect().left() + 5,
+        editor->contentsRect().top() + (stop - editor->topLine()) * editor->lineHeight()
+            + editor->lineHeight() / 2);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, margin);
+    pressEnabled("DebugGo", QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return main->ideState() == VindleWindow::Stopped
+                && editor->executionPointLine() == stop;
+        },
+        10000));
+    ASSERT_EQ(theDebugger->frameCount(), 3);
+
+    pressEnabled("ShowJavaScriptConsoleWindow", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J));
+    auto* window = main->findChild<JavaScriptConsoleWindow*>();
+    ASSERT_NE(window, nullptr);
+    ConsoleWidget* console = window->consoleWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console->isVisible(); }));
+    console->setFocus(Qt::MouseFocusReason);
+    // Types the text and Return into the console; the line it prints.
+    const auto typed = [&](const QString& text) {
+        QTest::keyClicks(console, text);
+        QTest::keyClick(console, Qt::Key_Return);
+        const int last = console->lineCount() - 1;
+        EXPECT_EQ(console->text(last), QStringLiteral(">"));
+        return last > 0 ? console->text(last - 1) : QString();
+    };
+    const auto number = [](uint32_t value) { return QString::number(value); };
+
+    FrameContext* inner = main->currentContext();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(inner->registers, nullptr);
+    EXPECT_EQ(typed(QStringLiteral("Debug.evaluate(\"r5\")")), number(0x5555));
+    EXPECT_EQ(typed(QStringLiteral("Debug.evaluate(\"r4\")")), number(7));
+    const QString innerPc = typed(QStringLiteral("Debug.evaluate(\"PC\")"));
+    EXPECT_EQ(innerPc, number(inner->registers->pc()));
+
+    // Frame Up: the caller's frame, whose PC is after its call.
+    editor->setFocus(Qt::MouseFocusReason);
+    pressEnabled("DebugFrameUp",
+        QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_Up)));
+    FrameContext* outer = main->currentContext();
+    ASSERT_NE(outer, inner);
+    ASSERT_NE(outer, nullptr);
+    console->setFocus(Qt::MouseFocusReason);
+    const QString outerPc = typed(QStringLiteral("Debug.evaluate(\"PC\")"));
+    EXPECT_EQ(outerPc, number(outer->registers->pc()));
+    EXPECT_NE(outerPc, innerPc);
+}
+
