@@ -6,15 +6,19 @@
 
 #include "ide/debugwindows/CallStackWindow.h"
 #include "ide/debugwindows/JavaScriptConsoleWindow.h"
+#include "ide/debugwindows/WatchWindow.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyListView.h"
 #include "ide/widgets/ConsoleWidget.h"
 #include "ide/widgets/VindleListView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
+
+#include <iterator>
 
 namespace {
 
@@ -347,3 +351,69 @@ TEST_F(Frames, DebugEvaluateInTheJavaScriptConsoleReadsTheSelectedFramesRegister
     EXPECT_NE(outerPc, innerPc);
 }
 
+// At each stop of F11 through the assembly program, the Autos window lists the names and
+// registers of the line, never its mnemonic or a directive.
+TEST_F(Frames, TheAutosOfAnAssemblyLineAreItsOperandsAndNotItsMnemonic)
+{
+    QFile source(work.filePath(QStringLiteral("sum.s")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    source.write(callChain);
+    source.close();
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(buildWithF7());
+    ASSERT_NO_FATAL_FAILURE(connectSimulator());
+    pressEnabled("DebugStartActive", QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(waitState(VindleWindow::Stopped, 30000)) << otherQuestions.join('\n').toStdString();
+    auto* editor = qobject_cast<VindleCodeEdit*>(
+        main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
+    ASSERT_NE(editor, nullptr);
+
+    pressEnabled("ShowAutosWindow", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
+    auto* autos = qobject_cast<AutosWindow*>(findGuiObject(QStringLiteral("AutosWindow")));
+    ASSERT_NE(autos, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autos->isVisible(); }));
+    const auto rows = [autos] {
+        QStringList names;
+        QTreeWidget* view = autos->variableView();
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+            names.append(view->topLevelItem(i)->text(0));
+        names.sort();
+        return names;
+    };
+    // Each stop's line, the names it shows and the words of the language it leaves out.
+    struct Stop {
+        const char* line;
+        QStringList names;
+        QStringList words;
+    };
+    const Stop stops[] = {
+        { "mov.w #0x0A00, sp", { "sp" }, { "mov", "mov.w", "w" } },
+        { "call #outer", { "outer" }, { "call" } },
+        { "push.w r4", { "r4" }, { "push", "push.w", "w" } },
+        { "mov.w #7, r4", { "r4" }, { "mov", "mov.w", "w" } },
+        { "call #inner", { "inner" }, { "call" } },
+        { "mov.w #0x5555, r5", { "r5" }, { "mov", "mov.w", "w" } },
+    };
+    for (size_t i = 0; i < std::size(stops); ++i) {
+        const Stop& stop = stops[i];
+        SCOPED_TRACE(stop.line);
+        if (i > 0) {
+            editor->setFocus(Qt::MouseFocusReason);
+            pressEnabled("DebugStepInto", QKeySequence(Qt::Key_F11));
+            ASSERT_TRUE(waitState(VindleWindow::Stopped, 10000));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const int line = editor->executionPointLine();
+            return line >= 0 && editor->buffer().lineText(line).contains(QLatin1String(stop.line));
+        })) << "stopped at line "
+            << editor->executionPointLine();
+        QApplication::processEvents();
+        const QStringList shown = rows();
+        for (const QString& name : stop.names)
+            EXPECT_TRUE(shown.contains(name))
+                << name.toStdString() << " in " << shown.join(u' ').toStdString();
+        for (const QString& word : stop.words)
+            EXPECT_FALSE(shown.contains(word))
+                << word.toStdString() << " in " << shown.join(u' ').toStdString();
+    }
+}
