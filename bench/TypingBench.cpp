@@ -354,6 +354,18 @@ BENCHMARK(TypingInTheMainWindow)
 // down, which should cost what it costs in a short file.
 constexpr int middleReturns = 100;
 
+// A C file of that many lines that repeat four lines, so that the lines painted around the
+// middle are the same whatever the length.
+QByteArray sameLinesOfC(int count)
+{
+    static const char* const lines[] = { "// a comment\n", "static int value = 0x10;\n",
+        "    if (a > 3) return b[a] + \"text\"[1]; // note\n", "}\n" };
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += lines[i % 4];
+    return text;
+}
+
 // The main window with a file of that many lines open and the caret on its middle line.
 struct MiddleOfAFile {
     QTemporaryDir folder;
@@ -367,7 +379,7 @@ struct MiddleOfAFile {
     {
         const QString path = folder.path() + QStringLiteral("/middle.c");
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(linesOfC(count)) < 0) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(sameLinesOfC(count)) < 0) {
             error = QStringLiteral("the file could not be written");
             return;
         }
