@@ -33,6 +33,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -745,5 +746,47 @@ TEST_F(DocumentWindows, TheBinaryEditorsFindOpensAndFindsTheBytes)
         held.append(char(value));
     }
     EXPECT_EQ(held.toHex(), bytes.toHex()) << "nothing typed went into the data";
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+// A script run from its editor by Ctrl+K, J runs until Tools > Stop JavaScript, chosen while
+// it runs, stops it.
+TEST_F(DocumentWindows, StopJavaScriptStopsTheScriptThatRuns)
+{
+    ASSERT_NE(startOnExample(false), nullptr);
+    const QString path = work.filePath(QStringLiteral("spin.js"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Ten seconds of waiting, unless it is stopped.
+        file.write("for (var n = 0; n < 1000; ++n)\n    Vindle.Delay(10);\n");
+    }
+    main->editFile(Path(path));
+    auto* script = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(path)));
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([script] { return script->isVisible(); }, 10000));
+    script->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+
+    bool offered = false;
+    bool chosen = false;
+    QTimer::singleShot(300, main, [&] {
+        QAction* stop = menuEntry("Tools", "JavaScriptStopScript");
+        offered = stop && stop->isEnabled();
+        if (offered) {
+            stop->trigger();
+            chosen = true;
+        }
+    });
+    QElapsedTimer ran;
+    ran.start();
+    QTest::keySequence(
+        script, QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_K), QKeyCombination(Qt::Key_J)));
+    const qint64 milliseconds = ran.elapsed();
+    EXPECT_TRUE(offered) << "Stop JavaScript is offered while the script runs";
+    EXPECT_TRUE(chosen);
+    EXPECT_GE(milliseconds, 300) << "the script ran until it was stopped";
+    // Unstopped, its thousand waits of 10 ms take ten seconds.
+    EXPECT_LT(milliseconds, 5000) << "the script ran on after Stop JavaScript";
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
