@@ -5,6 +5,7 @@
 // All of a one-letter word (25,000 matches) as one undo step.
 
 #include "ide/editors/code/CodeEdit.h"
+#include "ide/editors/code/QCodeBuffer.h"
 #include "ide/editors/languages/CodeEditCParser.h"
 
 #include "core/EnvironmentSettings.h"
@@ -199,6 +200,25 @@ void CommentOpenedOnLine10(benchmark::State& state)
     }
 }
 BENCHMARK(CommentOpenedOnLine10)->Unit(benchmark::kMillisecond);
+
+// A Return in the middle of the text buffer alone, at 1,000 and at 100,000 lines: the lines
+// below it move down, which should cost about the same at either length.
+void ReturnInTheMiddleOfTheBuffer(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    QCodeBuffer buffer;
+    for (int n = 0; n < count; ++n)
+        buffer.appendLine(QStringLiteral("    if (a > 3) return b[a] + \"text\"[1]; // note"));
+    const QCodeBufferPosition middle { count / 2, 4 };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buffer.insert(middle, QStringLiteral("\n")));
+    state.counters["lines"] = count;
+}
+BENCHMARK(ReturnInTheMiddleOfTheBuffer)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(1000)
+    ->Unit(benchmark::kNanosecond);
 
 void PageDown(benchmark::State& state)
 {

@@ -26,11 +26,12 @@ inline void installUiDefinition(const QString& installFolder)
         installFolder + QStringLiteral("/bin/vindle.xml"));
 }
 
-// A C file of 100,000 lines of comments, declarations and statements, for the editor to colour.
-inline QByteArray hundredThousandLines()
+// A C file of that many lines of comments, declarations and statements, for the editor to
+// colour.
+inline QByteArray linesOfC(int count)
 {
     QByteArray text;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < count; ++i) {
         switch (i % 4) {
         case 0:
             text += "// block " + QByteArray::number(i) + "\n";
@@ -48,6 +49,11 @@ inline QByteArray hundredThousandLines()
         }
     }
     return text;
+}
+
+inline QByteArray hundredThousandLines()
+{
+    return linesOfC(100000);
 }
 
 // Empty settings and runtime folders for the run, so that no user's settings change what is

@@ -3,6 +3,8 @@
 // start-up builds it (its event filter, its status bar and its command state) and into Geany, both
 // on one Xvfb that this program starts. For each, the CPU time its process spent from the first key
 // to a second after the last, measured the same way from the kernel's account of the process.
+// Beside them, Returns typed in the middle of a 1,000-line and of a 100,000-line file, whose cost
+// a Return should not grow with the lines below it.
 
 #include "IdeBench.h"
 #include "core/Path.h"
@@ -26,6 +28,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -346,6 +349,158 @@ BENCHMARK(TypingInTheMainWindow)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Returns typed in the middle of a file of that many lines: the lines below each one move
+// down, which should cost what it costs in a short file.
+constexpr int middleReturns = 100;
+
+// A C file of that many lines that repeat four lines, so that the lines painted around the
+// middle are the same whatever the length.
+QByteArray sameLinesOfC(int count)
+{
+    static const char* const lines[] = { "// a comment\n", "static int value = 0x10;\n",
+        "    if (a > 3) return b[a] + \"text\"[1]; // note\n", "}\n" };
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += lines[i % 4];
+    return text;
+}
+
+// The main window with a file of that many lines open and the caret on its middle line.
+struct MiddleOfAFile {
+    QTemporaryDir folder;
+    QTemporaryDir install;
+    std::optional<StartUp> startUp;
+    VindleWindow* window = nullptr;
+    CodeEdit* editor = nullptr;
+    QString error;
+
+    explicit MiddleOfAFile(int count)
+    {
+        const QString path = folder.path() + QStringLiteral("/middle.c");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(sameLinesOfC(count)) < 0) {
+            error = QStringLiteral("the file could not be written");
+            return;
+        }
+        file.close();
+        installUiDefinition(install.path());
+        startUp.emplace(QStringList { QStringLiteral("orvane") }, install.path());
+        window = startUp->run(static_cast<VindleApplication*>(qApp));
+        if (!window) {
+            error = QStringLiteral("the main window did not come up");
+            return;
+        }
+        window->show();
+        (void)QTest::qWaitForWindowExposed(window);
+        window->editFile(Path(path));
+        editor = qobject_cast<CodeEdit*>(window->findEditor(Path(path)));
+        if (!editor) {
+            error = QStringLiteral("the file did not open");
+            return;
+        }
+        if (!run({ "xdotool", "windowfocus", std::to_string(window->winId()) })) {
+            error = QStringLiteral("xdotool could not focus the main window");
+            return;
+        }
+        window->activateWindow();
+        editor->setFocus();
+        idleFor(300);
+        editor->goToPosition(count / 2, 0);
+        idleFor(500);
+    }
+    ~MiddleOfAFile()
+    {
+        if (window)
+            window->hide();
+    }
+};
+
+// The CPU time, in seconds, that the calling thread has run so far.
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Typed by xdotool through the X server, as a user types them; the process's CPU time from
+// the first key to a second after the last.
+void ReturnsInTheMiddleOfAFile(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    MiddleOfAFile file(count);
+    if (!file.error.isEmpty()) {
+        state.SkipWithError(file.error.toStdString().c_str());
+        return;
+    }
+    const int before = file.editor->buffer().lineCount();
+    std::vector<std::string> keys { "xdotool", "key", "--delay", "12" };
+    for (int i = 0; i < middleReturns; ++i)
+        keys.push_back("Return");
+    double seconds = -1;
+    for (auto _ : state) {
+        const double start = processCpuSeconds(getpid());
+        const auto child = spawn(keys, false);
+        if (!child) {
+            state.SkipWithError("xdotool could not type");
+            return;
+        }
+        QEventLoop loop;
+        QTimer poll;
+        int status = 0;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (waitpid(child->pid, &status, WNOHANG) == child->pid)
+                loop.quit();
+        });
+        poll.start(50);
+        loop.exec();
+        idleFor(settleMilliseconds);
+        seconds = processCpuSeconds(getpid()) - start;
+        state.SetIterationTime(seconds);
+    }
+    if (file.editor->buffer().lineCount() != before + middleReturns)
+        state.SkipWithError("the Returns did not all reach the editor");
+    state.counters["lines"] = count;
+    state.counters["cpu_ms_per_return"] = seconds * 1000 / middleReturns;
+}
+BENCHMARK(ReturnsInTheMiddleOfAFile)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same Returns as key events sent to the editor, each followed by the painting and the
+// rest it causes: only what the program does for a Return, without the X server's noise
+// and the idle second, so the cost of the lines below shows.
+void ReturnKeysInTheMiddleOfAFile(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    MiddleOfAFile file(count);
+    if (!file.error.isEmpty()) {
+        state.SkipWithError(file.error.toStdString().c_str());
+        return;
+    }
+    const int before = file.editor->buffer().lineCount();
+    int typed = 0;
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        QTest::keyClick(file.editor, Qt::Key_Return);
+        QApplication::processEvents();
+        state.SetIterationTime(threadCpuSeconds() - start);
+        ++typed;
+    }
+    if (file.editor->buffer().lineCount() != before + typed)
+        state.SkipWithError("the Returns did not all reach the editor");
+    state.counters["lines"] = count;
+}
+BENCHMARK(ReturnKeysInTheMiddleOfAFile)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Waits until the process has used less than 3 ms of CPU in each of two quarter seconds in
 // a row (a blinking caret costs a little), at most a minute: Geany opening the file.

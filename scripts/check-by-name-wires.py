@@ -11,8 +11,13 @@ text under ide/:
   bases, declares it;
 - otherwise, that some class of the sources or of Qt declares it with that signature.
 
+It also requires of every window name that a wire of the main window ("@" and the name) or
+a look-up (findGuiObject and its kin) uses that some source of the product gives it out,
+as a registration or an object name does: a wire to a name that nothing registers is left
+out without a word at start-up.
+
 Usage: check-by-name-wires.py [--root DIR]
-Exits 1 and lists every text that names nothing.
+Exits 1 and lists every text and every window name that names nothing.
 """
 
 import argparse
@@ -42,6 +47,11 @@ METHOD = re.compile(r"(?:Q_INVOKABLE\s+)?(?:virtual\s+|static\s+|inline\s+)*[\w:
 BY_NAME = re.compile(r"\b(SIGNAL|SLOT)\s*\(\s*([^;]*?\([^()]*\))\s*\)")
 INVOKE = re.compile(r"invokeMethod\s*\(\s*([\w>\-\.\(\)]+)\s*,\s*\"(\w+)\"")
 DEFINITION = re.compile(r"^[\w:<>\*&\s]*?\b(\w+)::~?\w+\s*\(")
+# A wire's end given as "@" and the name a window is registered under, and a look-up of a
+# registered object by its name.
+WIRE_END = re.compile(r"\"@(\w+)\"\s*[,)]")
+LOOKUP = re.compile(r"\b(?:findGuiObject|callWindow|debugWindow)\s*\(\s*(?:QStringLiteral\s*\(\s*|QLatin1String\s*\(\s*)?\"(\w+)\"")
+LITERAL = re.compile(r"\"(\w+)\"")
 
 
 def normalize_type(text):
@@ -151,9 +161,41 @@ def anywhere(classes, member, kinds):
     return any(has(classes, name, member, kinds) for name in classes)
 
 
+def source_lines(root):
+    """The product's sources under ide/ (no tests, no fuzz drivers), line by line."""
+    for base, _, files in os.walk(os.path.join(root, "ide")):
+        parts = os.path.relpath(base, root).split(os.sep)
+        if "tests" in parts or "fuzz" in parts:
+            continue
+        for name in sorted(files):
+            if not name.endswith(".cpp") and not name.endswith(".h"):
+                continue
+            path = os.path.join(base, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f.read().split("\n"), 1):
+                    yield os.path.relpath(path, root), number, line
+
+
+def check_window_names(root):
+    """Every window name that a wire or a look-up uses is one that some source gives out: a
+    name that only wires and look-ups hold names nothing registered, so its wires are
+    never made and its look-ups find nothing."""
+    uses = []
+    given = set()
+    for where, number, line in source_lines(root):
+        used = [(m.group(1), "wire end") for m in WIRE_END.finditer(line)]
+        used += [(m.group(1), "look-up") for m in LOOKUP.finditer(line)]
+        if used:
+            uses += [(f"{where}:{number}", name, kind) for name, kind in used]
+            continue
+        given.update(LITERAL.findall(line))
+    return [f"{where}: {kind} \"{name}\" names a window that nothing registers"
+            for where, name, kind in uses if name not in given]
+
+
 def check(root):
     classes = read_classes(root)
-    problems = []
+    problems = check_window_names(root)
     for base, _, files in os.walk(os.path.join(root, "ide")):
         if os.sep + "tests" in base + os.sep and "/tests" in base:
             continue

@@ -15,6 +15,7 @@
 #include "ide/debugwindows/SymbolBrowser.h"
 #include "ide/debugwindows/ThreadsWindow.h"
 #include "ide/debugwindows/TraceWindows.h"
+#include "ide/debugwindows/VariableView.h"
 #include "ide/debugwindows/WatchWindow.h"
 #include "ide/debugwindows/targetview/OrvaneEnvironmentSettings.h"
 #include "ide/services/ShellServices.h"
@@ -37,6 +38,7 @@ MSP430OrvaneWindow::MSP430OrvaneWindow()
     // The shell wires the debugger's stop and exit signals by this name.
     registerGuiObject(debugger.get(), QStringLiteral("Debugger"));
     setScriptDebugger(debugger.get());
+    setScriptFrameContext(currentFrameContext);
 
     if (PropertyClass* map = builds->propertyClass(QStringLiteral("linker_memory_map_file")))
         map->setDefaultValue(QStringLiteral("$(VindleDir)/targets/MSP430F449.xml"));
@@ -76,6 +78,7 @@ MSP430OrvaneWindow::~MSP430OrvaneWindow()
     // The target goes before the debugger that listens to it.
     connectTargetInterface(nullptr, false);
     setScriptDebugger(nullptr);
+    setScriptFrameContext({});
     if (theDebugger == debugger.get())
         theDebugger = nullptr;
 }

@@ -23,6 +23,9 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 QPointer<WatchWindow> currentWatch;
@@ -461,13 +464,54 @@ void AutosWindow::collectAutos()
 {
     auto* code = qobject_cast<CodeEdit*>(
         VindleWindow::instance() ? VindleWindow::instance()->activeCodeEdit(true) : nullptr);
-    collectAutos(code ? code->buffer().lineText(code->caret().line) : QString(), code);
+    std::int32_t state = 0;
+    QString line;
+    if (code) {
+        QCodeBuffer& buffer = code->buffer();
+        if (code->parser())
+            buffer.updateParseStates();
+        line = buffer.lineText(code->caret().line);
+        if (const QCodeLine* caretLine = buffer.line(code->caret().line))
+            state = std::max<std::int32_t>(caretLine->startState, 0);
+    }
+    collectAutos(line, code, state);
 }
 
-void AutosWindow::collectAutos(const QString& line, CodeEdit* code)
+namespace {
+
+// The colour class of each character of the line, from the parser's marked-up form. The
+// parser serves every editor of its language, so its state is put back afterwards.
+std::vector<std::uint16_t> colourClasses(
+    CodeEditParser* parser, const QString& line, std::int32_t startState)
+{
+    std::vector<std::uint16_t> classes;
+    if (!parser || line.isEmpty())
+        return classes;
+    const std::int32_t saved = parser->state();
+    std::vector<QChar> text(line.cbegin(), line.cend());
+    text.push_back(QChar(0));
+    std::vector<QChar> out(CodeEditParser::outputCapacity(std::size_t(line.size())));
+    parser->setState(startState);
+    parser->parseLine(text.data(), out.data());
+    parser->setState(saved);
+    std::uint16_t current = CodeEditParser::Text;
+    for (std::size_t i = 0; i < out.size() && out[i].unicode() != 0; ++i) {
+        if (out[i].unicode() == CodeEditParser::classMarker && i + 1 < out.size()) {
+            current = out[++i].unicode();
+            continue;
+        }
+        classes.push_back(current);
+    }
+    return classes;
+}
+
+} // namespace
+
+void AutosWindow::collectAutos(const QString& line, CodeEdit* code, std::int32_t startState)
 {
     editor = code;
     lineText = line;
+    lineClasses = colourClasses(code ? code->parser() : nullptr, line, startState);
     view->ageRows();
     scanPosition = 0;
     nextToken();
@@ -525,19 +569,19 @@ void AutosWindow::scanExpression()
         nextToken();
         // A name followed by "(" is a function that is called.
         if (token != u'(')
-            addAuto(name);
+            addAuto(start, name);
         for (;;) {
             if (token == u'[') {
                 nextToken();
                 scanExpression();
                 if (token != u']')
                     break;
-                addAuto(word(start));
+                addAuto(start, word(start));
                 nextToken();
             } else if (token == u'.') {
                 nextToken();
                 if (token == 2) {
-                    addAuto(word(start));
+                    addAuto(start, word(start));
                     nextToken();
                 }
             } else {
@@ -561,11 +605,25 @@ void AutosWindow::scanExpression()
         nextToken();
 }
 
-void AutosWindow::addAuto(const QString& text)
+bool AutosWindow::isLanguageWord(int start, const QString& text) const
 {
-    if (editor)
-        if (CodeEditParser* parser = editor->parser(); parser && parser->keywords().contains(text))
-            return;
+    CodeEditParser* parser = editor ? editor->parser() : nullptr;
+    if (!parser)
+        return false;
+    if (parser->keywords().contains(text) || parser->preprocessorWords().contains(text))
+        return true;
+    // A language whose words are told by their place rather than by a list (an assembly
+    // line's mnemonic field) colours them all the same.
+    if (start < 0 || std::size_t(start) >= lineClasses.size())
+        return false;
+    const std::uint16_t colour = lineClasses[std::size_t(start)];
+    return colour == CodeEditParser::Keyword || colour == CodeEditParser::Preprocessor;
+}
+
+void AutosWindow::addAuto(int start, const QString& text)
+{
+    if (isLanguageWord(start, text))
+        return;
     const QString expression = text.simplified();
     if (VariableViewItem* row = view->findRow(expression))
         row->setAge(0);

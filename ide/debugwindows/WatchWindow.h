@@ -6,6 +6,9 @@
 
 #include <QPointer>
 
+#include <cstdint>
+#include <vector>
+
 class CodeEdit;
 class Path;
 class QToolBar;
@@ -97,8 +100,10 @@ public:
     void reset() override;
     // Ages the rows, adds the expressions of the caret line and drops the rows two stops old.
     void collectAutos();
-    // As collectAutos, for a given line; the editor's colouring keywords are not autos.
-    void collectAutos(const QString& line, CodeEdit* editor);
+    // As collectAutos, for a given line whose colouring starts in the parser state given;
+    // the words the editor's language colours as its own (keywords, an assembly line's
+    // mnemonic and directive) are not autos.
+    void collectAutos(const QString& line, CodeEdit* editor, std::int32_t startState = 0);
 
 public slots:
     // The program stopped at a new place.
@@ -108,12 +113,16 @@ private:
     QChar nextChar();
     void nextToken();
     void scanExpression();
-    void addAuto(const QString& text);
+    void addAuto(int start, const QString& text);
+    bool isLanguageWord(int start, const QString& text) const;
     QString word(int start) const { return lineText.mid(start, scanPosition - start); }
     // The null character past the end.
     QChar charAt(int i) const { return i < lineText.size() ? lineText.at(i) : QChar(); }
 
     QString lineText;
+    // The colour class of each character of lineText, as the editor's parser colours it;
+    // empty without a parser.
+    std::vector<std::uint16_t> lineClasses;
     int scanPosition = 0;
     int tokenStart = 0;
     bool newLocation = false;

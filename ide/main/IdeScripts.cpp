@@ -10,6 +10,7 @@
 #include "ide/shell/scripting/VindleScriptObject.h"
 #include "ide/shell/scripting/VindleScriptSystem.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleHost.h"
 #include "target/interfaces/TargetInterface.h"
 
 #include <QPointer>
@@ -60,9 +61,9 @@ IdeScripts::IdeScripts(VindleWindow* window)
     scripts->setHost(objects.get());
     ScriptSystem::setInstance(scripts.get());
     ShellServices::setScripts(running.get());
-    if (Actions* actions = Actions::instance(); actions && actions->javaScriptStopScript)
-        QObject::connect(actions->javaScriptStopScript, &VindleAction::activated, scripts.get(),
-            &VindleScriptSystem::requestStop);
+    // Stop Script and the end of a debug session reach it by this name (the main window's
+    // wiring).
+    registerGuiObject(scripts.get(), QStringLiteral("ScriptSystem"));
     QPointer<VindleWindow> shown = window;
     targetHost = std::make_unique<IdeTargetScriptHost>(
         *scripts,

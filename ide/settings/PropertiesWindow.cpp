@@ -82,7 +82,12 @@ PropertiesWindow::PropertiesWindow(QWidget* parent)
     connect(details, &QToolButton::toggled, this, &PropertiesWindow::showDetails);
     toolBar->addSeparator();
     choice = new QComboBox(toolBar);
-    choice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The chooser takes the tool bar's spare width. A tool bar lays out by size hints and
+    // gives a widget that ignores its width none, so the chooser expands from a hint of a
+    // few characters instead: a long set name neither hides it nor widens the dock.
+    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice->setMinimumContentsLength(8);
+    choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar->addWidget(choice);
     connect(choice, &QComboBox::textActivated, this, &PropertiesWindow::selectPropertySet);
     layout->addWidget(toolBar);

@@ -13,6 +13,7 @@
 #include "ide/sourcecontrol/SourceControlProvider.h"
 #include "ide/toolwindows/BuildLog.h"
 #include "ide/widgets/DialogHooks.h"
+#include "ide/widgets/VindleStatusBar.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -252,6 +253,12 @@ void VindleWindow::showHistory()
     SourceCodeControlSystemInterface* provider = sourceControlProvider();
     if (!current || !current->element || !provider || !provider->isLoggedIn())
         return;
+    if (!provider->offersHistory()) {
+        if (windowStatusBar)
+            windowStatusBar->warning(
+                QStringLiteral("The source-control provider keeps no history of its files."));
+        return;
+    }
     const QStringList lines = provider->history(current->element);
     if (lines.isEmpty())
         return;

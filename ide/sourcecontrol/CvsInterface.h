@@ -66,6 +66,7 @@ public:
     QString takeFailureReport() override;
     // "cvs log" of the file.
     QStringList history(ProjectElement* file) override;
+    bool offersHistory() const override { return true; }
 
     QString root() const { return cvsRoot; }
     // The client that runs: the "CVSExecutable" setting, or "cvs" from the PATH when it is

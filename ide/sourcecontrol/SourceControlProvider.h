@@ -57,6 +57,9 @@ public:
         (void)file;
         return {};
     }
+    // Whether history() can tell anything: a provider without it leaves Show History to
+    // say so.
+    virtual bool offersHistory() const { return false; }
 };
 
 // Said when the user logs in with a password that the session cannot keep (a character

@@ -833,6 +833,10 @@ bool BinaryEdit::isCommandEnabled(int id) const
     case 6:
     case 7:
     case 16:
+    // Find and Find Next: the editor has its own find dialog and repeats its last search,
+    // and its context menu offers Find.
+    case 22:
+    case 23:
     case 29:
     case 38:
     case 39:

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -145,13 +146,14 @@ QCodeBufferPosition QCodeBuffer::insert(QCodeBufferPosition p, const QString& te
         added.push_back(QCodeLine { pieces[i] });
     added.back().text += rest;
     const std::size_t at = std::size_t(p.line) + 1;
-    lines_.insert(lines_.begin() + at, added.begin(), added.end());
+    const std::size_t addedCount = added.size();
+    lines_.insert(at, std::move(added));
     // Stale lines below the new ones moved down with them.
     if (staleEnd_ > at)
-        staleEnd_ += added.size();
+        staleEnd_ += addedCount;
     if (staleFirst_ >= at)
-        staleFirst_ += added.size();
-    markStale(at, at + added.size());
+        staleFirst_ += addedCount;
+    markStale(at, at + addedCount);
     return { last, lastLength };
 }
 
@@ -166,7 +168,7 @@ void QCodeBuffer::remove(QCodeBufferPosition b, QCodeBufferPosition e)
         const int first = b.line + 1;
         const int last = qMin(e.line, lineCount() - 1);
         if (first >= 0 && first <= last) {
-            lines_.erase(lines_.begin() + first, lines_.begin() + last + 1);
+            lines_.erase(std::size_t(first), std::size_t(last) + 1);
             const auto moveUp = [first, last](std::size_t& index) {
                 if (index > std::size_t(last))
                     index -= std::size_t(last - first + 1);

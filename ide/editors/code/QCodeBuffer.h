@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ide/editors/code/QCodeLine.h"
+#include "ide/editors/code/QCodeLineList.h"
+
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 class CodeEditParser;
 
@@ -17,26 +19,11 @@ struct QCodeBufferPosition {
     friend auto operator<=>(const QCodeBufferPosition&, const QCodeBufferPosition&) = default;
 };
 
-// One line of text with the marks kept beside it.
-struct QCodeLine {
-    enum Flag : std::uint32_t {
-        Bookmark = 0x1,
-        Diagnostic = 0x2,
-        BreakpointMarks = 0x780,
-    };
-
-    // Without a line terminator; tabs are kept as they are.
-    QString text;
-    std::uint32_t flags = 0;
-    // The parser's state at the start of the line; -1 until it is known.
-    std::int32_t startState = -1;
-    // The address shown in the disassembly views' numbering; -1 until it is known.
-    std::int32_t address = -1;
-};
-
 // The text of one code editor as a list of lines, with each line's marks and colouring
-// start state. Line n is reached directly, so find, bookmarks and save may read lines by
-// index; the painter walks on from one line with nextLine. Every change of a line's text
+// start state. Lines are inserted and removed in the middle at the cost of a few hundred
+// lines, not of every line below; line n is still reached by its index, so find,
+// bookmarks and save may read lines by index, and the painter walks on from one line with
+// nextLine. Every change of a line's text
 // makes its start state unknown, and updateParseStates re-colours from there only as far
 // as the states change.
 class QCodeBuffer {
@@ -89,7 +76,7 @@ private:
     void markStale(std::size_t first, std::size_t end);
 
     CodeEditParser* parser_ = nullptr;
-    std::vector<QCodeLine> lines_;
+    QCodeLineList lines_;
     // The walk's line; the line count stands for the end.
     std::size_t cursor_ = 0;
     bool dirty_ = false;

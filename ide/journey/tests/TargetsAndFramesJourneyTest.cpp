@@ -5,14 +5,20 @@
 #include "JourneySupport.h"
 
 #include "ide/debugwindows/CallStackWindow.h"
+#include "ide/debugwindows/JavaScriptConsoleWindow.h"
+#include "ide/debugwindows/WatchWindow.h"
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyListView.h"
+#include "ide/widgets/ConsoleWidget.h"
 #include "ide/widgets/VindleListView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
+
+#include <iterator>
 
 namespace {
 
@@ -274,3 +280,140 @@ TEST_F(Frames, ADoubleClickOnAFrameOfTheCallStackSelectsItAsFrameUpAndDownDo)
 }
 
 } // namespace
+
+// Debug.evaluate typed into the JavaScript console reads the registers of the frame the
+// user selected, as Quick Watch does.
+TEST_F(Frames, DebugEvaluateInTheJavaScriptConsoleReadsTheSelectedFramesRegisters)
+{
+    QFile source(work.filePath(QStringLiteral("sum.s")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    source.write(callChain);
+    source.close();
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(buildWithF7());
+    ASSERT_NO_FATAL_FAILURE(connectSimulator());
+    pressEnabled("DebugStartActive", QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(waitState(VindleWindow::Stopped, 30000)) << otherQuestions.join('\n').toStdString();
+    auto* editor = qobject_cast<VindleCodeEdit*>(
+        main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
+    ASSERT_NE(editor, nullptr);
+    const int stop = lineOf(editor, QStringLiteral("stop here"));
+    ASSERT_GT(stop, 0);
+    editor->goToPosition(stop, 0);
+    editor->ensureCaretVisible();
+    const QPoint margin(editor->contentsRect().left() + 5,
+        editor->contentsRect().top() + (stop - editor->topLine()) * editor->lineHeight()
+            + editor->lineHeight() / 2);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, margin);
+    pressEnabled("DebugGo", QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return main->ideState() == VindleWindow::Stopped
+                && editor->executionPointLine() == stop;
+        },
+        10000));
+    ASSERT_EQ(theDebugger->frameCount(), 3);
+
+    pressEnabled("ShowJavaScriptConsoleWindow", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J));
+    auto* window = main->findChild<JavaScriptConsoleWindow*>();
+    ASSERT_NE(window, nullptr);
+    ConsoleWidget* console = window->consoleWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console->isVisible(); }));
+    console->setFocus(Qt::MouseFocusReason);
+    // Types the text and Return into the console; the line it prints.
+    const auto typed = [&](const QString& text) {
+        QTest::keyClicks(console, text);
+        QTest::keyClick(console, Qt::Key_Return);
+        const int last = console->lineCount() - 1;
+        EXPECT_EQ(console->text(last), QStringLiteral(">"));
+        return last > 0 ? console->text(last - 1) : QString();
+    };
+    const auto number = [](uint32_t value) { return QString::number(value); };
+
+    FrameContext* inner = main->currentContext();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(inner->registers, nullptr);
+    EXPECT_EQ(typed(QStringLiteral("Debug.evaluate(\"r5\")")), number(0x5555));
+    EXPECT_EQ(typed(QStringLiteral("Debug.evaluate(\"r4\")")), number(7));
+    const QString innerPc = typed(QStringLiteral("Debug.evaluate(\"PC\")"));
+    EXPECT_EQ(innerPc, number(inner->registers->pc()));
+
+    // Frame Up: the caller's frame, whose PC is after its call.
+    editor->setFocus(Qt::MouseFocusReason);
+    pressEnabled("DebugFrameUp",
+        QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_Up)));
+    FrameContext* outer = main->currentContext();
+    ASSERT_NE(outer, inner);
+    ASSERT_NE(outer, nullptr);
+    console->setFocus(Qt::MouseFocusReason);
+    const QString outerPc = typed(QStringLiteral("Debug.evaluate(\"PC\")"));
+    EXPECT_EQ(outerPc, number(outer->registers->pc()));
+    EXPECT_NE(outerPc, innerPc);
+}
+
+// At each stop of F11 through the assembly program, the Autos window lists the names and
+// registers of the line, never its mnemonic or a directive.
+TEST_F(Frames, TheAutosOfAnAssemblyLineAreItsOperandsAndNotItsMnemonic)
+{
+    QFile source(work.filePath(QStringLiteral("sum.s")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    source.write(callChain);
+    source.close();
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(buildWithF7());
+    ASSERT_NO_FATAL_FAILURE(connectSimulator());
+    pressEnabled("DebugStartActive", QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(waitState(VindleWindow::Stopped, 30000)) << otherQuestions.join('\n').toStdString();
+    auto* editor = qobject_cast<VindleCodeEdit*>(
+        main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
+    ASSERT_NE(editor, nullptr);
+
+    pressEnabled("ShowAutosWindow", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
+    auto* autos = qobject_cast<AutosWindow*>(findGuiObject(QStringLiteral("AutosWindow")));
+    ASSERT_NE(autos, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autos->isVisible(); }));
+    const auto rows = [autos] {
+        QStringList names;
+        QTreeWidget* view = autos->variableView();
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+            names.append(view->topLevelItem(i)->text(0));
+        names.sort();
+        return names;
+    };
+    // Each stop's line, the names it shows and the words of the language it leaves out.
+    struct Stop {
+        const char* line;
+        QStringList names;
+        QStringList words;
+    };
+    const Stop stops[] = {
+        { "mov.w #0x0A00, sp", { "sp" }, { "mov", "mov.w", "w" } },
+        { "call #outer", { "outer" }, { "call" } },
+        { "push.w r4", { "r4" }, { "push", "push.w", "w" } },
+        { "mov.w #7, r4", { "r4" }, { "mov", "mov.w", "w" } },
+        { "call #inner", { "inner" }, { "call" } },
+        { "mov.w #0x5555, r5", { "r5" }, { "mov", "mov.w", "w" } },
+    };
+    for (size_t i = 0; i < std::size(stops); ++i) {
+        const Stop& stop = stops[i];
+        SCOPED_TRACE(stop.line);
+        if (i > 0) {
+            editor->setFocus(Qt::MouseFocusReason);
+            pressEnabled("DebugStepInto", QKeySequence(Qt::Key_F11));
+            ASSERT_TRUE(waitState(VindleWindow::Stopped, 10000));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const int line = editor->executionPointLine();
+            return line >= 0 && editor->buffer().lineText(line).contains(QLatin1String(stop.line));
+        })) << "stopped at line "
+            << editor->executionPointLine();
+        QApplication::processEvents();
+        const QStringList shown = rows();
+        for (const QString& name : stop.names)
+            EXPECT_TRUE(shown.contains(name))
+                << name.toStdString() << " in " << shown.join(u' ').toStdString();
+        for (const QString& word : stop.words)
+            EXPECT_FALSE(shown.contains(word))
+                << word.toStdString() << " in " << shown.join(u' ').toStdString();
+    }
+}

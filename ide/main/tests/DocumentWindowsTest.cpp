@@ -8,6 +8,8 @@
 #include "core/ProjectSystem.h"
 #include "core/TextUtils.h"
 #include "ide/debugwindows/OrvaneWindow.h"
+#include "ide/editors/binary/BinaryEdit.h"
+#include "ide/editors/binary/BinaryEditInterface.h"
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
@@ -26,10 +28,13 @@
 #include "ide/widgets/VindleTabGroup.h"
 #include "ide/widgets/WindowSelector.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -42,6 +47,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -56,6 +62,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -666,6 +673,64 @@ TEST_F(DocumentWindows, AClickOnTheSelectedRowShowsItsProperties)
     EXPECT_EQ(shownSet(), rowSet);
 }
 
+// The Properties window's chooser is drawn in its tool bar, and a click on a set's name in
+// it brings that set back after a project row has shown its own.
+TEST_F(DocumentWindows, ThePropertiesChooserIsShownAndSwitchesSets)
+{
+    ASSERT_NE(startOnExample(false), nullptr);
+    auto* properties = main->findChild<PropertiesWindow*>();
+    ASSERT_NE(properties, nullptr);
+    const auto shownSet = [properties] {
+        const PropertySet* set = properties->currentPropertySet();
+        return set ? set->name : QString();
+    };
+    if (QAction* show = command("ShowPropertiesWindow"); show && !properties->isVisible())
+        show->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([properties] { return properties->isVisible(); }, 10000));
+    const QString environment = QStringLiteral("Environment Properties");
+    auto* explorer = main->findChild<ProjectWindow*>();
+    ASSERT_NE(explorer, nullptr);
+    const QString row = QStringLiteral("Sum");
+    clickExplorerRow(row);
+    ASSERT_TRUE(QTest::qWaitFor([properties] { return properties->isVisible(); }, 10000));
+    ASSERT_NE(shownSet(), environment) << "the project row shows its own set";
+
+    QComboBox* chooser = properties->chooser();
+    ASSERT_TRUE(chooser->isVisible());
+    // Wide enough to read a set's name: at least a few characters of it.
+    EXPECT_GE(
+        chooser->width(), chooser->fontMetrics().horizontalAdvance(QStringLiteral("Environment")))
+        << "the chooser is " << chooser->width() << " pixels wide";
+    EXPECT_GT(chooser->height(), 0);
+    const int at = chooser->findText(environment);
+    ASSERT_GE(at, 0) << "the chooser lists " << environment.toStdString();
+
+    // A click on the chooser's arrow opens its list.
+    QStyleOptionComboBox option;
+    option.initFrom(chooser);
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = chooser->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, chooser);
+    QTest::mouseClick(
+        chooser, Qt::LeftButton, {}, arrow.isValid() ? arrow.center() : chooser->rect().center());
+    QAbstractItemView* list = chooser->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000))
+        << "a click opens the chooser's list";
+    const QModelIndex entry = chooser->model()->index(at, chooser->modelColumn());
+    list->scrollTo(entry);
+    const QPoint on = list->visualRect(entry).center();
+    QTest::mouseMove(list->viewport(), on);
+    // A release too soon after the opening is not taken for a choice: the user clicks again.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (list->isVisible())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, on);
+        return !list->isVisible();
+    }));
+    EXPECT_EQ(shownSet(), environment);
+    EXPECT_EQ(chooser->currentText(), environment);
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
 // In the device's memory map, opened from the project's menu, a click on the name or the
 // Size heading leaves the rows as they are; a click on Address sorts by it.
 TEST_F(DocumentWindows, OnlyTheAddressHeadingOfTheMemoryMapSorts)
@@ -804,4 +869,118 @@ TEST_F(DocumentWindows, EachSubmenuOfTheProjectMenuHasALetterOfItsOwn)
             EXPECT_EQ(it.value().size(), 1) << it.value().join(" | ").toStdString();
         }
     }
+}
+
+// In a file open in the binary editor, Ctrl+F and Edit > Find open the find dialog, which
+// finds the bytes typed in it; F3 finds them again, and the data stays as it was.
+TEST_F(DocumentWindows, TheBinaryEditorsFindOpensAndFindsTheBytes)
+{
+    ASSERT_NE(startOnExample(false), nullptr);
+    const QByteArray bytes = QByteArray::fromHex("0011414243994142430041");
+    const QString path = work.filePath(QStringLiteral("data.bin"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    auto* binary
+        = dynamic_cast<BinaryEdit*>(main->openBinaryFile(Path(path), true, Edit::Modifiable));
+    ASSERT_NE(binary, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([binary] { return binary->isVisible(); }, 10000));
+    binary->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(binary->caretAddress(), 0u);
+
+    // Each run of the dialog: the value typed into it, Find next, then Cancel.
+    QStringList dialogs;
+    std::vector<std::uint32_t> found;
+    QString typed;
+    setModalDialogRunner([&](QDialog* dialog) {
+        dialogs.append(dialog->windowTitle());
+        auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("text1"));
+        auto* next = dialog->findChild<QPushButton*>(QStringLiteral("findNext"));
+        if (!value || !next)
+            return int(QDialog::Rejected);
+        dialog->show();
+        QTest::keyClicks(value, typed);
+        QTest::mouseClick(next, Qt::LeftButton);
+        found.push_back(binary->caretAddress());
+        return int(QDialog::Rejected);
+    });
+
+    typed = QStringLiteral("414243");
+    QAction* find = command("EditFind");
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(find->isEnabled()) << "Find is offered in the binary editor";
+    QTest::keyClick(binary, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(dialogs, QStringList { QStringLiteral("Find") }) << "Ctrl+F opens the find dialog";
+    ASSERT_EQ(found, std::vector<std::uint32_t> { 2 });
+
+    QAction* findNext = command("EditFindNext");
+    ASSERT_NE(findNext, nullptr);
+    ASSERT_TRUE(findNext->isEnabled());
+    QTest::keyClick(binary, Qt::Key_F3);
+    EXPECT_EQ(binary->caretAddress(), 6u) << "F3 finds the bytes again";
+
+    typed = QStringLiteral("99");
+    QAction* entry = menuEntry("Edit", "EditFind");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled()) << "Edit > Find is offered";
+    entry->trigger();
+    EXPECT_EQ(dialogs.size(), 2);
+    EXPECT_EQ(found, (std::vector<std::uint32_t> { 2, 5 }));
+
+    EXPECT_FALSE(binary->isModified());
+    QByteArray held;
+    for (std::uint32_t at = 0; at < std::uint32_t(bytes.size()); ++at) {
+        int value = 0;
+        bool ok = false;
+        binary->data()->readByte(at, value, ok);
+        EXPECT_TRUE(ok) << at;
+        held.append(char(value));
+    }
+    EXPECT_EQ(held.toHex(), bytes.toHex()) << "nothing typed went into the data";
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+// A script run from its editor by Ctrl+K, J runs until Tools > Stop JavaScript, chosen while
+// it runs, stops it.
+TEST_F(DocumentWindows, StopJavaScriptStopsTheScriptThatRuns)
+{
+    ASSERT_NE(startOnExample(false), nullptr);
+    const QString path = work.filePath(QStringLiteral("spin.js"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Ten seconds of waiting, unless it is stopped.
+        file.write("for (var n = 0; n < 1000; ++n)\n    Vindle.Delay(10);\n");
+    }
+    main->editFile(Path(path));
+    auto* script = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(path)));
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([script] { return script->isVisible(); }, 10000));
+    script->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+
+    bool offered = false;
+    bool chosen = false;
+    QTimer::singleShot(300, main, [&] {
+        QAction* stop = menuEntry("Tools", "JavaScriptStopScript");
+        offered = stop && stop->isEnabled();
+        if (offered) {
+            stop->trigger();
+            chosen = true;
+        }
+    });
+    QElapsedTimer ran;
+    ran.start();
+    QTest::keySequence(
+        script, QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_K), QKeyCombination(Qt::Key_J)));
+    const qint64 milliseconds = ran.elapsed();
+    EXPECT_TRUE(offered) << "Stop JavaScript is offered while the script runs";
+    EXPECT_TRUE(chosen);
+    EXPECT_GE(milliseconds, 300) << "the script ran until it was stopped";
+    // Unstopped, its thousand waits of 10 ms take ten seconds.
+    EXPECT_LT(milliseconds, 5000) << "the script ran on after Stop JavaScript";
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }

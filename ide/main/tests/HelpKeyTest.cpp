@@ -36,17 +36,20 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -154,6 +157,30 @@ protected:
         const QString url = main->currentWebBrowserURL();
         const QString path = QUrl(url).isLocalFile() ? QUrl(url).toLocalFile() : url;
         return path.section(QLatin1Char('#'), 0, 0);
+    }
+
+    static QString pageOfUrl(const QString& url)
+    {
+        const QString path = QUrl(url).isLocalFile() ? QUrl(url).toLocalFile() : url;
+        return path.section(QLatin1Char('#'), 0, 0);
+    }
+
+    // Chooses an entry of the Help menu of the menu bar, as a click on it does.
+    void triggerHelpMenuEntry(const QString& text)
+    {
+        QMenu* help = nullptr;
+        for (QAction* top : main->menuBar()->actions())
+            if (top->menu() && top->menu()->title().remove(u'&').trimmed() == QLatin1String("Help"))
+                help = top->menu();
+        ASSERT_NE(help, nullptr);
+        emit help->aboutToShow();
+        for (QAction* entry : help->actions())
+            if (entry->text().remove(u'&') == text) {
+                ASSERT_TRUE(entry->isEnabled()) << text.toStdString();
+                entry->trigger();
+                return;
+            }
+        FAIL() << "no Help menu entry " << text.toStdString();
     }
 
     // Puts the focus where a click would, the window or the first part of it that takes
@@ -530,4 +557,89 @@ TEST_F(HelpKey, F1InTheDialogsAndPanesThatHaveAPageShowsIt)
                 << want.where;
         }
     }
+}
+
+// Next Topic and Previous Topic, by their keys, their Help menu entries and the contents
+// pane's buttons, move through the contents and show each topic's page.
+TEST_F(HelpKey, NextAndPreviousTopicMoveThroughTheContents)
+{
+    ASSERT_NE(start(), nullptr);
+    auto* pane = main->findChild<HelpContentsWidget*>();
+    ASSERT_NE(pane, nullptr);
+    HelpContentsList* contents = pane->contentsList();
+    ASSERT_GT(contents->topLevelItemCount(), 0);
+    main->focusWindow(pane);
+    QApplication::processEvents();
+    // A chapter, chosen as a user does: Return on its entry.
+    contents->setFocus(Qt::MouseFocusReason);
+    QTreeWidgetItem* manual = contents->topLevelItem(0);
+    ASSERT_GT(manual->childCount(), 0);
+    manual->setExpanded(true);
+    contents->setCurrentItem(manual->child(0));
+    QTest::keyClick(contents, Qt::Key_Return);
+    QApplication::processEvents();
+    const auto current = [&] {
+        auto* item = static_cast<HelpContentsListItem*>(contents->currentItem());
+        return item ? item->url(true) : QString();
+    };
+    const QString first = current();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_EQ(shownPage(), pageOfUrl(first));
+
+    auto* next = main->findChild<VindleAction*>(QStringLiteral("HelpNextTopic"));
+    auto* previous = main->findChild<VindleAction*>(QStringLiteral("HelpPrevTopic"));
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(previous, nullptr);
+    QToolButton* nextButton = nullptr;
+    QToolButton* previousButton = nullptr;
+    for (auto* button : pane->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == next)
+            nextButton = button;
+        if (button->defaultAction() == previous)
+            previousButton = button;
+    }
+    ASSERT_NE(nextButton, nullptr) << "the pane's tool bar has Next Topic";
+    ASSERT_NE(previousButton, nullptr) << "the pane's tool bar has Previous Topic";
+
+    struct Step {
+        const char* how;
+        bool forward;
+        std::function<void()> press;
+    };
+    const Step steps[] = {
+        { "Ctrl+Alt+Down", true,
+            [&] {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down,
+                    Qt::ControlModifier | Qt::AltModifier);
+            } },
+        { "Help > Next Topic", true, [&] { triggerHelpMenuEntry(QStringLiteral("Next Topic")); } },
+        { "the pane's Next Topic button", true,
+            [&] { QTest::mouseClick(nextButton, Qt::LeftButton); } },
+        { "Ctrl+Alt+Up", false,
+            [&] {
+                QTest::keyClick(
+                    QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
+            } },
+        { "Help > Previous Topic", false,
+            [&] { triggerHelpMenuEntry(QStringLiteral("Previous Topic")); } },
+        { "the pane's Previous Topic button", false,
+            [&] { QTest::mouseClick(previousButton, Qt::LeftButton); } },
+    };
+    QStringList visited { first };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.how);
+        HelpContentsListItem* expected
+            = step.forward ? pane->nextTopicItem() : pane->previousTopicItem();
+        ASSERT_NE(expected, nullptr);
+        QAction* command = step.forward ? static_cast<QAction*>(next) : previous;
+        ASSERT_TRUE(command->isEnabled());
+        const QString before = current();
+        step.press();
+        QApplication::processEvents();
+        EXPECT_NE(current().toStdString(), before.toStdString());
+        EXPECT_EQ(current().toStdString(), expected->url(true).toStdString());
+        EXPECT_EQ(shownPage().toStdString(), pageOfUrl(expected->url(true)).toStdString());
+    }
+    EXPECT_EQ(current().toStdString(), first.toStdString()) << "three steps on and three back";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }

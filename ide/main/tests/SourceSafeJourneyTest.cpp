@@ -19,6 +19,7 @@
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleListView.h"
 #include "ide/widgets/VindleMessageBox.h"
+#include "ide/widgets/VindleStatusBar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -224,6 +225,42 @@ TEST_F(SourceSafeJourney, ADatabaseMadeFromTheLoginTakesTheExampleThroughCheckIn
     QMap<QString, QString> folders;
     EXPECT_EQ(sourceSafeDatabases(folders), QStringList { QStringLiteral("team") });
     EXPECT_EQ(folders.value(QStringLiteral("team")), store);
+}
+
+// Show History on a file under SourceSafe is offered, and chosen it says in the status bar
+// that the provider keeps no history, rather than doing nothing.
+TEST_F(SourceSafeJourney, ShowHistorySaysInTheStatusBarThatSourceSafeOffersNoHistory)
+{
+    {
+        EnvironmentSettings settings;
+        settings.defineProperties(install.path());
+        settings.sourceControlEnabled->setValue(true);
+        settings.sourceControlProvider->setValue(QStringLiteral("Visual SourceSafe"));
+    }
+    startUp = std::make_unique<StartUp>(
+        QStringList { QStringLiteral("orvane"), work.path() + QStringLiteral("/Sum.hzp") },
+        install.path());
+    VindleWindow* main = startUp->run(static_cast<VindleApplication*>(qApp));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(row(true), nullptr);
+    explorer()->listView()->setCurrentItem(row(true));
+    choose(main, "SourceControlConnect");
+    ASSERT_TRUE(sourceControlProvider()->isLoggedIn()) << shown.join(u'\n').toStdString();
+    explorer()->listView()->setCurrentItem(row(false));
+    choose(main, "SourceControlAddToSourceControl");
+    ProjectItem* sum = row(false);
+    ASSERT_NE(sum, nullptr);
+    ASSERT_TRUE(sum->controlled) << shown.join(u'\n').toStdString();
+
+    explorer()->listView()->setCurrentItem(sum);
+    auto* status = main->findChild<VindleStatusBar*>();
+    ASSERT_NE(status, nullptr);
+    const qsizetype before = shown.size();
+    ASSERT_NO_FATAL_FAILURE(choose(main, "SourceControlShowHistory"));
+    EXPECT_EQ(status->lastKind(), int(WarningMessage));
+    EXPECT_EQ(status->lastText(),
+        QStringLiteral("The source-control provider keeps no history of its files."));
+    EXPECT_EQ(shown.size(), before) << "no box and no dialog: " << shown.join(u'\n').toStdString();
 }
 
 } // namespace

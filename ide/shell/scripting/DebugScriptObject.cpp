@@ -4,9 +4,12 @@
 #include "debugger/SymbolicDebuggerInterface.h"
 #include "script/ESNativeObject.h"
 
+#include <utility>
+
 namespace {
 
 SymbolicDebuggerInterface* theScriptDebugger = nullptr;
+std::function<FrameContext*()> theScriptFrame;
 
 const QString charType = QStringLiteral("char");
 
@@ -20,6 +23,11 @@ void setScriptDebugger(SymbolicDebuggerInterface* debugger)
 SymbolicDebuggerInterface* scriptDebugger()
 {
     return theScriptDebugger;
+}
+
+void setScriptFrameContext(std::function<FrameContext*()> frame)
+{
+    theScriptFrame = std::move(frame);
 }
 
 // ---- DebugScriptVariableListBuilder
@@ -164,7 +172,9 @@ void DebugScriptObjectClass::call(
         ESValue result;
         if (SymbolicDebuggerInterface* debugger = theScriptDebugger) {
             try {
-                if (debugger->evaluate(DebugContext(), expression, expression, &builder))
+                DebugContext where;
+                where.frame = theScriptFrame ? theScriptFrame() : nullptr;
+                if (debugger->evaluate(where, expression, expression, &builder))
                     result = builder.result();
             } catch (const ParserException&) {
                 result = ESValue();

@@ -4,14 +4,20 @@
 #include "script/ESClass.h"
 #include "script/ESContext.h"
 
+#include <functional>
 #include <vector>
 
+struct FrameContext;
 class SymbolicDebuggerInterface;
 
 // The debugger that Debug.evaluate asks; set when the main window is created. Without one
 // every evaluation gives undefined.
 void setScriptDebugger(SymbolicDebuggerInterface* debugger);
 SymbolicDebuggerInterface* scriptDebugger();
+// The register context in which Debug.evaluate reads registers: the frame the user
+// selected while the program is stopped, null otherwise. Without it registers read as
+// nothing the target holds.
+void setScriptFrameContext(std::function<FrameContext*()> frame);
 
 // Turns the debugger's report of one evaluated expression into one script value: plain
 // values as numbers, Booleans and strings, structures as objects and arrays as arrays,

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -253,3 +257,120 @@ INSTANTIATE_TEST_SUITE_P(Edits, QCodeBufferStates,
                 b.insert({ 60, 0 }, "end */");
                 b.remove({ 40, 2 }, { 51, 0 });
             } }));
+
+// Edits all over a document of a few thousand lines, some adding or removing hundreds of
+// lines at once: the buffer holds the text and the marks of a plain list of lines that took
+// the same edits, line by line and along its walks.
+TEST(QCodeBuffer, HoldsWhatAPlainListOfLinesHoldsThroughEditsAllOverALongDocument)
+{
+    struct Line {
+        QString text;
+        std::uint32_t flags = 0;
+    };
+    std::vector<Line> model;
+    QCodeBuffer buffer;
+    for (int n = 0; n < 3000; ++n) {
+        model.push_back({ QString("line %1").arg(n) });
+        buffer.appendLine(model.back().text);
+    }
+    std::mt19937 random(115);
+    const auto below = [&random](std::size_t end) {
+        return end == 0 ? std::size_t(0) : std::size_t(random() % end);
+    };
+    const auto someLines = [&](int count) {
+        QStringList pieces;
+        for (int i = 0; i < count; ++i)
+            pieces << QString("new %1").arg(random() % 100000);
+        return pieces;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(step);
+        const int kind = int(random() % 6);
+        if (model.empty() || kind == 0) {
+            const QString text = QString("end %1").arg(step);
+            buffer.appendLine(text);
+            model.push_back({ text });
+            continue;
+        }
+        const std::size_t n = below(model.size());
+        const std::int32_t column = std::int32_t(below(std::size_t(model[n].text.size()) + 1));
+        switch (kind) {
+        case 1: { // Typing, or a Return, in a line.
+            const QString typed = random() % 3 == 0 ? QString("\n") : QString("x");
+            buffer.insert({ std::int32_t(n), column }, typed);
+            Line& at = model[n];
+            if (typed == "\n") {
+                model.insert(model.begin() + std::ptrdiff_t(n) + 1, Line { at.text.mid(column) });
+                model[n].text.truncate(column);
+            } else {
+                at.text.insert(column, typed);
+            }
+            break;
+        }
+        case 2: { // A paste of up to 700 lines.
+            const QStringList pieces = someLines(1 + int(random() % 700));
+            buffer.insert({ std::int32_t(n), column }, pieces.join('\n'));
+            const QString rest = model[n].text.mid(column);
+            model[n].text = model[n].text.left(column) + pieces.first();
+            std::vector<Line> added;
+            for (qsizetype i = 1; i < pieces.size(); ++i)
+                added.push_back({ pieces[i] });
+            if (added.empty())
+                model[n].text += rest;
+            else
+                added.back().text += rest;
+            model.insert(model.begin() + std::ptrdiff_t(n) + 1, added.begin(), added.end());
+            break;
+        }
+        case 3: { // A removal of up to 900 lines, joining the ends.
+            const std::size_t last = std::min(model.size() - 1, n + below(900));
+            const std::int32_t endColumn
+                = std::int32_t(below(std::size_t(model[last].text.size()) + 1));
+            if (last == n && endColumn < column)
+                break;
+            buffer.remove({ std::int32_t(n), column }, { std::int32_t(last), endColumn });
+            if (last == n) {
+                model[n].text.remove(column, endColumn - column);
+            } else {
+                model[n].text = model[n].text.left(column) + model[last].text.mid(endColumn);
+                model.erase(model.begin() + std::ptrdiff_t(n) + 1,
+                    model.begin() + std::ptrdiff_t(last) + 1);
+            }
+            break;
+        }
+        case 4: { // A mark on a line.
+            const std::uint32_t flags = 1 + std::uint32_t(random() % 0x7FF);
+            buffer.setLineFlags(int(n), flags);
+            model[n].flags = flags;
+            break;
+        }
+        default: { // A line rewritten.
+            const QString text = QString("set %1").arg(step);
+            buffer.setLineText(int(n), text);
+            model[n].text = text;
+            break;
+        }
+        }
+        ASSERT_EQ(std::size_t(buffer.lineCount()), model.size());
+        const std::size_t probe = below(model.size());
+        ASSERT_EQ(buffer.lineText(int(probe)), model[probe].text) << "line " << probe;
+    }
+    for (std::size_t n = 0; n < model.size(); ++n) {
+        ASSERT_EQ(buffer.lineText(int(n)), model[n].text) << "line " << n;
+        ASSERT_EQ(buffer.lineFlags(int(n)), model[n].flags) << "line " << n;
+    }
+    // The walks, forward from the first line and back from the end.
+    std::size_t walked = 0;
+    for (QCodeLine* line = buffer.firstLine(); line; line = buffer.nextLine())
+        ASSERT_EQ(line->text, model[walked++].text) << "line " << walked - 1;
+    EXPECT_EQ(walked, model.size());
+    for (QCodeLine* line = buffer.previousLine(); line; line = buffer.previousLine())
+        ASSERT_EQ(line->text, model[--walked].text) << "line " << walked;
+    EXPECT_EQ(walked, 0u);
+    // Everything removed, then typed anew.
+    buffer.remove({ 0, 0 }, { buffer.lineCount() - 1, int(model.back().text.size()) });
+    EXPECT_EQ(buffer.lineCount(), 1);
+    EXPECT_EQ(buffer.lineText(0), QString());
+    EXPECT_EQ(buffer.insert({ 0, 0 }, "a\nb"), (QCodeBufferPosition { 1, 1 }));
+    EXPECT_EQ(linesOf(buffer), QStringList({ "a", "b" }));
+}
