@@ -1,0 +1,125 @@
+// MSP430X calls, returns and address moves, on msp430x_steps.s built with has and ostrel and
+// downloaded into the simulator: where a step ends, checked one instruction at a time
+// against the simulator's own single step.
+
+#include "SimulatorProgram.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// RAM the operands and the stack use.
+constexpr uint32_t ramWords = 0x0300;
+constexpr uint32_t stackTop = 0x0320;
+
+class MSP430XSteps : public SimulatorProgram {
+protected:
+    MSP430XSteps()
+        : SimulatorProgram("msp430x_steps.s", "msp430x")
+    {
+    }
+
+    void SetUp() override
+    {
+        SimulatorProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        registerValues[1] = stackTop;
+        registerValues[5] = 0x2345;
+        registerValues[7] = address("sub");
+        registerValues[8] = ramWords;
+        registerValues[9] = 4;
+        // 20-bit words: bits 15-0, then bits 19-16 in the next word.
+        memoryWords = { { ramWords, uint16_t(address("sub")) }, { ramWords + 2, 0 },
+            { ramWords + 4, uint16_t(address("far")) }, { ramWords + 6, 0 },
+            { stackTop, uint16_t(address("far")) }, { stackTop + 2, 0 } };
+    }
+
+    // The live registers and the RAM words as a step starts at pc.
+    MSP430Registers& registersAt(uint32_t pc)
+    {
+        for (const auto& [at, value] : memoryWords)
+            writeWord(at, value);
+        for (int r = 1; r < 16; ++r)
+            live().setValue(r, registerValues[r]);
+        live().setValue(2, 0);
+        live().setPC(pc);
+        return live();
+    }
+
+    std::string text(uint32_t at)
+    {
+        int length = 0;
+        bool hasTarget = false;
+        uint32_t target = 0;
+        char where[16];
+        std::snprintf(where, sizeof where, "%04X ", at);
+        return where + std::string(debugger.disassembleInstruction(at, length, hasTarget, target));
+    }
+
+    uint32_t registerValues[16] = {};
+    std::vector<std::pair<uint32_t, uint16_t>> memoryWords;
+};
+
+TEST_F(MSP430XSteps, StepsEndWhereTheLineIsLeft)
+{
+    struct Case {
+        const char* what;
+        const char* line;
+        const char* lineEnd;
+        bool over;
+        const char* expected;
+        int offset;
+    };
+    const Case cases[] = {
+        { "CALLA #imm, into", "callaImm", "afterCallaImm", false, "sub", 0 },
+        { "CALLA #imm, over", "callaImm", "afterCallaImm", true, "afterCallaImm", 0 },
+        { "CALLA Rn, into", "callaReg", "afterCallaReg", false, "sub", 0 },
+        { "CALLA Rn, over", "callaReg", "afterCallaReg", true, "afterCallaReg", 0 },
+        { "CALLA &abs, into", "callaAbs", "afterCallaAbs", false, "sub", 0 },
+        { "CALLA &abs, over", "callaAbs", "afterCallaAbs", true, "afterCallaAbs", 0 },
+        { "MOVA with a 20-bit immediate: decoded linearly", "movaLine", "afterMovaLine", false,
+            "afterMovaLine", 0 },
+        { "CALLA Rn after a MOVA, into", "movaLater", "afterMovaLater", false, "movaLater", 4 },
+        { "CALLA Rn after a MOVA, over", "movaLater", "afterMovaLater", true, "afterMovaLater", 0 },
+        { "BRA #imm", "bra", "afterBra", false, "far", 0 },
+        { "RETA first", "retaFirst", "afterRetaFirst", false, "far", 0 },
+        { "RETA as a later instruction", "retaLater", "afterRetaLater", false, "retaLater", 2 },
+        { "an extended move, PUSHM, POPM and ADDA: decoded linearly", "extended", "afterExtended",
+            false, "afterExtended", 0 },
+    };
+    for (const Case& c : cases) {
+        const uint32_t start = address(c.line);
+        MSP430Registers& registers = registersAt(start);
+        EXPECT_EQ(
+            debugger.nextInstructionAddress(&registers, c.over, start, address(c.lineEnd) - start),
+            address(c.expected) + uint32_t(c.offset))
+            << c.what << " (" << text(start) << ")";
+    }
+}
+
+TEST_F(MSP430XSteps, OneInstructionStepEndsWhereTheSimulatorGoes)
+{
+    const uint32_t end = address("oracleEnd");
+    int compared = 0;
+    for (uint32_t at = address("oracleStart"); at < end;) {
+        // The assembler's length of the instruction; a word written as data is one word.
+        ZelkInsn* insn = debugger.debugInformation()->instructionAt(at);
+        const int length = insn ? int(insn->byteCount()) : 2;
+        MSP430Registers& registers = registersAt(at);
+        const uint32_t predicted = debugger.nextInstructionAddress(&registers, false, at, 1);
+        // The simulator takes an extension word as a step of its own.
+        do
+            simulator.step();
+        while (live().pc() > at && live().pc() < at + uint32_t(length));
+        EXPECT_EQ(predicted, live().pc()) << text(at);
+        ++compared;
+        ASSERT_GT(length, 0);
+        at += uint32_t(length);
+    }
+    EXPECT_EQ(compared, 24);
+}
+
+} // namespace
