@@ -1,6 +1,7 @@
 // MSP430X calls, returns and address moves, on msp430x_steps.s built with has and ostrel and
 // downloaded into the simulator: where a step ends, checked one instruction at a time
-// against the simulator's own single step.
+// against the simulator's own single step, and the call stack through CALLA's two-word
+// return address.
 
 #include "SimulatorProgram.h"
 
@@ -120,6 +121,18 @@ TEST_F(MSP430XSteps, OneInstructionStepEndsWhereTheSimulatorGoes)
         at += uint32_t(length);
     }
     EXPECT_EQ(compared, 24);
+}
+
+TEST_F(MSP430XSteps, CallStackWalksThroughCallaReturnAddress)
+{
+    runToBreakpoint(simulator, debugger, address("main"), address("sub"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(debugger.frameCount(), 2);
+    EXPECT_EQ(debugger.frame(0)->registers->pc(), address("sub"));
+    // CALLA leaves four bytes on the stack: the caller's SP is above both.
+    EXPECT_EQ(debugger.frame(1)->registers->pc(), address("afterCallaImm"));
+    EXPECT_EQ(debugger.frame(1)->registers->value(1), 0x0A00u);
 }
 
 } // namespace
