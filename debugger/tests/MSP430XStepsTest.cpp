@@ -1,7 +1,7 @@
 // MSP430X calls, returns and address moves, on msp430x_steps.s built with has and ostrel and
 // downloaded into the simulator: where a step ends, checked one instruction at a time
-// against the simulator's own single step, and the call stack through CALLA's two-word
-// return address.
+// against the simulator's own single step; the call stack through CALLA's two-word return
+// address; and the disassembly text with every word of the instruction.
 
 #include "SimulatorProgram.h"
 
@@ -133,6 +133,49 @@ TEST_F(MSP430XSteps, CallStackWalksThroughCallaReturnAddress)
     // CALLA leaves four bytes on the stack: the caller's SP is above both.
     EXPECT_EQ(debugger.frame(1)->registers->pc(), address("afterCallaImm"));
     EXPECT_EQ(debugger.frame(1)->registers->value(1), 0x0A00u);
+}
+
+TEST_F(MSP430XSteps, DisassemblyShowsEveryWordAndTheInstructionText)
+{
+    struct Case {
+        const char* label;
+        int offset;
+        const char* words;
+        const char* text;
+        int length;
+        bool hasTarget;
+    };
+    char subWord[8];
+    std::snprintf(
+        subWord, sizeof subWord, "%02x%02x", address("sub") & 0xFF, (address("sub") >> 8) & 0xFF);
+    const std::string callaImm = std::string("b013") + subWord;
+    char subText[32];
+    std::snprintf(subText, sizeof subText, "CALLA #0x%04x", address("sub"));
+    const Case cases[] = {
+        { "callaImm", 0, callaImm.c_str(), subText, 4, true },
+        { "callaReg", 0, "4713", "CALLA R7", 2, true },
+        { "callaAbs", 0, "80130003", "CALLA &0x0300", 4, true },
+        { "movaLine", 0, "85014523", "MOVA #0x12345, R5", 4, false },
+        { "movaLine", 4, "c605", "MOVA R5, R6", 2, false },
+        { "retaFirst", 0, "1001", "RETA", 2, false },
+        { "extended", 0, "8018f24045230003", "MOVX.A #0x12345, &0x0300", 8, false },
+        { "extended", 8, "1b15", "PUSHM.W #2, R11", 2, false },
+        { "extended", 10, "1a17", "POPM.W #2, R11", 2, false },
+        { "extended", 12, "a8000200", "ADDA #0x0002, R8", 4, false },
+    };
+    for (const Case& c : cases) {
+        const uint32_t at = address(c.label) + uint32_t(c.offset);
+        int length = 0;
+        bool hasTarget = !c.hasTarget;
+        uint32_t target = 0xDEAD;
+        const std::string line = debugger.disassembleInstruction(at, length, hasTarget, target);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(line.substr(1, line.find(' ', 1) - 1), c.words);
+        EXPECT_EQ(line.find_first_not_of(' ', 1 + std::string(c.words).size()), 27u);
+        EXPECT_EQ(line.size() > 27 ? line.substr(27) : std::string(), c.text);
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(hasTarget, c.hasTarget);
+    }
 }
 
 } // namespace
