@@ -110,3 +110,71 @@ TEST(TargetData, PlacementNamesSegmentsOfTheMap)
     }
     EXPECT_EQ(processors, (QStringList { "MSP430F449", "MSP430FG4618" }));
 }
+
+// The register file's registers have the names, addresses and sizes that the device headers
+// of Debian's msp430mcu package give them: a group named after a device on that device, the
+// others on every installed device.
+TEST(TargetData, RegisterFileMatchesTheDeviceHeaders)
+{
+    struct Register {
+        uint32_t address = 0;
+        QString size;
+    };
+    const QStringList devices = { "MSP430F449", "MSP430FG4618" };
+    QMap<QString, QMap<QString, Register>> headers;
+    static const QRegularExpression define(
+        QStringLiteral(R"(#define\s+(\w+)_\s+(0x[0-9A-Fa-f]+))"));
+    static const QRegularExpression declare(QStringLiteral(R"(sfr([bwa])\((\w+),\s*\w+_\))"));
+    for (const QString& device : devices) {
+        const QString header
+            = readText(QStringLiteral("/usr/msp430/include/%1.h").arg(device.toLower()));
+        ORV_REQUIRE_ORACLE(!header.isEmpty(), "msp430mcu");
+        QMap<QString, Register>& registers = headers[device];
+        for (auto it = define.globalMatch(header); it.hasNext();) {
+            const auto m = it.next();
+            registers[m.captured(1)].address = m.captured(2).toUInt(nullptr, 16);
+        }
+        for (auto it = declare.globalMatch(header); it.hasNext();) {
+            const auto m = it.next();
+            registers[m.captured(2)].size = m.captured(1);
+        }
+    }
+
+    QDomDocument file;
+    ASSERT_TRUE(bool(
+        file.setContent(readText(QStringLiteral(ORV_BUILD_DIR "/targets/cpu_registers.xml")))));
+    ASSERT_EQ(file.documentElement().tagName(), QStringLiteral("Root"));
+    static const QRegularExpression expression(
+        QStringLiteral(R"(^\*\((unsigned char|unsigned int|unsigned long)\*\)0x([0-9A-F]{4})$)"));
+    const QMap<QString, QString> sizes
+        = { { "unsigned char", "b" }, { "unsigned int", "w" }, { "unsigned long", "a" } };
+    QStringList groups;
+    int checked = 0;
+    for (QDomElement group = file.documentElement().firstChildElement("RegisterGroup");
+         !group.isNull(); group = group.nextSiblingElement("RegisterGroup")) {
+        const QString name = group.attribute("name");
+        EXPECT_FALSE(groups.contains(name)) << name.toStdString();
+        groups.append(name);
+        QStringList on = devices;
+        for (const QString& device : devices)
+            if (name.endsWith(QStringLiteral(" (") + device + QLatin1Char(')')))
+                on = QStringList { device };
+        for (QDomElement r = group.firstChildElement("Register"); !r.isNull();
+             r = r.nextSiblingElement("Register")) {
+            const QString registerName = r.attribute("name");
+            SCOPED_TRACE((name + QLatin1Char('/') + registerName).toStdString());
+            const auto m = expression.match(r.attribute("expr"));
+            ASSERT_TRUE(m.hasMatch()) << r.attribute("expr").toStdString();
+            for (const QString& device : on) {
+                ASSERT_TRUE(headers[device].contains(registerName)) << device.toStdString();
+                const Register& known = headers[device][registerName];
+                EXPECT_EQ(m.captured(2).toUInt(nullptr, 16), known.address) << device.toStdString();
+                EXPECT_EQ(sizes.value(m.captured(1)), known.size) << device.toStdString();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 300);
+    EXPECT_TRUE(groups.contains("Watchdog Timer"));
+    EXPECT_TRUE(groups.contains("DMA (MSP430FG4618)"));
+}

@@ -1,7 +1,8 @@
 // A program of MSP430X calls, returns and address moves debugged as a user does: the
 // MSP430FG4618 chosen from the project's Target Processor menu, built with F7, started on
 // the simulator with F5 and stepped with F10, F11 and Step Out; the registers after each step
-// are those of the same program run by single steps on a simulator of its own.
+// are those of the same program run by single steps on a simulator of its own. The Call
+// Stack, the Registers window's groups and the disassembly are looked at on the way.
 
 #include "JourneySupport.h"
 
@@ -9,11 +10,13 @@
 #include "ide/debugwindows/CallStackWindow.h"
 #include "ide/debugwindows/DisassemblyCodeEdit.h"
 #include "ide/widgets/VindleListView.h"
+#include "ide/widgets/VindlePopupMenu.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 #include "target/simulator/MSP430Monitor.h"
 
 #include <QContextMenuEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include <array>
 
@@ -254,6 +257,52 @@ TEST_F(MSP430XJourney, StepIntoOverAndOutOfMSP430XCallsReturnsAndMoves)
             ASSERT_TRUE(QTest::qWaitFor([&] { return registers->isVisible(); }));
         }
     }
+
+    // The Registers window's Groups button offers the installed peripheral registers; the
+    // Watchdog Timer chosen from it shows WDTCTL as the target holds it.
+    QToolButton* groups = registers->groupsCommand();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_TRUE(groups->isEnabled());
+    QStringList entries;
+    bool chosen = false;
+    int opened = 0;
+    // The menu opens as the button is pressed; its entry is chosen once it shows.
+    QTimer waitForMenu;
+    QObject::connect(&waitForMenu, &QTimer::timeout, [&] {
+        QMenu* menu = registers->groupsPopup();
+        if (!menu->isVisible())
+            return;
+        // A menu that comes up again after the choice is counted and closed.
+        ++opened;
+        if (chosen) {
+            menu->close();
+            return;
+        }
+        QAction* watchdog = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            entries.append(action->text());
+            if (action->text() == QLatin1String("Watchdog Timer"))
+                watchdog = action;
+        }
+        menu->close();
+        if (watchdog) {
+            chosen = true;
+            watchdog->trigger();
+        }
+    });
+    waitForMenu.start(20);
+    QTest::mouseClick(groups, Qt::LeftButton);
+    waitForMenu.stop();
+    EXPECT_EQ(opened, 1) << "the menu opened again after the choice";
+    ASSERT_TRUE(chosen) << entries.join(QLatin1Char(' ')).toStdString();
+    for (const char* group : { "CPU Registers", "Port 1", "Timer_A", "Hardware Multiplier",
+             "USCI_A0 (MSP430FG4618)", "DMA (MSP430FG4618)" })
+        EXPECT_TRUE(entries.contains(QLatin1String(group))) << group;
+    const int64_t watchdogControl
+        = main->targetInterface()->dataMemoryInterface()->readUint16(0x0120);
+    EXPECT_EQ(shownRegister(registers, QStringLiteral("WDTCTL")), watchdogControl);
 
     // Ctrl+T, A: the disassembly shows the MSP430X instructions as text, all their words.
     press(QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_A)));
