@@ -1,9 +1,14 @@
 // MSP430X calls, returns and address moves, on msp430x_steps.s built with has and ostrel and
 // downloaded into the simulator: where a step ends, checked one instruction at a time
 // against the simulator's own single step; the call stack through CALLA's two-word return
-// address; and the disassembly text with every word of the instruction.
+// address, also from above 64 KB on the MSP430FG4618; and the disassembly text with every
+// word of the instruction.
 
 #include "SimulatorProgram.h"
+
+#include "core/ProjectElement.h"
+#include "core/PropertyGroupRegistry.h"
+#include "target/interfaces/TargetScriptHost.h"
 
 #include <cstdio>
 #include <string>
@@ -176,6 +181,72 @@ TEST_F(MSP430XSteps, DisassemblyShowsEveryWordAndTheInstructionText)
         EXPECT_EQ(length, c.length);
         EXPECT_EQ(hasTarget, c.hasTarget);
     }
+}
+
+// A project whose Target is the installation's MSP430FG4618, as the simulator asks for it
+// when it connects.
+struct FG4618Project : TargetScriptHost {
+    FG4618Project()
+    {
+        registry.selectFile(QStringLiteral(ORV_BUILD_DIR "/targets/propertyGroups.xml"));
+        thePropertyGroupRegistry = &registry;
+        common = new ProjectElement(QStringLiteral("configuration"));
+        common->setName(QStringLiteral("Common"));
+        common->setProperty(QStringLiteral("Target"), QStringLiteral("MSP430FG4618"));
+        project.appendChild(common);
+        setTargetScriptHost(this);
+    }
+    ~FG4618Project() override
+    {
+        setTargetScriptHost(nullptr);
+        thePropertyGroupRegistry = nullptr;
+    }
+    ProjectElement* activeProject() override { return &project; }
+    QString activeConfiguration() override { return QStringLiteral("Debug"); }
+    const PropertyClass* projectProperty(const QString&) override { return nullptr; }
+    ProjectElement* buildFileOfKind(ProjectElement*, const QString&, const QString&) override
+    {
+        return nullptr;
+    }
+    bool runScript(TargetInterface*, const QString&) override { return true; }
+
+    PropertyGroupRegistry registry;
+    ProjectElement project { QStringLiteral("project") };
+    ProjectElement* common = nullptr;
+};
+
+// msp430x_far.s on the simulator of the MSP430FG4618, with code above 64 KB.
+class MSP430XFarCall : public SimulatorProgram {
+protected:
+    MSP430XFarCall()
+        : SimulatorProgram("msp430x_far.s", "far")
+    {
+        linkerPlaces = { QStringLiteral("-TCODE=3100"), QStringLiteral("-TFARCODE=10000"),
+            QStringLiteral("-TUDATA0=1100") };
+    }
+
+    void SetUp() override
+    {
+        // The device is the project's: the simulator takes it as it connects.
+        simulator.connect();
+        ASSERT_TRUE(simulator.isMSP430X());
+        SimulatorProgram::SetUp();
+    }
+
+    FG4618Project device;
+};
+
+TEST_F(MSP430XFarCall, CallStackTakesBits19To16OfTheReturnAddress)
+{
+    ASSERT_EQ(address("far1"), 0x10000u);
+    runToBreakpoint(simulator, debugger, address("main"), address("inner"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(debugger.frameCount(), 3);
+    EXPECT_EQ(debugger.frame(1)->registers->pc(), address("farBack"));
+    EXPECT_EQ(debugger.frame(1)->registers->value(1), 0x30FCu);
+    EXPECT_EQ(debugger.frame(2)->registers->pc(), address("back"));
+    EXPECT_EQ(debugger.frame(2)->registers->value(1), 0x3100u);
 }
 
 } // namespace
