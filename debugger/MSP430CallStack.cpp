@@ -28,16 +28,28 @@ uint32_t firstOpcodeWord(const ZelkMSP430Insn& insn)
     return insn.hasExtensionWord() ? insn.opcode >> 16 : insn.opcode & 0xFFFF;
 }
 
-// The instruction at the address when it is a CALL.
-ZelkMSP430Insn* callAt(DebugInformation& info, uint32_t address)
+// The instruction at the address when it is a call of one of the forms: CALL pushes a
+// 16-bit return address, CALLA a 20-bit one in two words.
+ZelkMSP430Insn* callAt(DebugInformation& info, uint32_t address, bool wide)
 {
     auto* insn = dynamic_cast<ZelkMSP430Insn*>(info.instructionAt(address));
     if (!insn)
         return nullptr;
     const uint32_t word = firstOpcodeWord(*insn);
-    const bool isCall
-        = msp430::isSingleOperandWord(word) && msp430::singleOperandForm(word) == msp430::formCall;
+    if (!msp430::isSingleOperandWord(word))
+        return nullptr;
+    const unsigned form = msp430::singleOperandForm(word);
+    const bool isCall = wide ? form == msp430::formCalla || form == msp430::formCallaAddress
+                             : form == msp430::formCall;
     return isCall ? insn : nullptr;
+}
+
+// The call before a return address: its instruction is one word long or has an operand word.
+ZelkMSP430Insn* callBefore(DebugInformation& info, uint32_t returnAddress, bool wide)
+{
+    if (info.instructionAt(returnAddress - 2))
+        return callAt(info, returnAddress - 2, wide);
+    return callAt(info, returnAddress - 4, wide);
 }
 
 } // namespace
@@ -130,17 +142,26 @@ void MSP430Debugger::setContext(FrameContext* newFrame)
     uint32_t calleePC = innermost->pc();
     uint32_t previous = p;
     for (int examined = 0; examined < maximumScannedWords && p >= previous;) {
-        const uint32_t w = stackWord(p);
+        uint32_t w = stackWord(p);
         ++examined;
-        ZelkMSP430Insn* call = nullptr;
-        if (debugInfo->instructionAt(w - 2))
-            call = callAt(*debugInfo, w - 2);
-        else
-            call = callAt(*debugInfo, w - 4);
+        // A CALL's return address is one word; a CALLA's has bits 19-16 in the word above,
+        // which holds nothing else.
+        uint32_t returnSize = 2;
+        ZelkMSP430Insn* call = callBefore(*debugInfo, w, false);
+        if (!call && p + 4 <= stackLimit) {
+            const uint32_t high = stackWord(p + 2);
+            const uint32_t wide = w | (high & 0xF) << 16;
+            if ((high & 0xFFF0) == 0)
+                call = callBefore(*debugInfo, wide, true);
+            if (call) {
+                w = wide;
+                returnSize = 4;
+            }
+        }
 
         if (call) {
             auto registers = std::make_unique<MSP430Registers>(*innermost);
-            registers->setValue(1, p + 2);
+            registers->setValue(1, p + returnSize);
             registers->setPC(w);
             ZelkSymbol* function = debugInfo->functionAt(calleePC, false);
             auto* type = function ? dynamic_cast<ZelkFunctionType*>(function->objectType) : nullptr;
@@ -155,12 +176,12 @@ void MSP430Debugger::setContext(FrameContext* newFrame)
             }
             frames.push_back(new FrameContext { registers.release(), false });
             calleePC = w;
-            previous = p + 2;
+            previous = p + returnSize;
             // Without a known offset the caller's own return address may sit in the very
             // next word (a caller that saved nothing), so the scan goes on from there.
             p = call->stackAdjustment != unknownStackOffset
-                ? p + 2 - uint32_t(call->stackAdjustment)
-                : p + 2;
+                ? p + returnSize - uint32_t(call->stackAdjustment)
+                : p + returnSize;
         } else {
             previous = p;
             p += 2;

@@ -17,8 +17,8 @@ public:
     explicit MSP430Debugger(QObject* parent = nullptr);
     ~MSP430Debugger() override;
 
-    // Decodes the 16-bit instruction set; MSP430X address and extension words show as
-    // their opcode word only.
+    // The 16-bit instructions in their own layout; the MSP430X ones as the instruction set
+    // writes them, all their words shown. A word that is no instruction shows alone.
     const char* disassembleInstruction(
         uint32_t address, int& length, bool& hasTarget, uint32_t& target) override;
 

@@ -1,6 +1,7 @@
 #include "debugger/MSP430Debugger.h"
 #include "objfmt/isa/MSP430Instruction.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -93,6 +94,24 @@ private:
 
 } // namespace
 
+namespace {
+
+// The words that only MSP430X devices execute: the address instructions, PUSHM and POPM, an
+// extension word and the instruction after it, and CALLA.
+bool isMSP430XWord(uint16_t w)
+{
+    return msp430::isAddressWord(w) || msp430::isPushPopWord(w) || msp430::isExtensionWord(w)
+        || (msp430::isSingleOperandWord(w) && msp430::singleOperandForm(w) >= msp430::formCalla);
+}
+
+// What the instruction set makes of a word that is no instruction: no text.
+bool isInstructionText(const std::string& text)
+{
+    return !text.empty() && text.compare(0, 3, "???") != 0;
+}
+
+} // namespace
+
 const char* MSP430Debugger::disassembleInstruction(
     uint32_t address, int& length, bool& hasTarget, uint32_t& target)
 {
@@ -100,13 +119,32 @@ const char* MSP430Debugger::disassembleInstruction(
     hasTarget = false;
     InstructionReader reader(*this, address, length);
     const uint16_t w = reader.opcode();
-    // Only the MSP430's own formats are shown; MSP430X words show their opcode word alone.
     const msp430::Instruction insn = msp430::decode(w, address);
     std::string text;
 
-    // RETA and RETI are not among the whole words shown: RETI comes with the single-operand
-    // instructions.
-    if (const char* name = msp430::wordName(w); name && msp430::isDoubleOperandWord(w)) {
+    if (isMSP430XWord(w)) {
+        // Shown as the instruction set writes them, with every word they occupy.
+        const msp430::Instruction wide
+            = msp430::decodeAt(address, [this](uint32_t at) { return readCodeWord(at); });
+        const std::string written = msp430::format(wide);
+        if (isInstructionText(written)) {
+            for (uint32_t at = address + 2; at < address + wide.length; at += 2)
+                reader.extension();
+            text = written;
+            std::replace(text.begin(), text.end(), '\t', ' ');
+            if (wide.format == msp430::Format::SingleOperand && !wide.extended) {
+                // CALLA, like CALL, names where it goes when its operand has a word.
+                hasTarget = true;
+                target = wide.source.hasWord ? wide.source.value : 0;
+            }
+        } else if (insn.format == msp430::Format::SingleOperand) {
+            // The CALLA forms that are no instruction: a bare mark, no code words.
+            std::strcpy(lineBuffer, " ????????");
+            return lineBuffer;
+        }
+    } else if (const char* name = msp430::wordName(w); name && msp430::isDoubleOperandWord(w)) {
+        // RETI is not among the whole words shown: it comes with the single-operand
+        // instructions.
         text = name;
     } else if ((w & 0xFFF0) == msp430::popWordBase) {
         text = format("POP.W R%d", w & 0xFu);
@@ -136,11 +174,6 @@ const char* MSP430Debugger::disassembleInstruction(
             text += format(", R%d", destination);
         }
     } else if (insn.format == msp430::Format::SingleOperand) {
-        // CALLA and the form after it are MSP430X instructions: a bare mark, no code words.
-        if (insn.operation >= msp430::formCalla) {
-            std::strcpy(lineBuffer, " ????????");
-            return lineBuffer;
-        }
         const char* name = msp430::singleOperandFormName(insn.operation);
         text = std::string(name ? name : "????????") + ' ';
         if (insn.operation != msp430::formReti) {

@@ -1,62 +1,67 @@
 #include "debugger/MSP430Debugger.h"
-#include "objfmt/isa/MSP430Isa.h"
+#include "objfmt/isa/MSP430Instruction.h"
 #include "target/interfaces/TargetRegisterInterface.h"
 
 namespace {
 
 constexpr int maximumSimulatedInstructions = 100;
+constexpr uint32_t addressMask = 0xFFFFF;
 
+using msp430::Format;
+using msp430::Instruction;
+using msp430::Mode;
+using msp430::Operand;
 using msp430::pcRegister;
 using msp430::spRegister;
 using msp430::srRegister;
 
-// The fields of an instruction word.
-struct InstructionWord {
-    explicit InstructionWord(uint16_t word)
-        : word(word)
-    {
-    }
-    bool isFormatI() const { return msp430::isDoubleOperandWord(word); }
-    bool isJump() const { return msp430::isJumpWord(word); }
-    bool isPush() const { return singleOperation(msp430::singlePush); }
-    bool isCall() const { return singleOperation(msp430::singleCall); }
-    // With RETI go the register forms of CALLA, which share its operation bits.
-    bool isReti() const { return singleOperation(msp430::singleReti); }
-    uint32_t operation() const { return msp430::operationField(word); }
-    // The source of format I; the one operand of the single-operand instructions.
-    uint32_t sourceRegister() const
-    {
-        return isFormatI() ? msp430::sourceRegister(word) : msp430::destinationRegister(word);
-    }
-    uint32_t sourceMode() const { return msp430::sourceMode(word); }
-    uint32_t destinationRegister() const { return msp430::destinationRegister(word); }
-    uint32_t destinationMode() const { return msp430::destinationMode(word); }
-    bool isByte() const { return msp430::isByteOperation(word); }
-    // Whether the source (or single) operand has an extension word; an immediate counts
-    // where the instruction can take one.
-    bool sourceExtension(bool immediateCounts) const
-    {
-        return msp430::sourceHasWord(sourceRegister(), sourceMode())
-            && (immediateCounts || sourceMode() != 3);
-    }
-    // As the simulator reads it, x(R3) as a destination has no index word.
-    bool destinationExtension() const
-    {
-        return destinationMode() == 1 && destinationRegister() != msp430::cgRegister;
-    }
-    bool isImmediate() const { return sourceMode() == 3 && sourceRegister() == pcRegister; }
-    uint32_t jumpCondition() const { return msp430::jumpCondition(word); }
-    // Where a jump at address goes.
-    uint32_t jumpTarget(uint32_t address) const { return msp430::jumpTarget(word, address); }
+// The instruction at an address with its operand words, read through the debugger's code
+// reader; its length is the one the processor fetches.
+Instruction instructionAt(ZelkDebugger& debugger, uint32_t address)
+{
+    Instruction insn
+        = msp430::decodeAt(address, [&debugger](uint32_t at) { return debugger.readCodeWord(at); });
+    // As the simulator executes it, x(R3) as a destination has no index word.
+    if (insn.format == Format::DoubleOperand && !insn.extended && insn.destination.hasWord
+        && insn.destination.reg == msp430::cgRegister)
+        insn.length -= 2;
+    return insn;
+}
 
-    uint16_t word;
+bool isSingle(const Instruction& insn, unsigned form)
+{
+    return insn.format == Format::SingleOperand && !insn.extended && insn.operation == form;
+}
 
-private:
-    bool singleOperation(unsigned operation) const
-    {
-        return msp430::isSingleOperandWord(word) && msp430::singleOperation(word) == operation;
-    }
-};
+bool isCall(const Instruction& insn)
+{
+    return isSingle(insn, msp430::formCall);
+}
+
+bool isCalla(const Instruction& insn)
+{
+    return isSingle(insn, msp430::formCalla) || isSingle(insn, msp430::formCallaAddress);
+}
+
+bool isPush(const Instruction& insn)
+{
+    return isSingle(insn, msp430::formPush) || isSingle(insn, msp430::formPushByte);
+}
+
+// An address instruction (MOVA, ADDA, SUBA, RETA, the rotations) whose destination is PC.
+bool addressWritesPC(const Instruction& insn)
+{
+    return insn.format == Format::Address && insn.destination.mode == Mode::Register
+        && insn.destination.reg == pcRegister && insn.operation != msp430::cmpaImmediate
+        && insn.operation != msp430::cmpaRegister;
+}
+
+// POPM fills its registers from the lowest up: it writes PC when that is the lowest.
+bool popWritesPC(const Instruction& insn)
+{
+    return insn.format == Format::PushPop && msp430::isPopMultiple(insn.word)
+        && msp430::destinationRegister(insn.word) == pcRegister;
+}
 
 uint32_t bcdToBinary(uint32_t value)
 {
@@ -76,55 +81,190 @@ uint32_t binaryToBcd(uint32_t value)
     return result;
 }
 
-// Reads a source operand for the step simulation through the debugger's code reader.
-// next is the address of the word after the ones consumed so far; an extension word moves
-// it on. A call operand through SP sees SP as the CALL leaves it, one word lower.
-uint32_t operandValue(ZelkDebugger& debugger, TargetRegisterInterface& registers, uint16_t word,
-    bool callOperand, uint32_t& next)
-{
-    const InstructionWord insn(word);
-    const uint32_t r = insn.sourceRegister();
-    const uint32_t as = insn.sourceMode();
-    auto registerValue = [&](uint32_t n) {
-        uint32_t v = registers.value(int(n));
-        if (callOperand && n == spRegister)
-            v -= 2;
-        return v;
-    };
-
-    // The constant generators give their values without a register or memory read.
-    if (msp430::isConstantGenerator(r, as))
-        return uint32_t(msp430::generatedConstant(r, as)) & 0xFFFF;
-
-    uint32_t address = 0;
-    switch (as) {
-    case 0:
-        return r == pcRegister ? next : registerValue(r);
-    case 1: {
-        const uint32_t at = next;
-        const int32_t x = int16_t(debugger.readCodeWord(at));
-        next += 2;
-        if (r == pcRegister)
-            address = at + uint32_t(x);
-        else if (r == srRegister)
-            address = uint32_t(x);
-        else
-            address = registerValue(r) + uint32_t(x);
-        break;
+// Operand values for the step simulation, read through the debugger's code reader.
+class OperandReader {
+public:
+    OperandReader(ZelkDebugger& debugger, TargetRegisterInterface& registers)
+        : debugger(debugger)
+        , registers(registers)
+    {
     }
-    case 2:
-        address = r == pcRegister ? next : registerValue(r);
-        break;
-    default:
-        if (r == pcRegister) {
-            address = next;
-            next += 2;
-        } else {
-            address = registerValue(r);
+
+    // A register as the instruction reads it: PC is the address of the word after the
+    // instruction word.
+    uint32_t registerValue(const Instruction& insn, unsigned n) const
+    {
+        if (n == pcRegister)
+            return insn.address + (insn.extended ? 4 : 2);
+        return registers.value(int(n));
+    }
+
+    uint32_t word(uint32_t address) const { return debugger.readCodeWord(address); }
+
+    // 20 bits in two words, bits 19-16 in the low nibble of the second.
+    uint32_t addressWord(uint32_t address) const
+    {
+        address &= addressMask;
+        return (word(address) | (word(address + 2) & 0xF) << 16) & addressMask;
+    }
+
+    // The source of a format I instruction, or a CALL's operand: a call operand through SP
+    // sees SP as the CALL leaves it, one word lower. The 16-bit instructions reach the first
+    // 64 KB, the extended ones all 20 bits.
+    uint32_t value(const Instruction& insn, const Operand& o, bool callOperand) const
+    {
+        const bool wide = insn.extended;
+        auto reg = [&](unsigned n) {
+            uint32_t v = registerValue(insn, n);
+            if (callOperand && n == spRegister)
+                v -= 2;
+            return v;
+        };
+        uint32_t address = 0;
+        switch (o.mode) {
+        case Mode::Constant:
+            return uint32_t(o.constant) & (wide ? addressMask : 0xFFFF);
+        case Mode::Register:
+            return reg(o.reg);
+        case Mode::Immediate:
+            return o.value;
+        case Mode::Absolute:
+            address = o.value;
+            break;
+        case Mode::Symbolic:
+            address = o.wordAddress + index(insn, o);
+            break;
+        case Mode::Indexed:
+            address = reg(o.reg) + index(insn, o);
+            break;
+        default: // indirect, with or without increment
+            address = reg(o.reg);
+            break;
         }
+        if (insn.size == msp430::OperandSize::Address)
+            return addressWord(address);
+        return word(address & (wide ? addressMask : 0xFFFF));
+    }
+
+    // Where CALLA goes: its register operand itself, the immediate, or the 20-bit word that
+    // the other modes address.
+    uint32_t callaTarget(const Instruction& insn) const
+    {
+        const Operand& o = insn.source;
+        switch (o.mode) {
+        case Mode::Register:
+            return registerValue(insn, o.reg) & addressMask;
+        case Mode::Immediate:
+            return o.value & addressMask;
+        case Mode::Absolute:
+            return addressWord(o.value);
+        case Mode::Symbolic:
+            return addressWord(o.wordAddress + o.value);
+        case Mode::Indexed:
+            return addressWord(registerValue(insn, o.reg) + uint32_t(int16_t(o.value)));
+        default:
+            return addressWord(registerValue(insn, o.reg));
+        }
+    }
+
+    // Where an address instruction with destination PC sends it; false for a rotation of PC,
+    // which no program means.
+    bool addressTarget(const Instruction& insn, uint32_t next, uint32_t& target) const
+    {
+        const Operand& o = insn.source;
+        switch (insn.operation) {
+        case msp430::movaIndirect:
+        case msp430::movaIncrement:
+            target = addressWord(registerValue(insn, o.reg));
+            return true;
+        case msp430::movaAbsoluteSource:
+            target = addressWord(o.value);
+            return true;
+        case msp430::movaIndexedSource:
+            target = addressWord(registerValue(insn, o.reg) + uint32_t(int16_t(o.value)));
+            return true;
+        case msp430::movaImmediate:
+            target = o.value & addressMask;
+            return true;
+        case msp430::movaRegister:
+            target = registerValue(insn, o.reg) & addressMask;
+            return true;
+        // PC as the destination operand is read after the whole instruction is fetched.
+        case msp430::addaImmediate:
+            target = (next + o.value) & addressMask;
+            return true;
+        case msp430::subaImmediate:
+            target = (next - o.value) & addressMask;
+            return true;
+        case msp430::addaRegister:
+            target = (next + registerValue(insn, o.reg)) & addressMask;
+            return true;
+        case msp430::subaRegister:
+            target = (next - registerValue(insn, o.reg)) & addressMask;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // An extended instruction's index is 20 bits wide, a 16-bit one's a signed word.
+    static uint32_t index(const Instruction& insn, const Operand& o)
+    {
+        if (insn.extended)
+            return o.value & addressMask;
+        return uint32_t(int32_t(int16_t(o.value)));
+    }
+
+    ZelkDebugger& debugger;
+    TargetRegisterInterface& registers;
+};
+
+// Where a format I instruction that writes PC in register mode sends it.
+uint32_t formatIResult(
+    const OperandReader& reader, const Instruction& insn, uint32_t next, uint32_t carry)
+{
+    const uint32_t v = reader.value(insn, insn.source, false);
+    const uint32_t mask = msp430::operandMask(insn.size);
+    uint32_t result = next;
+    switch (insn.operation) {
+    case msp430::opMov:
+        result = v;
+        break;
+    case msp430::opAdd:
+        result = next + v;
+        break;
+    case msp430::opAddc:
+        result = next + v + carry;
+        break;
+    case msp430::opSubc:
+        result = next + (~v & mask) + carry;
+        break;
+    case msp430::opSub:
+        result = next + (~v & mask) + 1;
+        break;
+    case msp430::opDadd:
+        result = binaryToBcd(bcdToBinary(v & 0xFFFF) + bcdToBinary(next & 0xFFFF) + carry);
+        break;
+    case msp430::opBit:
+    case msp430::opCmp:
+        result = next;
+        break;
+    case msp430::opBic:
+        result = next & ~v & 0xFFFF;
+        break;
+    case msp430::opBis:
+        result = next | v;
+        break;
+    case msp430::opXor:
+        result = next ^ v;
+        break;
+    case msp430::opAnd:
+        result = next & v;
         break;
     }
-    return debugger.readCodeWord(address & 0xFFFF);
+    // A register written by a word operation keeps 16 bits, by a byte operation 8.
+    return result & mask;
 }
 
 } // namespace
@@ -144,26 +284,17 @@ uint32_t MSP430Debugger::nextInstructionAddress(
         uint32_t address = pc;
         bool simulate = false;
         while (inRange(address)) {
-            const InstructionWord insn(readCodeWord(address));
-            uint32_t next = address + 2;
-            if (insn.isFormatI()) {
-                if (insn.destinationRegister() == pcRegister) {
-                    simulate = true;
-                    break;
-                }
-                next += 2 * (insn.sourceExtension(true) + insn.destinationExtension());
-            } else if (insn.isCall() || insn.isReti()) {
+            const Instruction insn = instructionAt(*this, address);
+            const bool leaves = (insn.format == Format::DoubleOperand
+                                    && msp430::destinationRegister(insn.word) == pcRegister)
+                || isCall(insn) || isCalla(insn) || isSingle(insn, msp430::formReti)
+                || addressWritesPC(insn) || popWritesPC(insn)
+                || (insn.format == Format::Jump && !inRange(insn.source.value));
+            if (leaves) {
                 simulate = true;
                 break;
-            } else if (insn.isJump()) {
-                if (!inRange(insn.jumpTarget(address))) {
-                    simulate = true;
-                    break;
-                }
-            } else {
-                next += 2 * insn.sourceExtension(insn.isPush());
             }
-            address = next;
+            address += insn.length;
         }
         if (!simulate)
             return address;
@@ -175,97 +306,91 @@ uint32_t MSP430Debugger::nextInstructionAddress(
     for (int executed = 0; executed < maximumSimulatedInstructions && inRange(address);
          ++executed) {
         TargetRegisterInterface* known = executed == 0 ? registers : nullptr;
-        const uint16_t word = readCodeWord(address);
-        const InstructionWord insn(word);
-        uint32_t next = address + 2;
+        const Instruction insn = instructionAt(*this, address);
+        const uint32_t next = address + insn.length;
 
-        if (insn.isFormatI()) {
-            if (insn.destinationRegister() != pcRegister || insn.destinationMode() == 1) {
-                next += 2 * (insn.sourceExtension(true) + insn.destinationExtension());
+        switch (insn.format) {
+        case Format::DoubleOperand: {
+            if (insn.destination.mode != Mode::Register || insn.destination.reg != pcRegister) {
                 address = next;
                 continue;
             }
             if (!known)
                 return address;
-            const uint32_t v = operandValue(*this, *known, word, false, next);
-            const uint32_t carry = known->value(srRegister) & msp430::flagC;
-            const uint32_t mask = insn.isByte() ? 0xFF : 0xFFFF;
-            uint32_t result = next;
-            switch (insn.operation()) {
-            case msp430::opMov:
-                result = v;
-                break;
-            case msp430::opAdd:
-                result = next + v;
-                break;
-            case msp430::opAddc:
-                result = next + v + carry;
-                break;
-            case msp430::opSubc:
-                result = next + (~v & mask) + carry;
-                break;
-            case msp430::opSub:
-                result = next + (~v & mask) + 1;
-                break;
-            case msp430::opDadd:
-                result = binaryToBcd(bcdToBinary(v & 0xFFFF) + bcdToBinary(next & 0xFFFF) + carry);
-                break;
-            case msp430::opBit:
-            case msp430::opCmp:
-                result = next;
-                break;
-            case msp430::opBic:
-                result = next & ~v & 0xFFFF;
-                break;
-            case msp430::opBis:
-                result = next | v;
-                break;
-            case msp430::opXor:
-                result = next ^ v;
-                break;
-            case msp430::opAnd:
-                result = next & v;
-                break;
+            const OperandReader reader(*this, *known);
+            address = formatIResult(reader, insn, next, known->value(srRegister) & msp430::flagC);
+            continue;
+        }
+        case Format::Address: {
+            if (!addressWritesPC(insn)) {
+                address = next;
+                continue;
             }
-            // A register written by a word operation keeps 16 bits, by a byte operation 8.
-            address = result & mask;
-            continue;
-        }
-
-        if (insn.isPush() || (insn.isCall() && over)) {
-            address = next + 2 * insn.sourceExtension(true);
-            continue;
-        }
-        if (insn.isCall()) {
-            if (insn.isImmediate()) {
-                address = readCodeWord(next);
+            // BRA #imm goes where its operand says, whatever the registers.
+            if (insn.operation == msp430::movaImmediate) {
+                address = insn.source.value & addressMask;
                 continue;
             }
             if (!known)
                 return address;
-            address = operandValue(*this, *known, word, true, next);
+            uint32_t target = 0;
+            if (!OperandReader(*this, *known).addressTarget(insn, next, target))
+                return address;
+            address = target;
             continue;
         }
-        if (insn.isReti()) {
+        case Format::PushPop: {
+            if (!popWritesPC(insn)) {
+                address = next;
+                continue;
+            }
+            if (!known)
+                return address;
+            const OperandReader reader(*this, *known);
+            const uint32_t sp = known->value(spRegister);
+            return insn.size == msp430::OperandSize::Address ? reader.addressWord(sp)
+                                                             : reader.word(sp & 0xFFFF);
+        }
+        case Format::Jump: {
+            const uint32_t target = insn.source.value;
+            const uint32_t condition = insn.operation;
+            if (condition == msp430::conditionAlways) {
+                address = target;
+                continue;
+            }
+            if (!known)
+                return address;
+            const bool jumps = msp430::conditionHolds(condition, known->value(srRegister));
+            address = jumps ? target : next;
+            continue;
+        }
+        default:
+            break;
+        }
+
+        // The single-operand instructions.
+        if (isPush(insn) || ((isCall(insn) || isCalla(insn)) && over)) {
+            address = next;
+            continue;
+        }
+        if (isCall(insn) || isCalla(insn)) {
+            if (insn.source.mode == Mode::Immediate) {
+                address = insn.source.value;
+                continue;
+            }
+            if (!known)
+                return address;
+            const OperandReader reader(*this, *known);
+            address
+                = isCall(insn) ? reader.value(insn, insn.source, true) : reader.callaTarget(insn);
+            continue;
+        }
+        if (isSingle(insn, msp430::formReti)) {
             if (!known)
                 return address;
             return readCodeWord((known->value(spRegister) + 2) & 0xFFFF);
         }
-        if (!insn.isJump()) {
-            address = next + 2 * insn.sourceExtension(false);
-            continue;
-        }
-
-        const uint32_t target = insn.jumpTarget(address);
-        const uint32_t condition = insn.jumpCondition();
-        if (condition == msp430::conditionAlways) {
-            address = target;
-            continue;
-        }
-        if (!known)
-            return address;
-        const bool jumps = msp430::conditionHolds(condition, known->value(srRegister));
-        address = jumps ? target : next;
+        address = next;
     }
     return address;
 }

@@ -121,7 +121,7 @@ int TestDebugger::pollTimerInterval() const
 // ---- Tools
 
 std::string buildExecutable(const QString& dir, const char* sourceName, std::string& failure,
-    const QStringList& assemblerOptions)
+    const QStringList& assemblerOptions, const QStringList& linkerPlaces)
 {
     const QString bin = QStringLiteral(ORV_BIN_DIR);
     const QString has = bin + QStringLiteral("/has");
@@ -147,16 +147,18 @@ std::string buildExecutable(const QString& dir, const char* sourceName, std::str
             QStringList { QStringLiteral("-g") } + assemblerOptions
                 + QStringList { source, QStringLiteral("-o"), object }))
         return std::string();
+    const QStringList places = linkerPlaces.isEmpty()
+        ? QStringList { QStringLiteral("-TCODE=f000"), QStringLiteral("-TUDATA0=0200") }
+        : linkerPlaces;
     if (!run(ostrel,
-            { QStringLiteral("-g"), object, QStringLiteral("-TCODE=f000"),
-                QStringLiteral("-TUDATA0=0200"), QStringLiteral("-emain"), QStringLiteral("-o"),
-                executable }))
+            QStringList { QStringLiteral("-g"), object } + places
+                + QStringList { QStringLiteral("-emain"), QStringLiteral("-o"), executable }))
         return std::string();
     return executable.toStdString();
 }
 
 std::string linkedFixture(const char* sourceName, const char* copyName, std::string& failure,
-    const QStringList& assemblerOptions)
+    const QStringList& assemblerOptions, const QStringList& linkerPlaces)
 {
     struct Built {
         std::unique_ptr<QTemporaryDir> dir;
@@ -167,8 +169,8 @@ std::string linkedFixture(const char* sourceName, const char* copyName, std::str
     Built& entry = built[std::string(sourceName) + "/" + copyName];
     if (!entry.dir) {
         entry.dir = std::make_unique<QTemporaryDir>();
-        entry.path
-            = buildExecutable(entry.dir->path(), sourceName, entry.failure, assemblerOptions);
+        entry.path = buildExecutable(
+            entry.dir->path(), sourceName, entry.failure, assemblerOptions, linkerPlaces);
     }
     failure = entry.failure;
     return entry.path;

@@ -76,17 +76,18 @@ public:
 };
 
 // Assembles and links a fixture of tests/data into dir, with further assembler options
-// (such as -D definitions) when given; the executable's path, or an empty string (with
-// the tools' output in failure) when the tools are missing or fail.
+// (such as -D definitions) when given, and sections placed where linkerPlaces says (-T
+// options) instead of CODE at 0xF000 and UDATA0 at 0x0200; the executable's path, or an
+// empty string (with the tools' output in failure) when the tools are missing or fail.
 std::string buildExecutable(const QString& dir, const char* sourceName, std::string& failure,
-    const QStringList& assemblerOptions = {});
+    const QStringList& assemblerOptions = {}, const QStringList& linkerPlaces = {});
 
 // The executable of a tests/data source, assembled and linked once per copy name into a
 // directory that lasts as long as the tests. Tests that edit the module through the
 // object model use a copy of their own, since the module cache hands every reader of one
 // file the same module; so does a copy assembled with other options.
 std::string linkedFixture(const char* sourceName, const char* copyName, std::string& failure,
-    const QStringList& assemblerOptions = {});
+    const QStringList& assemblerOptions = {}, const QStringList& linkerPlaces = {});
 
 // A linked executable as the debugger is handed it. Without code only its module matters;
 // with code its CODE section is also a load-file section, so that a step decodes from the

@@ -90,6 +90,15 @@ const Case cases[] = {
     { { 0xE506 }, 0xF000, "XOR.W R5, R6", 2, false, untouched, true },
     { { 0xF506 }, 0xF000, "AND.W R5, R6", 2, false, untouched, true },
     { { 0x4030, 0xF000 }, 0xF000, "MOV.W #0xf000, PC", 4, false, untouched, false },
+    // MSP430X instructions, as the instruction set writes them, with all their words.
+    { { 0x1340 }, 0xF000, "CALLA PC", 2, true, 0, false },
+    { { 0x1380, 0x0200 }, 0xF000, "CALLA &0x0200", 4, true, 0x0200, false },
+    { { 0x13B1, 0x2345 }, 0xF000, "CALLA #0x12345", 4, true, 0x12345, false },
+    { { 0x0000 }, 0xF000, "MOVA @PC, PC", 2, false, untouched, false },
+    { { 0x0FFF }, 0xF000, "SUBA R15, R15", 2, false, untouched, false },
+    { { 0x1500 }, 0xF000, "PUSHM.W #1, PC", 2, false, untouched, false },
+    { { 0x0110 }, 0xF000, "RETA", 2, false, untouched, false },
+    { { 0x1840, 0x4505 }, 0xF000, "MOVX.W R5, R5", 4, false, untouched, false },
 };
 
 // Immediates written as numbers of any form, as one 16-bit hexadecimal form.
@@ -182,18 +191,19 @@ TEST_F(Disassembly, WordsItCannotShow)
     int length = 0;
     bool hasTarget = true;
     uint32_t target = untouched;
-    // The last three single-operand indexes give a bare text without the code word.
-    for (uint16_t w : { 0x1340, 0x1380, 0x13C0, 0x13FF }) {
+    // The single-operand words past the CALLA forms give a bare text without the code word.
+    for (uint16_t w : { 0x13A0, 0x13AF, 0x13C0, 0x13FF }) {
         EXPECT_STREQ(disassemble({ w }, 0xF000, length, hasTarget, target), " ????????") << w;
         EXPECT_EQ(length, 2);
         EXPECT_FALSE(hasTarget);
     }
-    // Below the single-operand range and between it and the jumps: the code word alone.
-    for (uint16_t w : { 0x0000, 0x0FFF, 0x1400, 0x1500, 0x1800, 0x1FFF }) {
-        const char* line = disassemble({ w }, 0xF000, length, hasTarget, target);
-        EXPECT_EQ(opcodeColumn(line), wordsInMemoryOrder({ w })) << w;
-        EXPECT_EQ(textColumn(line), "") << w;
-        EXPECT_EQ(std::string(line).find_first_not_of(' ', 5), std::string::npos) << w;
+    // An extension word before a word it cannot extend: the extension word alone.
+    for (const std::vector<uint16_t>& words : std::vector<std::vector<uint16_t>> {
+             { 0x1800, 0x2000 }, { 0x1FFF, 0x0110 }, { 0x1840, 0x12B0 } }) {
+        const char* line = disassemble(words, 0xF000, length, hasTarget, target);
+        EXPECT_EQ(opcodeColumn(line), wordsInMemoryOrder({ words[0] })) << words[0];
+        EXPECT_EQ(textColumn(line), "") << words[0];
+        EXPECT_EQ(std::string(line).find_first_not_of(' ', 5), std::string::npos) << words[0];
         EXPECT_EQ(length, 2);
         EXPECT_FALSE(hasTarget);
     }

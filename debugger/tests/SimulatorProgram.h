@@ -27,13 +27,13 @@
 #include <string>
 #include <vector>
 
-// Downloads the CODE sections of the load file's module into the simulator and hands the
-// program at path to the debugger.
+// Downloads the CODE sections (and FARCODE, code above 64 KB) of the load file's module
+// into the simulator and hands the program at path to the debugger.
 inline void downloadAndBind(MSP430Monitor& simulator, TestDebugger& debugger,
     const std::string& path, LoadFileInterface& loadFile)
 {
     for (auto& [name, section] : loadFile.module()->sections) {
-        if (section && name && name->str() == "CODE")
+        if (section && name && (name->str() == "CODE" || name->str() == "FARCODE"))
             downloadSections(simulator, *section);
     }
     debugger.programLoaded(Path(path.c_str()), &loadFile);
@@ -158,7 +158,7 @@ protected:
         const char* copy, const std::function<void(ZelkModule*)>& edit = {}, bool withCode = false)
     {
         std::string failure;
-        path = linkedFixture(fixtureSource, copy, failure, assemblerOptions);
+        path = linkedFixture(fixtureSource, copy, failure, assemblerOptions, linkerPlaces);
         if (path.empty())
             GTEST_FAIL() << failure;
         module = loadZelkModule(Path(path.c_str()));
@@ -189,8 +189,10 @@ protected:
     }
 
     static inline std::set<std::string> edited;
-    // Options for has when a copy of the fixture is built.
+    // Options for has when a copy of the fixture is built, and where ostrel places its
+    // sections when not at the usual places.
     QStringList assemblerOptions;
+    QStringList linkerPlaces;
     const char* fixtureSource;
     const char* fixtureCopy;
     std::string path;

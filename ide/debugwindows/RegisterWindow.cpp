@@ -92,7 +92,8 @@ RegisterWindow::RegisterWindow(QWidget* parent)
     groupsButton->setEnabled(false);
     groupsButton->setToolTip(QStringLiteral("Groups"));
     groupsButton->setStatusTip(QStringLiteral("Select the register groups to display"));
-    connect(groupsButton, &QToolButton::pressed, this, &RegisterWindow::popUpRegisterGroupsMenu);
+    // The button pops its menu up by itself as it is pressed; a slot on pressed() as well
+    // would open the menu a second time once the first one closes.
     bar->addWidget(groupsButton);
 
     // The view's own radix, locate and sort commands.

@@ -587,9 +587,13 @@ void MSP430Monitor::executeAddressWord(uint32_t opcode)
         writeReg(dst, memory_->readAddressWord((base + offset) & 0xFFFFF));
         break;
     }
-    case msp430::movaAbsoluteDestination:
-        memory_->writeAddressWord(fetchWord() | dst << 16, readReg(src) & 0xFFFFF);
+    case msp430::movaAbsoluteDestination: {
+        // The operand word is fetched before a register is read, so that PC as an operand is
+        // the address after the whole instruction, whatever order the compiler picks.
+        const uint32_t address = fetchWord() | dst << 16;
+        memory_->writeAddressWord(address, readReg(src) & 0xFFFFF);
         break;
+    }
     case msp430::movaIndexedDestination: {
         const uint32_t base = readReg(dst);
         const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
@@ -599,15 +603,21 @@ void MSP430Monitor::executeAddressWord(uint32_t opcode)
     case msp430::movaImmediate:
         writeReg(dst, fetchWord() | src << 16);
         break;
-    case msp430::cmpaImmediate:
-        add20(fetchWord() | src << 16, readReg(dst), true);
+    case msp430::cmpaImmediate: {
+        const uint32_t immediate = fetchWord() | src << 16;
+        add20(immediate, readReg(dst), true);
         break;
-    case msp430::addaImmediate:
-        writeReg(dst, add20(fetchWord() | src << 16, readReg(dst), false));
+    }
+    case msp430::addaImmediate: {
+        const uint32_t immediate = fetchWord() | src << 16;
+        writeReg(dst, add20(immediate, readReg(dst), false));
         break;
-    case msp430::subaImmediate:
-        writeReg(dst, add20(fetchWord() | src << 16, readReg(dst), true));
+    }
+    case msp430::subaImmediate: {
+        const uint32_t immediate = fetchWord() | src << 16;
+        writeReg(dst, add20(immediate, readReg(dst), true));
         break;
+    }
     case msp430::movaRegister:
         writeReg(dst, readReg(src) & 0xFFFFF);
         break;

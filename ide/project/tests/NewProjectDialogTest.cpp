@@ -85,7 +85,21 @@ QStringList iconTexts(QListWidget* view)
     return texts;
 }
 
-class NewProjectDialogTest : public ::testing::Test, public TemplateFixture { };
+struct ShippedTemplate {
+    const char* board;
+    const char* device;
+    // The first word of the device's RAM, where the start-up code writes.
+    const char* ramWord;
+    // What the loader is told of the device beside the program.
+    QStringList loaderDevice;
+};
+
+class NewProjectDialogTest : public ::testing::Test, public TemplateFixture {
+protected:
+    // The whole way a user goes: no solution open, a device's template, Finish on the first
+    // page; the project builds with the toolchain and runs on the simulator.
+    void buildAndRunShippedTemplate(const ShippedTemplate& c);
+};
 
 TEST_F(NewProjectDialogTest, ProposedNamesAndATakenName)
 {
@@ -160,13 +174,14 @@ TEST_F(NewProjectDialogTest, RegroupingKeepsTheMainWindowsTemplates)
     // Switching the current mode off regroups nothing; switching it on again regroups.
     dialog.groupingButton(GroupingMode::GroupByManufacturer)->click();
     EXPECT_FALSE(dialog.groupingButton(GroupingMode::GroupByManufacturer)->isChecked());
-    EXPECT_EQ(dialog.templateList().size(), 4);
+    EXPECT_EQ(dialog.templateList().size(), 5);
     dialog.groupingButton(GroupingMode::GroupByManufacturer)->click();
-    EXPECT_EQ(dialog.templateList().size(), 4);
+    EXPECT_EQ(dialog.templateList().size(), 5);
 
     // A sub-category shows as a folder icon after the templates; opening it moves the tree.
     dialog.setCurrentPage("Texas Instruments", "");
-    EXPECT_EQ(iconTexts(dialog.templateView()), QStringList({ "Generic MSP430F449 Board" }));
+    EXPECT_EQ(iconTexts(dialog.templateView()),
+        QStringList({ "Generic MSP430F449 Board", "Generic MSP430FG4618 Board" }));
     EXPECT_FALSE(dialog.okPushButton()->isEnabled());
     EXPECT_TRUE(dialog.descriptionText()->text().isEmpty());
     dialog.iconDoubleClicked(dialog.templateView()->item(0));
@@ -175,9 +190,7 @@ TEST_F(NewProjectDialogTest, RegroupingKeepsTheMainWindowsTemplates)
     EXPECT_TRUE(dialog.okPushButton()->isEnabled());
 }
 
-// The whole way a user goes: no solution open, the F449 template, Finish on the first
-// page; the project builds with the toolchain and runs on the simulator.
-TEST_F(NewProjectDialogTest, TheShippedTemplateBuildsAndRunsOnTheSimulator)
+void NewProjectDialogTest::buildAndRunShippedTemplate(const ShippedTemplate& c)
 {
     int pages = 0;
     wizardRunner = [&](QWizard* wizard) {
@@ -194,12 +207,13 @@ TEST_F(NewProjectDialogTest, TheShippedTemplateBuildsAndRunsOnTheSimulator)
     };
     NewProjectDialog dialog(nullptr, nullptr);
     OtherProjects others(dialog);
-    dialog.setCurrentPage("Texas Instruments MSP430x4xx/Generic MSP430F449 Board", "Executable");
+    dialog.setCurrentPage(QString::fromLatin1(c.board), "Executable");
     EXPECT_TRUE(dialog.newSolutionRadio()->isChecked());
     EXPECT_FALSE(dialog.newSolutionRadio()->isEnabled());
     EXPECT_EQ(dialog.nameLineEdit()->text(), QStringLiteral("Executable_1"));
     type(dialog.nameLineEdit(), QStringLiteral("  Blink  "));
-    type(dialog.locationLineEdit(), dir.filePath(QStringLiteral("work")));
+    const QString work = dir.filePath(QStringLiteral("work"));
+    type(dialog.locationLineEdit(), work);
     dialog.okPushButton()->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(pages, 3);
@@ -209,25 +223,31 @@ TEST_F(NewProjectDialogTest, TheShippedTemplateBuildsAndRunsOnTheSimulator)
     ProjectElement* project = ProjectSystem::findProject(projects.root(), QStringLiteral("Blink"));
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(window.activeProject(), project);
-    const QString work = dir.filePath(QStringLiteral("work"));
     EXPECT_EQ(services.edited, QStringList(work + "/startup.s"));
-    EXPECT_TRUE(readFile(work + "/startup.s").startsWith("; Start-up code for the MSP430F449"));
+    EXPECT_TRUE(readFile(work + "/startup.s")
+                    .startsWith(QByteArray("; Start-up code for the ") + c.device));
     ASSERT_TRUE(projects.saveSolution(projects.root()));
     ASSERT_TRUE(QFileInfo::exists(work + "/Blink.hzp"));
 
     const ProgramRun build = runProgram("brunmar", { "-config", "Debug", "Blink.hzp" }, work);
     ASSERT_EQ(build.status, 0) << build.out.toStdString() << build.err.toStdString();
-    const ProgramRun load
-        = runProgram("tamsel", { "-target", "sim", "-quiet", "Debug/Blink.hzx" }, work);
+    const ProgramRun load = runProgram("tamsel",
+        QStringList { "-target", "sim", "-quiet" } + c.loaderDevice
+            + QStringList { "Debug/Blink.hzx" },
+        work);
     EXPECT_EQ(load.status, 0) << load.err.toStdString();
     writeFile(work + "/read.js",
-        "Loader.SetTarget(\"sim\");\nLoader.ConnectTarget();\n"
-        "Loader.SetLoadFile(\"Debug/Blink.hzx\");\nLoader.Download();\n"
-        "if (!Loader.Verify()) throw new Error(\"not verified\");\n"
-        "Loader.ResetTarget();\n"
-        "Console.WriteLine(\"word \" + TargetInterface.peekUint16(0x200).toString(16));\n"
-        "Loader.DisconnectTarget();\n");
-    const ProgramRun run = runProgram("tamsel", { "-quiet", "-script", "read.js" }, work);
+        QStringLiteral("Loader.SetTarget(\"sim\");\nLoader.ConnectTarget();\n"
+                       "Loader.SetLoadFile(\"Debug/Blink.hzx\");\nLoader.Download();\n"
+                       "if (!Loader.Verify()) throw new Error(\"not verified\");\n"
+                       "Loader.ResetTarget();\n"
+                       "Console.WriteLine(\"word \" + "
+                       "TargetInterface.peekUint16(%1).toString(16));\n"
+                       "Loader.DisconnectTarget();\n")
+            .arg(QLatin1String(c.ramWord))
+            .toLatin1());
+    const ProgramRun run = runProgram("tamsel",
+        QStringList { "-quiet" } + c.loaderDevice + QStringList { "-script", "read.js" }, work);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("word 4f52\n"));
 
@@ -235,6 +255,20 @@ TEST_F(NewProjectDialogTest, TheShippedTemplateBuildsAndRunsOnTheSimulator)
     ASSERT_TRUE(window.canUndo());
     window.undo();
     EXPECT_EQ(ProjectSystem::findProject(projects.root(), QStringLiteral("Blink")), nullptr);
+}
+
+TEST_F(NewProjectDialogTest, TheShippedTemplateBuildsAndRunsOnTheSimulator)
+{
+    buildAndRunShippedTemplate(
+        { "Texas Instruments MSP430x4xx/Generic MSP430F449 Board", "MSP430F449", "0x200", {} });
+}
+
+// The MSP430X device's template: the loader takes the device from the project.
+TEST_F(NewProjectDialogTest, TheMSP430XTemplateBuildsAndRunsOnTheSimulatorOfItsDevice)
+{
+    buildAndRunShippedTemplate(
+        { "Texas Instruments MSP430x4xx/Generic MSP430FG4618 Board", "MSP430FG4618", "0x1100",
+            { "-solution", "Blink.hzp", "-project", "Blink", "-config", "Debug" } });
 }
 
 TEST_F(NewProjectDialogTest, LooksRightOffscreen)

@@ -184,9 +184,12 @@ TEST(ShippedTemplates, TheProjectTemplateFileOffersTheF449AndStillOpensSolutions
     QList<TargetTemplate> templates;
     definitions.loadTargetDefinitions(GroupingMode::GroupByFamily, templates);
     EXPECT_TRUE(definitions.errors().isEmpty());
-    ASSERT_EQ(templates.size(), 1);
+    ASSERT_EQ(templates.size(), 2);
     EXPECT_EQ(templates.first().group, "Texas Instruments MSP430x4xx/Generic MSP430F449 Board");
     EXPECT_EQ(templates.first().type, "Executable");
+    // and the MSP430X device beside it.
+    EXPECT_EQ(templates.last().group, "Texas Instruments MSP430x4xx/Generic MSP430FG4618 Board");
+    EXPECT_EQ(templates.last().type, "Executable");
     EXPECT_EQ(definitions.configurations().keys(), QStringList({ "Debug", "Release" }));
 
     // The core's store reads the same file when a solution opens: a project that names
