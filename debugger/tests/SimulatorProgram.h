@@ -137,16 +137,24 @@ public:
     bool forcedStop = false;
 };
 
+// The application and the installation folder, there before the simulator is made: the
+// simulator loads the device table from $(VindleDir) as it is constructed.
+struct BuildTreeInstallation {
+    BuildTreeInstallation()
+    {
+        testApplication();
+        globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BUILD_DIR));
+    }
+};
+
 // The simulator, connected and named by the main window, with a fixture program's code
 // downloaded into it and the program bound to the debugger.
-class SimulatorProgram : public ::testing::Test {
+class SimulatorProgram : public ::testing::Test, private BuildTreeInstallation {
 protected:
     SimulatorProgram(const char* sourceName, const char* copyName)
         : fixtureSource(sourceName)
         , fixtureCopy(copyName)
     {
-        testApplication();
-        globalMacroTable.setMacro(QStringLiteral("VindleDir"), QStringLiteral(ORV_BUILD_DIR));
         simulator.connect();
     }
 
