@@ -83,11 +83,18 @@ public:
         if (!plainUser)
             return;
         ::chown(QFile::encodeName(root).constData(), nobody, nobody);
+        // The snapshot of the build tree shares its files with the build tree by hard
+        // links: giving them away would give away the build tree's own programs.
+        const QString snapshot = path(QStringLiteral("build"));
         QDirIterator all(root,
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
             QDirIterator::Subdirectories);
-        while (all.hasNext())
-            ::lchown(QFile::encodeName(all.next()).constData(), nobody, nobody);
+        while (all.hasNext()) {
+            const QString name = all.next();
+            if (name == snapshot || name.startsWith(snapshot + QLatin1Char('/')))
+                continue;
+            ::lchown(QFile::encodeName(name).constData(), nobody, nobody);
+        }
     }
     QString path(const QString& relative) const { return root + QLatin1Char('/') + relative; }
     QString dataHome() const { return path(QStringLiteral("home/.local/share")); }
