@@ -30,6 +30,8 @@
 #include "ide/project/ProjectWindow.h"
 #include "ide/services/ShellServices.h"
 #include "ide/settings/KeyboardMapDialog.h"
+#include "ide/settings/PropertiesWindow.h"
+#include "ide/settings/PropertyListView.h"
 #include "ide/settings/options/EnvironmentOptionsDialog.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
@@ -52,6 +54,7 @@
 #include "target/interfaces/TargetInterface.h"
 #include "target/interfaces/TargetMemoryInterface.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QClipboard>
@@ -67,12 +70,15 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMetaMethod>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
@@ -2159,6 +2165,39 @@ struct EditorBoxes {
     QStringList shown;
 };
 
+// The program's own message boxes, answered by a click on a button as each comes up: the
+// next of answers where the box has it, else its Cancel or its Escape key. Each box is
+// kept as "caption|text".
+struct ClickedBoxes {
+    explicit ClickedBoxes(QStringList answers)
+        : answers(std::move(answers))
+    {
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == last)
+                return;
+            last = box;
+            const qsizetype n = shown.size();
+            shown << box->windowTitle() + QLatin1Char('|') + box->text();
+            const QString wanted = n < this->answers.size() ? this->answers[n] : QString();
+            const QList<QAbstractButton*> buttons = box->buttons();
+            for (const QString& text : { wanted, QStringLiteral("&Cancel") })
+                for (QAbstractButton* button : buttons)
+                    if (!text.isEmpty() && button->text() == text) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        closer.start();
+    }
+    QStringList answers;
+    QStringList shown;
+    QTimer closer;
+    QPointer<QMessageBox> last;
+};
+
 // This thread's file accesses as the plain user, until it goes: the superuser may change
 // any file, which is not the case a user meets.
 struct AsPlainUser {
@@ -2329,4 +2368,134 @@ TEST_F(MenuWalk, OverwriteOfAFileTheUserCannotChangeSaysWhyAndOffersSaveAs)
             .toStdString());
     EXPECT_TRUE(editor->isModified());
     EXPECT_EQ(fileBytes(path), "; old\n");
+}
+
+// The boxes of a save that rewrites a source of the example in place, or cannot save it,
+// give the keys back to the code editor as they close, whichever way the user answers: the
+// keys typed next edit the text, and the Properties window shows what it showed before.
+TEST_F(MenuWalk, TheInPlaceAndReadOnlySaveBoxesGiveTheKeysBackToTheEditor)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs the superuser to make it";
+    ASSERT_NE(
+        start({ QStringLiteral("orvane"), work.filePath(QStringLiteral("Sum.hzp")) }), nullptr);
+    auto* properties = main->findChild<PropertiesWindow*>();
+    ASSERT_NE(properties, nullptr);
+    if (QAction* show = command("ShowPropertiesWindow"); show && !properties->isVisible())
+        show->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([properties] { return properties->isVisible(); }, 10000));
+    PropertyListView* grid = properties->propertyListView();
+
+    // The source opened from the Project Explorer by its row and Return.
+    auto* explorer = main->findChild<ProjectWindow*>();
+    ASSERT_NE(explorer, nullptr);
+    QTreeWidget* list = explorer->listView();
+    if (QAction* show = command("ShowProjectExplorer"); show && !list->isVisible())
+        show->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
+    list->expandAll();
+    QTreeWidgetItem* row = nullptr;
+    for (QTreeWidgetItemIterator it(list); *it && !row; ++it)
+        if ((*it)->text(0) == QLatin1String("sum.s"))
+            row = *it;
+    ASSERT_NE(row, nullptr);
+    list->scrollToItem(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    QTest::keyClick(list, Qt::Key_Return);
+    const QString path = work.filePath(QStringLiteral("sum.s"));
+    auto* editor = qobject_cast<VindleCodeEdit*>(main->findEditor(Path(path)));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->isVisible(); }, 10000));
+    QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+
+    const QByteArray file = QFile::encodeName(path);
+    // The plain user reaches the example's folder but may not make files in it.
+    ASSERT_EQ(::chmod(QFile::encodeName(work.path()).constData(), 0755), 0);
+    // Where a rewritten document's previous content is kept: a data folder of the test's own,
+    // reached by the plain user.
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray dataBefore = qgetenv("XDG_DATA_HOME");
+    const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restoreData = qScopeGuard([&] {
+        if (hadData)
+            qputenv("XDG_DATA_HOME", dataBefore);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    });
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), data.path());
+    const QByteArray kept = QFile::encodeName(data.filePath(QStringLiteral("orvane/kept")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromLocal8Bit(kept)));
+    for (const QString& folder : { data.path(), data.filePath(QStringLiteral("orvane")) })
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(kept.constData(), 0700), 0);
+
+    const auto gridText = [grid] {
+        QStringList rows;
+        for (QTreeWidgetItemIterator it(grid); *it; ++it)
+            rows << (*it)->text(0) + QLatin1Char('=') + (*it)->text(1);
+        return rows;
+    };
+    const struct {
+        const char* situation;
+        uid_t owner;
+        mode_t mode;
+        bool keptIsTheUsers;
+        const char* answer;
+        const char* lastBox;
+        int boxes;
+        bool saved;
+    } cases[] = {
+        // The user's own source in a folder the user cannot write: rewritten where it is.
+        { "a folder the user cannot write", 65534, 0644, true, "OK", "was saved in place", 1,
+            true },
+        // The same, with no place of the user's own to keep a copy in: nothing is written.
+        { "a folder the user cannot write, no copy kept", 65534, 0644, false, "&Cancel",
+            "rewrite it in place", 1, false },
+        // Another user's source, made read-only by its owner meanwhile.
+        { "another user's read-only file", 0, 0444, true, "&Cancel", "write-protected", 1, false },
+        { "another user's read-only file, Overwrite", 0, 0444, true, "&Overwrite",
+            "cannot be removed", 2, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        ASSERT_EQ(::chown(file.constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+        const uid_t keeper = c.keptIsTheUsers ? 65534 : 0;
+        ASSERT_EQ(::chown(kept.constData(), keeper, keeper), 0);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (focus == editor || editor->isAncestorOf(focus)));
+        QTest::keyClick(focus, Qt::Key_Semicolon);
+        ASSERT_TRUE(editor->isModified());
+        const QByteArray bytesBefore = fileBytes(path);
+        const QStringList shownBefore = gridText();
+        ASSERT_FALSE(shownBefore.isEmpty());
+        const QString textBefore = editor->text();
+        ClickedBoxes boxes({ QString::fromLatin1(c.answer) });
+        {
+            AsPlainUser plain;
+            ASSERT_TRUE(plain.active);
+            QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+        }
+        boxes.closer.stop();
+        // The window the boxes came up over is the active one again.
+        QApplication::setActiveWindow(main);
+        ASSERT_EQ(boxes.shown.size(), c.boxes) << boxes.shown.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.shown.back().contains(QString::fromLatin1(c.lastBox)))
+            << boxes.shown.back().toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor->isModified(), !c.saved);
+        EXPECT_EQ(fileBytes(path) == bytesBefore, !c.saved);
+        focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == editor || editor->isAncestorOf(focus))
+            << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+        QTest::keyClick(focus, Qt::Key_N);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor->text().size(), textBefore.size() + 1) << "the n is in the text";
+        EXPECT_EQ(gridText(), shownBefore);
+        // Each case starts in the editor, wherever the last one left the keys.
+        editor->setFocus();
+    }
 }
