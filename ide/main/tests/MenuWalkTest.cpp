@@ -1514,6 +1514,17 @@ QPoint belowTheEntries(QWidget* area)
     return QPoint(area->width() / 2, (std::max(bottom, 0) + area->height()) / 2);
 }
 
+// A window just shown may not have its size yet: before its dock is laid out a right click
+// "below the entries" can land outside the area or on a row. True once it meets no entry.
+bool hasAnEmptyPart(QWidget* area)
+{
+    const QPoint point = belowTheEntries(area);
+    if (!area->rect().contains(point))
+        return false;
+    auto* view = qobject_cast<QTreeView*>(area->parentWidget());
+    return !view || view->viewport() != area || !view->indexAt(point).isValid();
+}
+
 } // namespace
 
 TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
@@ -1561,7 +1572,7 @@ TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
             byHelpName("$ide_javascript_console_window") },
         { "ShowTerminalEmulatorWindow", "ide_terminal_emulator_window.htm",
             byHelpName("$ide_terminal_emulator_window") },
-        { "ShowTargetsWindow", "ide_targets_window.htm",
+        { "ShowTargetsWindow", "ide_targets_window.htm#list",
             [](VindleWindow* window) -> QWidget* {
                 auto* orvane = dynamic_cast<OrvaneWindow*>(window);
                 TargetWindow* targets = orvane ? orvane->targetWindow() : nullptr;
@@ -1605,9 +1616,38 @@ TEST_F(MenuWalk, TheContextMenuAWindowPageListsIsTheOneTheWindowOpens)
         QWidget* area = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (area = c.area(main)) != nullptr; }, 10000))
             << c.show;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasAnEmptyPart(area); }, 10000))
+            << c.show << ": " << area->width() << "x" << area->height();
         EXPECT_EQ(menuAsRead(area, belowTheEntries(area)), asLine(listed))
             << c.page << ": the window opens the first, the page lists the second";
     }
+}
+
+// A right click on a target row offers the commands on targets, as the page lists them.
+TEST_F(MenuWalk, TheTargetsPageListsTheContextMenuOfATarget)
+{
+    ASSERT_NE(start(), nullptr);
+    const QStringList listed
+        = pageContextMenu(QStringLiteral("ide_targets_window.htm"), QStringLiteral("target"));
+    ASSERT_FALSE(listed.isEmpty());
+    const auto [menu, show] = menuEntry(main, "ShowTargetsWindow");
+    ASSERT_NE(show, nullptr);
+    ASSERT_TRUE(show->isEnabled());
+    show->trigger();
+    auto* orvane = dynamic_cast<OrvaneWindow*>(main);
+    ASSERT_NE(orvane, nullptr);
+    TargetPropertyView* tree = orvane->targetWindow()->propertyView();
+    QTreeWidgetItem* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!tree->isVisible())
+                return false;
+            row = targetRow(orvane->targetWindow(), QStringLiteral("MSP430 Core Simulator"));
+            return row && tree->viewport()->rect().contains(tree->visualItemRect(row));
+        },
+        10000));
+    EXPECT_EQ(menuAsRead(tree->viewport(), tree->visualItemRect(row).center()), asLine(listed))
+        << "the window opens the first, the page lists the second";
 }
 
 // The Call Stack's context menu on a frame of a stopped program.

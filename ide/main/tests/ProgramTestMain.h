@@ -6,16 +6,28 @@
 // stand-in that opens nothing and ends well, so that a command that hands an address to the
 // desktop neither starts the machine's browser nor, where none is installed, puts up a box at
 // some later step; a test that needs another opener puts its own before it on the path.
+// What's This mode belongs to the application, not to a window: a test that ends in it
+// would hand the next test a first click or key that the mode takes.
 
 #include "ide/main/VindleApplication.h"
 #include "testsupport/FreshSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWhatsThis>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+// Each test starts out of What's This mode, as a start of the program does.
+class WhatsThisLeaver : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        if (QWhatsThis::inWhatsThisMode())
+            QWhatsThis::leaveWhatsThisMode();
+    }
+};
 
 inline int runProgramTests(int argc, char** argv)
 {
@@ -39,5 +51,6 @@ inline int runProgramTests(int argc, char** argv)
     VindleApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::emptyFolderBeforeEachTest(settingsHome.path().toStdString());
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WhatsThisLeaver);
     return RUN_ALL_TESTS();
 }

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWhatsThis>
 
 #include <QTemporaryFile>
 
@@ -380,6 +381,10 @@ TEST_F(StartUpTest, F1AnywhereAsksForHelpAndIsStillDelivered)
 
     QTest::keyClick(field, Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_EQ(browser.pages.size(), 1);
+    // Shift+F1 asks what the next click shows; Escape takes the question back.
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 }
 
 TEST_F(StartUpTest, MessagesBeforeTheWindowIsReadyAreKeptAndDeliveredInOrder)
