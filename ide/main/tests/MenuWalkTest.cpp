@@ -2350,6 +2350,9 @@ TEST_F(MenuWalk, ASettingsStoreTheUserCannotWriteIsSaidOnceWithItsCause)
     EXPECT_EQ(lines.count(said), 1) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("The settings are not saved")).size(), 1)
         << lines.join(u'\n').toStdString();
+    // The store, writable again, takes the status bar back as the next test expects it.
+    toggle->trigger();
+    EXPECT_TRUE(statusBar->isVisible());
 }
 
 // Ctrl+S on a document with a second hard link: both names have the new text, still as
