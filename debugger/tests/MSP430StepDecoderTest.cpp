@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,16 +57,6 @@ protected:
         live().setValue(2, sr);
         live().setPC(pc);
         return live();
-    }
-
-    std::string text(uint32_t at)
-    {
-        int length = 0;
-        bool hasTarget = false;
-        uint32_t target = 0;
-        char where[16];
-        std::snprintf(where, sizeof where, "%04X ", at);
-        return where + std::string(debugger.disassembleInstruction(at, length, hasTarget, target));
     }
 
     uint32_t registerValues[16] = {};
@@ -124,7 +113,7 @@ TEST_F(StepDecoder, StepsEndWhereTheLineIsLeft)
         MSP430Registers& registers = registersAt(start, c.sr);
         EXPECT_EQ(debugger.nextInstructionAddress(&registers, c.over, start, length),
             address(c.expected) + uint32_t(c.offset))
-            << c.what << " (" << text(start) << ")";
+            << c.what << " (" << shownInstruction(start) << ")";
     }
 }
 
@@ -186,7 +175,7 @@ TEST_F(StepDecoder, OneInstructionStepIntoAgreesWithMspdebug)
             ASSERT_GE(theirs, 0) << error;
             MSP430Registers& registers = registersAt(at, sr);
             EXPECT_EQ(debugger.nextInstructionAddress(&registers, false, at, 1), uint32_t(theirs))
-                << text(at) << " with SR " << std::hex << sr;
+                << shownInstruction(at) << " with SR " << std::hex << sr;
             ++compared;
         }
         at += uint32_t(insn->byteCount());

@@ -55,16 +55,6 @@ protected:
         return live();
     }
 
-    std::string text(uint32_t at)
-    {
-        int length = 0;
-        bool hasTarget = false;
-        uint32_t target = 0;
-        char where[16];
-        std::snprintf(where, sizeof where, "%04X ", at);
-        return where + std::string(debugger.disassembleInstruction(at, length, hasTarget, target));
-    }
-
     uint32_t registerValues[16] = {};
     std::vector<std::pair<uint32_t, uint16_t>> memoryWords;
 };
@@ -102,7 +92,7 @@ TEST_F(MSP430XSteps, StepsEndWhereTheLineIsLeft)
         EXPECT_EQ(
             debugger.nextInstructionAddress(&registers, c.over, start, address(c.lineEnd) - start),
             address(c.expected) + uint32_t(c.offset))
-            << c.what << " (" << text(start) << ")";
+            << c.what << " (" << shownInstruction(start) << ")";
     }
 }
 
@@ -120,7 +110,7 @@ TEST_F(MSP430XSteps, OneInstructionStepEndsWhereTheSimulatorGoes)
         do
             simulator.step();
         while (live().pc() > at && live().pc() < at + uint32_t(length));
-        EXPECT_EQ(predicted, live().pc()) << text(at);
+        EXPECT_EQ(predicted, live().pc()) << shownInstruction(at);
         ++compared;
         ASSERT_GT(length, 0);
         at += uint32_t(length);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -188,6 +189,17 @@ protected:
 
     // The address of a label of the fixture.
     uint32_t address(const char* label) { return labelAddress(debugger, label); }
+
+    // The instruction at an address as the debugger shows it, after the address.
+    std::string shownInstruction(uint32_t at)
+    {
+        int length = 0;
+        bool hasTarget = false;
+        uint32_t target = 0;
+        char where[16];
+        std::snprintf(where, sizeof where, "%04X ", at);
+        return where + std::string(debugger.disassembleInstruction(at, length, hasTarget, target));
+    }
 
     MSP430Registers& live() { return *simulator.registers(); }
 
