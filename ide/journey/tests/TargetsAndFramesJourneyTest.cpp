@@ -167,6 +167,45 @@ void PrintTo(const FrameShown& shown, std::ostream* out)
 
 class Frames : public Journey {
 protected:
+    // The call chain built and started on the simulator, then run by F5 to a breakpoint on
+    // inner's nop set in the margin: three frames, the editor and the line it stopped on.
+    void stopInTheInnermostFrame(VindleCodeEdit** editorShown, int* stopLine)
+    {
+        QFile source(work.filePath(QStringLiteral("sum.s")));
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        source.write(callChain);
+        source.close();
+        ASSERT_NE(start(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(buildWithF7());
+        ASSERT_NO_FATAL_FAILURE(connectSimulator());
+        pressEnabled("DebugStartActive", QKeySequence(Qt::Key_F5));
+        ASSERT_TRUE(waitState(VindleWindow::Stopped, 30000))
+            << otherQuestions.join('\n').toStdString();
+
+        // A breakpoint on inner's nop, set in the margin, and F5 to it.
+        auto* editor = qobject_cast<VindleCodeEdit*>(
+            main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
+        ASSERT_NE(editor, nullptr);
+        const int stop = lineOf(editor, QStringLiteral("stop here"));
+        ASSERT_GT(stop, 0);
+        editor->goToPosition(stop, 0);
+        editor->ensureCaretVisible();
+        const QPoint margin(editor->contentsRect().left() + 5,
+            editor->contentsRect().top() + (stop - editor->topLine()) * editor->lineHeight()
+                + editor->lineHeight() / 2);
+        QTest::mouseClick(editor, Qt::LeftButton, {}, margin);
+        pressEnabled("DebugGo", QKeySequence(Qt::Key_F5));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return main->ideState() == VindleWindow::Stopped
+                    && editor->executionPointLine() == stop;
+            },
+            10000));
+        ASSERT_EQ(theDebugger->frameCount(), 3);
+        *editorShown = editor;
+        *stopLine = stop;
+    }
+
     FrameShown shown() const
     {
         FrameShown result;
@@ -180,36 +219,9 @@ protected:
 
 TEST_F(Frames, ADoubleClickOnAFrameOfTheCallStackSelectsItAsFrameUpAndDownDo)
 {
-    QFile source(work.filePath(QStringLiteral("sum.s")));
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    source.write(callChain);
-    source.close();
-    ASSERT_NE(start(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(buildWithF7());
-    ASSERT_NO_FATAL_FAILURE(connectSimulator());
-    pressEnabled("DebugStartActive", QKeySequence(Qt::Key_F5));
-    ASSERT_TRUE(waitState(VindleWindow::Stopped, 30000)) << otherQuestions.join('\n').toStdString();
-
-    // A breakpoint on inner's nop, set in the margin, and F5 to it.
-    auto* editor = qobject_cast<VindleCodeEdit*>(
-        main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
-    ASSERT_NE(editor, nullptr);
-    const int stop = lineOf(editor, QStringLiteral("stop here"));
-    ASSERT_GT(stop, 0);
-    editor->goToPosition(stop, 0);
-    editor->ensureCaretVisible();
-    const QPoint margin(editor->contentsRect().left() + 5,
-        editor->contentsRect().top() + (stop - editor->topLine()) * editor->lineHeight()
-            + editor->lineHeight() / 2);
-    QTest::mouseClick(editor, Qt::LeftButton, {}, margin);
-    pressEnabled("DebugGo", QKeySequence(Qt::Key_F5));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return main->ideState() == VindleWindow::Stopped
-                && editor->executionPointLine() == stop;
-        },
-        10000));
-    ASSERT_EQ(theDebugger->frameCount(), 3);
+    VindleCodeEdit* editor = nullptr;
+    int stop = 0;
+    ASSERT_NO_FATAL_FAILURE(stopInTheInnermostFrame(&editor, &stop));
 
     // What Frame Up shows of each frame, from the innermost out.
     const QKeySequence up(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_Up));
@@ -285,34 +297,9 @@ TEST_F(Frames, ADoubleClickOnAFrameOfTheCallStackSelectsItAsFrameUpAndDownDo)
 // user selected, as Quick Watch does.
 TEST_F(Frames, DebugEvaluateInTheJavaScriptConsoleReadsTheSelectedFramesRegisters)
 {
-    QFile source(work.filePath(QStringLiteral("sum.s")));
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    source.write(callChain);
-    source.close();
-    ASSERT_NE(start(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(buildWithF7());
-    ASSERT_NO_FATAL_FAILURE(connectSimulator());
-    pressEnabled("DebugStartActive", QKeySequence(Qt::Key_F5));
-    ASSERT_TRUE(waitState(VindleWindow::Stopped, 30000)) << otherQuestions.join('\n').toStdString();
-    auto* editor = qobject_cast<VindleCodeEdit*>(
-        main->findEditor(Path(work.filePath(QStringLiteral("sum.s")))));
-    ASSERT_NE(editor, nullptr);
-    const int stop = lineOf(editor, QStringLiteral("stop here"));
-    ASSERT_GT(stop, 0);
-    editor->goToPosition(stop, 0);
-    editor->ensureCaretVisible();
-    const QPoint margin(editor->contentsRect().left() + 5,
-        editor->contentsRect().top() + (stop - editor->topLine()) * editor->lineHeight()
-            + editor->lineHeight() / 2);
-    QTest::mouseClick(editor, Qt::LeftButton, {}, margin);
-    pressEnabled("DebugGo", QKeySequence(Qt::Key_F5));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return main->ideState() == VindleWindow::Stopped
-                && editor->executionPointLine() == stop;
-        },
-        10000));
-    ASSERT_EQ(theDebugger->frameCount(), 3);
+    VindleCodeEdit* editor = nullptr;
+    int stop = 0;
+    ASSERT_NO_FATAL_FAILURE(stopInTheInnermostFrame(&editor, &stop));
 
     pressEnabled("ShowJavaScriptConsoleWindow", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J));
     auto* window = main->findChild<JavaScriptConsoleWindow*>();
