@@ -155,15 +155,22 @@ bool TrovicDriver::refuseOverwrites()
 {
     // The names translate and link give, worked out before anything runs.
     std::vector<std::string> outputs;
+    std::vector<std::string> translated;
     std::string firstBase = settings.outputBase;
     for (const TrovicInput& input : settings.inputs) {
         if (input.kind == kindNone)
             continue;
         if (firstBase.empty())
             firstBase = baseName(input.file);
-        if (settings.compileOnly && input.kind != kindObject)
-            outputs.push_back(
-                settings.outputFile ? *settings.outputFile : baseName(input.file) + ".hzo");
+        // A source named twice makes the same object twice, and loses nothing.
+        const auto same
+            = [&input](const std::string& file) { return namesSameFile(input.file, file); };
+        if (!settings.compileOnly || input.kind == kindObject
+            || std::any_of(translated.begin(), translated.end(), same))
+            continue;
+        translated.push_back(input.file);
+        outputs.push_back(
+            settings.outputFile ? *settings.outputFile : baseName(input.file) + ".hzo");
     }
     if (!settings.compileOnly && settings.archive && settings.outputFile)
         outputs.push_back(*settings.outputFile);

@@ -172,6 +172,9 @@ TEST(OverwriteInputTest, EveryToolRefusesToWriteOverItsInput)
     made = run({ binary("trovic"), "-c", "a.s", "b.s" });
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_TRUE(std::filesystem::exists("a.hzo") && std::filesystem::exists("b.hzo"));
+    // One source named twice makes one object twice: nothing is lost.
+    made = run({ binary("trovic"), "-c", "a.s", "./a.s" });
+    EXPECT_EQ(made.status, 0) << made.err;
 }
 
 } // namespace
