@@ -4,6 +4,7 @@
 #include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/XmlPP.h"
+#include "tools/support/SameFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,19 @@ QString scriptPath(const QString& path)
     return result;
 }
 
+// The command's output removed first and written from its input would lose the input
+// when both name one file: refused then, with the names as the command gives them.
+bool refuseSameFile(const QString& outputWord, const QString& output, const QString& inputWord,
+    const QString& input, QString& error)
+{
+    if (!namesSameFile(
+            QFile::encodeName(output).toStdString(), QFile::encodeName(input).toStdString()))
+        return false;
+    error = QString::fromStdString(
+        overwriteRefusal(outputWord.toStdString(), inputWord.toStdString()));
+    return true;
+}
+
 bool runXmlCopy(const QString& directory, const QStringList& words, QString& error)
 {
     if (words.size() < 3) {
@@ -27,6 +41,8 @@ bool runXmlCopy(const QString& directory, const QStringList& words, QString& err
     }
     const QString input = StandardBuildSystem::resolveCommandPath(directory, words.at(1));
     const QString output = StandardBuildSystem::resolveCommandPath(directory, words.at(2));
+    if (refuseSameFile(words.at(2), output, words.at(1), input, error))
+        return true;
     XmlPP preprocessor;
     QString message;
     if (!preprocessor.load(input, words.value(3), true, &message)) {
@@ -67,6 +83,8 @@ bool StandardBuildSystem::executeBuiltinCommand(
         }
         const QString source = resolveCommandPath(directory, words.at(1));
         const QString destination = resolveCommandPath(directory, words.at(2));
+        if (refuseSameFile(words.at(2), destination, words.at(1), source, error))
+            return true;
         // A failed copy must not leave the old destination looking up to date.
         if (!QFileInfo(destination).isDir())
             removeFile(destination);
@@ -106,6 +124,9 @@ bool StandardBuildSystem::executeBuiltinCommand(
             error = QStringLiteral("mkhdr needs a memory map file and a header file");
             return true;
         }
+        if (refuseSameFile(files.at(1), resolveCommandPath(directory, files.at(1)), files.at(0),
+                resolveCommandPath(directory, files.at(0)), error))
+            return true;
         makeRegisterHeader(directory, files.at(0), files.at(1), files.value(2), baseOffsets, error);
         return true;
     }

@@ -33,12 +33,28 @@ int processDocumentation(
         run.inputDirectory = options.words.at(2);
 
     // Run in its own input folder, the contents copy would replace the contents file it
-    // is made from with its preprocessed form.
+    // is made from with its preprocessed form; the HTML contents file named with -hc could
+    // land on any file the run reads, or on the contents copy.
     const QString contentsCopy = run.outputDirectory + QStringLiteral("/contents.xml");
-    const std::string copyPath = QFile::encodeName(contentsCopy).toStdString();
-    const std::string contentsPath = QFile::encodeName(contentsFile).toStdString();
-    if (!options.noContentsProcessing && namesSameFile(copyPath, contentsPath)) {
-        run.report(QString::fromStdString(overwriteRefusal(copyPath, contentsPath)));
+    auto path = [](const QString& name) { return QFile::encodeName(name).toStdString(); };
+    std::vector<std::string> outputs;
+    if (!options.noContentsProcessing)
+        outputs.push_back(path(contentsCopy));
+    if (!options.contentsHtml.isEmpty())
+        outputs.push_back(path(options.contentsHtml));
+    std::vector<std::string> inputs { path(contentsFile) };
+    for (const QString& named : { options.templateFile, options.contentsHtmlTemplate }) {
+        if (!named.isEmpty())
+            inputs.push_back(path(named));
+    }
+    for (const QStringList* pages : { &run.htmlPages, &run.extraFiles, &options.copiedPages }) {
+        for (const QString& page : *pages)
+            inputs.push_back(path(run.inputDirectory + QLatin1Char('/') + page));
+    }
+    inputs.insert(inputs.end(), options.indirectFiles().begin(), options.indirectFiles().end());
+    const std::string refusal = sameFileRefusal(outputs, inputs);
+    if (!refusal.empty()) {
+        run.report(QString::fromStdString(refusal));
         return fatalStatus;
     }
 

@@ -3,12 +3,16 @@
 #include "core/AtomicFile.h"
 #include "doctools/HtmlText.h"
 #include "ide/editors/languages/CodeEditCParser.h"
+#include "platform/RegularFile.h"
 #include "tools/support/SameFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -194,9 +198,20 @@ int sorvexMain(int argc, const char* const* argv, std::ostream& out)
     }
     const QString inputName = QString::fromLocal8Bit(argv[1]);
     const QString outputName = QString::fromLocal8Bit(argv[2]);
+    // The source is read twice, so only a regular file will do; a FIFO or a device is
+    // refused at once instead of after a writer came.
+    std::string why;
+    const int descriptor = platform::openRegularFileDescriptor(argv[1], &why);
+    const bool notRegular = descriptor < 0 && errno == EINVAL;
     QFile input(inputName);
-    if (!input.open(QIODevice::ReadOnly)) {
-        out << "Can't open " << argv[1] << std::endl;
+    if (descriptor < 0
+        || !input.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        out << "Can't open " << argv[1];
+        if (notRegular)
+            out << ": " << why;
+        out << std::endl;
         return errorStatus;
     }
     // Writing the HTML over its own source would lose the source.

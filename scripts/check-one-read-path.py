@@ -9,7 +9,10 @@ plain open waits for a FIFO's writer for good, and a read to the end of a device
 ends. The read path opens without waiting, refuses anything but a regular file ("it is not
 a regular file") and reads at most the size it saw. A file the user names (on a tool's
 command line, in a file dialog, as the document an editor opens) is read as the user asks,
-so that a FIFO or a device named there keeps working.
+so that a FIFO or a device named there keeps working; but where the reader needs a regular
+file all the same (it takes the file's size, seeks in it or reads it twice), it opens the
+file with openRegularFile or openRegularFileDescriptor (platform/RegularFile), which refuse
+anything else at once instead of waiting for a FIFO's writer first.
 
 The calls checked, in the product's sources (tests, fuzz drivers and benchmarks are not
 the product and are not read):
@@ -65,21 +68,16 @@ ALLOWED = {
     # Already opened without waiting and checked as a regular file after the open.
     "objfmt/HByteStream.cpp": "opens without waiting and checks the open file",
     "platform/MappedFile.cpp": "opens without waiting and checks the open file",
+    "platform/RegularFile.cpp": "opens without waiting and checks the open file",
     # The library the system's loader maps next, opened by the loader the same way.
     "platform/SharedLibrary.cpp": "the library the system's loader maps next",
     # Files named on a tool's command line (or in a response file named there, or by the
     # sources the user names): a FIFO or device named there is read as the user asks.
-    "tools/support/ArgParse.cpp": "a response file named on the command line",
-    "tools/objutils/ObjectDumper.cpp": "dumrik's input, named on its command line",
     "tools/objutils/SectionListing.cpp": "the source the object names, listed on request",
-    "tools/objutils/Librarian.cpp": "bundra's archive and members, named on its command line",
-    "objfmt/archive/LibraryArchive.cpp": "the members named on bundra's command line",
-    "tools/assembler/SearchFile.cpp": "the sources and includes the user's sources name",
-    "tools/linker/LinkerLibraries.cpp": "the libraries the link's command line names",
+    "objfmt/archive/LibraryArchive.cpp": "the members bundra has found regular files",
     "objfmt/LoadFiles.cpp": "a load file named on a tool's command line or in a dialog",
     "objfmt/LoadFileReaders.cpp": "a load file named on a tool's command line or in a dialog",
     "script/tools/EsRun.cpp": "the script named on the command line",
-    "doctools/Sorvex.cpp": "sorvex's input, named on its command line",
     "ide/toolwindows/help/pdftoxml/PdfOutline.cpp": "the PDF named on pdftoxml's command line",
     # The copy of the installation's payload, which the installation itself holds.
     "installer/InstallFileHelpers.cpp": "the copy of the installation's payload",
@@ -118,6 +116,9 @@ ALLOWED_LINES = {
         ("file.open(QIODevice::ReadOnly)",
          "a file below the folder the user searches, checked as a regular file first and "
          "read a piece at a time, so that a file of any size is searched"),
+    ],
+    "doctools/Sorvex.cpp": [
+        ("input.open(descriptor", "the descriptor openRegularFileDescriptor opened and checked"),
     ],
     "doctools/Pagrell.cpp": [
         ("file.open(QIODevice::ReadOnly)", "the contents file named on pagrell's command line"),

@@ -353,3 +353,50 @@ TEST(BrunmarCombining, EveryInputReachesTheCommandUnchanged)
     EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
     EXPECT_EQ(readFile(dir.filePath("Debug/args.txt")).toStdString(), expected.toStdString());
 }
+
+// A built-in command of a build step whose output is its own input, by any name or link,
+// would remove the input before it reads it: the build fails with the refusal and the input
+// stays as it was.
+TEST(BrunmarBuiltins, ACommandNeverWritesItsOutputOverItsInput)
+{
+    const QByteArray map = "<!DOCTYPE Board_Memory_Definition_File>\n<Root name=\"T\">\n"
+                           "  <RegisterGroup name=\"Port 1\">\n"
+                           "    <Register name=\"P1OUT\" start=\"0x21\" size=\"1\"/>\n"
+                           "  </RegisterGroup>\n</Root>\n";
+    const struct {
+        const char* command;
+        const char* input;
+        QByteArray bytes;
+        const char* refusal;
+    } cases[] = {
+        { "cp keep.txt ./keep.txt", "keep.txt", "keep\n",
+            "output file ./keep.txt is the input file keep.txt; nothing written" },
+        { "xmlcp keep.xml keep.xml", "keep.xml", "<a/>\n",
+            "output file keep.xml is the input file keep.xml; nothing written" },
+        { "mkhdr map.xml map.h", "map.xml", map,
+            "output file map.h is the input file map.xml; nothing written" },
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("a.txt"), "a\n");
+        writeFile(dir.filePath(c.input), c.bytes);
+        // The header's name is a link to the map it is made from.
+        ASSERT_TRUE(QFile::link(dir.filePath("map.xml"), dir.filePath("map.h")));
+        writeFile(dir.filePath("Pack.hzp"),
+            "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Pack\" version=\"1\">\n"
+            "  <configuration Name=\"Debug\"/>\n  <project Name=\"Pack\">\n"
+            "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Combining\" "
+            "combine_output_filepath=\"Debug/out.txt\" combine_command=\""
+                + QByteArray(c.command)
+                + "\"/>\n    <file Name=\"a.txt\" file_name=\"a.txt\"/>\n  </project>\n"
+                  "</solution>\n");
+        const ProgramRun run
+            = runProgram("brunmar", { "-config", "Debug", "Pack.hzp" }, dir.path(), dir.path());
+        EXPECT_EQ(run.status, 1) << c.command;
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.refusal)))
+            << c.command << "\n"
+            << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(readFile(dir.filePath(c.input)), c.bytes) << c.command;
+        EXPECT_TRUE(QFileInfo(dir.filePath("map.h")).isSymLink()) << c.command;
+    }
+}

@@ -51,6 +51,8 @@ class CheckOneReadPathTest(unittest.TestCase):
             "a member buffer in a header": '#include "ide/Reader.h"\nbuffer.open(QIODevice::ReadOnly);\n',
             "a write": 'QFile f(p);\nf.open(QIODevice::ReadWrite);\n',
             "a folder": 'int fd = ::open(dir, O_RDONLY | O_DIRECTORY);\n',
+            "a named file that must be regular":
+                'std::FILE* f = platform::openRegularFile(name, &why);\n',
             "a comment": '// QFile f(p); f.open(QIODevice::ReadOnly);\n',
             "an include": '#include <fstream>\n',
             "a test": None,
@@ -64,6 +66,14 @@ class CheckOneReadPathTest(unittest.TestCase):
                     files["ide/Reader.cpp"] = source
                 status, out = self.check(files)
                 self.assertEqual(status, 0, out)
+
+    def test_a_tool_that_needs_a_regular_file_opens_it_without_waiting(self):
+        # The librarian seeks in its archive: a plain open would wait for a FIFO's writer
+        # and then refuse the FIFO all the same.
+        status, out = self.check({"tools/objutils/Librarian.cpp":
+                                  'std::FILE* f = std::fopen(archivePath.c_str(), "rb");\n'})
+        self.assertEqual(status, 1, out)
+        self.assertIn("tools/objutils/Librarian.cpp:1:", out)
 
     def test_an_allowed_line_lets_only_that_call_through(self):
         allowed = 'std::FILE* stream = std::fopen(decompressedName.c_str(), "rb");\n'

@@ -18,6 +18,8 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // debug records.
 std::string fullSourcePath(const std::string& path);
 
-// Opens a source file for reading. Only regular files count: a directory (which fopen
-// accepts on this host) or a device would never read as a source.
+// Opens a source file for reading. Only regular files count, and without waiting: a
+// directory (which fopen accepts on this host) or a device would never read as a source,
+// and a FIFO would hold the assembler until a writer came. On this host text and binary
+// reads are the same.
 FileHandle openInputFile(const std::string& path, bool binary);

@@ -149,9 +149,11 @@ int readAssemblerCommandLine(
         return 1;
     }
     const std::string& output = options.assemblerSettings().outputFile;
-    const std::vector<std::string> sources(options.sourceFiles.begin(), options.sourceFiles.end());
-    if (const std::string* source = inputOverwrittenBy(output, sources)) {
-        diagnostics.error() << overwriteRefusal(output, *source) << std::endl;
+    // The indirect files that named the sources are as much the run's inputs.
+    std::vector<std::string> inputs(options.sourceFiles.begin(), options.sourceFiles.end());
+    inputs.insert(inputs.end(), options.indirectFiles().begin(), options.indirectFiles().end());
+    if (const std::string* input = inputOverwrittenBy(output, inputs)) {
+        diagnostics.error() << overwriteRefusal(output, *input) << std::endl;
         return 1;
     }
     return -1;

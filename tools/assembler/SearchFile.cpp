@@ -1,10 +1,10 @@
 #include "tools/assembler/SearchFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-
-#include <sys/stat.h>
 
 std::string fullSourcePath(const std::string& path)
 {
@@ -17,13 +17,9 @@ std::string fullSourcePath(const std::string& path)
     return absolute.lexically_normal().generic_string();
 }
 
-FileHandle openInputFile(const std::string& path, bool binary)
+FileHandle openInputFile(const std::string& path, bool)
 {
-    FileHandle file(std::fopen(path.c_str(), binary ? "rb" : "r"));
-    struct stat status;
-    if (file && (::fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)))
-        return nullptr;
-    return file;
+    return FileHandle(platform::openRegularFile(path));
 }
 
 FileHandle SearchFile::find(const std::string& name, bool binary)

@@ -86,11 +86,10 @@ void HLinker::refuseOverwrittenInputs(const std::vector<std::string>& inputs)
     std::vector<std::string> outputs { outputFile };
     if (writeMapFile && !mapFile.empty())
         outputs.push_back(mapFile);
-    for (const std::string& output : outputs) {
-        if (const std::string* input = inputOverwrittenBy(output, inputs)) {
-            diagnostics.error(overwriteRefusal(output, *input));
-            throw LinkerExit { 10 };
-        }
+    const std::string refusal = sameFileRefusal(outputs, inputs);
+    if (!refusal.empty()) {
+        diagnostics.error(refusal);
+        throw LinkerExit { 10 };
     }
 }
 

@@ -111,7 +111,7 @@ public:
 
     // Inputs and libraries.
     void readObjectFiles();
-    // Refuses a link whose output or map would overwrite one of inputs.
+    // Refuses a link whose output or map would overwrite one of inputs, or each other.
     void refuseOverwrittenInputs(const std::vector<std::string>& inputs);
     void collectLibraries();
     void readLibraries();

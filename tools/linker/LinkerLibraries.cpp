@@ -1,8 +1,10 @@
 #include "objfmt/ZelkObject.h"
 #include "objfmt/archive/LibraryArchive.h"
+#include "platform/RegularFile.h"
 #include "tools/linker/HArchiveInputByteStream.h"
 #include "tools/linker/HLinker.h"
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -28,7 +30,14 @@ void HLinker::collectLibraries()
 void HLinker::readLibraries()
 {
     for (const std::string& path : libraryFiles) {
-        std::FILE* handle = std::fopen(path.c_str(), "rb");
+        // Opened without waiting: a FIFO under the name would hold the link until a writer
+        // came, and an archive is read by seeking in it.
+        std::string why;
+        std::FILE* handle = platform::openRegularFile(path, &why);
+        if (!handle && (errno == EINVAL || errno == EISDIR)) {
+            optionalWarning("can't open archive file " + path + ": " + why);
+            continue;
+        }
         if (!handle)
             missingArchives.push_back(path);
         LibraryArchive archive;
@@ -39,7 +48,7 @@ void HLinker::readLibraries()
         if (archive.members().empty())
             continue;
         // The archive keeps its own handle; the members are read through a second one.
-        std::unique_ptr<std::FILE, FileCloser> data(std::fopen(path.c_str(), "rb"));
+        std::unique_ptr<std::FILE, FileCloser> data(platform::openRegularFile(path));
         for (const LibraryArchiveMember& member : archive.members()) {
             ZelkModule* module
                 = readModule(HArchiveInputByteStream(data.get(), path, member), path);

@@ -250,15 +250,19 @@ int runHex(int argc, const char* const* argv, std::ostream& err)
         return 1;
     const std::string prefix = options.prefix ? *options.prefix : *options.input;
     const int busWidth = static_cast<int>(options.busWidth);
+    // Every load file of every lane, each against the executable, the indirect files and
+    // the names before it (through a link, two of them can be one file).
+    std::vector<std::string> outputs;
     for (int lane = 0; lane < busWidth; ++lane) {
-        for (bool eeprom : { false, true }) {
-            const std::string output
-                = extractorFileName(prefix, options.format, busWidth, lane, eeprom);
-            if (namesSameFile(output, *options.input)) {
-                diagnostics.error() << overwriteRefusal(output, *options.input) << std::endl;
-                return 1;
-            }
-        }
+        for (bool eeprom : { false, true })
+            outputs.push_back(extractorFileName(prefix, options.format, busWidth, lane, eeprom));
+    }
+    std::vector<std::string> inputs { *options.input };
+    inputs.insert(inputs.end(), options.indirectFiles().begin(), options.indirectFiles().end());
+    const std::string refusal = sameFileRefusal(outputs, inputs);
+    if (!refusal.empty()) {
+        diagnostics.error() << refusal << std::endl;
+        return 1;
     }
 
     try {

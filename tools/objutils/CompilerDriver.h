@@ -50,6 +50,8 @@ struct TrovicSettings {
     std::string outputBase;
     int currentKind = kindNone;
     std::vector<TrovicInput> inputs;
+    // The indirect files the command line was read from.
+    std::vector<std::string> indirectFiles;
     bool compileOnly = false;
     bool archive = false;
     bool noRun = false;
@@ -107,6 +109,11 @@ private:
     int link();
     // Reports and returns true when output names one of the inputs or objects.
     bool refuseOverwrite(const std::string& output);
+    // Reports and returns true when an output of the whole run names an input, an
+    // indirect file or another output of the run.
+    bool refuseOverwrites();
+    // The executable's name: -o, else the base and the format's extension.
+    std::string linkOutputName(const std::string& base) const;
     int archiveObjects();
     int runCommand(const std::vector<std::string>& words);
     std::string temporaryName(const std::string& suffix);

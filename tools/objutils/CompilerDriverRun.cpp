@@ -118,8 +118,9 @@ int TrovicDriver::run()
             << " ignored: conflicts with -c" << std::endl;
         settings.outputFile.reset();
     }
-    // An object, archive or executable written over a source would lose the source.
-    if (settings.outputFile && refuseOverwrite(*settings.outputFile))
+    // An object, archive or executable written over a source would lose the source, and
+    // two objects of one name (a.s and sub/a.s under -c) would keep only the last.
+    if (refuseOverwrites())
         return 1;
     if (settings.javaCard) {
         settings.options['t'].push_back("-jc");
@@ -139,6 +140,52 @@ int TrovicDriver::run()
         result = settings.archive ? archiveObjects() : link();
     deleteTemporaries();
     return result == 0 && diagnostics.errors == 0 ? 0 : 1;
+}
+
+std::string TrovicDriver::linkOutputName(const std::string& base) const
+{
+    const std::string extension
+        = settings.outputFormat.substr(std::min<size_t>(2, settings.outputFormat.size()));
+    if (settings.outputFile)
+        return *settings.outputFile;
+    return (base.empty() ? std::string("a") : base) + "." + extension;
+}
+
+bool TrovicDriver::refuseOverwrites()
+{
+    // The names translate and link give, worked out before anything runs.
+    std::vector<std::string> outputs;
+    std::vector<std::string> translated;
+    std::string firstBase = settings.outputBase;
+    for (const TrovicInput& input : settings.inputs) {
+        if (input.kind == kindNone)
+            continue;
+        if (firstBase.empty())
+            firstBase = baseName(input.file);
+        // A source named twice makes the same object twice, and loses nothing.
+        const auto same
+            = [&input](const std::string& file) { return namesSameFile(input.file, file); };
+        if (!settings.compileOnly || input.kind == kindObject
+            || std::any_of(translated.begin(), translated.end(), same))
+            continue;
+        translated.push_back(input.file);
+        outputs.push_back(
+            settings.outputFile ? *settings.outputFile : baseName(input.file) + ".hzo");
+    }
+    if (!settings.compileOnly && settings.archive && settings.outputFile)
+        outputs.push_back(*settings.outputFile);
+    else if (!settings.compileOnly && !settings.archive)
+        outputs.push_back(linkOutputName(firstBase));
+
+    std::vector<std::string> inputs = settings.indirectFiles;
+    for (const TrovicInput& input : settings.inputs)
+        inputs.push_back(input.file);
+    if (!settings.compileOnly && !settings.archive && !settings.noStartup)
+        inputs.push_back(settings.libDir + "/" + settings.startupName + ".hzo");
+    const std::string refusal = sameFileRefusal(outputs, inputs);
+    if (!refusal.empty())
+        diagnostics.error() << refusal << std::endl;
+    return !refusal.empty();
 }
 
 bool TrovicDriver::refuseOverwrite(const std::string& output)
@@ -238,14 +285,7 @@ int TrovicDriver::link()
     command.push_back(settings.outputFormat);
     appendAll(command, objects);
     command.push_back("-o");
-    const std::string extension
-        = settings.outputFormat.substr(std::min<size_t>(2, settings.outputFormat.size()));
-    if (settings.outputFile)
-        command.push_back(*settings.outputFile);
-    else if (!settings.outputBase.empty())
-        command.push_back(settings.outputBase + "." + extension);
-    else
-        command.push_back("a." + extension);
+    command.push_back(linkOutputName(settings.outputBase));
     // The name made from the first input and the format can be an object named on the
     // command line (-Fhzo with x.hzo).
     if (refuseOverwrite(command.back()))
@@ -376,6 +416,7 @@ int runTrovic(int argc, const char* const* argv)
         return 0;
     }
 
+    settings.indirectFiles = options.indirectFiles();
     TrovicDriver driver(settings, diagnostics, std::cout, std::cerr);
     try {
         return driver.run();

@@ -1,6 +1,7 @@
 #include "tools/objutils/Librarian.h"
 
 #include "objfmt/archive/LibraryArchive.h"
+#include "platform/RegularFile.h"
 #include "tools/objutils/ToolBanner.h"
 
 #include <cerrno>
@@ -74,16 +75,15 @@ std::string systemCause(int code)
 }
 
 // The length of a file to be added, or nothing with why when it cannot be read as a file.
+// A FIFO or a device is refused at once: it has no length to take whole, and a FIFO
+// would hold the run until a writer came.
 std::optional<uint64_t> memberFileSize(const std::string& path, std::string& why)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        why = std::strerror(EISDIR);
-        return std::nullopt;
-    }
     errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
+    std::unique_ptr<std::FILE, FileCloser> file(platform::openRegularFile(path, &why));
+    if (!file)
+        return std::nullopt;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
         why = systemCause(errno);
         return std::nullopt;
     }
@@ -308,11 +308,14 @@ int runBundra(int argc, const char* const* argv, std::ostream& out, std::ostream
 
     const std::string& archivePath = *options.archivePath;
     errno = 0;
-    std::FILE* handle = std::fopen(archivePath.c_str(), "rb");
+    std::string why;
+    // Opened without waiting: a FIFO or a device under the name is no archive, and is
+    // refused at once rather than after a writer came.
+    std::FILE* handle = platform::openRegularFile(archivePath, &why);
     // Only an archive that is not there yet starts empty; one that exists but cannot
     // be read must not be replaced by an update.
     if (!handle && errno != ENOENT && errno != ENOTDIR) {
-        fatal(diagnostics, "can't open " + archivePath + " for reading: " + systemCause(errno));
+        fatal(diagnostics, "can't open " + archivePath + " for reading: " + why);
         return 1;
     }
     // A listing has nothing to show of an archive that is not there, and saying nothing

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <vector>
@@ -22,12 +21,11 @@ namespace {
 
 // An archive's members are object files, but the archive itself is none: its header
 // would only give an unhelpful "unknown tag".
-bool isLibraryArchive(const std::string& path)
+bool isLibraryArchive(const HByteStream& stream)
 {
-    std::ifstream file(path, std::ios::binary);
-    unsigned char head[4] = {};
-    if (!file.read(reinterpret_cast<char*>(head), sizeof head))
+    if (stream.size() < 4)
         return false;
+    const unsigned char* head = stream.begin();
     const uint32_t magic = uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16
         | uint32_t(head[3]) << 24;
     return magic == LibraryArchive::archiveMagic;
@@ -348,9 +346,10 @@ int runDumrik(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
 
     try {
-        if (isLibraryArchive(options.input))
-            throw HException("bad object file: a library archive, not an object file");
+        // Read once, without waiting: a FIFO or a device is refused before anything is read.
         HFileInputByteStream stream(options.input);
+        if (isLibraryArchive(stream))
+            throw HException("bad object file: a library archive, not an object file");
         ZelkMSP430Reader reader(stream, false);
         std::unique_ptr<ZelkModule, ModuleRelease> module(reader.read(options.trace));
         if (!module)

@@ -1,5 +1,7 @@
 #include "tools/support/ArgParse.h"
 
+#include "platform/RegularFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -108,21 +110,24 @@ void ArgParse::parseIndirectFile(const char* path)
         error() << "too many indirect files" << std::endl;
         return;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "r"));
-    struct stat status;
-    if (file && ::fstat(::fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
-        file.reset();
-        errno = EISDIR;
-    }
+    // Opened without waiting: a FIFO under the name would hold the tool until a writer came,
+    // to be refused all the same.
+    std::string why;
+    std::unique_ptr<std::FILE, FileCloser> file(platform::openRegularFile(path, &why));
     if (!file) {
+        if (errno == EINVAL)
+            error() << "indirect file " << path << " is not a regular file" << std::endl;
+        else
+            error() << "can't open indirect file " << path << ": " << why << std::endl;
+        return;
+    }
+    struct stat status;
+    if (::fstat(::fileno(file.get()), &status) != 0) {
         const int cause = errno;
         error() << "can't open indirect file " << path << ": " << std::strerror(cause) << std::endl;
         return;
     }
-    if (!S_ISREG(status.st_mode)) {
-        error() << "indirect file " << path << " is not a regular file" << std::endl;
-        return;
-    }
+    readIndirectFiles.emplace_back(path);
     if (status.st_size > maxIndirectFileSize) {
         error() << "indirect file " << path << " is larger than " << maxIndirectFileSize << " bytes"
                 << std::endl;

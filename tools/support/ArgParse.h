@@ -61,6 +61,9 @@ public:
     int tokenize(const char* path, int line, const char* text, std::vector<const char*>& words);
 
     int indirectDepth() const { return depth; }
+    // Every indirect file read, as its word named it, in the order they were opened: a run
+    // that wrote over one would lose it.
+    const std::vector<std::string>& indirectFiles() const { return readIndirectFiles; }
 
 protected:
     virtual void argument(const char* word) = 0;
@@ -82,4 +85,5 @@ private:
     // Words read from indirect files; handlers and input lists keep pointers into them,
     // so they live as long as the parser (which the tools keep for the whole run).
     std::deque<std::string> heldWords;
+    std::vector<std::string> readIndirectFiles;
 };

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,6 +37,12 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The outline that pdftohtml lists for a PDF, as "depth title page" lines.
@@ -178,6 +185,26 @@ TEST_F(PdfImportTest, TwoPdfsOfOneBaseNameShareAnOutlineThatOneRemoveDrops)
     help->initialize();
     EXPECT_EQ(tree()->topLevelItemCount(), 1);
     EXPECT_TRUE(QFile::exists(inst + "/html/Board.xml")) << "the outline stays on disk";
+}
+
+// The outline written over the document it came from would lose the document, whatever
+// name or link the output takes.
+TEST_F(PdfImportTest, TheConverterNeverWritesTheOutlineOverItsPdf)
+{
+    const QByteArray before = readFile(pdf);
+    const QString link = folder.filePath("outline.xml");
+    ASSERT_TRUE(QFile::link(pdf, link));
+    for (const QString& output : { pdf, folder.path() + "/docs/../docs/Board.Guide.PDF", link }) {
+        QProcess converter;
+        converter.start(QStringLiteral(ORV_PDFTOXML), { pdf, "-o", output });
+        ASSERT_TRUE(converter.waitForFinished(20000));
+        EXPECT_EQ(converter.exitCode(), 1) << output.toStdString();
+        EXPECT_EQ(QString::fromLocal8Bit(converter.readAllStandardError()),
+            QStringLiteral("pdftoxml: output file %1 is the input file %2; nothing written\n")
+                .arg(output, pdf));
+        EXPECT_EQ(readFile(pdf), before) << output.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
 }
 
 TEST_F(PdfImportTest, TheConverterTakesMixedCaseNamesAndRefusesWhatIsNoPdf)

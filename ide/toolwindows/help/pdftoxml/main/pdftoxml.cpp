@@ -4,8 +4,10 @@
 #include "ide/toolwindows/help/pdftoxml/PdfOutline.h"
 
 #include "core/AtomicFile.h"
+#include "tools/support/SameFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -26,6 +28,11 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     if (arguments.size() != 4 || arguments[2] != QLatin1String("-o"))
         return fail(QStringLiteral("usage: pdftoxml PDF -o OUTPUT"));
+    // The outline written over its own document would lose the document.
+    const std::string pdf = QFile::encodeName(arguments[1]).toStdString();
+    const std::string output = QFile::encodeName(arguments[3]).toStdString();
+    if (namesSameFile(output, pdf))
+        return fail(QString::fromStdString(overwriteRefusal(output, pdf)));
     const QString fault = pdfOutlineFault(arguments[1]);
     if (!fault.isEmpty())
         return fail(arguments[1] + QStringLiteral(": ") + fault);
