@@ -1,6 +1,7 @@
 #include "core/OwnFolder.h"
 
 #include "core/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,16 +104,17 @@ bool readRegularFile(
     };
     bytes->clear();
     // Opened without waiting: a FIFO with no writer would otherwise hold the program.
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    if (fd < 0 && errno == ELOOP && !followLinks)
-        return refuse(QStringLiteral("it is not a regular file"));
+    const int fd = platform::openRegularFileDescriptor(QFile::encodeName(path).toStdString(),
+        nullptr, followLinks ? platform::Links::Follow : platform::Links::Refuse);
+    if (fd < 0 && (errno == EINVAL || errno == EISDIR))
+        return refuse(QString::fromLatin1(platform::notRegularFileText()));
     if (fd < 0)
         return refuse(errno == ENOENT ? QString() : systemErrorText(errno));
     struct stat status { };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
+        const int code = errno;
         ::close(fd);
-        return refuse(QStringLiteral("it is not a regular file"));
+        return refuse(systemErrorText(code));
     }
     if (status.st_size > limit) {
         ::close(fd);

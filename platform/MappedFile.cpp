@@ -1,5 +1,7 @@
 #include "platform/MappedFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -70,12 +72,12 @@ bool MappedFile::open(const std::string& path)
     if (data || guardedStart.load())
         return false;
     // Not blocking: a FIFO under the name is refused here instead of waiting for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openRegularFileDescriptor(path);
     if (fd < 0)
         return false;
     struct stat status { };
     void* mapped = MAP_FAILED;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    if (::fstat(fd, &status) == 0 && status.st_size > 0) {
         length = static_cast<size_t>(status.st_size);
         mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
     }

@@ -13,13 +13,16 @@ const char* notRegularFileText()
     return "it is not a regular file";
 }
 
-int openRegularFileDescriptor(const std::string& path, std::string* why)
+int openRegularFileDescriptor(const std::string& path, std::string* why, Links links)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int flags
+        = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
-        const int cause = errno;
+        // O_NOFOLLOW says ELOOP for a link under the name.
+        const int cause = errno == ELOOP && links == Links::Refuse ? EINVAL : errno;
         if (why)
-            *why = std::strerror(cause);
+            *why = cause == EINVAL ? notRegularFileText() : std::strerror(cause);
         errno = cause;
         return -1;
     }
@@ -39,9 +42,9 @@ int openRegularFileDescriptor(const std::string& path, std::string* why)
         return -1;
     }
     // A regular file never waits; the reads after this one block as usual.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int statusFlags = ::fcntl(fd, F_GETFL);
+    if (statusFlags >= 0)
+        ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK);
     return fd;
 }
 

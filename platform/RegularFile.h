@@ -11,7 +11,11 @@ namespace platform {
 // (or null) at once, with the cause in why: the system's words ("No such file or
 // directory", "Is a directory") or notRegularFileText(). errno keeps the system's code of a
 // failed open (ENOENT for a missing file) and is EINVAL for a file that is not regular.
-int openRegularFileDescriptor(const std::string& path, std::string* why = nullptr);
+// With links refused, a link under the name counts as no regular file: the product's own
+// records are never read through one.
+enum class Links { Follow, Refuse };
+int openRegularFileDescriptor(
+    const std::string& path, std::string* why = nullptr, Links links = Links::Follow);
 std::FILE* openRegularFile(const std::string& path, std::string* why = nullptr);
 
 // The cause given for a FIFO, a device or a socket.
