@@ -206,6 +206,7 @@ protected:
         if (call)
             insn->callWord |= itemCallFlag;
         as.emitItem(insn);
+        as.checkInstructionAddress(insn);
     }
 
     uint32_t opcode;
