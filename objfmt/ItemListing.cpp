@@ -40,18 +40,11 @@ std::string sectionListingHeading(uint32_t flags, const std::string& name)
 
 std::string listingAddressText(uint32_t address, int addressBytes)
 {
+    // The width is the least number of digits: an address above it (the 20-bit addresses
+    // of the MSP430X) is shown whole, never cut to an address it is not.
+    const int digits = addressBytes == 2 ? 4 : addressBytes == 3 ? 6 : 8;
     char text[16];
-    switch (addressBytes) {
-    case 2:
-        std::snprintf(text, sizeof text, "%04x  ", address & 0xFFFF);
-        break;
-    case 3:
-        std::snprintf(text, sizeof text, "%06x  ", address & 0xFFFFFF);
-        break;
-    default:
-        std::snprintf(text, sizeof text, "%08x  ", address);
-        break;
-    }
+    std::snprintf(text, sizeof text, "%0*x  ", digits, address);
     return text;
 }
 

@@ -14,8 +14,8 @@ constexpr int listingBytesPerLine = 8;
 // an unknown kind.
 std::string sectionListingHeading(uint32_t flags, const std::string& name);
 
-// The address in as many digits as addressBytes asks (2, 3, else 4 bytes), with the two
-// spaces that part it from the bytes.
+// The address in at least as many digits as addressBytes asks (2, 3, else 4 bytes), and in
+// as many more as it takes, with the two spaces that part it from the bytes.
 std::string listingAddressText(uint32_t address, int addressBytes);
 
 // The columns before a placed item's text: its execution count when counts are shown,

@@ -407,9 +407,14 @@ std::string ZelkMSP430Insn::listingText()
         ZelkValue target;
         source->evaluate(target);
         if (!target.error) {
-            char buffer[24];
-            std::snprintf(buffer, sizeof buffer, "\t ; = %04X",
-                static_cast<unsigned>(static_cast<uint64_t>(target.value) & 0xFFFF));
+            // A target above 64 KiB, where MSP430X code runs, is shown whole.
+            char buffer[32];
+            if (target.value > 0xFFFF)
+                std::snprintf(buffer, sizeof buffer, "\t ; = %05llX",
+                    static_cast<unsigned long long>(target.value));
+            else
+                std::snprintf(buffer, sizeof buffer, "\t ; = %04X",
+                    static_cast<unsigned>(static_cast<uint64_t>(target.value) & 0xFFFF));
             text += buffer;
         }
     }

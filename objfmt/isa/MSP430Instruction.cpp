@@ -373,6 +373,7 @@ std::string valueDoesNotFit(int64_t value, const char* field)
 
 std::optional<FieldRange> operandField(uint32_t opcode, int slot)
 {
+    static constexpr FieldRange byte = fieldOfBits(8, "a byte");
     static constexpr FieldRange word = fieldOfBits(16, "a word");
     static constexpr FieldRange wide = fieldOfBits(20, "20 bits");
     static constexpr FieldRange wordAddress { "a 16-bit address", 0, 0xFFFF };
@@ -415,6 +416,23 @@ std::optional<FieldRange> operandField(uint32_t opcode, int slot)
     const bool singleOperand = instructionWord <= 0x17FF;
     if (singleOperand && slot != 0)
         return std::nullopt;
+    if (slot == 0) {
+        // An immediate is the operand itself, as wide as the operation: a byte operation
+        // reads the low byte of its word, and a word operation of the MSP430X drops the
+        // bits 19-16 its extension word would carry.
+        const Instruction insn = decode(uint16_t(instructionWord), 0,
+            extended ? std::optional<uint16_t>(uint16_t(opcode >> 16)) : std::nullopt);
+        if (insn.source.mode == Mode::Immediate) {
+            switch (insn.size) {
+            case OperandSize::Byte:
+                return byte;
+            case OperandSize::Word:
+                return word;
+            default:
+                return wide;
+            }
+        }
+    }
     const bool symbolic = slot == 0
         ? (singleOperand
                 ? isSymbolic(destinationRegister(instructionWord), sourceMode(instructionWord))

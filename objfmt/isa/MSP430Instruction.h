@@ -127,10 +127,11 @@ std::string valueDoesNotFit(int64_t value, const char* field);
 
 // The field that the value of an operand (0 the source or single operand, 1 the
 // destination) of an instruction other than a jump is written into, by the same rules as
-// encode. A symbolic operand is written as the distance from its word to its target, but
-// what must fit is the target: the range is that of the addresses the form reaches, so a
-// distance that wraps around 64 KiB to an address in reach stays right. Nothing when the
-// encoding takes no value for the operand.
+// encode. An immediate takes the operation's size: a byte, a word or 20 bits; an address or
+// an index takes the width of the addresses the form reaches. A symbolic operand is written
+// as the distance from its word to its target, but what must fit is the target: the range is
+// that of the addresses the form reaches, so a distance that wraps around 64 KiB to an
+// address in reach stays right. Nothing when the encoding takes no value for the operand.
 std::optional<FieldRange> operandField(uint32_t opcode, int slot);
 
 // The instruction's text: a tab after the mnemonic and ", " between the operands, registers by

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -24,12 +25,24 @@ TEST(ItemListingTest, SectionHeadingsNameKindAndLoad)
         EXPECT_EQ(sectionListingHeading(c.flags, "s"), c.expected) << std::hex << c.flags;
 }
 
+// An address takes at least the digits of its width, and every digit it has: an address
+// above 64 KiB is never shown as one below.
 TEST(ItemListingTest, AddressesTakeTheDigitsOfTheirWidth)
 {
-    EXPECT_EQ(listingAddressText(0x12345678, 2), "5678  ");
-    EXPECT_EQ(listingAddressText(0x12345678, 3), "345678  ");
-    EXPECT_EQ(listingAddressText(0x12345678, 4), "12345678  ");
-    EXPECT_EQ(listingAddressText(0xFFFFFFFF, 2), "ffff  ");
+    const std::tuple<uint32_t, int, const char*> cases[] = {
+        { 0x4400, 2, "4400  " },
+        { 0x0200, 2, "0200  " },
+        { 0xFFFF, 2, "ffff  " },
+        { 0x10000, 2, "10000  " },
+        { 0x12340, 2, "12340  " },
+        { 0xFFFFF, 2, "fffff  " },
+        { 0x12345678, 3, "12345678  " },
+        { 0x345678, 3, "345678  " },
+        { 0x12345678, 4, "12345678  " },
+        { 0x4400, 4, "00004400  " },
+    };
+    for (const auto& [address, width, text] : cases)
+        EXPECT_EQ(listingAddressText(address, width), text) << std::hex << address;
 }
 
 TEST(ItemListingTest, TabsWidenToTheNextEighthColumnOfTheLine)

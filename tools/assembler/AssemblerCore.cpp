@@ -374,6 +374,72 @@ void Assembler::checkOpenConditionals()
     updateActive();
 }
 
+void Assembler::checkInstructionAddress(ZelkInsn* item)
+{
+    ZelkFragment* fragment = item->fragment;
+    if (!fragment || fragment->items.empty() || fragment->items.back() != item)
+        return;
+    AddressParity& parity = instructionParity[fragment->section];
+    auto next = fragment->items.begin();
+    if (parity.fragment == fragment)
+        next = std::next(parity.last);
+    else
+        parity = AddressParity { fragment, {}, false, false };
+    // The link may drop a fragment, move what the optimizer may move and what a LINKIF
+    // holds, and starts a section where it likes: only what none of that can shift counts.
+    auto fixed
+        = [](ZelkInsn* insn) { return (insn->callWord & itemDoNotOptimise) == itemDoNotOptimise; };
+    const bool absolute
+        = fragment->section->name() && fragment->section->name()->str() == absoluteSectionName;
+    for (; next != fragment->items.end(); ++next) {
+        ZelkInsn* before = *next;
+        if (before == item || zelkCast<ZelkMarker>(before))
+            continue;
+        if (!fixed(before)) {
+            parity.known = false;
+            continue;
+        }
+        switch (before->objectKind) {
+        case ZelkKind::origin:
+            parity.known = absolute;
+            parity.odd = (static_cast<ZelkOriginInsn*>(before)->origin & 1) != 0;
+            break;
+        case ZelkKind::align: {
+            const uint32_t alignment = static_cast<ZelkAlignInsn*>(before)->alignment;
+            if (alignment != 0 && alignment % 2 == 0) {
+                parity.known = true;
+                parity.odd = false;
+            } else if (alignment > 1) {
+                parity.known = false;
+            }
+            break;
+        }
+        case ZelkKind::msp430Insn:
+            break; // every instruction is a whole number of words
+        case ZelkKind::defBytes:
+        case ZelkKind::defAddr:
+        case ZelkKind::fill:
+        case ZelkKind::dataRun:
+            parity.odd = parity.odd != ((before->byteCount() & 1) != 0);
+            break;
+        case ZelkKind::space: {
+            int64_t size = 0;
+            if (evaluateAbsolute(static_cast<ZelkSpaceInsn*>(before)->size, size))
+                parity.odd = parity.odd != ((size & 1) != 0);
+            else
+                parity.known = false;
+            break;
+        }
+        default:
+            parity.known = false;
+            break;
+        }
+    }
+    if (fixed(item) && parity.known && parity.odd)
+        error() << "instruction at an odd address" << std::endl;
+    parity.last = std::prev(fragment->items.end());
+}
+
 namespace {
 
 // The first word of a line as the body collectors see it: it ends at a blank, a tab, a

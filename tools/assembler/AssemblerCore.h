@@ -86,6 +86,10 @@ struct ConditionalEntry {
 
 // The assembler core: the statement loop and all state of one assembly. The sources of
 // one command line are assembled, one after the other, into the one module.
+// The section that ASEG, and ORG outside any other, select: placed from address 0, so an
+// offset in it is an address.
+inline const char* const absoluteSectionName = ".abs";
+
 class Assembler : public AssemblerContext, public SourceReaderHooks {
 public:
     Assembler(Diagnostics& diagnostics, SourceReader& reader);
@@ -161,6 +165,10 @@ public:
     void pushConditional(uint8_t flags);
     // Errors for conditional blocks still open; called at END and after the last source.
     void checkOpenConditionals();
+    // The error "instruction at an odd address" when the instruction just emitted is known
+    // to stand at one already: after an origin in the absolute section, or an alignment to
+    // an even boundary, with only items of a fixed size and place in between.
+    void checkInstructionAddress(ZelkInsn* item);
 
     // AssemblerContext.
     ZelkModule* module() override { return zelkModule; }
@@ -220,6 +228,16 @@ private:
     };
     void endOfSourceChecks();
     void endStatement();
+
+    // Whether the address after the last instruction checked in a section is known to be odd
+    // or even, and where that instruction stands: the next check goes on from there.
+    struct AddressParity {
+        ZelkFragment* fragment = nullptr;
+        PoolList<ZelkInsn*>::iterator last;
+        bool known = false;
+        bool odd = false;
+    };
+    std::unordered_map<const ZelkSection*, AddressParity> instructionParity;
 
     std::unordered_map<std::string, HandlerEntry> handlerTable;
     std::vector<std::unique_ptr<HAsParser>> handlers;

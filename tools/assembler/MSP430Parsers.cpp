@@ -5,6 +5,7 @@
 
 #include "objfmt/ZelkExpr.h"
 #include "objfmt/ZelkMSP430Insn.h"
+#include "objfmt/isa/MSP430Instruction.h"
 #include "objfmt/isa/MSP430Isa.h"
 #include "tools/assembler/AssemblerCore.h"
 #include "tools/assembler/MSP430Mnemonics.h"
@@ -205,6 +206,7 @@ protected:
         if (call)
             insn->callWord |= itemCallFlag;
         as.emitItem(insn);
+        as.checkInstructionAddress(insn);
     }
 
     uint32_t opcode;
@@ -564,7 +566,14 @@ ZelkMSP430Insn* makeMSP430Insn(uint32_t v, ZelkExpr* source, ZelkExpr* destinati
             && msp430::sourceMode(word) == 3;
         unsigned reg = 0;
         unsigned mode = 0;
-        if (msp430::isDoubleOperandWord(word) && immediateSource && isPlainConstant(source, c)) {
+        // A value too wide for the operation keeps its immediate, so that the check of the
+        // field refuses it instead of a generated constant standing for its low bits.
+        auto fits = [v](int64_t value) {
+            const std::optional<msp430::FieldRange> field = msp430::operandField(v, 0);
+            return !field || field->contains(value);
+        };
+        if (msp430::isDoubleOperandWord(word) && immediateSource && isPlainConstant(source, c)
+            && fits(c)) {
             const uint32_t k = static_cast<uint32_t>(c) & mask;
             if (msp430::constantGeneratorFor(k, k == mask, true, reg, mode)) {
                 v = (v & ~0xF30u) | msp430::operandFields(reg, mode, 0, 0);
@@ -572,7 +581,7 @@ ZelkMSP430Insn* makeMSP430Insn(uint32_t v, ZelkExpr* source, ZelkExpr* destinati
             }
         } else if (v < extensionBase && msp430::isSingleOperandWord(word)
             && msp430::singleOperation(word) <= msp430::singleCall && immediateOperand
-            && isPlainConstant(source, c)) {
+            && isPlainConstant(source, c) && fits(c)) {
             // RRC, SWPB, RRA, SXT, PUSH and CALL: only 0, 1, 2 and all ones have a generator
             // form here.
             const bool allOnes = (static_cast<uint32_t>(c) & mask) == mask;

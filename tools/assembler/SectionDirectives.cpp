@@ -9,7 +9,6 @@
 
 namespace {
 
-const char* const absoluteSection = ".abs";
 constexpr uint32_t absoluteType = 5;
 
 bool atEndOfLine(int token)
@@ -113,7 +112,7 @@ public:
     void action() override
     {
         as.rejectLabel();
-        as.selectSection(absoluteSection, absoluteType);
+        as.selectSection(absoluteSectionName, absoluteType);
         if (as.reader.token() != TokenInteger)
             return;
         as.emitItem(new ZelkOriginInsn(static_cast<uint32_t>(as.reader.tokenValue())));
@@ -165,7 +164,7 @@ public:
     void action() override
     {
         if (!as.currentSection)
-            as.selectSection(absoluteSection, absoluteType);
+            as.selectSection(absoluteSectionName, absoluteType);
         as.defineLabel();
         ZelkExpr* expression = as.expressions.parseExpression();
         int64_t value = 0;

@@ -126,7 +126,8 @@ public:
     ZelkSymbol* findPublic(const InternedString* name);
     void findEntrySymbol();
     void markReachable();
-    // Keeps every fragment that the code of a kept one runs into.
+    // Keeps every fragment that the code of a kept one runs into, or reaches by a jump past
+    // the end of its own fragment, and the labels of every kept fragment.
     void keepFragmentsRunInto();
     // An error when the object files have code and marking reached none of it.
     void requireReachedCode();

@@ -44,10 +44,24 @@ void HLinker::encode()
     linkContext.nameOfAddress = [this](int64_t address) { return labelBefore(address); };
     bool failed = false;
     for (const auto& [name, section] : outputModule->sections) {
+        // The processor fetches instructions from even addresses only. Code after the first
+        // odd one is odd because of it: that first one is the one to mend.
+        bool afterOdd = false;
         for (ZelkFragment* fragment : section->fragments) {
             for (ZelkInsn* item : fragment->items) {
                 // Bytes read with the item, or made by an earlier encoding, are made anew.
                 item->heldByteCount = 0;
+                const bool odd = item->objectKind == ZelkKind::msp430Insn && item->address >= 0
+                    && (item->address & 1) != 0;
+                if (odd && !afterOdd)
+                    reportItemFailure(item, "instruction at an odd address", true);
+                if (odd) {
+                    failed = true;
+                    afterOdd = true;
+                    continue;
+                }
+                if (!zelkCast<ZelkMarker>(item))
+                    afterOdd = false;
                 if (std::optional<std::string> problem = valueOutsideField(item)) {
                     reportItemFailure(item, *problem, true);
                     failed = true;

@@ -4,7 +4,10 @@
 #include "tools/linker/HLinker.h"
 #include "tools/linker/MSP430Optimizer.h"
 
+#include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -145,27 +148,186 @@ bool runsOn(const ZelkFragment* fragment)
     return true;
 }
 
+// The place an instruction sends control to by an address it carries: a jump's target, and
+// the immediate of BR, BRA, CALL and CALLA. Null for any other instruction.
+ZelkExpr* controlTarget(ZelkMSP430Insn* insn)
+{
+    const uint32_t opcode = insn->opcode;
+    if (insn->isJump() && !insn->hasExtensionWord())
+        return insn->sourceOperand();
+    switch (opcode) {
+    case msp430::branchImmediateWord:
+    case msp430::callImmediateWord:
+    case msp430::callaWord(3, msp430::pcRegister):
+    case msp430::addressWord(msp430::movaImmediate, 0, msp430::pcRegister):
+        return insn->sourceOperand();
+    default:
+        return nullptr;
+    }
+}
+
+// The marker an address counts from, a label or the "$" of a statement, and the constant
+// added to it. False for an address of any other shape.
+bool markerAndOffset(ZelkExpr* expression, ZelkMarker*& marker, int64_t& offset, int depth = 0)
+{
+    // Addresses are written as a label and a constant; deeper trees are something else.
+    constexpr int deepest = 32;
+    if (!expression || depth > deepest)
+        return false;
+    if (auto* label = zelkCast<ZelkMarkerExpr>(expression)) {
+        marker = label->marker;
+        offset = 0;
+        return marker != nullptr;
+    }
+    if (auto* reference = zelkCast<ZelkSymbolExpr>(expression))
+        return reference->symbol
+            && markerAndOffset(reference->symbol->value.get(), marker, offset, depth + 1);
+    auto* binary = zelkCast<ZelkBinaryExpr>(expression);
+    if (!binary || (binary->op != opAdd && binary->op != opSubtract))
+        return false;
+    if (auto* constant = zelkCast<ZelkConstExpr>(binary->right)) {
+        if (!markerAndOffset(binary->left, marker, offset, depth + 1))
+            return false;
+        offset += binary->op == opAdd ? constant->value : -constant->value;
+        return true;
+    }
+    auto* constant = zelkCast<ZelkConstExpr>(binary->left);
+    if (binary->op != opAdd || !constant
+        || !markerAndOffset(binary->right, marker, offset, depth + 1))
+        return false;
+    offset += constant->value;
+    return true;
+}
+
+// Where the fragments of the sections lie against each other before the layout: each
+// fragment's size and the offset of each of its markers, and the order of the fragments of a
+// section, each worked out once when first asked.
+class FragmentLayout {
+public:
+    // Keeps the fragments of the marker's section from the marker's own up to the one that
+    // the offset from the marker lands in, when that is not the marker's own: a jump past
+    // the end of its procedure lands in what follows only while all of it stays.
+    void keepFragmentsUpTo(ZelkMarker* marker, int64_t offset)
+    {
+        ZelkFragment* own = marker->fragment;
+        if (!own || !own->section)
+            return;
+        const Sizes& sizes = sizesOf(own);
+        auto at = sizes.markers.find(marker);
+        if (at == sizes.markers.end())
+            return;
+        const int64_t target = at->second + offset;
+        if (target >= 0 && target < sizes.size)
+            return;
+        const std::vector<ZelkFragment*>& order = orderOf(own->section);
+        const auto position
+            = static_cast<size_t>(std::find(order.begin(), order.end(), own) - order.begin());
+        if (target >= sizes.size) {
+            int64_t beyond = target - sizes.size;
+            for (size_t i = position + 1; i < order.size(); ++i) {
+                order[i]->mark(1);
+                const int64_t size = sizesOf(order[i]).size;
+                if (beyond < size)
+                    break;
+                beyond -= size;
+            }
+        } else {
+            int64_t before = -target;
+            for (size_t i = position; i-- > 0;) {
+                order[i]->mark(1);
+                const int64_t size = sizesOf(order[i]).size;
+                if (before <= size)
+                    break;
+                before -= size;
+            }
+        }
+    }
+
+private:
+    struct Sizes {
+        int64_t size = 0;
+        std::unordered_map<const ZelkMarker*, int64_t> markers;
+    };
+
+    const Sizes& sizesOf(ZelkFragment* fragment)
+    {
+        auto [at, added] = sizes.try_emplace(fragment);
+        if (added) {
+            for (ZelkInsn* item : fragment->items) {
+                if (auto* marker = zelkCast<ZelkMarker>(item)) {
+                    at->second.markers.emplace(marker, at->second.size);
+                    continue;
+                }
+                // An .INIT item's size is that of a section the link has not made yet.
+                if (!zelkCast<ZelkInitInsn>(item))
+                    at->second.size += std::max<int32_t>(itemSize(item), 0);
+            }
+        }
+        return at->second;
+    }
+
+    const std::vector<ZelkFragment*>& orderOf(ZelkSection* section)
+    {
+        auto [at, added] = orders.try_emplace(section);
+        if (added)
+            at->second.assign(section->fragments.begin(), section->fragments.end());
+        return at->second;
+    }
+
+    std::unordered_map<const ZelkFragment*, Sizes> sizes;
+    std::unordered_map<const ZelkSection*, std::vector<ZelkFragment*>> orders;
+};
+
 } // namespace
 
 void HLinker::keepFragmentsRunInto()
 {
     // Marking a fragment marks what its code refers to, which may keep a fragment that
-    // another one runs into: the walk repeats until it keeps nothing more.
-    for (bool kept = true; kept;) {
-        kept = false;
+    // another one runs or jumps into: the walk repeats until it keeps nothing more.
+    FragmentLayout layout;
+    auto keptCount = [this] {
+        size_t count = 0;
+        for (ZelkModule* module : objectModules) {
+            for (const auto& [name, section] : module->sections) {
+                for (const ZelkFragment* fragment : section->fragments)
+                    count += fragment->markValue ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (size_t kept = keptCount();;) {
         for (ZelkModule* module : objectModules) {
             for (const auto& [name, section] : module->sections) {
                 ZelkFragment* previous = nullptr;
                 for (ZelkFragment* fragment : section->fragments) {
-                    if (previous && previous->markValue && !fragment->markValue
-                        && runsOn(previous)) {
+                    if (previous && previous->markValue && !fragment->markValue && runsOn(previous))
                         fragment->mark(1);
-                        kept = true;
-                    }
                     previous = fragment;
+                }
+                for (ZelkFragment* fragment : section->fragments) {
+                    if (!fragment->markValue)
+                        continue;
+                    for (ZelkInsn* item : fragment->items) {
+                        ZelkMarker* marker = zelkCast<ZelkMarker>(item);
+                        // The labels of what is kept stay known by their names: in the
+                        // map, in the executable's public table, to the listing and the
+                        // debugger.
+                        if (marker && marker->definingSymbol) {
+                            marker->definingSymbol->mark(1);
+                            continue;
+                        }
+                        auto* insn = zelkCast<ZelkMSP430Insn>(item);
+                        int64_t offset = 0;
+                        if (insn && markerAndOffset(controlTarget(insn), marker, offset))
+                            layout.keepFragmentsUpTo(marker, offset);
+                    }
                 }
             }
         }
+        const size_t now = keptCount();
+        if (now == kept)
+            break;
+        kept = now;
     }
 }
 

@@ -754,9 +754,14 @@ int whitePixels(const QVariant& decoration)
 }
 
 // A start in Release, where the program has no symbol "main" to stop at, says in the
-// Target Log that it will not stop there, rather than running without a word.
+// Target Log that it will not stop there, rather than running without a word. (A label
+// "main" of linked code is in the executable, Release or not: this program has none.)
 TEST_F(DebugState, AReleaseStartThatCannotStopAtMainSaysSo)
 {
+    QFile source(work.filePath(QStringLiteral("sum.s")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    source.write(interruptProgram().replace("main::\n", ""));
+    source.close();
     ASSERT_NO_FATAL_FAILURE(startWithTheSolution());
     auto* box
         = qobject_cast<QComboBox*>(findGuiObject(QStringLiteral("BuildConfigurationComboBox")));

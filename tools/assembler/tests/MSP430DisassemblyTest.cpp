@@ -156,6 +156,26 @@ TEST(MSP430Disassembly, EveryAddressingModeReadsBackAsWritten)
     expectReadBack(" .code\n", table);
 }
 
+// An immediate that fits its operation keeps its bytes: the disassembler reads back the
+// byte or word the operation takes, from the constant generator where it supplies it.
+TEST(MSP430Disassembly, ImmediatesThatFitTheirOperationReadBackAsTheirValue)
+{
+    ORV_REQUIRE_PROGRAM("mspdebug");
+    const std::pair<const char*, const char*> table[] = {
+        { "mov.b #0xFF, r5", "MOV.B #0x00ff, R5" },
+        { "mov.b #-128, r5", "MOV.B #0x0080, R5" },
+        { "mov.b #-1, r5", "MOV.B #0x00ff, R5" },
+        { "mov.b #255, r5", "MOV.B #0x00ff, R5" },
+        { "bis.b #0x80, &0x21", "BIS.B #0x0080, &0x0021" },
+        { "bis.b #0xFF, &0x21", "BIS.B #0x00ff, &0x0021" },
+        { "mov #-32768, r5", "MOV #0x8000, R5" },
+        { "movx.b #-128, r5", "MOVX.B #0x0080, R5" },
+        { "movx.w #65535, r5", "MOVX #0xffff, R5" },
+        { "movx.a #-524288, r5", "MOVX.A #0x80000, R5" },
+    };
+    expectReadBack(" msp430x\n .code\n", table);
+}
+
 TEST(MSP430Disassembly, JumpsAndSymbolicOperandsReachTheirLabels)
 {
     ORV_REQUIRE_PROGRAM("mspdebug");

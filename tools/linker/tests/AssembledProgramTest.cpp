@@ -114,11 +114,12 @@ TEST(AssembledProgram, EntryProcedureAndTheDebugWordsItUsesAreKept)
         publics[name->str()] = value.value;
     }
     releaseModulePool(module);
-    // Only the publics that something reached, each with its address; "unused" stays out
-    // although its bytes were linked.
+    // The publics of what was linked, each with its address: "unused", which nothing
+    // names, labels bytes that were linked; "spare" labels none.
     EXPECT_EQ(publics,
         (std::map<std::string, int64_t> { { "___debug_catch_me_here", 0x440E },
-            { "_dbgCntrlWord", 0x200 }, { "_dbgCommWord", 0x202 }, { "main", 0x4400 } }));
+            { "_dbgCntrlWord", 0x200 }, { "_dbgCommWord", 0x202 }, { "main", 0x4400 },
+            { "unused", 0x4412 } }));
 }
 
 // A label on its procedure's line ("main:: proc") labels the procedure's first byte, as

@@ -207,3 +207,27 @@ TEST_F(DumrikCommandTest, UsageAndVersion)
 }
 
 } // namespace
+
+// Code placed above 64 KiB is listed at its own address, in five digits, and so is the
+// target of a jump there; code below keeps its four.
+TEST(DumrikListing, AddressesAbove64KiBAreListedWhole)
+{
+    ScratchFolder folder;
+    writeFile(folder.path("far.s"),
+        " msp430x\n .rseg FAR:CODE\nmain:: mov #1, r5\n jmp main\n"
+        " .code\n .keep\nnear: calla #main\n jmp near\n");
+    Outcome step = run({ binary("has"), folder.path("far.s"), "-o", folder.path("far.hzo") });
+    ASSERT_EQ(step.status, 0) << step.err << step.out;
+    step = run({ binary("ostrel"), folder.path("far.hzo"), "-emain", "-TFAR=12340", "-TCODE=4400",
+        "-o", folder.path("far.hzx") });
+    ASSERT_EQ(step.status, 0) << step.err << step.out;
+    Outcome listing = run({ binary("dumrik"), folder.path("far.hzx") });
+    ASSERT_EQ(listing.status, 0) << listing.err;
+    for (const std::string& line : {
+             "12340  1543" + std::string(21, ' ') + "MOV.W   #1, R5\n",
+             "12342  fe3f" + std::string(21, ' ') + "JMP     main     ; = 12340\n",
+             "4400  b1134023" + std::string(18, ' ') + "CALLA   #main\n",
+             "4404  fd3f" + std::string(22, ' ') + "JMP     near     ; = 4400\n",
+         })
+        EXPECT_NE(listing.out.find(line), std::string::npos) << listing.out << "\nwanted: " << line;
+}

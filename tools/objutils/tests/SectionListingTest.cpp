@@ -95,14 +95,15 @@ TEST_F(SectionListingTest, CodeLinesPutTheirTextAfterAddressAndBytes)
 {
     // Column 24: four address digits, two blanks, 16 columns of bytes, two blanks.
     lister.dumpItem(true, placed(0x4002, { 0x31, 0x40, 0x0A }, "X"), nullptr, false, false);
-    // A tab after a five-letter mnemonic starting in column 32 moves on to column 40.
+    // A tab after a five-letter mnemonic starting in column 32 moves on to column 40. An
+    // address above 64 KiB takes a fifth digit, and the tab still reaches column 32.
     lister.dumpItem(
         true, placed(0x12345, { 0x30, 0x41 }, "\tMOV.W\tR5, R6"), nullptr, false, false);
     lister.dumpItem(false, new TestItem({ 0xAA }, "\tunplaced"), nullptr, false, false);
     EXPECT_EQ(lister.lines,
         (std::vector<Line> {
             { "4002  31400a" + std::string(12, ' ') + "X", 0x4002, 3 },
-            { "2345  3041" + std::string(22, ' ') + "MOV.W   R5, R6", 0x12345, 2 },
+            { "12345  3041" + std::string(21, ' ') + "MOV.W   R5, R6", 0x12345, 2 },
             { std::string(22, ' ') + "  " + std::string(8, ' ') + "unplaced", -1, 0 },
         }));
 }
