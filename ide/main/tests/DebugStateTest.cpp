@@ -25,6 +25,7 @@
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/toolwindows/BuildLog.h"
+#include "ide/toolwindows/OutputWindow.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleStatusBar.h"
 #include "target/interfaces/MSP430Registers.h"
@@ -50,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -787,6 +789,65 @@ TEST_F(DebugState, AReleaseStartThatCannotStopAtMainSaysSo)
     auto* output = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow")));
     ASSERT_NE(output, nullptr);
     EXPECT_TRUE(output->isVisible()) << "the Target Log is shown";
+}
+
+// An MSP430X instruction the simulator would run wrong stops the program before it, as a
+// breakpoint would: F5 from main stops there with the registers as the instructions before
+// it left them, and the Target Log comes forward and says why. F5 again stops there again.
+TEST_F(DebugState, AnExtendedInstructionTheSimulatorWouldRunWrongStopsTheProgramAndSaysSo)
+{
+    QFile source(work.filePath(QStringLiteral("sum.s")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    source.write("        msp430x\n"
+                 "        .code\n"
+                 "start::\n"
+                 "main::\n"
+                 "        mov.w #0x0A00, sp\n"
+                 "        mov.w #0x1234, r5\n"
+                 "        movx.a #0x12345, r5\n"
+                 "        mov.w r5, &total\n"
+                 "done:   jmp done\n"
+                 "\n"
+                 "        .bss\n"
+                 "total:: .ds 2\n"
+                 "\n"
+                 "        .rseg INTVEC:CONST\n"
+                 "        .keep\n"
+                 "        .org 0x1E\n"
+                 "        .dw start\n");
+    source.close();
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    const uint32_t extended = registers->readRegister(0) + 8;
+    char address[8];
+    std::snprintf(address, sizeof address, "%05x", unsigned(extended));
+    const QString reason = QStringLiteral("MSP430X extended instruction at 0x%1: not simulated")
+                               .arg(QLatin1String(address));
+    auto* output = qobject_cast<OutputWindow*>(findGuiObject(QStringLiteral("OutputWindow")));
+    ASSERT_NE(output, nullptr);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        // The user looks at another pane of the Output window.
+        QComboBox* panes = output->paneSelector();
+        panes->setCurrentIndex(panes->findText(QStringLiteral("Build Log")));
+        ASSERT_FALSE(output->isPaneShown(QStringLiteral("Target Log")));
+        // A run that went past the instruction would never stop by itself.
+        QTimer breaker;
+        breaker.setSingleShot(true);
+        QObject::connect(&breaker, &QTimer::timeout, main, [this] {
+            if (main->ideState() == VindleWindow::Running)
+                command("DebugBreak")->trigger();
+        });
+        breaker.start(3000);
+        ASSERT_NO_FATAL_FAILURE(press("DebugGo"));
+        ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+        EXPECT_TRUE(breaker.isActive()) << "the run stopped by itself";
+        EXPECT_EQ(registers->readRegister(0), extended);
+        EXPECT_EQ(registers->readRegister(5), 0x1234u);
+        const QString log = targetLog();
+        EXPECT_EQ(log.count(reason), run) << log.toStdString();
+        EXPECT_TRUE(output->isVisible());
+        EXPECT_TRUE(output->isPaneShown(QStringLiteral("Target Log")));
+    }
 }
 
 // In Release the program's lines have no code to break at: F9 there marks the margin with
