@@ -191,14 +191,19 @@ protected:
     void build()
     {
         QTest::keyClick(main, Qt::Key_F7);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] {
-                auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
-                return log && !log->items().empty()
+        auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+        ASSERT_NE(log, nullptr);
+        const bool complete = QTest::qWaitFor(
+            [log] {
+                return !log->items().empty()
                     && log->items().back()->messageText().startsWith(
                         QLatin1String("Build complete"));
             },
-            20000));
+            20000);
+        QStringList lines;
+        for (BuildLogItem* item : log->items())
+            lines.append(item->messageText());
+        ASSERT_TRUE(complete) << lines.join('\n').toStdString();
     }
 
     void buildConnectAndStart()
@@ -848,6 +853,76 @@ TEST_F(DebugState, AnExtendedInstructionTheSimulatorWouldRunWrongStopsTheProgram
         EXPECT_TRUE(output->isVisible());
         EXPECT_TRUE(output->isPaneShown(QStringLiteral("Target Log")));
     }
+}
+
+// On the MSP430FG4618 a routine placed above 64 KiB takes its immediate and its symbolic
+// operand from its own words: run from main and broken in the loop after the call, the
+// registers hold what the routine computed.
+TEST_F(DebugState, CodeAbove64KiBTakesItsOwnOperandWords)
+{
+    auto write = [this](const char* name, const QByteArray& text) {
+        QFile file(work.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write("Sum.hzp",
+        "<!DOCTYPE Orvane_Project_File>\n"
+        "<solution Name=\"Sum\" version=\"1\">\n"
+        "  <configuration Name=\"Debug\"/>\n"
+        "  <project Name=\"Sum\">\n"
+        "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Executable\"\n"
+        "      Target=\"MSP430FG4618\"\n"
+        "      property_groups_file_path=\"$(VindleDir)/targets/propertyGroups.xml\"\n"
+        "      linker_memory_map_file=\"$(VindleDir)/targets/MSP430FG4618.xml\"\n"
+        "      linker_section_placement_file=\"far_placement.xml\"/>\n"
+        "    <file Name=\"sum.s\" file_name=\"sum.s\"/>\n"
+        "  </project>\n"
+        "</solution>\n");
+    write("far_placement.xml",
+        "<!DOCTYPE Linker_Placement_File>\n"
+        "<Root name=\"Flash Section Placement\">\n"
+        "  <MemorySegment name=\"INTVEC\"><ProgramSection name=\"INTVEC\" load=\"Yes\"/>"
+        "</MemorySegment>\n"
+        "  <MemorySegment name=\"FLASH\"><ProgramSection name=\"CODE\" load=\"Yes\"/>"
+        "</MemorySegment>\n"
+        "  <MemorySegment name=\"FAR_FLASH\"><ProgramSection name=\"FARCODE\" load=\"Yes\"/>"
+        "</MemorySegment>\n"
+        "  <MemorySegment name=\"RAM\"><ProgramSection name=\"UDATA0\" load=\"No\"/>"
+        "</MemorySegment>\n"
+        "</Root>\n");
+    write("sum.s",
+        "        msp430x\n"
+        "        .code\n"
+        "start::\n"
+        "main::\n"
+        "        mov.w #0x3100, sp\n"
+        "        mov.w #0x1111, r4\n"
+        "        calla #far\n"
+        "done:   jmp done\n"
+        "\n"
+        "        .rseg FARCODE:CODE\n"
+        "far:    add.w #0x100, r4\n"
+        // mov.w value, r6, as words: $ is the address of the line, the offset counts from
+        // its own word.
+        "        .dw 0x4016, value - $ - 2\n"
+        "        reta\n"
+        "value:  .dw 0x2222\n"
+        "\n"
+        "        .rseg INTVEC:CONST\n"
+        "        .keep\n"
+        "        .org 0x3E\n"
+        "        .dw start\n");
+    // The simulator takes the project's device from the installation's device table.
+    programinstallation::linkBuildTree(install.path(), { "bin/libpartlyn.so" });
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    ASSERT_EQ(target->programMemoryInterface()->readUint16(0x10000), 0x5034u)
+        << "the routine lies at 0x10000";
+    QTimer::singleShot(200, main, [this] { command("DebugBreak")->trigger(); });
+    ASSERT_NO_FATAL_FAILURE(press("DebugGo"));
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    EXPECT_LT(registers->readRegister(0), 0x10000u);
+    EXPECT_EQ(registers->readRegister(4), 0x1211u);
+    EXPECT_EQ(registers->readRegister(6), 0x2222u);
 }
 
 // In Release the program's lines have no code to break at: F9 there marks the margin with
