@@ -215,6 +215,20 @@ TEST(SimulatedProgram, ExtendedInstructionsTheSimulatorWouldRunWrongStopTheRun)
                 "tamsel", { "-target", "sim", "-quiet", "x.hzx" }, dir.path(), home.path());
             EXPECT_EQ(load.status, 1);
             EXPECT_EQ(load.err.toStdString(), refused);
+            // A script that runs the target through the target's own reset goes on, and the
+            // loader fails when it ends.
+            writeText(dir.path() + "/reset.js",
+                "Loader.SetTarget('sim');\n"
+                "Loader.ConnectTarget();\n"
+                "Loader.SetLoadFile(Loader.GetArguments()[0]);\n"
+                "Loader.Download();\n"
+                "TargetInterface.reset();\n"
+                "Console.WriteLine('after the reset');\n");
+            const ProgramRun reset = runProgram(
+                "tamsel", { "-quiet", "-script", "reset.js", "x.hzx" }, dir.path(), home.path());
+            EXPECT_EQ(reset.status, 1);
+            EXPECT_EQ(reset.err.toStdString(), refused);
+            EXPECT_EQ(reset.out.toStdString(), "after the reset\n");
             continue;
         }
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
