@@ -67,15 +67,30 @@ void Loader::setTarget(const QString& name)
     QObject::connect(
         created, qOverload<const QString&>(&TargetInterface::message), this, &Loader::message);
     QObject::connect(created, &TargetInterface::progress, this, &Loader::progress);
+    // A target that cannot go on says why through its error signal; the operation that let
+    // it run fails with that text.
+    QObject::connect(created, &TargetInterface::error, this,
+        [this](const QString& text) { targetError = text; });
     if (scriptContext)
         created->defineScriptClass(scriptContext);
 }
 
+void Loader::throwTargetError()
+{
+    if (targetError.isEmpty())
+        return;
+    const std::string text = targetError.toStdString();
+    targetError.clear();
+    throw HException(text);
+}
+
 void Loader::runTarget(const std::function<void()>& operation)
 {
+    targetError.clear();
     auto* simulator = qobject_cast<SimulatedHMonitor*>(targetInterface.get());
     if (!simulator) {
         operation();
+        throwTargetError();
         return;
     }
     // A simulated program that ends in a loop would run for ever in this thread. The
@@ -100,6 +115,7 @@ void Loader::runTarget(const std::function<void()>& operation)
             "run); -setprop \"Simulation Time Limit=0\" runs it until it stops\n",
             limitMs, unsigned(simulator->cycleCount()));
     }
+    throwTargetError();
 }
 
 void Loader::startTarget(uint32_t startAddress)

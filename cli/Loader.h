@@ -62,6 +62,9 @@ public:
 
     // Starts the target at address and lets it run (TargetInterface::start with true).
     void startTarget(uint32_t address);
+    // Throws the error the target last reported, once: a run that a script's own call of
+    // the target stopped that way fails like one the loader started.
+    void throwTargetError();
     // The context in which a newly selected target's script class is defined.
     ESContext* scriptContext = nullptr;
 
@@ -98,4 +101,6 @@ private:
     std::unique_ptr<TextProgressBar> progressBar;
     QStringList arguments;
     const char* forcedType = nullptr;
+    // What the target said through its error signal since it was last reported.
+    QString targetError;
 };

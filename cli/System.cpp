@@ -343,6 +343,7 @@ int System::run(int argc, const char* const* argv)
     if (scriptGiven) {
         loader.setArguments(scriptWords);
         runScriptFile(Path(scriptFile));
+        loader.throwTargetError();
         return 0;
     }
 

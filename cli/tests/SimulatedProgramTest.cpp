@@ -151,3 +151,87 @@ TEST(SimulatedProgram, CodeThatAKeptProcedureRunsIntoIsLinked)
         EXPECT_EQ(run.out, values) << run.err.toStdString();
     }
 }
+
+// An MSP430X extended instruction the simulator would run as the 16-bit instruction after
+// its extension word, with another result, is not run: the run stops before it and the
+// loader fails with the reason, from a script and from its command line. The .W and .B forms
+// without address bits run.
+TEST(SimulatedProgram, ExtendedInstructionsTheSimulatorWouldRunWrongStopTheRun)
+{
+    const std::string refused = "error: MSP430X extended instruction at 0x0f008: not simulated\n\n";
+    const struct {
+        const char* line;
+        const char* values; // R5, R8 and the words at 0x208 and 0x20A
+    } cases[] = {
+        { "movx.a #0x12345, r5", nullptr },
+        { "addx.a #0x10000, r8", nullptr },
+        { "movx.a #0x54321, &0x0208", nullptr },
+        { ".dw 0x1940, 0x1005 ; rrux.w r5", nullptr },
+        { ".dw 0x1843, 0x1005 ; rpt #4 rrcx.w r5", nullptr },
+        { "movx.w #0x5678, r5", "22136 4660 0 0\n" },
+        { "movx.b #0x78, r5", "120 4660 0 0\n" },
+        { "addx.w #0x10, r8", "4660 4676 0 0\n" },
+        { "movx.w #0x4321, &0x0208", "4660 4660 17185 0\n" },
+    };
+    QTemporaryDir home;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        QTemporaryDir dir;
+        writeText(dir.path() + "/x.s",
+            QByteArray(" msp430x\n"
+                       " .code\n"
+                       "start::\n"
+                       " mov.w #0x1234, r5\n"
+                       " mov.w #0x1234, r8\n ")
+                + c.line
+                + "\n"
+                  " mov.w r5, &0x0200\n"
+                  " mov.w r8, &0x0202\n"
+                  "done: jmp done\n"
+                  " .rseg INTVEC:CONST\n"
+                  " .keep\n"
+                  " .org 0x1E\n"
+                  " .dw start\n");
+        ASSERT_NO_FATAL_FAILURE(build(dir.path(), "x"));
+        // The RAM words are cleared before the run, so that a word the program does not
+        // write reads 0.
+        writeText(dir.path() + "/run.js",
+            "Loader.SetTarget('sim');\n"
+            "Loader.ConnectTarget();\n"
+            "Loader.SetLoadFile(Loader.GetArguments()[0]);\n"
+            "Loader.Download();\n"
+            "for (var a = 0x200; a < 0x20C; a += 2) TargetInterface.pokeUint16(a, 0);\n"
+            "Loader.ResetTarget();\n"
+            "Console.WriteLine(TargetInterface.peekUint16(0x200) + ' ' +\n"
+            "  TargetInterface.peekUint16(0x202) + ' ' + TargetInterface.peekUint16(0x208) +\n"
+            "  ' ' + TargetInterface.peekUint16(0x20A));\n");
+        const ProgramRun run = runProgram(
+            "tamsel", { "-quiet", "-script", "run.js", "x.hzx" }, dir.path(), home.path());
+        if (!c.values) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err.toStdString(), refused);
+            EXPECT_EQ(run.out.toStdString(), "");
+            const ProgramRun load = runProgram(
+                "tamsel", { "-target", "sim", "-quiet", "x.hzx" }, dir.path(), home.path());
+            EXPECT_EQ(load.status, 1);
+            EXPECT_EQ(load.err.toStdString(), refused);
+            // A script that runs the target through the target's own reset goes on, and the
+            // loader fails when it ends.
+            writeText(dir.path() + "/reset.js",
+                "Loader.SetTarget('sim');\n"
+                "Loader.ConnectTarget();\n"
+                "Loader.SetLoadFile(Loader.GetArguments()[0]);\n"
+                "Loader.Download();\n"
+                "TargetInterface.reset();\n"
+                "Console.WriteLine('after the reset');\n");
+            const ProgramRun reset = runProgram(
+                "tamsel", { "-quiet", "-script", "reset.js", "x.hzx" }, dir.path(), home.path());
+            EXPECT_EQ(reset.status, 1);
+            EXPECT_EQ(reset.err.toStdString(), refused);
+            EXPECT_EQ(reset.out.toStdString(), "after the reset\n");
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.toStdString(), c.values) << run.err.toStdString();
+    }
+}

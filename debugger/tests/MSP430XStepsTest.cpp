@@ -100,6 +100,7 @@ TEST_F(MSP430XSteps, OneInstructionStepEndsWhereTheSimulatorGoes)
 {
     const uint32_t end = address("oracleEnd");
     int compared = 0;
+    int refused = 0;
     for (uint32_t at = address("oracleStart"); at < end;) {
         // The assembler's length of the instruction; a word written as data is one word.
         ZelkInsn* insn = debugger.debugInformation()->instructionAt(at);
@@ -110,12 +111,19 @@ TEST_F(MSP430XSteps, OneInstructionStepEndsWhereTheSimulatorGoes)
         do
             simulator.step();
         while (live().pc() > at && live().pc() < at + uint32_t(length));
-        EXPECT_EQ(predicted, live().pc()) << shownInstruction(at);
-        ++compared;
+        if (!simulator.refusedInstruction().isEmpty()) {
+            // An .A operation the simulator does not run: it stays where it is.
+            EXPECT_EQ(live().pc(), at) << shownInstruction(at);
+            ++refused;
+        } else {
+            EXPECT_EQ(predicted, live().pc()) << shownInstruction(at);
+            ++compared;
+        }
         ASSERT_GT(length, 0);
         at += uint32_t(length);
     }
-    EXPECT_EQ(compared, 24);
+    EXPECT_EQ(compared, 23);
+    EXPECT_EQ(refused, 1);
 }
 
 TEST_F(MSP430XSteps, CallStackWalksThroughCallaReturnAddress)

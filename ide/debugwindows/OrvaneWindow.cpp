@@ -612,6 +612,9 @@ void OrvaneWindow::targetExitOccurred(int)
 
 void OrvaneWindow::showTargetError(const QString& text)
 {
+    // A target's error stops what it was doing, a run among them: the Target Log comes
+    // forward with the reason, which the status bar shows only for a while.
+    showTargetLog();
     log->addError(text);
     displayError(text);
 }

@@ -197,6 +197,7 @@ public slots:
     void targetErrorOccurred(const char* text);
     void targetDebugBreakOccurred();
     void targetExitOccurred(int code);
+    // A target's error: a line in the Target Log, which comes forward, and on the status bar.
     void showTargetError(const QString& text);
     void logTargetError(const QString& text);
     // A line in the Target Log, which comes forward.

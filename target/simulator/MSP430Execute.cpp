@@ -2,6 +2,7 @@
 // their cycle counts. Everything here runs once per simulated instruction, so it stays
 // free of allocation and of virtual calls.
 
+#include "objfmt/isa/MSP430Instruction.h"
 #include "objfmt/isa/MSP430Isa.h"
 #include "target/interfaces/MSP430Registers.h"
 #include "target/simulator/MSP430Memory.h"
@@ -44,6 +45,17 @@ uint32_t MSP430Monitor::fetchWord()
     return word;
 }
 
+uint32_t MSP430Monitor::indexedAddress(uint32_t n)
+{
+    const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
+    // x(PC) counts from the offset word, where PC stood before the fetch; &x is x itself.
+    if (n == msp430::pcRegister)
+        return wordFormAddress(readReg(0) - 2, offset);
+    if (n == msp430::srRegister)
+        return offset & 0xFFFF;
+    return wordFormAddress(readReg(n), offset);
+}
+
 uint32_t MSP430Monitor::sourceOperand(uint32_t n, uint32_t as, bool byte)
 {
     sourceRegister = n;
@@ -60,27 +72,21 @@ uint32_t MSP430Monitor::sourceOperand(uint32_t n, uint32_t as, bool byte)
         const uint32_t value = readReg(n);
         return byte ? value & 0xFF : value;
     }
-    case 1: {
-        const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
-        if (n == 0)
-            address = readReg(0) + offset - 2;
-        else if (n == 2)
-            address = offset;
-        else
-            address = readReg(n) + offset;
+    case 1:
+        address = indexedAddress(n);
         break;
-    }
     case 2:
-        address = readReg(n);
+        address = readReg(n) & addressMask;
         break;
     default: {
-        address = readReg(n);
+        // The immediate is the instruction's own next word, wherever the code lies.
+        const uint32_t pointer = readReg(n);
+        address = pointer & addressMask;
         const uint32_t step = (byte && n != 0) ? 1 : 2;
-        writeReg(n, n == 0 ? address + step : (address + step) & 0xFFFF);
+        writeReg(n, n == 0 ? pointer + step : wordFormAddress(pointer, step));
         break;
     }
     }
-    address &= 0xFFFF;
     sourceAddress = address;
     return byte ? memory_->readByte(address) : memory_->readWord(address);
 }
@@ -96,15 +102,7 @@ uint32_t MSP430Monitor::destinationOperand(uint32_t n, uint32_t ad, bool byte, b
         const uint32_t value = readReg(n);
         return byte ? value & 0xFF : value;
     }
-    const uint32_t offset = uint32_t(int32_t(int16_t(fetchWord())));
-    uint32_t address;
-    if (n == 0)
-        address = readReg(0) + offset - 2;
-    else if (n == 2)
-        address = offset;
-    else
-        address = readReg(n) + offset;
-    destinationAddress = address & 0xFFFF;
+    destinationAddress = indexedAddress(n);
     if (!read)
         return 0;
     return byte ? memory_->readByte(destinationAddress) : memory_->readWord(destinationAddress);
@@ -193,6 +191,78 @@ void MSP430Monitor::executeInstruction()
         executeSingleOperand(opcode);
     else
         executeAddressWord(opcode);
+}
+
+bool MSP430Monitor::refusesInstruction(uint32_t pc)
+{
+    // Only an instruction that starts with an extension word can be one the interpreter runs
+    // wrong; every other word costs this one look.
+    return msp430::isExtensionWord(memory_->peekCodeWord(pc)) && refusesExtended(pc);
+}
+
+bool MSP430Monitor::refusesExtended(uint32_t pc)
+{
+    using msp430::Mode;
+    using msp430::OperandSize;
+    const msp430::Instruction insn
+        = msp430::decodeAt(pc, [this](uint32_t at) { return memory_->peekCodeWord(at); });
+    // The interpreter takes the extension word as a word of no effect and runs the word after
+    // it. That is the extended instruction only for a .B or .W operation whose fields of
+    // address bits 19-16 are clear; in the register-mode form the same fields hold ZC, the
+    // repetition by a register and the repetition count.
+    bool differs = insn.size == OperandSize::Address || insn.size == OperandSize::Reserved
+        || msp430::extensionSourceBits(insn.extension) != 0
+        || msp430::extensionDestinationBits(insn.extension) != 0;
+    const bool formatOne = msp430::isDoubleOperandWord(insn.word);
+    const bool formatTwo = msp430::isSingleOperandWord(insn.word)
+        && msp430::singleOperation(insn.word) < msp430::singleCall;
+    if (!differs && (formatOne || formatTwo)) {
+        // Even then the extended form takes its indexed addresses in 20 bits, its offsets
+        // unsigned, where the word form wraps in the low 64 KiB and takes them signed: the
+        // two meet unless an operand or the stack lies across 64 KiB. The operands are
+        // taken in the interpreter's order, with the register changes it makes on the way.
+        const bool byte = insn.size == OperandSize::Byte;
+        uint32_t r[MSP430Registers::registerCount];
+        for (int i = 0; i < MSP430Registers::registerCount; ++i)
+            r[i] = registers_->readRegister(i);
+        auto step = [&differs](uint32_t& base, uint32_t offset) {
+            const uint32_t word = wordFormAddress(base, offset);
+            differs = differs || word != ((base + offset) & addressMask);
+            base = word;
+        };
+        auto operand = [&](const msp430::Operand& o) {
+            uint32_t base = 0;
+            switch (o.mode) {
+            case Mode::Indexed:
+                // x(R3) as a destination reads as a constant, with no address.
+                if (o.reg == msp430::cgRegister)
+                    return;
+                base = r[o.reg];
+                break;
+            case Mode::Symbolic:
+                base = o.wordAddress;
+                break;
+            case Mode::IndirectIncrement:
+                step(r[o.reg], byte ? 1 : 2);
+                return;
+            default:
+                return;
+            }
+            const uint32_t word = wordFormAddress(base, uint32_t(int32_t(int16_t(o.value))));
+            differs = differs || word != ((base + o.value) & addressMask);
+        };
+        if (formatTwo && msp430::singleOperation(insn.word) == msp430::singlePush)
+            step(r[msp430::spRegister], uint32_t(-2));
+        operand(insn.source);
+        if (formatOne)
+            operand(insn.destination);
+    }
+    if (!differs)
+        return false;
+    refuseInstruction(pc,
+        QStringLiteral("MSP430X extended instruction at 0x%1: not simulated")
+            .arg(pc, 5, 16, QLatin1Char('0')));
+    return true;
 }
 
 void MSP430Monitor::executeDoubleOperand(uint32_t opcode)
@@ -301,11 +371,11 @@ void MSP430Monitor::executeSingleOperand(uint32_t opcode)
         unsupported(opcode);
         return;
     case msp430::formReti: {
-        const uint32_t sp = readReg(1) & 0xFFFF;
+        const uint32_t sp = readReg(1) & addressMask;
         setSR(memory_->readWord(sp));
-        writeReg(0, memory_->readWord((sp + 2) & 0xFFFF));
+        writeReg(0, memory_->readWord(wordFormAddress(sp, 2)));
         recordJump();
-        writeReg(1, (sp + 4) & 0xFFFF);
+        writeReg(1, wordFormAddress(sp, 4));
         cycles += msp430::singleOperandCycles(msp430::singleReti, false, as);
         return;
     }
@@ -364,7 +434,7 @@ void MSP430Monitor::executeSingleOperand(uint32_t opcode)
     const uint32_t operation = msp430::singleOperation(opcode);
     const bool byte = msp430::isByteOperation(opcode);
     if (operation == msp430::singlePush) {
-        const uint32_t sp = (readReg(1) - 2) & 0xFFFF;
+        const uint32_t sp = wordFormAddress(readReg(1), uint32_t(-2));
         writeReg(1, sp);
         const uint32_t value = sourceOperand(n, as, byte);
         if (byte)
@@ -375,7 +445,7 @@ void MSP430Monitor::executeSingleOperand(uint32_t opcode)
         return;
     }
     if (operation == msp430::singleCall) {
-        const uint32_t sp = (readReg(1) - 2) & 0xFFFF;
+        const uint32_t sp = wordFormAddress(readReg(1), uint32_t(-2));
         writeReg(1, sp);
         const uint32_t target = sourceOperand(n, as, false);
         memory_->writeWord(sp, readReg(0));
@@ -476,7 +546,7 @@ void MSP430Monitor::executePushPop(uint32_t opcode)
         break;
     case msp430::pushmWord:
         for (int i = 0; i < count; ++i) {
-            sp = (sp - 2) & 0xFFFF;
+            sp = wordFormAddress(sp, uint32_t(-2));
             memory_->writeWord(sp, readReg(uint32_t(r - i) & 0x1F) & 0xFFFF);
         }
         break;
@@ -489,7 +559,7 @@ void MSP430Monitor::executePushPop(uint32_t opcode)
     default: // POPM.W
         for (int i = 0; i < count; ++i) {
             writeReg(uint32_t(r + i), memory_->readWord(sp));
-            sp = (sp + 2) & 0xFFFF;
+            sp = wordFormAddress(sp, 2);
         }
         break;
     }

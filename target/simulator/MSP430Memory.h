@@ -117,6 +117,17 @@ public:
         writeWord(address + 2, (value >> 16) & 0xF);
     }
 
+    // The word of code at an address, as a look ahead at an instruction reads it: no range
+    // or alignment check, no access report. The peripheral page and the addresses past the
+    // image hold no code and read as 0.
+    [[gnu::always_inline]] uint32_t peekCodeWord(uint32_t address) const
+    {
+        if (address < peripheralEnd || uint64_t(address) + 1 >= imageSize)
+            return 0;
+        const uint8_t* p = image.get() + address;
+        return uint32_t(p[0] | p[1] << 8) ^ (unwritten * 0x101u);
+    }
+
     // The peripheral page, unguarded. A write's size tells a byte from a word.
     uint32_t peripheralRead(uint32_t address);
     void peripheralWrite(uint32_t address, uint32_t value, uint32_t size);

@@ -265,7 +265,7 @@ void MSP430Monitor::serviceDueInterrupts()
     if (level < 0)
         return;
     watching = watchesAccesses();
-    const uint32_t sp = (readReg(1) - 4) & 0xFFFF;
+    const uint32_t sp = wordFormAddress(readReg(1), uint32_t(-4));
     writeReg(1, sp);
     const uint32_t sr = readReg(2);
     memory_->writeWord(sp + 2, readReg(0) & 0xFFFF);

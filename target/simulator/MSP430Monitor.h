@@ -52,6 +52,7 @@ public:
             serviceDueInterrupts();
     }
     void executeInstruction() final;
+    bool refusesInstruction(uint32_t pc) final;
 
     // ---- MSP430MonitorInterface
     uint32_t ramStart() override { return ramStart_; }
@@ -121,7 +122,20 @@ private:
         if (watching)
             checkRegisterAccess(n, 2, value, false);
     }
+    static constexpr uint32_t addressMask = 0xFFFFF;
+    // An index or a stack step from base as a 16-bit instruction takes it: from a base in
+    // the low 64 KiB it wraps there, from a base above it reaches the whole address space.
+    static uint32_t wordFormAddress(uint32_t base, uint32_t offset)
+    {
+        return (base + offset) & (base > 0xFFFF ? addressMask : 0xFFFFu);
+    }
     uint32_t fetchWord();
+    // The address of an indexed, symbolic or absolute operand through register n, its
+    // offset word fetched.
+    uint32_t indexedAddress(uint32_t n);
+    // The extended instruction at pc, when it would not leave the result of the word after
+    // its extension word, which is what the interpreter runs: refused.
+    bool refusesExtended(uint32_t pc);
     uint32_t sourceOperand(uint32_t n, uint32_t as, bool byte);
     uint32_t destinationOperand(uint32_t n, uint32_t ad, bool byte, bool read);
     void writeBack(uint32_t n, uint32_t mode, bool byte, uint32_t value);

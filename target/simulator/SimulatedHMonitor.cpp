@@ -174,6 +174,7 @@ void SimulatedHMonitor::go()
     emitState(Running);
     stopFlag = false;
     stopReasonKind = NoStopReason;
+    refusal.clear();
     try {
         runLoop(*registers);
     } catch (...) {
@@ -183,6 +184,13 @@ void SimulatedHMonitor::go()
         throw;
     }
     emitState(Stopped);
+    if (!refusal.isEmpty())
+        emit error(refusal);
+}
+
+bool SimulatedHMonitor::refusesInstruction(uint32_t)
+{
+    return false;
 }
 
 void SimulatedHMonitor::runLoop(TargetRegisterInterface& registers)
@@ -205,6 +213,12 @@ void SimulatedHMonitor::start(uint32_t address, bool)
 
 void SimulatedHMonitor::step()
 {
+    refusal.clear();
+    TargetRegisterInterface* registers = registerInterface();
+    if (registers && refusesInstruction(registers->pc())) {
+        emit error(refusal);
+        return;
+    }
     executeInstruction();
 }
 

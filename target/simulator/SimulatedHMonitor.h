@@ -109,6 +109,13 @@ public:
     virtual void serviceInterrupts() = 0;
     // Executes one instruction and adds its cycles.
     virtual void executeInstruction() = 0;
+    // Whether the instruction at pc is one the processor model would run wrong. Asked before
+    // every instruction of a run and of a step; a processor that answers true has called
+    // refuseInstruction, and the instruction is not run.
+    virtual bool refusesInstruction(uint32_t pc);
+    // Why the last run or step stopped before an instruction it does not run; empty when
+    // it did not.
+    QString refusedInstruction() const { return refusal; }
 
     void setExecutionCountRange(uint32_t base, uint32_t size);
     // Data breakpoint checks, called for every memory and register access of an instruction.
@@ -138,6 +145,16 @@ protected:
     // Makes the peripherals from the peripheral script's text; none here.
     virtual std::unique_ptr<SimulatedPeripherals> createPeripherals(const QString& scriptText);
     SimulatedPeripherals* peripherals() const { return peripheralSimulator.get(); }
+
+    // The run or step stops before the instruction at address, whatever built-in breakpoints
+    // are enabled, and says why through the error signal once the processor has stopped:
+    // a result the model cannot compute is never handed back as the program's.
+    void refuseInstruction(uint32_t address, const QString& reason)
+    {
+        refusal = reason;
+        hitBuiltinText = QString();
+        setStopReason(MiscError, address, reason);
+    }
 
     void setStopReason(uint32_t kind, uint32_t datum, const QString& text = QString())
     {
@@ -177,6 +194,7 @@ private:
 
     bool connected = false;
     bool stopFlag = true;
+    QString refusal;
     const BreakpointDescription* hit = nullptr;
     std::vector<BreakpointDescription*> breakpoints;
     // What indexBreakpoints finds: the execution breakpoints, whether one matches outside
@@ -244,6 +262,10 @@ void SimulatedHMonitor::runInstructions(Processor& processor, Registers& registe
                 checkExecution(pc);
         }
         if (hit && evaluateHit()) {
+            stopFlag = true;
+            break;
+        }
+        if (processor.refusesInstruction(pc)) {
             stopFlag = true;
             break;
         }

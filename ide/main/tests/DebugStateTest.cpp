@@ -25,6 +25,7 @@
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/toolwindows/BuildLog.h"
+#include "ide/toolwindows/OutputWindow.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleStatusBar.h"
 #include "target/interfaces/MSP430Registers.h"
@@ -50,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -189,14 +191,19 @@ protected:
     void build()
     {
         QTest::keyClick(main, Qt::Key_F7);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] {
-                auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
-                return log && !log->items().empty()
+        auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
+        ASSERT_NE(log, nullptr);
+        const bool complete = QTest::qWaitFor(
+            [log] {
+                return !log->items().empty()
                     && log->items().back()->messageText().startsWith(
                         QLatin1String("Build complete"));
             },
-            20000));
+            20000);
+        QStringList lines;
+        for (BuildLogItem* item : log->items())
+            lines.append(item->messageText());
+        ASSERT_TRUE(complete) << lines.join('\n').toStdString();
     }
 
     void buildConnectAndStart()
@@ -792,6 +799,135 @@ TEST_F(DebugState, AReleaseStartThatCannotStopAtMainSaysSo)
     auto* output = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("OutputWindow")));
     ASSERT_NE(output, nullptr);
     EXPECT_TRUE(output->isVisible()) << "the Target Log is shown";
+}
+
+// An MSP430X instruction the simulator would run wrong stops the program before it, as a
+// breakpoint would: F5 from main stops there with the registers as the instructions before
+// it left them, and the Target Log comes forward and says why. F5 again stops there again.
+TEST_F(DebugState, AnExtendedInstructionTheSimulatorWouldRunWrongStopsTheProgramAndSaysSo)
+{
+    QFile source(work.filePath(QStringLiteral("sum.s")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    source.write("        msp430x\n"
+                 "        .code\n"
+                 "start::\n"
+                 "main::\n"
+                 "        mov.w #0x0A00, sp\n"
+                 "        mov.w #0x1234, r5\n"
+                 "        movx.a #0x12345, r5\n"
+                 "        mov.w r5, &total\n"
+                 "done:   jmp done\n"
+                 "\n"
+                 "        .bss\n"
+                 "total:: .ds 2\n"
+                 "\n"
+                 "        .rseg INTVEC:CONST\n"
+                 "        .keep\n"
+                 "        .org 0x1E\n"
+                 "        .dw start\n");
+    source.close();
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    const uint32_t extended = registers->readRegister(0) + 8;
+    char address[8];
+    std::snprintf(address, sizeof address, "%05x", unsigned(extended));
+    const QString reason = QStringLiteral("MSP430X extended instruction at 0x%1: not simulated")
+                               .arg(QLatin1String(address));
+    auto* output = qobject_cast<OutputWindow*>(findGuiObject(QStringLiteral("OutputWindow")));
+    ASSERT_NE(output, nullptr);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        // The user looks at another pane of the Output window.
+        QComboBox* panes = output->paneSelector();
+        panes->setCurrentIndex(panes->findText(QStringLiteral("Build Log")));
+        ASSERT_FALSE(output->isPaneShown(QStringLiteral("Target Log")));
+        // A run that went past the instruction would never stop by itself.
+        QTimer breaker;
+        breaker.setSingleShot(true);
+        QObject::connect(&breaker, &QTimer::timeout, main, [this] {
+            if (main->ideState() == VindleWindow::Running)
+                command("DebugBreak")->trigger();
+        });
+        breaker.start(3000);
+        ASSERT_NO_FATAL_FAILURE(press("DebugGo"));
+        ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+        EXPECT_TRUE(breaker.isActive()) << "the run stopped by itself";
+        EXPECT_EQ(registers->readRegister(0), extended);
+        EXPECT_EQ(registers->readRegister(5), 0x1234u);
+        const QString log = targetLog();
+        EXPECT_EQ(log.count(reason), run) << log.toStdString();
+        EXPECT_TRUE(output->isVisible());
+        EXPECT_TRUE(output->isPaneShown(QStringLiteral("Target Log")));
+    }
+}
+
+// On the MSP430FG4618 a routine placed above 64 KiB takes its immediate and its symbolic
+// operand from its own words: run from main and broken in the loop after the call, the
+// registers hold what the routine computed.
+TEST_F(DebugState, CodeAbove64KiBTakesItsOwnOperandWords)
+{
+    auto write = [this](const char* name, const QByteArray& text) {
+        QFile file(work.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write("Sum.hzp",
+        "<!DOCTYPE Orvane_Project_File>\n"
+        "<solution Name=\"Sum\" version=\"1\">\n"
+        "  <configuration Name=\"Debug\"/>\n"
+        "  <project Name=\"Sum\">\n"
+        "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Executable\"\n"
+        "      Target=\"MSP430FG4618\"\n"
+        "      property_groups_file_path=\"$(VindleDir)/targets/propertyGroups.xml\"\n"
+        "      linker_memory_map_file=\"$(VindleDir)/targets/MSP430FG4618.xml\"\n"
+        "      linker_section_placement_file=\"far_placement.xml\"/>\n"
+        "    <file Name=\"sum.s\" file_name=\"sum.s\"/>\n"
+        "  </project>\n"
+        "</solution>\n");
+    write("far_placement.xml",
+        "<!DOCTYPE Linker_Placement_File>\n"
+        "<Root name=\"Flash Section Placement\">\n"
+        "  <MemorySegment name=\"INTVEC\"><ProgramSection name=\"INTVEC\" load=\"Yes\"/>"
+        "</MemorySegment>\n"
+        "  <MemorySegment name=\"FLASH\"><ProgramSection name=\"CODE\" load=\"Yes\"/>"
+        "</MemorySegment>\n"
+        "  <MemorySegment name=\"FAR_FLASH\"><ProgramSection name=\"FARCODE\" load=\"Yes\"/>"
+        "</MemorySegment>\n"
+        "  <MemorySegment name=\"RAM\"><ProgramSection name=\"UDATA0\" load=\"No\"/>"
+        "</MemorySegment>\n"
+        "</Root>\n");
+    write("sum.s",
+        "        msp430x\n"
+        "        .code\n"
+        "start::\n"
+        "main::\n"
+        "        mov.w #0x3100, sp\n"
+        "        mov.w #0x1111, r4\n"
+        "        calla #far\n"
+        "done:   jmp done\n"
+        "\n"
+        "        .rseg FARCODE:CODE\n"
+        "far:    add.w #0x100, r4\n"
+        // mov.w value, r6, as words: $ is the address of the line, the offset counts from
+        // its own word.
+        "        .dw 0x4016, value - $ - 2\n"
+        "        reta\n"
+        "value:  .dw 0x2222\n"
+        "\n"
+        "        .rseg INTVEC:CONST\n"
+        "        .keep\n"
+        "        .org 0x3E\n"
+        "        .dw start\n");
+    // The simulator takes the project's device from the installation's device table.
+    programinstallation::linkBuildTree(install.path(), { "bin/libpartlyn.so" });
+    ASSERT_NO_FATAL_FAILURE(buildConnectAndStart());
+    ASSERT_EQ(target->programMemoryInterface()->readUint16(0x10000), 0x5034u)
+        << "the routine lies at 0x10000";
+    QTimer::singleShot(200, main, [this] { command("DebugBreak")->trigger(); });
+    ASSERT_NO_FATAL_FAILURE(press("DebugGo"));
+    ASSERT_TRUE(waitForState(main, VindleWindow::Stopped));
+    EXPECT_LT(registers->readRegister(0), 0x10000u);
+    EXPECT_EQ(registers->readRegister(4), 0x1211u);
+    EXPECT_EQ(registers->readRegister(6), 0x2222u);
 }
 
 // In Release the program's lines have no code to break at: F9 there marks the margin with

@@ -280,8 +280,9 @@ TEST(MSP430Simulator, UnsupportedOpcodesChangeNothing)
 TEST(MSP430Simulator, ExtensionWordsAndMultiplePushesTakeNoCycles)
 {
     Simulator s(true);
-    // An extension word, then PUSHM.W #3,R12 and POPM.W #3,R10.
-    s.load({ 0x1800, 0x152C, 0x172A });
+    // An extension word of a .W operation without address bits, then PUSHM.W #3,R12 and
+    // POPM.W #3,R10.
+    s.load({ 0x1840, 0x152C, 0x172A });
     s.setReg(1, 0x400);
     s.setReg(10, 0x1111);
     s.setReg(11, 0x2222);
@@ -721,7 +722,10 @@ TEST(MSP430Simulator, ArbitraryCodeNeverLeavesTheImage)
             s.setReg(r, random() & (r == 0 ? 0xFFFFEu : 0xFFFFFu));
         for (int i = 0; i < 20000; ++i) {
             s.step();
-            // A program counter run off the image is brought back, as a debugger user would.
+            // An extended instruction the simulator refuses is stepped over, and a program
+            // counter run off the image is brought back, as a debugger user would.
+            if (!s.sim().refusedInstruction().isEmpty())
+                s.setReg(0, s.reg(0) + 2);
             if (s.reg(0) >= MSP430Memory::imageSize)
                 s.setReg(0, random() & 0xFFFE);
         }
