@@ -46,6 +46,11 @@ bool runXmlCopy(const QString& directory, const QStringList& words, QString& err
     XmlPP preprocessor;
     QString message;
     if (!preprocessor.load(input, words.value(3), true, &message)) {
+        // The parser's report names no file; one that was not read is named with why.
+        if (message.isEmpty())
+            message = input + QStringLiteral(": ")
+                + (preprocessor.readRefusal().isEmpty() ? QStringLiteral("no such file")
+                                                        : preprocessor.readRefusal());
         error = QStringLiteral("xmlpp failed ") + message;
         return true;
     }

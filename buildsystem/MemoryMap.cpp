@@ -312,7 +312,10 @@ bool MemoryMap::load(const QString& path, const QString& newDefinitions)
     const QString expanded = expandGlobal(path);
     if (!readFile(expanded)) {
         const QFileInfo file(expanded);
-        if (!file.isFile() || !file.isReadable())
+        if (!readRefusal.empty())
+            failure
+                = QStringLiteral("the file cannot be read: ") + QString::fromStdString(readRefusal);
+        else if (!file.isFile() || !file.isReadable())
             failure = QStringLiteral("the file cannot be read");
         else
             failure = QString::fromLatin1(errorText) + QStringLiteral(" on line ")

@@ -36,9 +36,12 @@ void StandardBuildSystem::makeRegisterHeader(const QString& directory, const QSt
     const QString headerPath = resolveCommandPath(directory, headerFile);
     XmlPP preprocessor;
     if (!preprocessor.load(mapPath, QString(), true, &error)) {
-        // The preprocessor says nothing about a file it cannot open.
+        // The preprocessor's parser says nothing about a file it could not read.
         if (error.isEmpty())
-            error = QStringLiteral("mkhdr failed to load ") + mapPath;
+            error = QStringLiteral("mkhdr failed to load ") + mapPath
+                + (preprocessor.readRefusal().isEmpty()
+                        ? QString()
+                        : QStringLiteral(": ") + preprocessor.readRefusal());
         return;
     }
     MemoryMap map;

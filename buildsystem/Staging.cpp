@@ -210,8 +210,10 @@ void StandardBuildSystem::updatePackageMember(Builder* builder, const QString& p
     if (QFileInfo::exists(package)) {
         // A package that is there but cannot be read must not be replaced by one that
         // holds only this member: the other members would be lost.
-        if (!decompressFile(package, decompressed)) {
-            fail(QStringLiteral("Cannot read package file ") + package);
+        QString refusal;
+        if (!decompressFile(package, decompressed, &refusal)) {
+            fail(QStringLiteral("Cannot read package file ") + package
+                + (refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal));
             return;
         }
         // The container takes the stream over, whatever the outcome of reading it.

@@ -233,6 +233,15 @@ ProjectElement* StandardBuildSystem::findBuildFileOfKind(
 
 namespace {
 
+// Something other than a folder stands under the name. One that is no regular file (a
+// FIFO, a device) counts too, so that its load is refused with the file and the cause
+// rather than the link going on as if no file were named.
+bool namesFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
 // A placement file of a project: a file of that kind in the project, else the property's
 // value, as it is when that names a file, else inside the project directory.
 bool placementFile(StandardBuildSystem& system, ProjectElement* node, const QString& configuration,
@@ -247,10 +256,10 @@ bool placementFile(StandardBuildSystem& system, ProjectElement* node, const QStr
     if (path.isEmpty())
         return false;
     path = system.expandMacros(node, configuration, path);
-    if (QFileInfo(path).isFile())
+    if (namesFile(path))
         return true;
     path = projectDirectoryOf(node) + u'/' + path;
-    return QFileInfo(path).isFile();
+    return namesFile(path);
 }
 
 } // namespace

@@ -118,11 +118,18 @@ EnvironmentSettings::EnvironmentSettings()
     // The session then starts from the defaults.
     store = openUserSettings();
     Q_ASSERT(store->fileName().isEmpty() || store->fileName() == path);
+    // The store parses each section of its file when a key of it is first read. What it
+    // cannot parse it would drop from the file at the first write, so a file edited by hand
+    // with a slip loses its lines: every section is parsed now, the values it could read
+    // hold for the session, and the file is kept as the user left it.
+    store->allKeys();
+    if (refusal.isEmpty() && store->status() == QSettings::FormatError)
+        refusal = QStringLiteral("it does not read as a settings file, which is left alone");
     if (!refusal.isEmpty()) {
         qWarning(
             "EnvironmentSettings: %s is not written: %s", qPrintable(path), qPrintable(refusal));
-        // The program says this as it starts.
-        problemTold = true;
+        // The program says this once it can be heard.
+        problemText = QStringLiteral("The settings are not saved in %1: %2").arg(path, refusal);
     }
     currentSettings = this;
 }
@@ -176,10 +183,10 @@ void EnvironmentSettings::checkStoreWritten(const QString& key)
 
 void EnvironmentSettings::tellStoreProblem(const QString& cause)
 {
-    if (problemTold)
+    if (!problemText.isEmpty())
         return;
-    problemTold = true;
-    emit storeProblem(QStringLiteral("The settings are not saved in %1: %2").arg(path, cause));
+    problemText = QStringLiteral("The settings are not saved in %1: %2").arg(path, cause);
+    emit storeProblem(problemText);
 }
 
 EnvironmentSettings::~EnvironmentSettings()

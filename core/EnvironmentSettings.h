@@ -77,6 +77,11 @@ public:
     // its name); empty when it is. The store is then read as it is, and what the program
     // changes lasts until it ends.
     QString storeRefusal() const { return refusal; }
+    // The one text that says the settings are not saved, naming the store and the cause:
+    // set at the start or at the first write the store refused, whichever came first, and
+    // kept, so that a program whose window was not yet listening says it once it is. Empty
+    // while the store takes every write.
+    QString storeProblemText() const { return problemText; }
     QString storeFileName() const;
     // Whether the store holds a text of its own for the setting.
     bool hasStoredValue(const PropertyClass* definition) const;
@@ -122,7 +127,8 @@ public:
 signals:
     void settingChanged(const QString& key);
     // Said once in a session: a write of the store failed or was refused after the start
-    // (what stands in the way at the start is storeRefusal()). The text names the file.
+    // (what stands in the way at the start is storeRefusal()); the text is
+    // storeProblemText().
     void storeProblem(const QString& text);
 
 protected:
@@ -147,7 +153,7 @@ private:
     QString path;
     std::unique_ptr<QSettings> store;
     QString refusal;
-    bool problemTold = false;
+    QString problemText;
     // What the program changed while the store is not written; no text is a removed one.
     QMap<QString, std::optional<QString>> unwritten;
     std::vector<std::unique_ptr<PropertyClass>> definitions;

@@ -393,10 +393,10 @@ bool compressFile(const QString& source, const QString& destination)
     return out.commit();
 }
 
-bool decompressFile(const QString& source, const QString& destination)
+bool decompressFile(const QString& source, const QString& destination, QString* refusal)
 {
     QByteArray file;
-    if (!readOwnFile(source, &file, nullptr, largestPackage) || !file.startsWith(headerBytes()))
+    if (!readOwnFile(source, &file, refusal, largestPackage) || !file.startsWith(headerBytes()))
         return false;
     const QByteArray body = file.mid(headerBytes().size());
     QByteArray data;

@@ -97,5 +97,6 @@ constexpr std::uint32_t compressedFileMagic = 0xB231F47A;
 constexpr std::uint32_t compressedFileVersion = 1;
 bool isCompressedFile(const QString& path);
 bool compressFile(const QString& source, const QString& destination);
-// False, creating no destination, when the source has no header or its body is damaged.
-bool decompressFile(const QString& source, const QString& destination);
+// False, creating no destination, when the source has no header or its body is damaged,
+// or cannot be read (refusal then holds the read path's words for why).
+bool decompressFile(const QString& source, const QString& destination, QString* refusal = nullptr);

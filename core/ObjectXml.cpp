@@ -224,8 +224,10 @@ bool loadObjectsFile(const QString& fileName, const QString& docType, ObjectFact
     QDomDocument doc = objectsDocument(docType);
     // Only a regular file is read: a FIFO would never end, a device never answer.
     QByteArray bytes;
-    if (!readOwnFile(fileName, &bytes))
-        fail(QStringLiteral("Cannot open ") + fileName + QStringLiteral(" for reading"));
+    QString why;
+    if (!readOwnFile(fileName, &bytes, &why))
+        fail(QStringLiteral("Cannot open ") + fileName + QStringLiteral(" for reading")
+            + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     refuseDeepNesting(bytes, QStringLiteral("Cannot load ") + fileName + QStringLiteral(".<p>"));
     QString message;
     int line = 0;

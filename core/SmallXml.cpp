@@ -381,10 +381,13 @@ void XMLDocument::setError(const char* format, const char* detail)
 bool XMLDocument::load(const char* path)
 {
     QByteArray text;
-    if (!readOwnFile(QFile::decodeName(path), &text)) {
+    QString why;
+    if (!readOwnFile(QFile::decodeName(path), &text, &why)) {
         setError("couldn't read %s", path);
+        readRefusal = why.toStdString();
         return false;
     }
+    readRefusal.clear();
     return parse(text.constData());
 }
 

@@ -121,6 +121,9 @@ public:
     XMLNode* root = nullptr;
     char errorText[1024] = {};
     int errorLine = 0;
+    // Why the last load read no file, in the read path's words; empty when it read one or
+    // the file is not there.
+    std::string readRefusal;
     std::string writeCause;
     AtomicFile::Failure writeFailure = AtomicFile::Failure::None;
 

@@ -269,7 +269,11 @@ XMLNode* XMLPP2::include(
     else if (!loaded)
         warning(warningPrefix
             + QStringLiteral("error \"%1\" in include file %2 line:%3")
-                  .arg(QString::fromLatin1(errorText), path, QString::number(errorLine)));
+                  .arg(QString::fromLatin1(errorText)
+                          + (readRefusal.empty()
+                                  ? QString()
+                                  : QStringLiteral(": ") + QString::fromStdString(readRefusal)),
+                      path, QString::number(errorLine)));
     if (!loaded) {
         processContent(element->firstChild, fileName, macros, expand);
         return noRoot ? keep(element, element) : element->next;

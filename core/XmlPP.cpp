@@ -130,7 +130,7 @@ bool XmlPP::load(const QString& fileName, const QString& definitions, bool expan
     // The program's own files and the files they include are found by name: a FIFO or a
     // device under the name is refused rather than waited on or read without end.
     QByteArray file;
-    if (!readOwnFile(fileName, &file))
+    if (!readOwnFile(fileName, &file, &refusal))
         return false;
     QMap<QString, QString> macros;
     if (!definitions.isEmpty())
@@ -296,8 +296,10 @@ XmlPP::Outcome XmlPP::include(QDomNode& current, QDomNode& source, const QString
     const QString path
         = directoryOf(fileName) + QLatin1Char('/') + element.attribute(QStringLiteral("filename"));
     QByteArray file;
-    if (!readOwnFile(path, &file)) {
-        warn(QStringLiteral("couldn't open include file ") + path);
+    QString why;
+    if (!readOwnFile(path, &file, &why)) {
+        warn(QStringLiteral("couldn't open include file ") + path
+            + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         return Outcome::Content;
     }
     const QString canonicalPath = QFileInfo(path).canonicalFilePath();

@@ -37,10 +37,14 @@ public:
 
     // Reads and processes fileName. definitions is a ';'-separated escaped list of
     // name=value macros; with expand, "$(name)" references in attribute values are
-    // replaced from them. Returns false when the file cannot be opened (nothing
-    // reported) or does not parse (the parser's report goes where the pointers point).
+    // replaced from them. Returns false when the file cannot be read (readRefusal() then
+    // says why) or does not parse (the parser's report goes where the pointers point).
     bool load(const QString& fileName, const QString& definitions, bool expand,
         QString* errorMessage = nullptr, int* errorLine = nullptr, int* errorColumn = nullptr);
+    // Why the last load read no file, in the read path's words ("it is not a regular file",
+    // "Permission denied"); empty after a load that read its file, and for a file that is
+    // not there.
+    QString readRefusal() const { return refusal; }
 
     // The processed tree; the handle keeps it usable after the preprocessor is gone.
     QDomDocument document() const { return processed; }
@@ -71,4 +75,5 @@ private:
     QStringList openFiles;
     // Levels of content currently being walked; bounds the recursion on deep trees.
     int nesting = 0;
+    QString refusal;
 };

@@ -17,11 +17,7 @@ change touches. In the pages:
   <sample file="PATH"/>     becomes the C-like source PATH (below SOURCE) coloured by sorvex;
   <source file="PATH"/>     becomes the source PATH as it is, for the other languages.
 The samples are the files themselves (the example solution among them), so that what a
-page shows is what runs. In the contents file,
-  <codewords/>              becomes an exclusion of the help index for the words that the
-                            pages hold only in their code (examples, options, names in
-                            code type), which no reader looks up: placeholders, the names
-                            of an example's functions and libraries.
+page shows is what runs.
 """
 
 import argparse
@@ -126,70 +122,6 @@ def commands_html(commands, names, page):
     return "\n".join(out)
 
 
-# The help's word characters and the entities its word scanner decodes, as the IDE reads
-# the pages when it builds its index.
-WORD_CHARACTERS = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&/@\\_")
-ENTITIES = (("amp;", "&"), ("apos;", "'"), ("gt;", ">"), ("lt;", "<"), ("nbsp;", " "),
-            ("quot;", '"'), ("middot;", "\xbb"))
-CODE = re.compile(r'<pre\b.*?</pre>|<code\b.*?</code>', re.DOTALL)
-
-
-def help_words(text):
-    """The words of a page as the help's index reads them: outside tags, in lower case."""
-    words = set()
-    i, n, in_tag = 0, len(text), False
-    while i < n:
-        c = text[i]
-        if c == "<":
-            in_tag = True
-        elif c == ">":
-            in_tag = False
-        elif not in_tag and c in WORD_CHARACTERS:
-            word = ""
-            while i < n:
-                c = text[i]
-                if c == "&":
-                    decoded, length = "&", 0
-                    for name, character in ENTITIES:
-                        if text.startswith(name, i + 1):
-                            decoded, length = character, len(name)
-                            break
-                    i += 1 + length
-                    if decoded not in WORD_CHARACTERS:
-                        break
-                    word += decoded
-                elif c in WORD_CHARACTERS:
-                    word += c
-                    i += 1
-                else:
-                    break
-            if word:
-                words.add(word.lower())
-            continue
-        i += 1
-    return words
-
-
-def code_words(pages):
-    """The words the pages hold in their code and nowhere in their prose."""
-    in_code, in_prose = set(), set()
-    for text in pages:
-        for block in CODE.findall(text):
-            in_code |= help_words(block)
-        in_prose |= help_words(CODE.sub(" ", text))
-    # Only the words that the index's other rules keep: a word that begins with a letter
-    # and holds no sign.
-    return sorted(word for word in in_code - in_prose
-                  if re.fullmatch(r"[a-z][a-z0-9_]*", word))
-
-
-def codewords_exclusion(words):
-    if not words:
-        return ""
-    alternation = "|".join(re.escape(word) for word in words)
-    return f'<exclude regex="{html.escape("^(?:" + alternation + ")$")}"/>'
-
-
 def write_if_changed(path, data):
     try:
         with open(path, "rb") as f:
@@ -252,8 +184,6 @@ def main():
         return cache[key]
 
     changed = 0
-    staged_pages = []
-    contents = []
     for folder, subfolders, files in os.walk(options.source):
         relative = os.path.relpath(folder, options.source)
         if relative == ".":
@@ -268,15 +198,7 @@ def main():
                 text = data.decode("utf-8")
                 text = PLACEHOLDER.sub(lambda m, page=source: replace(m, page), text)
                 data = text.encode("utf-8")
-                staged_pages.append(text)
-            elif name == "contents.xml":
-                # Written once every page is known.
-                contents.append((target, data))
-                continue
             changed += write_if_changed(target, data)
-    exclusion = codewords_exclusion(code_words(staged_pages)).encode("utf-8")
-    for target, data in contents:
-        changed += write_if_changed(target, data.replace(b"<codewords/>", exclusion))
     if options.stamp:
         with open(options.stamp, "w", encoding="utf-8") as f:
             f.write(f"{changed} files staged\n")

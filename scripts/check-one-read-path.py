@@ -14,13 +14,19 @@ file all the same (it takes the file's size, seeks in it or reads it twice), it 
 file with openRegularFile or openRegularFileDescriptor (platform/RegularFile), which refuse
 anything else at once instead of waiting for a FIFO's writer first.
 
+A file opened for reading and writing reads what stands under the name just the same (the
+SourceOffSite cache read whole before it is written back), so such opens are checked too;
+one that empties the file as it opens it reads nothing that was there.
+
 The calls checked, in the product's sources (tests, fuzz drivers and benchmarks are not
 the product and are not read):
-- open(...) with QIODevice::ReadOnly (and without WriteOnly or ReadWrite) on any object but
-  one the file declares as an in-memory or process device (QBuffer, QProcess, a socket);
+- open(...) with QIODevice::ReadOnly (and without WriteOnly), or with ReadWrite (or both
+  ReadOnly and WriteOnly) and without Truncate, on any object but one the file declares as
+  an in-memory or process device (QBuffer, QProcess, a socket);
 - std::ifstream and std::fstream;
-- fopen with a mode of "r" without "+", "w" or "a";
-- ::open and ::openat with O_RDONLY, unless with O_DIRECTORY (a folder is no file read).
+- fopen with a mode of "r" without "+", "w" or "a", and with a mode of "r+" or "a+";
+- ::open and ::openat with O_RDONLY, unless with O_DIRECTORY (a folder is no file read),
+  and with O_RDWR, unless with O_TRUNC or O_TMPFILE.
 
 Every such call outside the read path is a fault unless an allow-list below names it with
 the reason: ALLOWED names files that read only files their user names (or that are the
@@ -44,12 +50,17 @@ SKIPPED_FOLDERS = {"tests", "fuzz"}
 READS = [
     ("std::ifstream", re.compile(r"\b(?:std::)?i?fstream\b")),
     ("fopen for reading", re.compile(r"\bfopen\s*\([^;]*?,\s*\"r[^\"+wa]*\"")),
+    ("fopen for reading and writing",
+     re.compile(r"\bfopen\s*\([^;]*?,\s*\"[ra][^\"]*\+[^\"]*\"")),
     ("an open with O_RDONLY", re.compile(r"\bopen(?:at)?\s*\((?![^;]*O_DIRECTORY)[^;]*\bO_RDONLY\b")),
+    ("an open with O_RDWR",
+     re.compile(r"\bopen(?:at)?\s*\((?![^;]*\b(?:O_TRUNC|O_TMPFILE)\b)[^;]*\bO_RDWR\b")),
 ]
 
-# An open for reading of a named object; the object is no file when the file declares it
-# as one of the devices below.
-OPEN_FOR_READING = re.compile(r"\b(\w+)\s*(?:\.|->)\s*open\s*\(([^;]*\bReadOnly\b[^;]*)")
+# An open for reading, or for reading and writing, of a named object; the object is no file
+# when the file declares it as one of the devices below.
+OPEN_FOR_READING = re.compile(
+    r"\b(\w+)\s*(?:\.|->)\s*open\s*\(([^;]*\b(?:ReadOnly|ReadWrite)\b[^;]*)")
 NOT_FILES = re.compile(
     r"\b(?:QBuffer|QProcess|QTcpSocket|QLocalSocket|QSslSocket|QSerialPort)\s*\*?\s*(\w+)\b")
 
@@ -132,6 +143,18 @@ ALLOWED_LINES = {
     "installer/InstallImages.cpp": [
         ("file.open(QIODevice::ReadOnly)", "a resource built into the installer"),
     ],
+    "ide/editors/code/DocumentFile.cpp": [
+        ("::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK",
+         "the document the user saves in place, opened without waiting and checked as a "
+         "regular file before it is read"),
+    ],
+    "platform/FetDriver.cpp": [
+        ("openat(folder, node.c_str(), O_RDWR", "the parallel port's device, opened as one"),
+    ],
+    "platform/instance/SingleInstance.cpp": [
+        ("::open(name.constData(), O_RDWR | O_CREAT", "the instance's lock file, locked and "
+         "never read"),
+    ],
 }
 
 
@@ -163,10 +186,15 @@ def faults_in(relative, text, declarations):
                 faults.append(f"{relative}:{number}: {what} outside the read path: "
                               f"{line.strip()}")
         for name, mode in OPEN_FOR_READING.findall(line):
-            if name in not_files or "WriteOnly" in mode or "ReadWrite" in mode:
+            if name in not_files:
                 continue
-            faults.append(f"{relative}:{number}: a file opened for reading outside the read "
-                          f"path: {line.strip()}")
+            both = "ReadWrite" in mode or ("ReadOnly" in mode and "WriteOnly" in mode)
+            if both and "Truncate" not in mode:
+                faults.append(f"{relative}:{number}: a file opened for reading and writing "
+                              f"outside the read path: {line.strip()}")
+            elif not both and "WriteOnly" not in mode:
+                faults.append(f"{relative}:{number}: a file opened for reading outside the "
+                              f"read path: {line.strip()}")
     return faults
 
 

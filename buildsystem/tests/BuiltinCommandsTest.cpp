@@ -60,7 +60,8 @@ TEST_F(BuiltinTest, FailuresAndWordsThatAreNotBuiltIn)
     EXPECT_EQ(run({ "cp", "only-one" }), "cp failed");
     EXPECT_EQ(run({ "rm", "missing.txt" }), "rm failed");
     EXPECT_EQ(run({ "chmod", "-w", "missing.txt" }), "chmod failed");
-    EXPECT_EQ(run({ "xmlcp", "missing.xml", "out.xml", "" }), "xmlpp failed ");
+    EXPECT_EQ(run({ "xmlcp", "missing.xml", "out.xml", "" }),
+        "xmlpp failed " + dir() + "/missing.xml: no such file");
     bool taken = true;
     EXPECT_EQ(run({ "CP", "a", "b" }, &taken), "");
     EXPECT_FALSE(taken);

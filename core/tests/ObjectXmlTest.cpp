@@ -395,7 +395,7 @@ TEST_F(ObjectXmlFileTest, ADeepFileIsRefusedWhileItIsReadAndAFifoIsNotWaitedFor)
     EXPECT_EQ(messageOf([&] {
         loadObjectsFile(fifo, QStringLiteral("T"), makeTestObject, &owner, objects);
     }),
-        ("Cannot open " + fifo + " for reading").toStdString());
+        ("Cannot open " + fifo + " for reading: it is not a regular file").toStdString());
 }
 
 } // namespace

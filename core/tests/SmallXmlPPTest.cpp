@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace {
@@ -157,7 +159,13 @@ TEST_F(SmallXmlPPTest, FailedIncludes)
         QString warning;
     };
     const QString prefix = QStringLiteral("XmlPP::processConditionals(): error \"");
+    const QString fifo = dir.filePath(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const Case cases[] = {
+        { R"x(<r><include filename="fifo.xml"/></r>)x",
+            R"x(<r><include filename="fifo.xml"/></r>)x",
+            prefix + QStringLiteral("couldn't read ") + fifo
+                + QStringLiteral(": it is not a regular file\" in include file ") + fifo },
         { R"x(<r><include filename="absent.xml"><if v="1"><kept/></if></include></r>)x",
             R"x(<r><include filename="absent.xml"><kept/></include></r>)x",
             prefix + QStringLiteral("couldn't read ") + dir.path()

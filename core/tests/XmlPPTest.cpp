@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -216,6 +218,18 @@ TEST_F(XmlPPTest, MissingInclude)
     EXPECT_EQ(warnings[0],
         QStringLiteral("XmlPP::processConditionals(): couldn't open include file ") + dir.path()
             + QStringLiteral("/nowhere.xml"));
+
+    // One that is there and not read is named with the cause, and not waited on.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    write(QStringLiteral("top.xml"), R"x(<r><include filename="fifo.xml"/></r>)x");
+    warnings.clear();
+    XmlPP again;
+    ASSERT_TRUE(again.load(dir.filePath(QStringLiteral("top.xml")), QString(), false));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0],
+        QStringLiteral("XmlPP::processConditionals(): couldn't open include file ") + fifo
+            + QStringLiteral(": it is not a regular file"));
 }
 
 TEST_F(XmlPPTest, MalformedInclude)

@@ -408,12 +408,15 @@ VindleWindow* StartUp::run(VindleApplication* application)
             w->handleMessage(message);
     });
     window->show();
-    if (!settings->storeRefusal().isEmpty())
-        window->noteInOutput(QStringLiteral("The settings are not saved in %1: %2")
-                                 .arg(settings->storeFileName(), settings->storeRefusal()));
-    // A store refused later in the session is said there too, once.
-    QObject::connect(settings.get(), &EnvironmentSettings::storeProblem, window,
-        [shown = window](const QString& text) { shown->noteInOutput(text); });
+    // A store refused at the start, or by a write before the window showed (opening the
+    // solution writes the recent lists), is said now; one refused later, when it comes.
+    const auto tellStore = [shown = window](const QString& text) {
+        shown->noteInOutput(text);
+        shown->showBuildLog();
+    };
+    if (const QString told = settings->storeProblemText(); !told.isEmpty())
+        tellStore(told);
+    QObject::connect(settings.get(), &EnvironmentSettings::storeProblem, window, tellStore);
     QApplication::processEvents(QEventLoop::AllEvents, 100);
     // The first keys typed go to the active code editor, or to the main window when none
     // is open: never to a tool window that took the focus while it was made.

@@ -355,6 +355,10 @@ void VindleWindow::noteInOutput(const QString& text)
         log->addWarning(text, BuildLog::Uncounted);
     else
         earlyNotes.append(text);
+    // The status bar points to the Output window: opened later, it shows the page that
+    // holds the note. A page the user has on screen stays there.
+    if (OutputWindow* output = outputWindow(); output && !output->isVisible())
+        output->showPane(QStringLiteral("&Build Log"));
 }
 
 void VindleWindow::deliverEarlyNotes()

@@ -119,8 +119,16 @@ void VindleWindow::helpSyncContents()
 {
     HelpService* help = ShellServices::help();
     BrowserService* browser = ShellServices::browser();
-    if (help)
-        help->syncToURL(browser ? browser->currentURL() : currentURL);
+    if (!help)
+        return;
+    const QString url = browser ? browser->currentURL() : currentURL;
+    help->syncToURL(url);
+    // The topic commands step from the entry the contents now mark, which the page shown
+    // before the sync (the start page, say) could not know of.
+    QString title;
+    QString entry;
+    if (help->findPage(url.section(QLatin1Char('#'), 0, 0), title, entry) && !title.isEmpty())
+        enableTopicCommands(true);
 }
 
 void VindleWindow::helpReload()

@@ -212,8 +212,11 @@ bool updateIncludeList(QWidget* parent, bool add, const QString& directory, cons
     if (create && !QFileInfo::exists(path)) {
         text = '<' + rootTag.toUtf8() + "/>";
     } else {
-        if (!readOwnFile(path, &text))
-            return askToGoOn(parent, QStringLiteral("Cannot access ") + path);
+        QString why;
+        if (!readOwnFile(path, &text, &why))
+            return askToGoOn(parent,
+                QStringLiteral("Cannot access ") + path
+                    + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     }
     QDomDocument document;
     if (!xmlNestingWithin(text) || !document.setContent(text))

@@ -26,8 +26,10 @@ QString FileStamp::text(const Path& file, const QString& fileKey)
     // The time is taken before the read, so a change while reading is seen next time.
     const QDateTime time = file.lastModified();
     QByteArray bytes;
-    if (!readOwnFile(file.toString(), &bytes))
-        throw HException("Cannot open " + file.toString().toStdString());
+    QString why;
+    if (!readOwnFile(file.toString(), &bytes, &why))
+        throw HException("Cannot open " + file.toString().toStdString()
+            + (why.isEmpty() ? std::string() : ": " + why.toStdString()));
     QBuffer input(&bytes);
     input.open(QIODevice::ReadOnly | QIODevice::Text);
     contents = QString::fromUtf8(input.readAll());

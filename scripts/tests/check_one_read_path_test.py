@@ -35,6 +35,14 @@ class CheckOneReadPathTest(unittest.TestCase):
             "fopen for reading": 'std::FILE* f = std::fopen(name, "rb");\n',
             "open with O_RDONLY": 'int fd = ::open(name, O_RDONLY | O_CLOEXEC);\n',
             "a member declared in a header": '#include "ide/Reader.h"\nfile.open(QIODevice::ReadOnly);\n',
+            "a QFile for reading and writing": 'auto f = std::make_unique<QFile>(p);\n'
+                                               'f->open(QIODevice::ReadWrite);\n',
+            "a QFile for reading and writing by both flags":
+                'QFile f(p);\nf.open(QIODevice::ReadOnly | QIODevice::WriteOnly);\n',
+            "fopen for update": 'std::FILE* f = std::fopen(name, "r+b");\n',
+            "fopen for appending and reading": 'std::FILE* f = std::fopen(name, "a+");\n',
+            "open with O_RDWR": 'int fd = ::open(name, O_RDWR | O_CLOEXEC);\n',
+            "openat with O_RDWR": 'int fd = ::openat(dir, name, O_RDWR | O_CREAT, 0600);\n',
         }
         for what, source in cases.items():
             with self.subTest(what):
@@ -49,7 +57,12 @@ class CheckOneReadPathTest(unittest.TestCase):
             "the read path": 'QByteArray b;\nif (!readOwnFile(path, &b)) return;\n',
             "an in-memory device": 'QBuffer file(&bytes);\nfile.open(QIODevice::ReadOnly);\n',
             "a member buffer in a header": '#include "ide/Reader.h"\nbuffer.open(QIODevice::ReadOnly);\n',
-            "a write": 'QFile f(p);\nf.open(QIODevice::ReadWrite);\n',
+            "a write": 'QFile f(p);\nf.open(QIODevice::WriteOnly);\n',
+            "a read and write of a file emptied as it opens":
+                'QFile f(p);\nf.open(QIODevice::ReadWrite | QIODevice::Truncate);\n',
+            "fopen for writing and reading back": 'std::FILE* f = std::fopen(name, "w+b");\n',
+            "open with O_RDWR and O_TRUNC": 'int fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC);\n',
+            "an unnamed file": 'int fd = ::open(dir, O_TMPFILE | O_RDWR, 0600);\n',
             "a folder": 'int fd = ::open(dir, O_RDONLY | O_DIRECTORY);\n',
             "a named file that must be regular":
                 'std::FILE* f = platform::openRegularFile(name, &why);\n',

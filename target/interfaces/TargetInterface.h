@@ -145,7 +145,8 @@ public:
     ESObject* construct(
         ESContext* context, ESObject* constructor, int argc, ESValue* args) override;
     // The text of the active project's target script file; empty when there is none.
-    // Throws HException "Cannot open " + path when the file cannot be read.
+    // Throws HException "Cannot open " + path (and ": " + why, when the read path says)
+    // when the file cannot be read.
     QString loadTargetScript();
     bool runResetScript();
     bool runAttachScript();

@@ -339,8 +339,10 @@ QString TargetInterface::loadTargetScript()
     // Found in the project by its kind, not opened by the user: a FIFO or a device under
     // the name is refused rather than waited on.
     QByteArray script;
-    if (!readOwnFile(path, &script))
-        throw HException("Cannot open " + path.toStdString());
+    QString why;
+    if (!readOwnFile(path, &script, &why))
+        throw HException("Cannot open " + path.toStdString()
+            + (why.isEmpty() ? std::string() : ": " + why.toStdString()));
     return QString::fromUtf8(script.replace("\r\n", "\n"));
 }
 

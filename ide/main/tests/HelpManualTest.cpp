@@ -246,28 +246,28 @@ TEST_F(HelpManual, TheIndexHoldsWordsAndNoCodeTokens)
         EXPECT_NE(index->findKeyword(QLatin1String(known)), nullptr) << known;
 }
 
-// The index holds the words a reader looks up: no single letter, and none that the pages
-// hold only in their code (an option's placeholder, an example's function), so that every
-// keyword leads to a page that speaks of it.
-TEST_F(HelpManual, TheIndexHoldsTheWordsOfThePagesTextAndNotOfTheirCode)
+// The index holds every word of the pages, the words they show in code among them (a
+// directive, an option, an example's function): a reader looks a word up as the source or
+// the command line writes it. Only the index's stop words are left out: single letters,
+// words that start with a digit or hold a sign, and the licence's library names.
+TEST_F(HelpManual, TheIndexHoldsEveryWordOfThePagesTheirCodeIncluded)
 {
     VindleWindow* window = start();
     ASSERT_NE(window, nullptr);
     auto* index = window->findChild<HelpIndexList*>();
     ASSERT_NE(index, nullptr);
-    QStringList keywords;
+    QSet<QString> keywords;
     for (int i = 0; i < index->topLevelItemCount(); ++i)
-        keywords << index->topLevelItem(i)->text(0);
+        keywords.insert(index->topLevelItem(i)->text(0));
     ASSERT_GE(keywords.size(), 500);
-    for (const char* word : { "loader", "breakpoint", "ostrel", "solution" })
+    for (const char* word : { "loader", "breakpoint", "ostrel", "solution", "bss", "rseg", "org",
+             "dw", "equ", "opt", "noopt", "settargetproperty" })
         EXPECT_TRUE(keywords.contains(QLatin1String(word))) << word;
-    for (const char* token : { "abcfjtl", "tname", "jdir", "tudata0", "ffdf", "settargetproperty",
-             "libqt6core", "projectit" })
-        EXPECT_FALSE(keywords.contains(QLatin1String(token))) << token;
+    for (const char* stop : { "libqt6core", "projectit", "0x200", "r" })
+        EXPECT_FALSE(keywords.contains(QLatin1String(stop))) << stop;
 
-    // The words of the pages' text, read by an XML reader: outside preformatted text and
-    // code.
-    QSet<QString> text;
+    // The words of the pages, read by an XML reader: text and code alike.
+    QSet<QString> words;
     const auto isWordCharacter = [](QChar c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
             || QStringLiteral("!#$%&/@\\_").contains(c);
@@ -276,40 +276,41 @@ TEST_F(HelpManual, TheIndexHoldsTheWordsOfThePagesTextAndNotOfTheirCode)
         QFile page(it.next());
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         QXmlStreamReader reader(&page);
-        QStringList code;
         while (!reader.atEnd()) {
             reader.readNext();
-            if (reader.isStartElement()) {
-                code.append(
-                    reader.name() == QLatin1String("pre") || reader.name() == QLatin1String("code")
-                        ? QStringLiteral("code")
-                        : QString());
-            } else if (reader.isEndElement()) {
-                code.removeLast();
-            } else if (reader.isCharacters() && !code.contains(QStringLiteral("code"))) {
-                QString word;
-                for (const QChar c : reader.text().toString() + QLatin1Char(' ')) {
-                    if (isWordCharacter(c)) {
-                        word += c;
-                    } else if (!word.isEmpty()) {
-                        text.insert(word.toLower());
-                        word.clear();
-                    }
+            if (!reader.isCharacters())
+                continue;
+            QString word;
+            for (const QChar c : reader.text().toString() + QLatin1Char(' ')) {
+                if (isWordCharacter(c)) {
+                    word += c;
+                } else if (!word.isEmpty()) {
+                    words.insert(word.toLower());
+                    word.clear();
                 }
             }
         }
+        ASSERT_FALSE(reader.hasError()) << page.fileName().toStdString();
     }
-    QStringList codeOnly;
-    for (const QString& keyword : std::as_const(keywords)) {
-        EXPECT_GT(keyword.size(), 1) << keyword.toStdString();
-        if (!text.contains(keyword))
-            codeOnly << keyword;
-    }
-    EXPECT_TRUE(codeOnly.isEmpty())
-        << codeOnly.size() << " keywords only in code: " << codeOnly.join(' ').toStdString();
+    static const QRegularExpression kept(QStringLiteral("^[a-z][a-z0-9_]+$"));
+    static const QRegularExpression stopped(QStringLiteral("^lib(?!rar)|^projectit$"));
+    QStringList missing;
+    for (const QString& word : std::as_const(words))
+        if (kept.match(word).hasMatch() && !stopped.match(word).hasMatch()
+            && !keywords.contains(word))
+            missing << word;
+    missing.sort();
+    EXPECT_TRUE(missing.isEmpty())
+        << missing.size()
+        << " words of the pages not in the index: " << missing.join(' ').toStdString();
+    QStringList foreign;
+    for (const QString& keyword : std::as_const(keywords))
+        if (!words.contains(keyword))
+            foreign << keyword;
+    EXPECT_TRUE(foreign.isEmpty())
+        << foreign.size() << " keywords on no page: " << foreign.join(' ').toStdString();
 }
 
-// Help > Quick Links lists the manual's quick links; choosing one shows its page.
 TEST_F(HelpManual, TheHelpMenuHoldsTheManualsQuickLinks)
 {
     VindleWindow* window = start();

@@ -21,6 +21,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -124,7 +127,8 @@ protected:
         }
         if (auto* chooser = qobject_cast<SOSExplorer*>(dialog)) {
             shown.append(QStringLiteral("chooser"));
-            useChooser(chooser);
+            if (workTheChooser)
+                useChooser(chooser);
             return QDialog::Rejected;
         }
         shown.append(QString::fromLatin1(dialog->metaObject()->className()));
@@ -187,6 +191,7 @@ protected:
     QStringList shown;
     bool newProjectListed = true;
     bool projListed = false;
+    bool workTheChooser = true;
     std::unique_ptr<StartUp> startUp;
 };
 
@@ -206,6 +211,24 @@ QAction* menuEntry(VindleWindow* window, const char* name)
         }
     }
     return nullptr;
+}
+
+// Logs in with the settings of SourceOffSite and this server, on the example solution.
+VindleWindow* startOn(SosTestServer& server, const QString& install, const QString& home,
+    const QString& solution, std::unique_ptr<StartUp>& startUp)
+{
+    {
+        EnvironmentSettings settings;
+        settings.defineProperties(install);
+        settings.sourceControlEnabled->setValue(true);
+        settings.sourceControlProvider->setValue(QStringLiteral("SourceOffSite"));
+        settings.sosServer->setValue(QStringLiteral("127.0.0.1"));
+        settings.sosPort->setValue(int(server.port()));
+        settings.sosHome->setValue(home);
+    }
+    startUp
+        = std::make_unique<StartUp>(QStringList { QStringLiteral("orvane"), solution }, install);
+    return startUp->run(static_cast<VindleApplication*>(qApp));
 }
 
 TEST_F(SourceOffSiteJourney, NewAndRemoveProjectChangeTheListOnlyWhenTheServerAgrees)
@@ -252,6 +275,51 @@ TEST_F(SourceOffSiteJourney, NewAndRemoveProjectChangeTheListOnlyWhenTheServerAg
     std::lock_guard lock(mutex);
     EXPECT_TRUE(commands.contains(103));
     EXPECT_TRUE(commands.contains(113));
+}
+
+// The cache of the server's database, beyond the size of any the program writes: the login
+// neither reads it nor waits on it, and closing the solution, which logs out, leaves it as
+// it was rather than putting the session's cache in its place.
+TEST_F(SourceOffSiteJourney, ACacheBeyondTheBoundIsNeitherReadNorReplaced)
+{
+    const QString folder = home.filePath(QStringLiteral("servers/127000000001"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile index(folder + QStringLiteral("/index.sos"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("db\r\ndatabase1.sos\r\n");
+    }
+    const QString cache = folder + QStringLiteral("/database1.sos");
+    const QByteArray head = "$$$Version 3.0$$$\r\n$/\r\n$/\r\n\r\n\r\n";
+    const qint64 size = (qint64(64) << 20) + 1;
+    {
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(head);
+        // Holes, not written bytes: the test writes almost nothing.
+        ASSERT_TRUE(file.resize(size));
+    }
+    workTheChooser = false;
+    startServer();
+    VindleWindow* main = startOn(
+        *server, install.path(), home.path(), work.filePath(QStringLiteral("Sum.hzp")), startUp);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(sourceControlProvider(), nullptr);
+    QAction* connect = menuEntry(main, "SourceControlConnect");
+    ASSERT_NE(connect, nullptr);
+    ASSERT_TRUE(connect->isEnabled());
+    connect->trigger();
+    ASSERT_TRUE(sourceControlProvider()->isLoggedIn()) << shown.join(u'\n').toStdString();
+
+    QAction* close = menuEntry(main, "FileCloseSolution");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isEnabled());
+    close->trigger();
+    EXPECT_FALSE(sourceControlProvider()->isLoggedIn());
+    EXPECT_EQ(QFileInfo(cache).size(), size);
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(head.size()), head);
 }
 
 } // namespace

@@ -75,9 +75,13 @@ bool TargetDefinitions::loadFile(const QString& path, QList<QDomDocument>& docum
     int line = 0;
     int column = 0;
     if (!reader.load(path, QString(), false, &message, &line, &column)) {
-        if (!message.isEmpty()) {
-            const QString error
-                = QStringLiteral("%1:%2:%3: %4").arg(path).arg(line).arg(column).arg(message);
+        // A file that is not there is no error; one that is there and was not read is.
+        QString error;
+        if (!message.isEmpty())
+            error = QStringLiteral("%1:%2:%3: %4").arg(path).arg(line).arg(column).arg(message);
+        else if (!reader.readRefusal().isEmpty())
+            error = path + QStringLiteral(": ") + reader.readRefusal();
+        if (!error.isEmpty()) {
             errors_.append(error);
             qWarning().noquote() << error;
         }

@@ -87,6 +87,8 @@ bool GUIBuilder::load(const QString& fileName)
         if (message.isEmpty())
             loadError_ = fileName
                 + (info.exists() ? QStringLiteral(": cannot be read")
+                            + (pp.readRefusal().isEmpty() ? QString()
+                                                          : QStringLiteral(": ") + pp.readRefusal())
                                  : QStringLiteral(": no such file"));
         else
             loadError_

@@ -267,6 +267,22 @@ TEST_F(Packages, AFileThatIsNoPackageIsReportedAndNotCounted)
     EXPECT_EQ(note(), QStringLiteral("2 Packages Successfully Installed"));
 }
 
+// A list of the installation that the installation finds by itself and cannot read as its
+// own (a FIFO in its place) is named with the cause, and not waited on.
+TEST_F(Packages, AListThatIsAFifoIsNamedWithTheCause)
+{
+    chosen = { package(
+        "acme.hzq", { { QStringLiteral("samples/acme/samples.xml"), "<examples/>" } }) };
+    ASSERT_TRUE(QDir().mkpath(installed(QStringLiteral("samples"))));
+    const QString list = installed(QStringLiteral("samples/samples.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    fixture.answers = { QMessageBox::Ok };
+    window->installPackage();
+    EXPECT_EQ(fixture.questions,
+        QStringList { QStringLiteral("Install Package: Cannot access ") + list
+            + QStringLiteral(": it is not a regular file") });
+}
+
 TEST_F(Packages, RemovingDeletesTheMembersAndTheirRegistration)
 {
     chosen = { package("acme.hzq",

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <algorithm>
@@ -375,9 +376,12 @@ std::unique_ptr<SOSProject> sosOpenCache(const QByteArray& home, const QByteArra
         *isNew = true;
         return nullptr;
     }
-    if (!open->open(QIODevice::ReadWrite))
+    // Read the way the program reads its own files: never waited on, never through a link
+    // put there since, and at most as large as any the program writes. The save replaces
+    // the file whole, so one this user may not write is not used at all.
+    QByteArray text;
+    if (!readOwnRecord(open->fileName(), &text) || !QFileInfo(open->fileName()).isWritable())
         return nullptr;
-    const QByteArray text = open->readAll();
     *file = std::move(open);
     if (text.isEmpty()) {
         *isNew = true;

@@ -55,8 +55,9 @@ int sosCacheTime(long long seconds);
 QByteArray sosCacheFilePath(
     const QByteArray& home, const QByteArray& server, const QByteArray& database);
 bool sosMigrateCache(const QByteArray& home, const QByteArray& server, const QByteArray& newPath);
-// The tree as saved (null when none or unreadable) and the file left open for the save;
-// isNew is set when the file was made now or is empty.
+// The tree as saved (null when none or unreadable) and the file the save replaces, handed
+// out when the session may keep its cache there; isNew is set when the file was made now
+// or is empty.
 std::unique_ptr<SOSProject> sosOpenCache(const QByteArray& home, const QByteArray& server,
     const QByteArray& database, std::unique_ptr<QFile>* file, bool* isNew);
 void sosSaveCache(const SOSProject& root, const QByteArray& rootPath, std::unique_ptr<QFile>* file);

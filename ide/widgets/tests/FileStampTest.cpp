@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class FileStampTest : public ::testing::Test {
@@ -80,6 +82,14 @@ TEST_F(FileStampTest, AnUnreadableFileThrowsAndLeavesTheStamp)
         ADD_FAILURE() << "no exception";
     } catch (const HException& e) {
         EXPECT_EQ(e.message, "Cannot open " + missing.toStdString());
+    }
+    const QString fifo = dir.filePath("fifo.js");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    try {
+        stamp.text(Path(fifo), "k");
+        ADD_FAILURE() << "no exception";
+    } catch (const HException& e) {
+        EXPECT_EQ(e.message, "Cannot open " + fifo.toStdString() + ": it is not a regular file");
     }
     EXPECT_TRUE(stamp.isCurrent(Path(name), "k"));
     EXPECT_EQ(stamp.text(Path(name), "k"), "kept");

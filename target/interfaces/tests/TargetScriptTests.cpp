@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -281,6 +283,17 @@ TEST(TargetScript, FailingResetAndAttachScripts)
         FAIL() << "no exception";
     } catch (const HException& e) {
         EXPECT_EQ(e.message, "Cannot open " + missing.toStdString());
+    }
+    // One that is there and no regular file is named with the cause, and not waited on.
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("reset.js"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    host.setScriptFile(fifo);
+    try {
+        target.reset(false);
+        FAIL() << "no exception";
+    } catch (const HException& e) {
+        EXPECT_EQ(e.message, "Cannot open " + fifo.toStdString() + ": it is not a regular file");
     }
     host.scriptFile.reset();
     host.common->setProperty(QStringLiteral("target_reset_script"),
