@@ -13,6 +13,7 @@
 #include "ide/services/ShellServices.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleDockHeader.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "ide/widgets/VindleStatusBar.h"
@@ -76,6 +77,11 @@ void VindleWindow::setUpLayout()
             &VindleWindow::dockTabContextMenuRequested);
         connect(site, &VindleDockSite::dockedWidget, this, &VindleWindow::dockedWidget);
         connect(site, &VindleDockSite::undockedWidget, this, &VindleWindow::undockedWidget);
+        // Expanded by its header, a site gets the room that showing a window in it gives.
+        connect(site->header(), &VindleDockHeader::expandClicked, this, [this, site] {
+            if (site->isVisible())
+                makeRoomFor(site);
+        });
     }
     connect(windowStatusBar, &VindleStatusBar::contextMenuRequested, this,
         &VindleWindow::showStatusBarMenu);
