@@ -901,6 +901,8 @@ private:
     QList<QPointer<QWidget>> toolWindows;
     // The docked tool windows in the order they were added.
     QList<QPointer<QWidget>> dockedWindows;
+    // The site each floating tool window was dragged out of, where closing it docks it back.
+    QHash<const QWidget*, QPointer<VindleDockSite>> floatedFrom;
     QSignalMapper* buildMapper = nullptr;
     // The commands the state refresh sets, found once: it runs on every focus change.
     mutable QHash<const char*, QPointer<QAction>> stateCommands;

@@ -84,6 +84,57 @@ protected:
     }
 };
 
+// Properties by its key, the Clipboard Ring by its entry in the View menu: each dragged out
+// of its site by the header, closed by the floating window's cross, and shown again.
+TEST_F(WithinReach, AFloatingToolWindowClosedByItsCrossComesBackByItsCommand)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    window->resize(1200, 800);
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* window;
+        const char* command;
+        int key;
+    };
+    for (const Case& c : {
+             Case { "PropertiesWindow", "ShowPropertiesWindow", Qt::Key_W },
+             Case { "clipboardRingWindow", "ShowClipboardRingWindow", 0 },
+         }) {
+        SCOPED_TRACE(c.window);
+        auto* tool = qobject_cast<QWidget*>(findGuiObject(QString::fromLatin1(c.window)));
+        ASSERT_NE(tool, nullptr);
+        ASSERT_TRUE(fire(c.command));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tool->isVisible(); }, 10000));
+        VindleDockSite* site = siteOf(tool);
+        ASSERT_NE(site, nullptr);
+        const QPoint documents = window->mapToGlobal(QPoint(window->width() / 2, 400));
+        dragHeader(site->header(), { documents - QPoint(20, 0), documents });
+        auto* floating = qobject_cast<VindleFloatingWindow*>(tool->window());
+        ASSERT_NE(floating, nullptr) << "the header's drag floats the window";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return floating->isVisible(); }, 10000));
+
+        QTest::mouseClick(floating->header()->closeButtonWidget(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(tool->isVisible());
+
+        // The keyboard is back in the main window, where it was before.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (c.key) {
+            press(c.key, Qt::ControlModifier | Qt::AltModifier);
+        } else {
+            QAction* entry = menuEntry("View", c.command);
+            ASSERT_NE(entry, nullptr);
+            ASSERT_TRUE(entry->isEnabled());
+            entry->trigger();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tool->isVisible(); }, 5000));
+        EXPECT_EQ(tool->window(), window) << "it is docked in the main window again";
+        EXPECT_EQ(siteOf(tool), site) << "in the site it was dragged out of";
+    }
+}
+
 // Output stands in the bottom site, whose header is at its side; the explorer in a left site,
 // whose header is above it. Each collapses to its header by the header's second button and
 // expands again by the same button, and a double click on the header does the same.
