@@ -816,6 +816,8 @@ private:
     QComboBox* comboBox(const char* name, bool editable);
     bool hasDockVisibility(QWidget* window) const;
     void enableCommand(const char* name, bool on) const;
+    // Makes the floating tool bars tool windows of this window, in front of it.
+    void frontFloatingToolBars();
     void fillRecentMenu(VindlePopupMenu* menu, EnvironmentPropertyValue* list, const char* selected,
         const char* clear);
     void selectItem(const char* slot, int index);

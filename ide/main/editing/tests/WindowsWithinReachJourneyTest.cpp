@@ -184,4 +184,102 @@ TEST_F(WithinReach, TheDockHeaderCollapsesAndExpandsItsSite)
     }
 }
 
+// The real program under a window manager, started with the arrangement a session left
+// with a tool bar floating over the documents: the bar comes up in front of the main window
+// and stays there when the main window is brought to the front.
+TEST_F(WithinReach, AToolBarLeftFloatingComesBackInFrontOfTheMainWindow)
+{
+    for (const char* tool : { "xvfb-run", "openbox", "xdotool", "xprop", "xwininfo" })
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is needed";
+    // The arrangement, made as the user makes it: the bar dragged out by its handle.
+    ASSERT_NE(start(), nullptr);
+    auto* bar = window->findChild<VindleToolBar*>(
+        QStringLiteral("TextEditToolBar"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    const QPoint handle(3, bar->height() / 2);
+    const QPoint from = bar->mapToGlobal(handle);
+    const QPoint to = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2));
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint at = from + (to - from) * step / 10;
+        QMouseEvent move(QEvent::MouseMove, QPointF(bar->mapFromGlobal(at)), QPointF(at),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QCoreApplication::processEvents();
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromGlobal(to));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bar->isFloating());
+    window->saveSettings();
+    const QString arrangement = EnvironmentSettings::current()->mainWindowToolbarState->value();
+    const QString title = bar->windowTitle();
+    ASSERT_FALSE(arrangement.isEmpty());
+
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const char* name : { "Sum.hzp", "sum.s" })
+        QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
+            home.filePath(QLatin1String(name)));
+    {
+        QSettings stored(home.filePath(QStringLiteral(
+                             ".config/Tavolen Associates Limited/Orvane for MSP430.ini")),
+            QSettings::IniFormat);
+        stored.setValue(QStringLiteral("Environment/Main Window/Toolbar State"), arrangement);
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    environment.insert(QStringLiteral("ORVANE"), QStringLiteral(ORV_BIN_DIR "/orvane"));
+    environment.insert(QStringLiteral("BAR"), title);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home.path());
+    process.start(QStringLiteral("xvfb-run"),
+        { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+            QStringLiteral("bash"), QStringLiteral("-c"), QStringLiteral(R"sh(
+openbox >/dev/null 2>&1 & wm=$!
+sleep 1
+"$ORVANE" Sum.hzp 2>/dev/null & ide=$!
+for i in $(seq 100); do
+  w=$(xdotool search --onlyvisible --name "^Orvane for MSP430" 2>/dev/null | head -1)
+  [ -n "$w" ] && break
+  sleep 0.2
+done
+sleep 2
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //'; }
+echo "main=$(printf '0x%x' "$w")"
+xwininfo -root -tree | grep -F "\"$BAR\":" | awk '{ print "bar=" $1 }'
+echo "started=$(stacking)"
+xdotool windowactivate --sync "$w"; sleep 1
+echo "raised=$(stacking)"
+kill $ide; wait $ide 2>/dev/null
+kill $wm
+)sh") });
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const auto field = [&](const char* name) {
+        return QRegularExpression(QLatin1String(name) + QStringLiteral("=(.*)\n"))
+            .match(output)
+            .captured(1)
+            .trimmed();
+    };
+    const QString mainId = field("main");
+    const QString barId = field("bar");
+    ASSERT_FALSE(mainId.isEmpty()) << output.toStdString();
+    ASSERT_FALSE(barId.isEmpty()) << "the bar is on the screen again\n" << output.toStdString();
+    for (const char* moment : { "started", "raised" }) {
+        SCOPED_TRACE(moment);
+        // Bottom to top.
+        const QStringList order = field(moment).split(QStringLiteral(", "));
+        ASSERT_TRUE(order.contains(mainId)) << output.toStdString();
+        EXPECT_GT(order.indexOf(barId), order.indexOf(mainId)) << output.toStdString();
+    }
+}
+
 } // namespace
