@@ -184,6 +184,100 @@ TEST_F(WithinReach, TheDockHeaderCollapsesAndExpandsItsSite)
     }
 }
 
+// The targets the Targets window lists are connected by Ctrl+T and their number from the
+// start, before anyone opened the Target menu.
+TEST_F(WithinReach, TheTargetMenusNumberedKeysWorkFromTheStart)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    QCoreApplication::processEvents();
+    auto* orvane = qobject_cast<OrvaneWindow*>(window);
+    ASSERT_NE(orvane, nullptr);
+    ASSERT_EQ(orvane->targetInterface(), nullptr);
+    press(Qt::Key_T, Qt::ControlModifier);
+    press(Qt::Key_1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orvane->targetInterface() != nullptr; }, 10000))
+        << "Ctrl+T, 1 connects the first target";
+    TargetInterface* first = orvane->targetInterface();
+    EXPECT_TRUE(first->isConnected());
+
+    // The menu, opened now, offers the same target under the same keys.
+    QMenu* targetMenu = nullptr;
+    for (QAction* top : window->menuBar()->actions())
+        if (top->menu() && top->menu()->objectName() == QLatin1String("TargetMenu"))
+            targetMenu = top->menu();
+    ASSERT_NE(targetMenu, nullptr);
+    emit targetMenu->aboutToShow();
+    QAction* entry = nullptr;
+    for (QAction* action : targetMenu->actions())
+        if (action->shortcut()
+            == QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_1)))
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->text().endsWith(first->objectName())) << entry->text().toStdString();
+    EXPECT_TRUE(entry->isChecked());
+
+    // Ctrl+T, D disconnects it again.
+    press(Qt::Key_T, Qt::ControlModifier);
+    press(Qt::Key_D);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return orvane->targetInterface() == nullptr; }, 10000));
+
+    // A simulator added by the Targets window's own menu is numbered after every target
+    // before it, and its key connects it while the Target menu stays closed.
+    press(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    auto* targets = qobject_cast<TargetWindow*>(findGuiObject(QStringLiteral("TargetsWindow")));
+    ASSERT_NE(targets, nullptr);
+    ObjectTree* tree = targets->propertyView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->isVisible(); }, 10000));
+    // In the tree's order, folders and all.
+    const auto listed = [tree] {
+        QList<TargetInterface*> found;
+        for (QObject* top : tree->topLevelObjects()) {
+            if (auto* target = qobject_cast<TargetInterface*>(top))
+                found.append(target);
+            found.append(top->findChildren<TargetInterface*>());
+        }
+        return found;
+    };
+    const QList<TargetInterface*> before = listed();
+    ASSERT_LT(before.size(), 9);
+    bool added = false;
+    QTimer::singleShot(0, tree, [&] {
+        QMenu* menu = nullptr;
+        (void)QTest::qWaitFor(
+            [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->menu() && action->text() == QLatin1String("&New Target Interface"))
+                for (QAction* type : action->menu()->actions())
+                    if (type->text().contains(QLatin1String("Simulator")) && !added) {
+                        menu->close();
+                        type->trigger();
+                        added = true;
+                    }
+        menu->close();
+    });
+    tree->clearSelection();
+    const QPoint blank(10, tree->viewport()->height() - 5);
+    QTest::mouseClick(
+        window->windowHandle(), Qt::RightButton, {}, tree->viewport()->mapTo(window, blank));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(added) << "the Targets window's menu offers a new simulator";
+    TargetInterface* made = nullptr;
+    for (TargetInterface* target : listed())
+        if (!before.contains(target))
+            made = target;
+    ASSERT_NE(made, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    tree->setFocus();
+    press(Qt::Key_T, Qt::ControlModifier);
+    press(Qt::Key(Qt::Key_1 + before.size()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return orvane->targetInterface() == made; }, 10000))
+        << "Ctrl+T, " << before.size() + 1 << " connects the new simulator";
+    orvane->connectTargetInterface(nullptr, false);
+}
+
 // The real program under a window manager, started with the arrangement a session left
 // with a tool bar floating over the documents: the bar comes up in front of the main window
 // and stays there when the main window is brought to the front.
