@@ -816,6 +816,10 @@ private:
     QComboBox* comboBox(const char* name, bool editable);
     bool hasDockVisibility(QWidget* window) const;
     void enableCommand(const char* name, bool on) const;
+    // The texts of Undo and Redo and of their buttons: the kind of the code editor's next
+    // step, or, for any other stack the commands act on, whether there is a step; with no
+    // stack to act on, the commands' own texts.
+    void applyUndoTexts(const CodeEdit* code, bool stack = true);
     // Makes the floating tool bars tool windows of this window, in front of it.
     void frontFloatingToolBars();
     void fillRecentMenu(VindlePopupMenu* menu, EnvironmentPropertyValue* list, const char* selected,

@@ -278,6 +278,70 @@ TEST_F(WithinReach, TheTargetMenusNumberedKeysWorkFromTheStart)
     orvane->connectTargetInterface(nullptr, false);
 }
 
+// With a code editor open, a rename undone in the Project Explorer: Edit offers the redo
+// under its own text and no undo, where it read "Can't Redo" from the editor's stack; the
+// texts follow the code editor again once it has the keyboard.
+TEST_F(WithinReach, EditsUndoAndRedoTextsFollowTheStackTheyActOn)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    const auto shows = [&](const char* name, bool on, const char* text) {
+        window->updateGUI(nullptr);
+        QAction* action = menuEntry("Edit", name);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->isEnabled(), on) << name;
+        EXPECT_EQ(action->text().toStdString(), text) << name;
+    };
+    const Path source(work.filePath(QStringLiteral("sum.s")));
+    window->locateTextEditor(source.toString(), 0, 1);
+    auto* code = qobject_cast<VindleCodeEdit*>(window->findEditor(source));
+    ASSERT_NE(code, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([code] { return code->isVisible(); }, 10000));
+    code->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(shows("EditUndo", false, "Can't &Undo"));
+    ASSERT_NO_FATAL_FAILURE(shows("EditRedo", false, "Can't &Redo"));
+
+    auto* explorer = window->findChild<ProjectWindow*>();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(fire("ShowProjectExplorer"));
+    QTreeWidget* list = explorer->listView();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
+    QTreeWidgetItem* row = nullptr;
+    for (QTreeWidgetItemIterator it(list); *it && !row; ++it)
+        if ((*it)->text(0) == QLatin1String("Sum"))
+            row = *it;
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    ASSERT_TRUE(list->hasFocus() || list->viewport()->hasFocus());
+    window->updateGUI(nullptr);
+    QAction* rename = menuEntry("Project", "EditRename");
+    ASSERT_NE(rename, nullptr);
+    ASSERT_TRUE(rename->isEnabled());
+    rename->trigger();
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(field, nullptr) << "Rename opens the row's field";
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("Twin"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(theProjectSystem->projectNames(), QStringList { QStringLiteral("Twin") });
+    list->setFocus();
+    ASSERT_NO_FATAL_FAILURE(shows("EditUndo", true, "&Undo"));
+    ASSERT_NO_FATAL_FAILURE(shows("EditRedo", false, "Can't &Redo"));
+
+    press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(theProjectSystem->projectNames(), QStringList { QStringLiteral("Sum") });
+    ASSERT_NO_FATAL_FAILURE(shows("EditUndo", false, "Can't &Undo"));
+    ASSERT_NO_FATAL_FAILURE(shows("EditRedo", true, "&Redo"));
+
+    // Back in the code editor, its own stack: typing makes a step of its kind.
+    code->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(shows("EditRedo", false, "Can't &Redo"));
+    typeText(QStringLiteral("x"));
+    ASSERT_NO_FATAL_FAILURE(shows("EditUndo", true, "&Undo Typing"));
+}
+
 // The real program under a window manager, started with the arrangement a session left
 // with a tool bar floating over the documents: the bar comes up in front of the main window
 // and stays there when the main window is brought to the front.
