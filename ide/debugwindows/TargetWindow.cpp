@@ -176,8 +176,34 @@ TargetWindow::TargetWindow(QWidget* parent)
     menu->setTitle(QStringLiteral("T&arget"));
     registerGuiObject(menu, QStringLiteral("TargetMenu"));
     connect(menu, &QMenu::aboutToShow, this, &TargetWindow::targetMenuAboutToShow);
+    QAbstractItemModel* tree = view->model();
+    connect(tree, &QAbstractItemModel::rowsInserted, this, &TargetWindow::scheduleMenuRefill);
+    connect(tree, &QAbstractItemModel::rowsRemoved, this, &TargetWindow::scheduleMenuRefill);
+    connect(tree, &QAbstractItemModel::rowsMoved, this, &TargetWindow::scheduleMenuRefill);
+    connect(tree, &QAbstractItemModel::dataChanged, this, &TargetWindow::scheduleMenuRefill);
+    connect(tree, &QAbstractItemModel::modelReset, this, &TargetWindow::scheduleMenuRefill);
+    connect(tree, &QAbstractItemModel::layoutChanged, this, &TargetWindow::scheduleMenuRefill);
 
     targetSelectionChanged();
+    scheduleMenuRefill();
+}
+
+void TargetWindow::scheduleMenuRefill()
+{
+    if (menuRefillScheduled)
+        return;
+    menuRefillScheduled = true;
+    // Later, once: a load or a drag changes many rows, and an entry of the menu may be the
+    // one whose key is acting now.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            menuRefillScheduled = false;
+            // An open menu was filled as it opened.
+            if (!menu->isVisible())
+                targetMenuAboutToShow();
+        },
+        Qt::QueuedConnection);
 }
 
 TargetWindow::~TargetWindow() = default;

@@ -80,7 +80,11 @@ private:
     void fillFolderMenu(QMenu* menu, QObject* folder);
     bool askYesNo(const QString& caption, const QString& text, bool yesIsDefault);
     QString chooseLoadFile(int index, const QString& verb);
+    // Builds the target menu again after the tree changed, so that its numbered keys
+    // connect the targets the tree lists before the menu was ever opened.
+    void scheduleMenuRefill();
 
+    bool menuRefillScheduled = false;
     TargetPropertyView* view = nullptr;
     VindlePopupMenu* menu = nullptr;
     QList<QPointer<QObject>> menuTargets;

@@ -575,8 +575,16 @@ void VindleWindow::showWindow(QWidget* window, bool raise)
         }
         if (auto* group = qobject_cast<VindleTabGroup*>(parent))
             group->showPage(window, raise);
-        if (parent->isWindow())
+        if (parent->isWindow()) {
+            // A window of its own that carries the tool window (a floating one) shows too,
+            // in front of the main window.
+            if (parent != this) {
+                parent->show();
+                if (raise)
+                    parent->raise();
+            }
             break;
+        }
         w = parent;
     }
 }

@@ -816,6 +816,12 @@ private:
     QComboBox* comboBox(const char* name, bool editable);
     bool hasDockVisibility(QWidget* window) const;
     void enableCommand(const char* name, bool on) const;
+    // The texts of Undo and Redo and of their buttons: the kind of the code editor's next
+    // step, or, for any other stack the commands act on, whether there is a step; with no
+    // stack to act on, the commands' own texts.
+    void applyUndoTexts(const CodeEdit* code, bool stack = true);
+    // Makes the floating tool bars tool windows of this window, in front of it.
+    void frontFloatingToolBars();
     void fillRecentMenu(VindlePopupMenu* menu, EnvironmentPropertyValue* list, const char* selected,
         const char* clear);
     void selectItem(const char* slot, int index);
@@ -901,6 +907,8 @@ private:
     QList<QPointer<QWidget>> toolWindows;
     // The docked tool windows in the order they were added.
     QList<QPointer<QWidget>> dockedWindows;
+    // The site each floating tool window was dragged out of, where closing it docks it back.
+    QHash<const QWidget*, QPointer<VindleDockSite>> floatedFrom;
     QSignalMapper* buildMapper = nullptr;
     // The commands the state refresh sets, found once: it runs on every focus change.
     mutable QHash<const char*, QPointer<QAction>> stateCommands;

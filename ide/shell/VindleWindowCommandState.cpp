@@ -307,6 +307,8 @@ void VindleWindow::updateGUI(QWidget* focus)
         = dynamic_cast<ActiveProjectServices*>(findGuiObject(QStringLiteral("ProjectWindow")));
     enableCommand("ProjectAddNewFile", solution && explorer && explorer->activeProject());
 
+    // The texts name the stack the commands act on now.
+    applyUndoTexts(toolUndo ? nullptr : code, toolUndo || edit || undoOwner);
     if (toolUndo) {
         undoButton->setEnabled(fromFocusChain("1undo()", "canUndo"));
         redoButton->setEnabled(fromFocusChain("1redo()", "canRedo"));

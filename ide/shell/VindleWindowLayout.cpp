@@ -13,6 +13,7 @@
 #include "ide/services/ShellServices.h"
 #include "ide/shell/builder/GUIBuilder.h"
 #include "ide/widgets/VindleAction.h"
+#include "ide/widgets/VindleDockHeader.h"
 #include "ide/widgets/VindleDockSite.h"
 #include "ide/widgets/VindlePopupMenu.h"
 #include "ide/widgets/VindleStatusBar.h"
@@ -76,6 +77,11 @@ void VindleWindow::setUpLayout()
             &VindleWindow::dockTabContextMenuRequested);
         connect(site, &VindleDockSite::dockedWidget, this, &VindleWindow::dockedWidget);
         connect(site, &VindleDockSite::undockedWidget, this, &VindleWindow::undockedWidget);
+        // Expanded by its header, a site gets the room that showing a window in it gives.
+        connect(site->header(), &VindleDockHeader::expandClicked, this, [this, site] {
+            if (site->isVisible())
+                makeRoomFor(site);
+        });
     }
     connect(windowStatusBar, &VindleStatusBar::contextMenuRequested, this,
         &VindleWindow::showStatusBarMenu);
@@ -192,20 +198,36 @@ void VindleWindow::dockedWidget(VindleDockSite* site, QWidget* window)
         settings()->setDockSite(window, int(found - dockSites.begin()));
 }
 
-void VindleWindow::undockedWidget(VindleDockSite*, QWidget* window)
+void VindleWindow::undockedWidget(VindleDockSite* site, QWidget* window)
 {
-    if (window)
-        settings()->setDockSite(window, Floating);
+    if (!window)
+        return;
+    floatedFrom.insert(window, site);
+    settings()->setDockSite(window, Floating);
 }
 
 void VindleWindow::floatClosed(VindleFloatingWindow* window)
 {
     QWidget* carried = window ? window->content() : nullptr;
-    if (PropertyValue* shown
-        = carried ? settings()->dockVisibilities(workspace).value(carried) : nullptr) {
+    if (!carried)
+        return;
+    if (PropertyValue* shown = settings()->dockVisibilities(workspace).value(carried)) {
         const QSignalBlocker blocker(settings());
         shown->setValue(QStringLiteral("Hide"));
     }
+    // Left in the closed frame the window could not be shown again: it goes back, hidden,
+    // to the site it was dragged out of (or the one it is recorded in), where its command
+    // shows it.
+    VindleDockSite* from = floatedFrom.take(carried);
+    const auto found = std::find(dockSites.begin(), dockSites.end(), from);
+    int position = settings()->dockSite(carried);
+    if (found != dockSites.end())
+        position = int(found - dockSites.begin());
+    else if (position < TopLeft || position >= Floating)
+        position = Bottom;
+    moveToDockSite(carried, position, -1);
+    hideWindow(carried);
+    window->deleteLater();
 }
 
 void VindleWindow::setVisible(QWidget* window, bool visible)

@@ -296,32 +296,7 @@ void VindleWindow::updateEditInfo(Edit* edit)
     }
     undoButton->setEnabled(code->isUndoAvailable());
     redoButton->setEnabled(code->isRedoAvailable());
-    struct Texts {
-        const char* command;
-        QToolButton* button;
-        const CodeEdit::TransactionList& list;
-        const char* word;
-        const char* accelerated;
-        const char* none;
-        const char* noneMenu;
-    };
-    for (const Texts& t : { Texts { "EditUndo", undoButton, code->undoList(), "Undo ", "&Undo ",
-                                "Can't undo", "Can't &Undo" },
-             Texts { "EditRedo", redoButton, code->redoList(), "Redo ", "&Redo ", "Can't redo",
-                 "Can't &Redo" } }) {
-        QString tip = QString::fromUtf8(t.none);
-        QString menuText = QString::fromUtf8(t.noneMenu);
-        if (!t.list.empty()) {
-            const QString kind = t.list.front()->kindName();
-            tip = QString::fromUtf8(t.word) + kind;
-            menuText = QString::fromUtf8(t.accelerated) + kind;
-        }
-        if (auto* action = qobject_cast<VindleAction*>(command(t.command))) {
-            action->setToolTip(tip);
-            action->setMenuText(menuText);
-        }
-        t.button->setToolTip(tip);
-    }
+    applyUndoTexts(code);
     // The Breakpoints window follows the caret onto a line with a breakpoint.
     if (auto* source = qobject_cast<VindleCodeEdit*>(code)) {
         const int line = source->caret().line;
@@ -333,6 +308,41 @@ void VindleWindow::updateEditInfo(Edit* edit)
                 Q_ARG(int, source->debugMode()));
     }
     scheduleGUIUpdate();
+}
+
+void VindleWindow::applyUndoTexts(const CodeEdit* code, bool stack)
+{
+    struct Texts {
+        const char* command;
+        QToolButton* button;
+        const CodeEdit::TransactionList* list;
+        const char* word;
+        const char* accelerated;
+        const char* none;
+        const char* noneMenu;
+    };
+    for (const Texts& t : { Texts { "EditUndo", undoButton, code ? &code->undoList() : nullptr,
+                                "Undo", "&Undo", "Can't undo", "Can't &Undo" },
+             Texts { "EditRedo", redoButton, code ? &code->redoList() : nullptr, "Redo", "&Redo",
+                 "Can't redo", "Can't &Redo" } }) {
+        auto* action = qobject_cast<VindleAction*>(command(t.command));
+        // A stack without kinds of steps (a tool window's, a line edit's) has a step exactly
+        // when the command is enabled; with no stack the commands read as they start.
+        const bool available
+            = t.list ? !t.list->empty() : !stack || (action && action->isEnabled());
+        QString tip = QString::fromUtf8(available ? t.word : t.none);
+        QString menuText = QString::fromUtf8(available ? t.accelerated : t.noneMenu);
+        if (t.list && available) {
+            const QString kind = t.list->front()->kindName();
+            tip += QLatin1Char(' ') + kind;
+            menuText += QLatin1Char(' ') + kind;
+        }
+        if (action) {
+            action->setToolTip(tip);
+            action->setMenuText(menuText);
+        }
+        t.button->setToolTip(tip);
+    }
 }
 
 // The tab menu.

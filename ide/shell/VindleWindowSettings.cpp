@@ -21,6 +21,8 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
+#include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -143,10 +145,29 @@ void VindleWindow::restoreLayout()
         showMaximized();
     else
         showNormal();
+    frontFloatingToolBars();
     if (mdi)
         mdi->cascadeSubWindows();
     if (metaObject()->indexOfMethod("updateColorScheme()") >= 0)
         QMetaObject::invokeMethod(this, "updateColorScheme");
+}
+
+void VindleWindow::frontFloatingToolBars()
+{
+    // The stored arrangement floats its bars before this window is on the screen: the
+    // window manager then takes them for windows of their own and stacks this one over
+    // them. Mapped again now, after this window, they are its tool windows, in front of it.
+    QWindow* own = windowHandle();
+    if (!own || !isVisible())
+        return;
+    const QScopedValueRollback<bool> placing(workspaceSwitching, true);
+    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+        if (!bar->isFloating() || !bar->isVisible() || !bar->windowHandle())
+            continue;
+        bar->windowHandle()->setTransientParent(own);
+        bar->hide();
+        bar->show();
+    }
 }
 
 // The options dialogs.

@@ -216,6 +216,7 @@ VindleDockHeader::VindleDockHeader(bool vertical, QWidget* parent, const char* n
     : QWidget(parent)
     , vertical(vertical)
     , closeButton(new QToolButton(this))
+    , toggleButton(new QToolButton(this))
 {
     if (name)
         setObjectName(QString::fromUtf8(name));
@@ -223,6 +224,14 @@ VindleDockHeader::VindleDockHeader(bool vertical, QWidget* parent, const char* n
     closeButton->setToolTip(tr("Close"));
     closeButton->setFocusPolicy(Qt::NoFocus);
     closeButton->setIconSize(dockHeaderButtonIcon1().size());
+    toggleButton->setAutoRaise(true);
+    toggleButton->setFocusPolicy(Qt::NoFocus);
+    // The buttons' images change where they stand: their own background, the header's
+    // colour, takes the previous image away.
+    closeButton->setAutoFillBackground(true);
+    toggleButton->setAutoFillBackground(true);
+    toggleButton->setIconSize(dockHeaderCollapseIcon()->size());
+    toggleButton->hide();
     setFocusPolicy(Qt::ClickFocus);
     setButtonMode(0);
     if (!vertical) {
@@ -246,6 +255,18 @@ void VindleDockHeader::setActive(bool on)
 void VindleDockHeader::setButtonMode(int value)
 {
     mode = value;
+    toggleButton->disconnect(this);
+    if (mode == 1) {
+        connect(toggleButton, &QToolButton::clicked, this, &VindleDockHeader::expandClicked);
+        toggleButton->setToolTip(tr("Expand"));
+        toggleButton->show();
+    } else if (mode == 2) {
+        connect(toggleButton, &QToolButton::clicked, this, &VindleDockHeader::collapseClicked);
+        toggleButton->setToolTip(tr("Collapse"));
+        toggleButton->show();
+    } else {
+        toggleButton->hide();
+    }
     updateAppearance();
 }
 
@@ -265,6 +286,13 @@ void VindleDockHeader::updateAppearance()
     closeButton->setPalette(buttonColours);
     closeButton->setIcon(buttonIcon(active ? dockHeaderButtonIcon2() : dockHeaderButtonIcon1()));
     closeButton->update();
+    const bool collapses = mode == 2;
+    const QPixmap* toggle = active
+        ? (collapses ? dockHeaderCollapseIcon2() : dockHeaderExpandIcon2())
+        : (collapses ? dockHeaderCollapseIcon() : dockHeaderExpandIcon());
+    toggleButton->setPalette(buttonColours);
+    toggleButton->setIcon(buttonIcon(*toggle));
+    toggleButton->update();
     update();
 }
 
@@ -355,11 +383,16 @@ void VindleDockHeader::mouseReleaseEvent(QMouseEvent* event)
 
 void VindleDockHeader::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The header has no expand or collapse button, so a double click has nothing to toggle.
-    if (event->button() == Qt::LeftButton)
-        event->accept();
-    else
+    if (event->button() != Qt::LeftButton) {
         QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    // Does what the second button offers; a header without one has nothing to toggle.
+    if (mode == 2)
+        emit collapseClicked();
+    else if (mode == 1)
+        emit expandClicked();
 }
 
 void VindleDockHeader::resizeEvent(QResizeEvent* event)
@@ -367,9 +400,11 @@ void VindleDockHeader::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (vertical) {
         closeButton->setGeometry(2, 2, 13, 13);
+        toggleButton->setGeometry(2, 15, 13, 13);
     } else {
         const int top = floating_ ? 1 : 2;
         closeButton->setGeometry(width() - 16, top, 13, 13);
+        toggleButton->setGeometry(width() - 31, top, 13, 13);
     }
 }
 
@@ -387,7 +422,8 @@ void VindleDockHeader::paintEvent(QPaintEvent*)
         if (!floating_)
             qDrawPlainRect(&painter, rect(), outline, 1);
         const QRect textRect(4, 0, width() - 4, height());
-        const QString shown = elideText(caption(), metrics, width() - 20);
+        const int buttons = toggleButton->isHidden() ? 20 : 35;
+        const QString shown = elideText(caption(), metrics, width() - buttons);
         if (metrics.horizontalAdvance(shown) <= textRect.width()) {
             painter.setFont(captionFont);
             painter.setPen(text);
@@ -404,7 +440,9 @@ void VindleDockHeader::paintEvent(QPaintEvent*)
         if (!floating_)
             qDrawPlainRect(&inner, lying.rect(), outline, 1);
         const QRect textRect(4, 0, lying.width() - 4, lying.height());
-        const QString shown = elideText(caption(), metrics, height() - 4);
+        // Written upwards from the bottom, the caption stops short of the second button.
+        const int buttons = toggleButton->isHidden() ? 4 : 35;
+        const QString shown = elideText(caption(), metrics, height() - buttons);
         if (metrics.horizontalAdvance(shown) <= textRect.width()) {
             inner.setFont(captionFont);
             inner.setPen(colours.color(active ? QPalette::Light : QPalette::Text));

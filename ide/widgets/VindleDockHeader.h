@@ -5,7 +5,8 @@
 class QToolButton;
 
 // The caption bar of a dock site and of a floating window: the caption of the tool window
-// in front, a close button, and an active look while the site has the focus. It is also
+// in front, a close button, a collapse or expand button where the owner asks for one, and an
+// active look while the site has the focus. It is also
 // the handle by which a tool window is dragged out of its site, floated, and docked again
 // in another site or against an edge of the main window; one drag runs at a time in the
 // whole program.
@@ -31,6 +32,7 @@ public:
     int buttonMode() const { return mode; }
     bool isVertical() const { return vertical; }
     QToolButton* closeButtonWidget() const { return closeButton; }
+    QToolButton* toggleButtonWidget() const { return toggleButton; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -63,4 +65,6 @@ private:
     int mode = 0;
     const bool vertical;
     QToolButton* closeButton;
+    // Collapses in mode 2, expands in mode 1; hidden in mode 0.
+    QToolButton* toggleButton;
 };

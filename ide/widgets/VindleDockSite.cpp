@@ -25,6 +25,9 @@ VindleDockSite::VindleDockSite(Qt::Orientation orientation, QWidget* parent, con
     layout_ = new QBoxLayout(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
+    // Collapsed, a header at the side is all the site holds: it stays at the site's start
+    // rather than in its middle.
+    layout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     header_ = new VindleDockHeader(horizontal, this);
     header_->setButtonMode(2);
     layout_->addWidget(header_);
@@ -65,11 +68,21 @@ void VindleDockSite::notifyDocked(QWidget* page)
     emit dockedWidget(this, page);
 }
 
+int VindleDockSite::collapsedHeight() const
+{
+    // A header at the side is one pixel high by its own hint: collapsed to that, the site
+    // would leave no way to expand it again, so it keeps the height of its two buttons, one
+    // above the other with two pixels above and below.
+    if (header_->isVertical())
+        return 2 + 13 + 13 + 2;
+    return header_->minimumSizeHint().height();
+}
+
 QSize VindleDockSite::minimumSizeHint() const
 {
     const QSize header = header_->minimumSizeHint();
     if (group->isHidden())
-        return header;
+        return QSize(header.width(), collapsedHeight());
     // An expanded site keeps room for its window to be worked in, and for the tabs while
     // they show: a window that needs more scrolls within it.
     QSize pages(100, 60);
@@ -117,7 +130,7 @@ void VindleDockSite::collapseDock()
     header_->setButtonMode(1);
     layout_->invalidate();
     updateGeometry();
-    setMaximumHeight(header_->minimumSizeHint().height());
+    setMaximumHeight(collapsedHeight());
 }
 
 void VindleDockSite::expandDock()

@@ -52,6 +52,8 @@ signals:
     void dockedWidget(VindleDockSite* site, QWidget* page);
 
 private:
+    int collapsedHeight() const;
+
     QBoxLayout* layout_;
     VindleDockHeader* header_;
     VindleTabGroup* group;

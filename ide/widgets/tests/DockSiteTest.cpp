@@ -1,5 +1,6 @@
 #include "ide/widgets/VindleDockSite.h"
 
+#include "ide/images/EmbeddedImages.h"
 #include "ide/widgets/VindleDockHeader.h"
 #include "ide/widgets/VindleTabBar.h"
 #include "ide/widgets/VindleTabGroup.h"
@@ -71,6 +72,93 @@ TEST(VindleDockHeader, IsOneLineHighAndReportsItsButtons)
     EXPECT_EQ(colourName(pixelColour(grabImage(&header), 2, 2)), colourName(button));
     header.setActive(true);
     EXPECT_EQ(colourName(pixelColour(grabImage(&header), 2, 2)), colourName(dark));
+}
+
+// The second button: what it shows, says and does in each mode and look, and where it sits.
+TEST(VindleDockHeader, TheSecondButtonCollapsesOrExpandsAsItsModeSays)
+{
+    struct Case {
+        int mode;
+        bool active;
+        const char* tip;
+        const QPixmap* image;
+        const char* signal;
+    };
+    const Case cases[] = {
+        { 0, false, nullptr, nullptr, nullptr },
+        { 1, false, "Expand", dockHeaderExpandIcon(), "expandClicked" },
+        { 1, true, "Expand", dockHeaderExpandIcon2(), "expandClicked" },
+        { 2, false, "Collapse", dockHeaderCollapseIcon(), "collapseClicked" },
+        { 2, true, "Collapse", dockHeaderCollapseIcon2(), "collapseClicked" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.active);
+        VindleDockHeader header(false);
+        header.resize(200, header.minimumSizeHint().height());
+        header.setActive(c.active);
+        header.setButtonMode(c.mode);
+        QSignalSpy expanded(&header, &VindleDockHeader::expandClicked);
+        QSignalSpy collapsed(&header, &VindleDockHeader::collapseClicked);
+        showAndActivate(&header);
+        QToolButton* button = header.toggleButtonWidget();
+        EXPECT_EQ(header.childAt(QPoint(200 - 25, 8)) == button, c.tip != nullptr);
+        QTest::mouseDClick(&header, Qt::LeftButton, {}, QPoint(20, 8));
+        if (!c.tip) {
+            EXPECT_FALSE(button->isVisible());
+            EXPECT_EQ(expanded.count() + collapsed.count(), 0);
+            continue;
+        }
+        EXPECT_EQ(button->geometry(), QRect(200 - 31, 2, 13, 13));
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(c.tip));
+        EXPECT_EQ(button->icon().pixmap(c.image->size()).toImage(), c.image->toImage());
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The click and the double click on the caption each emit the one signal.
+        const bool expands = QLatin1String(c.signal) == QLatin1String("expandClicked");
+        EXPECT_EQ(expanded.count(), expands ? 2 : 0);
+        EXPECT_EQ(collapsed.count(), expands ? 0 : 2);
+    }
+
+    VindleDockHeader side(true);
+    side.resize(side.minimumSizeHint().width(), 200);
+    side.setButtonMode(2);
+    showAndActivate(&side);
+    EXPECT_EQ(side.closeButtonWidget()->geometry(), QRect(2, 2, 13, 13));
+    EXPECT_EQ(side.toggleButtonWidget()->geometry(), QRect(2, 15, 13, 13));
+    VindleDockHeader floating(false);
+    floating.setFloating(true);
+    floating.resize(200, floating.minimumSizeHint().height());
+    floating.setButtonMode(2);
+    showAndActivate(&floating);
+    EXPECT_EQ(floating.toggleButtonWidget()->geometry(), QRect(200 - 31, 1, 13, 13));
+}
+
+// The bottom site stands its header at the side: collapsed, it keeps the height of the
+// header's two buttons, so that the user can expand it again.
+TEST(VindleDockSite, ASiteWithItsHeaderAtTheSideCollapsesToItsButtons)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    auto* site = new VindleDockSite(Qt::Horizontal, &window);
+    layout->addWidget(site);
+    site->tabGroup()->addPage(toolWindow(QStringLiteral("Output")));
+    site->show();
+    showAndActivate(&window);
+    ASSERT_TRUE(site->header()->isVertical());
+    QTest::mouseClick(site->header()->toggleButtonWidget(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(site->tabGroup()->isVisible());
+    EXPECT_EQ(site->height(), 30);
+    EXPECT_EQ(site->minimumSizeHint().height(), 30);
+    const QRect toggle = site->header()->toggleButtonWidget()->geometry();
+    EXPECT_TRUE(site->header()->rect().contains(toggle)) << "the expand button is still there";
+    EXPECT_EQ(site->header()->geometry().topLeft(), QPoint(0, 0)) << "at the site's start";
+    QTest::mouseClick(site->header()->toggleButtonWidget(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(site->tabGroup()->isVisible());
+    EXPECT_GT(site->height(), 30);
 }
 
 TEST(VindleDockSite, StartsHiddenAndHidesWithItsLastTab)
