@@ -252,6 +252,15 @@ bool StandardBuildSystem::runExecutable(ProjectElement* node, const QString& con
     prefixEach(inputs, QString(),
         expandedPropertyValue(node, linkerAdditionalFilesProperty, configuration));
 
+    // The placement files the link reads are recorded with its inputs: one the project
+    // names by its kind, added or taken out, changes no option.
+    QStringList read = inputs;
+    QString placement;
+    if (memoryMapFile(node, configuration, placement))
+        read.append(placement);
+    if (sectionPlacementFile(node, configuration, placement))
+        read.append(placement);
+
     QString fullPath;
     QDateTime time;
     const bool exists
@@ -261,7 +270,7 @@ bool StandardBuildSystem::runExecutable(ProjectElement* node, const QString& con
         addPlacementFiles(node, configuration, tests);
         if (inputsUpToDate(currentProjectDirectory, output, time, tests, builder, quiet)
             && optionsUpToDate(
-                node, configuration, time, ExecutableProject, fullPath, inputs, builder, quiet)
+                node, configuration, time, ExecutableProject, fullPath, read, builder, quiet)
             && companionOutputsExist(node, configuration, fullPath, builder, quiet)) {
             if (!quiet && builder)
                 builder->detail(upToDateLine(output));
@@ -289,7 +298,7 @@ bool StandardBuildSystem::runExecutable(ProjectElement* node, const QString& con
                     QFile::remove(fullPath);
             }
         }
-        recordOptions(node, configuration, ExecutableProject, fullPath, inputs, builder);
+        recordOptions(node, configuration, ExecutableProject, fullPath, read, builder);
     }
     return true;
 }

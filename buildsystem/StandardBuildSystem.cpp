@@ -477,10 +477,10 @@ QList<const PropertyClass*> StandardBuildSystem::standardOptionProperties(int ki
             cAdditionalOptionsProperty, asmAdditionalOptionsProperty,
             cPreprocessorDefinitionsProperty, cPreprocessorUndefinitionsProperty,
             cUserIncludeDirectoriesProperty, cSystemIncludeDirectoriesProperty,
-            cUndefineAllPreprocessorDefinitionsProperty, cEnforceAnsiCheckingProperty,
-            cppEnableExceptionsProperty, cppEnableRttiProperty, defaultCodeSectionProperty,
-            defaultDataSectionProperty, defaultZeroedSectionProperty, defaultConstSectionProperty,
-            defaultVectorSectionProperty };
+            cIgnoreIncludesProperty, cUndefineAllPreprocessorDefinitionsProperty,
+            cEnforceAnsiCheckingProperty, cppEnableExceptionsProperty, cppEnableRttiProperty,
+            defaultCodeSectionProperty, defaultDataSectionProperty, defaultZeroedSectionProperty,
+            defaultConstSectionProperty, defaultVectorSectionProperty };
         break;
     case ExecutableProject:
         options = { theProjectSystem->projectTypeProperty(),
@@ -488,9 +488,10 @@ QList<const PropertyClass*> StandardBuildSystem::standardOptionProperties(int ki
             debugInformationProperty, treatWarningsAsErrorsProperty, suppressWarningsProperty,
             linkIncludeStandardLibrariesProperty, linkUseMultiThreadedLibrariesProperty,
             linkerAdditionalFilesProperty, linkerAdditionalOptionsProperty,
-            linkerMemoryMapFileProperty, linkerOutputFormatProperty, linkerMapFileProperty,
-            linkerPrintfFpEnabledProperty, linkerPrintfWidthPrecisionSupportedProperty,
-            linkerPrintfFmtLevelProperty, linkerScanfFpEnabledProperty, linkerScanfFmtLevelProperty,
+            linkerMemoryMapFileProperty, linkerSectionPlacementFileProperty,
+            linkerOutputFormatProperty, linkerMapFileProperty, linkerPrintfFpEnabledProperty,
+            linkerPrintfWidthPrecisionSupportedProperty, linkerPrintfFmtLevelProperty,
+            linkerScanfFpEnabledProperty, linkerScanfFmtLevelProperty,
             linkerScanfCharacterGroupMatchingEnabledProperty, linkerPostBuildCommandProperty,
             linkSymbolDefinitionsProperty, linkerKeepSymbolsProperty };
         break;

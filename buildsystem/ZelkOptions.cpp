@@ -99,7 +99,10 @@ QList<const PropertyClass*> ZelkBuildSystem::toolChainOptionProperties(int kind)
             optimizeJumpChainingProperty, optimizeFlatteningProperty, optimizeCodeMotionProperty,
             optimizeDeadCodeProperty, optimizeBlockLocalityProperty,
             optimizeCopyPropagationProperty, optimizeRegisterAllocationProperty,
-            buildUseHardwareMultiplierProperty };
+            buildUseHardwareMultiplierProperty,
+            // The run-time libraries the link takes follow it ($(LibExt), the printf and
+            // scanf variants), also where no source is compiled again.
+            doubleIsFloatProperty };
     }
     return options;
 }

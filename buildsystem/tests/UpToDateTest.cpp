@@ -134,11 +134,59 @@ TEST_F(UpToDateTest, ChangedLinkerOptionRelinksOnly)
     EXPECT_TRUE(runs[0].startsWith("link "));
 }
 
-TEST_F(UpToDateTest, UntestedOptionsChangeNothing)
+// The include switch changes which headers every source reads; the placement file where
+// the link puts the sections: each is tested like the other options, and the build after
+// finds everything up to date again.
+TEST_F(UpToDateTest, IncludeSwitchAndPlacementFileRebuildWhatTheyChange)
 {
-    set(app, system.cIgnoreIncludesProperty, "Yes");
-    set(app, system.linkerSectionPlacementFileProperty, "elsewhere.xml");
-    EXPECT_EQ(build(app), BuildResult::UpToDate);
+    const struct {
+        const PropertyClass* property;
+        const char* value;
+        QStringList explained;
+        QStringList tools;
+    } cases[] = {
+        { system.cIgnoreIncludesProperty, "Yes",
+            { "Ignore Includes property has changed.", "Ignore Includes property has changed." },
+            { "cc", "as", "link" } },
+        { system.linkerSectionPlacementFileProperty, "elsewhere.xml",
+            { "Section Placement File property has changed." }, { "link" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property->name().toStdString());
+        ProjectSystem::clearModified(root, true, true);
+        set(app, c.property, QString::fromLatin1(c.value));
+        EXPECT_EQ(build(app), BuildResult::Built);
+        EXPECT_EQ(builder.lines("explain "), c.explained);
+        QStringList tools;
+        for (const QString& run : builder.lines("run "))
+            tools.append(run.section(u' ', 0, 0));
+        EXPECT_EQ(tools, c.tools);
+        // The next session: the record beside the outputs tells what they were made with.
+        ageOutputs();
+        ProjectSystem::clearModified(root, true, true);
+        EXPECT_EQ(build(app), BuildResult::UpToDate) << builder.log.join('\n').toStdString();
+    }
+}
+
+// The run-time libraries the link takes follow the floating-point choice: a project of
+// assembly sources alone, which compiles nothing again, still links again.
+TEST_F(UpToDateTest, FloatingPointChoiceRelinksAProjectOfAssemblySources)
+{
+    ProjectElement* assembly = project("Asm", "Executable");
+    source(assembly, "start.s43");
+    settle();
+    ASSERT_EQ(build(assembly), BuildResult::Built);
+    ageOutputs();
+    ASSERT_EQ(build(assembly), BuildResult::UpToDate);
+
+    ProjectSystem::clearModified(root, true, true);
+    set(assembly, system.doubleIsFloatProperty, "No");
+    EXPECT_EQ(build(assembly), BuildResult::Built);
+    EXPECT_EQ(builder.lines("explain "),
+        QStringList({ "Treat 'double' as 'float' property has changed." }));
+    const QStringList runs = builder.lines("run ");
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs[0].startsWith("link "));
 }
 
 TEST_F(UpToDateTest, MissingMapFileAndAdditionalOutputRelink)

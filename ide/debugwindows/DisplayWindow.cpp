@@ -46,6 +46,20 @@ void DisplayWindow::show()
 void DisplayWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Brought to the front of a tab stack, the window is shown while the stack paints
+    // nothing: its refresh, which may ask the user (a memory range refused), waits until the
+    // switch is done, so that the window shows its own content and any box stands over it,
+    // not over the window that was in front before.
+    if (!updatesEnabled()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible())
+                    catchUp();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     catchUp();
 }
 

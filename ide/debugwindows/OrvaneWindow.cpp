@@ -827,10 +827,6 @@ void OrvaneWindow::showInterruptProcessing()
 void OrvaneWindow::showIdeState(int state)
 {
     VindleWindow::showIdeState(state);
-    // A stop: the autos window keeps the previous place's expressions for one more stop.
-    if (state == Stopped)
-        if (QObject* autos = findGuiObject(QStringLiteral("AutosWindow")))
-            QMetaObject::invokeMethod(autos, "setNeedsUpdate");
     raiseInterruptAction->setEnabled(state == Running && target
         && (target->capabilities() & TargetInterface::CanRaiseInterrupts));
     showInterruptProcessing();

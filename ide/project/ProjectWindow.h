@@ -233,6 +233,7 @@ public slots:
     void beginBuild(ProjectElement* element) override;
     void setOutputFiles(ProjectElement* element, const QStringList& files) override;
     void endBuild(ProjectElement* element) override;
+    void buildEnded(ProjectElement* element) override;
     void settingChanged(const QString& key);
     // The list in the "Project Explorer/Font" setting's font, else the window's.
     void applyFont();

@@ -77,6 +77,24 @@ void ProjectWindow::endBuild(ProjectElement* element)
         markRow(row);
 }
 
+void ProjectWindow::buildEnded(ProjectElement* element)
+{
+    // The steps the build ran have marked their rows; a row the build left alone keeps its
+    // marks, unless it has none (pasted, moved or added since its element was built).
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        auto* row = static_cast<ProjectItem*>(item);
+        if (!row->element)
+            return;
+        if (row->codeSize == 0 && row->dataSize == 0 && !outputFilesRow(row))
+            markRow(row);
+        for (int i = 0; i < row->childCount(); ++i)
+            walk(row->child(i));
+    };
+    if (element)
+        if (ProjectItem* row = findItem(element))
+            walk(row);
+}
+
 void ProjectWindow::markRow(ProjectItem* row)
 {
     ProjectElement* element = row->element;

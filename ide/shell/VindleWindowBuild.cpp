@@ -249,6 +249,8 @@ bool VindleWindow::runBuild(const QString& title, ProjectElement* element, bool 
         result = theBuildSystem->build(
             element, configuration, &builder, flags, withDependencies, batch);
     }
+    if (BuildMarkServices* marks = buildMarks())
+        marks->buildEnded(element);
     const bool succeeded = result == BuildResult::UpToDate || result == BuildResult::Built;
     if (log && !title.isEmpty())
         log->endGroup();

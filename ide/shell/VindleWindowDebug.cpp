@@ -133,7 +133,9 @@ void VindleWindow::refreshDebugWindows()
     callWindow("BreakpointsWindow", "showHitBreakpoint()");
     callFrameCombo->clear();
     callWindow("CallsWindow", "fill()");
-    callWindow("AutosWindow", "invalidate()");
+    // The frame selected next refreshes the autos: once, as a stop at a new place, so that
+    // they keep the previous stop's names.
+    callWindow("AutosWindow", "setNeedsUpdate()");
 }
 
 FrameContext* VindleWindow::currentContext() const

@@ -74,16 +74,20 @@ MSP430Monitor::~MSP430Monitor()
 void MSP430Monitor::setMemoryRanges(uint32_t ramLow, uint32_t ramHigh, uint32_t mainLow,
     uint32_t mainHigh, uint32_t infoLow, uint32_t infoHigh)
 {
-    ramStart_ = ramLow;
-    ramEnd_ = ramHigh;
-    mainStart_ = mainLow;
-    mainEnd_ = mainHigh;
-    infoStart_ = infoLow;
-    infoEnd_ = infoHigh;
+    defaultRanges.ramStart = ramLow;
+    defaultRanges.ramEnd = ramHigh;
+    defaultRanges.mainStart = mainLow;
+    defaultRanges.mainEnd = mainHigh;
+    defaultRanges.infoStart = infoLow;
+    defaultRanges.infoEnd = infoHigh;
+    inUse = defaultRanges;
 }
 
 void MSP430Monitor::selectProjectDevice()
 {
+    inUse = defaultRanges;
+    selectedRow = -1;
+    selectedMSP430X = false;
     if (!thePropertyGroupRegistry || !deviceTable)
         return;
     PropertyGroupClass* group = thePropertyGroupRegistry->findGroupClass(QStringLiteral("Target"));
@@ -108,18 +112,19 @@ void MSP430Monitor::selectProjectDevice()
         if (!deviceTable->selectDevice(row))
             return;
         selectedRow = row;
+        selectedMSP430X = deviceTable->isMSP430X() != 0;
         if (deviceTable->ram2Start() != 0) {
-            ramStart_ = deviceTable->ram2Start();
-            ramEnd_ = deviceTable->ram2End();
+            inUse.ramStart = deviceTable->ram2Start();
+            inUse.ramEnd = deviceTable->ram2End();
         } else {
-            ramStart_ = deviceTable->ramStart();
-            ramEnd_ = deviceTable->ramEnd();
+            inUse.ramStart = deviceTable->ramStart();
+            inUse.ramEnd = deviceTable->ramEnd();
         }
-        mainStart_ = deviceTable->mainStart();
-        mainEnd_ = deviceTable->mainEnd();
-        infoStart_ = deviceTable->infoStart();
-        infoEnd_ = deviceTable->infoEnd();
-        infoSegmentSize_ = deviceTable->infoSegmentSize();
+        inUse.mainStart = deviceTable->mainStart();
+        inUse.mainEnd = deviceTable->mainEnd();
+        inUse.infoStart = deviceTable->infoStart();
+        inUse.infoEnd = deviceTable->infoEnd();
+        inUse.infoSegmentSize = deviceTable->infoSegmentSize();
         return;
     }
 }
@@ -138,8 +143,8 @@ void MSP430Monitor::connect()
                 = activeProjectPropertyValue(definition, false) == QLatin1String("Yes");
     }
     registers_ = std::make_unique<MSP430Registers>(isMSP430X());
-    memory_ = std::make_unique<MSP430Memory>(
-        *this, ramStart_, ramEnd_, mainStart_, mainEnd_, infoStart_, infoEnd_, multiplierWanted);
+    memory_ = std::make_unique<MSP430Memory>(*this, inUse.ramStart, inUse.ramEnd, inUse.mainStart,
+        inUse.mainEnd, inUse.infoStart, inUse.infoEnd, multiplierWanted);
     try {
         SimulatedHMonitor::connect();
     } catch (...) {
@@ -190,7 +195,7 @@ bool MSP430Monitor::isCompatibleProcessor(const QString& processorName) const
 
 bool MSP430Monitor::isMSP430X()
 {
-    return selectedRow >= 0 && deviceTable && deviceTable->isMSP430X() != 0;
+    return selectedRow >= 0 && selectedMSP430X;
 }
 
 void MSP430Monitor::interruptNames(int level, int& number, QString& name, QString& menuText) const

@@ -55,13 +55,13 @@ public:
     bool refusesInstruction(uint32_t pc) final;
 
     // ---- MSP430MonitorInterface
-    uint32_t ramStart() override { return ramStart_; }
-    uint32_t ramEnd() override { return ramEnd_; }
-    uint32_t mainStart() override { return mainStart_; }
-    uint32_t mainEnd() override { return mainEnd_; }
-    uint32_t infoStart() override { return infoStart_; }
-    uint32_t infoEnd() override { return infoEnd_; }
-    uint32_t infoSegmentSize() override { return infoSegmentSize_; }
+    uint32_t ramStart() override { return inUse.ramStart; }
+    uint32_t ramEnd() override { return inUse.ramEnd; }
+    uint32_t mainStart() override { return inUse.mainStart; }
+    uint32_t mainEnd() override { return inUse.mainEnd; }
+    uint32_t infoStart() override { return inUse.infoStart; }
+    uint32_t infoEnd() override { return inUse.infoEnd; }
+    uint32_t infoSegmentSize() override { return inUse.infoSegmentSize; }
     bool isMSP430X() override;
 
     // The memory ranges a connection uses when no device is selected from the project.
@@ -151,10 +151,17 @@ private:
     void callAddress(uint32_t target);
     void unsupported(uint32_t opcode);
 
-    uint32_t ramStart_ = 0x200, ramEnd_ = 0x9FF;
-    uint32_t mainStart_ = 0x1100, mainEnd_ = 0xFFFF;
-    uint32_t infoStart_ = 0x1000, infoEnd_ = 0x10FF;
-    uint32_t infoSegmentSize_ = 0x80;
+    // The memory map of a connection without a device of the project's, and the map in use:
+    // each connection starts from the first, so nothing of a device another project chose
+    // stays.
+    struct DeviceRanges {
+        uint32_t ramStart = 0x200, ramEnd = 0x9FF;
+        uint32_t mainStart = 0x1100, mainEnd = 0xFFFF;
+        uint32_t infoStart = 0x1000, infoEnd = 0x10FF;
+        uint32_t infoSegmentSize = 0x80;
+    };
+    DeviceRanges defaultRanges;
+    DeviceRanges inUse;
     bool multiplierWanted = true;
     uint32_t pollInterval = 100;
     uint32_t lastPollCycle = 0;
@@ -171,6 +178,9 @@ private:
     bool pendingInterrupt[interruptLevels] = {};
     DeviceTable* deviceTable = nullptr;
     int selectedRow = -1;
+    // Read as the device is chosen: the table's selection is shared with every other user
+    // of the library.
+    bool selectedMSP430X = false;
     PeripheralSimulator* peripheralScript_ = nullptr;
     // Set for the length of one instruction: whether register accesses are reported.
     bool watching = false;

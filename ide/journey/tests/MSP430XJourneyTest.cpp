@@ -5,6 +5,7 @@
 // Stack, the Registers window's groups and the disassembly are looked at on the way.
 
 #include "JourneySupport.h"
+#include "TargetProcessorMenu.h"
 
 #include "core/Path.h"
 #include "ide/debugwindows/CallStackWindow.h"
@@ -14,7 +15,6 @@
 #include "target/interfaces/TargetMemoryInterface.h"
 #include "target/simulator/MSP430Monitor.h"
 
-#include <QContextMenuEvent>
 #include <QTimer>
 #include <QToolButton>
 
@@ -56,51 +56,6 @@ using Shown = std::array<int64_t, 4>;
 
 class MSP430XJourney : public Journey {
 protected:
-    // The project's row in the explorer, its context menu opened by the right mouse button,
-    // and the device chosen from its Target Processor submenu.
-    void chooseTargetProcessor(const QString& device, QStringList& offered)
-    {
-        auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
-        ASSERT_NE(explorer, nullptr);
-        auto* rows = explorer->findChild<QTreeWidget*>();
-        ASSERT_NE(rows, nullptr);
-        const QList<QTreeWidgetItem*> found
-            = rows->findItems(QStringLiteral("Sum"), Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(found.isEmpty());
-        QTreeWidgetItem* row = found.first();
-        rows->scrollToItem(row);
-        const QPoint at = rows->visualItemRect(row).center();
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
-        bool chosen = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            QAction* entry = nullptr;
-            for (QAction* action : menu->actions())
-                if (action->menu() && action->text() == QLatin1String("Target Processor")) {
-                    emit action->menu()->aboutToShow();
-                    for (QAction* processor : action->menu()->actions()) {
-                        offered.append(processor->text());
-                        if (processor->text() == device)
-                            entry = processor;
-                    }
-                }
-            menu->close();
-            if (entry && entry->isEnabled()) {
-                chosen = true;
-                entry->trigger();
-            }
-        });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(rows->viewport(), &event);
-        ASSERT_TRUE(chosen) << offered.join(QLatin1Char(' ')).toStdString();
-        // The closed menu leaves the focus where the click put it.
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
-    }
-
     // The built program on a simulator of its own, of the device the project names, run
     // from main (start, in the map) one instruction at a time: what it holds before and after each
     // instruction.
@@ -185,7 +140,7 @@ TEST_F(MSP430XJourney, StepIntoOverAndOutOfMSP430XCallsReturnsAndMoves)
     ASSERT_NE(start(), nullptr);
 
     QStringList offered;
-    ASSERT_NO_FATAL_FAILURE(chooseTargetProcessor(QStringLiteral("MSP430FG4618"), offered));
+    ASSERT_NO_FATAL_FAILURE(chooseTargetProcessor(main, QStringLiteral("MSP430FG4618"), offered));
     EXPECT_EQ(offered, (QStringList { "MSP430F449", "MSP430FG4618" }));
     ASSERT_NO_FATAL_FAILURE(buildWithF7());
     ASSERT_NO_FATAL_FAILURE(connectSimulator());

@@ -517,7 +517,9 @@ TEST(MSP430Simulator, ExecutionCountsCoverTheAddressSpace)
 #include "core/ProjectElement.h"
 #include "core/PropertyClass.h"
 #include "core/PropertyGroupRegistry.h"
+#include "devices/DeviceTable.h"
 #include "target/interfaces/BreakpointDescription.h"
+#include "target/interfaces/MSP430DeviceTable.h"
 #include "target/interfaces/TargetScriptHost.h"
 
 namespace {
@@ -591,13 +593,67 @@ TEST(MSP430Simulator, ConnectTakesTheDeviceFromTheProject)
         EXPECT_EQ(ram->high, c.ramEnd);
     }
     {
-        // No matching row: the earlier ranges stay.
+        // No matching row: the default map.
         ProjectHost host;
         host.common->setProperty(QStringLiteral("Target"), QStringLiteral("Unknown"));
         Simulator s;
         s.connect();
         EXPECT_EQ(s.sim().ramStart(), 0x200u);
         EXPECT_EQ(s.sim().mainStart(), 0x1100u);
+    }
+    thePropertyGroupRegistry = nullptr;
+}
+
+// One simulator in the target list, connected for one project after another: each
+// connection has the device of the project it is made for, or the default map when the
+// device table does not know it, whatever the connection before chose; and another user of
+// the shared device table does not change the connected device.
+TEST(MSP430Simulator, EachConnectionTakesTheDeviceOfItsOwnProject)
+{
+    PropertyGroupRegistry registry;
+    registry.selectFile(QStringLiteral(ORV_TEST_DATA "/simulator-targets.xml"));
+    ASSERT_TRUE(registry.hasCurrentFile());
+    thePropertyGroupRegistry = &registry;
+    struct Case {
+        const char* entry;
+        uint32_t ramStart, ramEnd, mainStart, mainEnd;
+        bool msp430x;
+    };
+    const Case cases[] = {
+        { "MSP430F2618", 0x1100, 0x30FF, 0x3100, 0x1FFFF, true },
+        { "Unknown", 0x200, 0x9FF, 0x1100, 0xFFFF, false },
+        { "MSP430F1611", 0x1100, 0x38FF, 0x4000, 0xFFFF, false },
+        { "MSP430F2618", 0x1100, 0x30FF, 0x3100, 0x1FFFF, true },
+        { "MSP430F149", 0x200, 0x9FF, 0x1100, 0xFFFF, false },
+    };
+    Simulator s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ProjectHost host;
+        host.common->setProperty(QStringLiteral("Target"), QString::fromLatin1(c.entry));
+        s.connect();
+        EXPECT_EQ(s.sim().connectedName(), QString::fromLatin1(c.entry));
+        EXPECT_EQ(s.sim().isMSP430X(), c.msp430x);
+        EXPECT_EQ(s.memory().addressDigits(), c.msp430x ? 5u : 4u);
+        const TargetRange* ram = s.memory().ranges().findAddress(c.ramStart);
+        ASSERT_NE(ram, nullptr);
+        EXPECT_EQ(ram->low, c.ramStart);
+        EXPECT_EQ(ram->high, c.ramEnd);
+        const TargetRange* flash = s.memory().ranges().findAddress(c.mainStart);
+        ASSERT_NE(flash, nullptr);
+        EXPECT_EQ(flash->high, c.mainEnd);
+        if (c.msp430x) {
+            // The JTAG layer selects the device it found in the shared table.
+            DeviceTable* table = loadMSP430DeviceTable();
+            ASSERT_NE(table, nullptr);
+            for (int row = 0; row < table->deviceCount(); ++row)
+                if (const char* name = table->deviceName(row);
+                    name && QByteArray(name) == "MSP430F149")
+                    table->selectDevice(row);
+            EXPECT_TRUE(s.sim().isMSP430X());
+            releaseMSP430DeviceTable();
+        }
+        s.sim().disconnect();
     }
     thePropertyGroupRegistry = nullptr;
 }
