@@ -89,6 +89,9 @@ InstallApplication::~InstallApplication()
     frame = nullptr;
     if (theApplication == this)
         theApplication = nullptr;
+    // The end asked for was this application's: what runs without one (an archive's
+    // extraction on its own) has no installer to end.
+    installShutdownFlag() = false;
     if (outcome == 2)
         startUninstaller();
 }
