@@ -1552,7 +1552,7 @@ TEST_P(SmallTreeSignalled, DuringACopyTheRunIsTakenBackAndEndsByTheSignal)
     {
         QFile big(source + QStringLiteral("/bin/setup"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_TRUE(big.resize(qint64(128) << 20));
+        ASSERT_TRUE(big.resize(qint64(256) << 20));
     }
     sandbox.handOver();
     const QString home = sandbox.path(QStringLiteral("home"));
