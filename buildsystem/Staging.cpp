@@ -79,8 +79,12 @@ bool StandardBuildSystem::stageFile(
     staging.insert(QStringLiteral("StageOutputFilePath"), fullPath);
     const QString vindleDir
         = MacroTable::expandMacros(globalMacroTable.macroMapWithGlobals(true), "$(VindleDir)");
+    // A member is named as an installation places it: by its path within the installation
+    // folder, or by its absolute path when it lies elsewhere. A name that climbs out of the
+    // folder with ".." would only be a second, misleading name of the same file.
     QString relative = ProjectSystem::makeRelativeFileName(vindleDir, fullPath);
-    if (relative.isEmpty())
+    if (relative.isEmpty() || QDir::isAbsolutePath(relative) || relative == QLatin1String("..")
+        || relative.startsWith(QLatin1String("../")))
         relative = fullPath;
     staging.insert(QStringLiteral("StageVindleDirRelativeOutputFilePath"), relative);
 
@@ -188,15 +192,6 @@ bool StandardBuildSystem::combineProject(
 void StandardBuildSystem::updatePackageMember(Builder* builder, const QString& package,
     const QString& member, const QString& file, bool quiet, bool replace)
 {
-    // Members are installed below the installation folder; a name that leads out of it
-    // (the staged file lies elsewhere) makes a package that no installation takes.
-    if (QDir::isAbsolutePath(member) || member.split(u'/').contains(QStringLiteral(".."))) {
-        if (builder)
-            builder->error(QStringLiteral("The package member ") + member + QStringLiteral(" of ")
-                + package + QStringLiteral(" names a place outside the installation folder"));
-        buildFailed = true;
-        return;
-    }
     const QString decompressed = package + QStringLiteral(".decompressed");
     const std::string decompressedName = QFile::encodeName(decompressed).toStdString();
     PackageArchive old;

@@ -36,7 +36,8 @@ void Archive::copyInto(const QString& sourceFile, const QString& targetFile)
         return;
     const QString folder = QFileInfo(targetFile).absolutePath();
     if (!makeInstallFolder(folder))
-        throw InstallException(QStringLiteral("Cannot create folder ") + folder);
+        throw InstallException(
+            QStringLiteral("Cannot create folder ") + folder + folderFailureCause(folder));
     const QString why = installCopyFile(sourceFile, targetFile);
     if (!why.isEmpty())
         throw InstallException(QStringLiteral("Cannot copy file ") + sourceFile
@@ -109,6 +110,7 @@ qint64 FileSystemArchive::totalSize(const QStringList& list)
 void FileSystemArchive::extract(const QStringList& list, const QDir& destination)
 {
     emit extractingArchive(source);
+    handled.clear();
     installEventPoint();
     qint64 count = 0;
     for (const QString& name : list) {
@@ -117,6 +119,7 @@ void FileSystemArchive::extract(const QStringList& list, const QDir& destination
         emit extractingFile(nativePath(name));
         installEventPoint();
         copyInto(sourceFile, targetFile);
+        handled << name;
         count += QFileInfo(sourceFile).size();
         emit extractedFile(count);
         installEventPoint();
@@ -141,11 +144,13 @@ qint64 SingleFileArchive::totalSize(const QStringList&)
 void SingleFileArchive::extract(const QStringList&, const QDir& destination)
 {
     emit extractingArchive(source);
+    handled.clear();
     installEventPoint();
     const QString native = nativePath(source);
     emit extractingFile(native);
     installEventPoint();
     copyInto(source, destination.absolutePath() + QLatin1Char('/') + QFileInfo(source).fileName());
+    handled << QFileInfo(source).fileName();
     emit extractedFile(QFileInfo(source).size());
     installEventPoint();
 }

@@ -27,6 +27,9 @@ public:
     virtual void extract(const QStringList& list, const QDir& destination);
     // The bytes of the files of the list.
     virtual qint64 totalSize(const QStringList& list) = 0;
+    // The names of the last extraction that are in place: copied, or kept as they were
+    // because the user chose so. After a failure, what the extraction got to.
+    const QStringList& handledFiles() const { return handled; }
 
 signals:
     void extractingArchive(const QString& path);
@@ -40,6 +43,7 @@ protected:
     void copyInto(const QString& sourceFile, const QString& targetFile);
 
     QString source;
+    QStringList handled;
 };
 
 class FileSystemArchive : public Archive {

@@ -52,7 +52,17 @@ void updateMimeDatabase(bool allUsers)
             + mimeFolder(allUsers).mid(stagingRoot().size()));
         return;
     }
-    runTool({ QStringLiteral("update-mime-database"), mimeFolder(allUsers) });
+    // The tool makes a folder for each media type it describes: one it makes now is this
+    // installation's, and its removal takes it away again once it is empty.
+    const QString folder = mimeFolder(allUsers);
+    const auto mediaFolders = [&folder] {
+        return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList before = mediaFolders();
+    runTool({ QStringLiteral("update-mime-database"), folder });
+    for (const QString& media : mediaFolders())
+        if (!before.contains(media))
+            noteFolderMadeByThisRun(QDir::cleanPath(folder + QLatin1Char('/') + media));
 }
 
 // The files update-mime-database writes into a MIME folder, and the folders of media
@@ -175,7 +185,8 @@ void installFileType(bool allUsers, const QString& typeName, const QString& exte
     const QString package = fileTypePackage(allUsers, typeName);
     const QString failure = QStringLiteral("Cannot create file type ") + typeName;
     if (!makeInstallFolder(QFileInfo(package).absolutePath()))
-        throw InstallException(failure + QStringLiteral(" in ") + mimeFolder(allUsers));
+        throw InstallException(failure + QStringLiteral(" in ") + mimeFolder(allUsers)
+            + folderFailureCause(QFileInfo(package).absolutePath()));
     QByteArray text;
     QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(true);
@@ -210,8 +221,9 @@ void removeFileType(bool allUsers, const QString& typeName)
     const QString package = fileTypePackage(allUsers, typeName);
     if (!QFileInfo::exists(package))
         return;
-    if (!QFile::remove(package))
-        throw InstallException(QStringLiteral("Cannot remove ") + package);
+    if (QFile file(package); !file.remove())
+        throw InstallException(
+            QStringLiteral("Cannot remove ") + package + QStringLiteral(": ") + file.errorString());
     // With no package left the database describes nothing: what update-mime-database made
     // goes with the last package instead of being made again from none.
     const QString folder = mimeFolder(allUsers);
@@ -238,11 +250,11 @@ void writeFileTypeEntry(const QString& entryFile, const QString& name, const QSt
     entry += QStringLiteral("MimeType=") + typeName + QStringLiteral(";\nNoDisplay=true\n");
     const QString failure = QStringLiteral("Cannot save application entry ") + entryFile;
     if (!makeInstallFolder(QFileInfo(entryFile).absolutePath()))
-        throw InstallException(failure);
+        throw InstallException(failure + folderFailureCause(QFileInfo(entryFile).absolutePath()));
     AtomicFile file(entryFile, AtomicFile::Kind::Own);
     const QByteArray bytes = entry.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw InstallException(failure);
+        throw InstallException(failure + QStringLiteral(": ") + file.errorString());
 }
 
 QString defaultApplication(const QString& typeName)
@@ -311,7 +323,8 @@ void keepEarlierDefaults(const QString& typeName, const QStringList& earlier)
     AtomicFile file(fileName, AtomicFile::Kind::Own);
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw InstallException(QStringLiteral("Cannot write ") + fileName);
+        throw InstallException(
+            QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + file.errorString());
 }
 
 void clearDefaultApplication(const QString& entryId, const QString& typeName)
@@ -353,14 +366,16 @@ void clearDefaultApplication(const QString& entryId, const QString& typeName)
     }
     if (std::all_of(lines.begin(), lines.end(),
             [](const QString& line) { return line.trimmed().isEmpty(); })) {
-        if (!QFile::remove(fileName))
-            throw InstallException(QStringLiteral("Cannot remove ") + fileName);
+        if (QFile file(fileName); !file.remove())
+            throw InstallException(QStringLiteral("Cannot remove ") + fileName
+                + QStringLiteral(": ") + file.errorString());
         return;
     }
     AtomicFile file(fileName, AtomicFile::Kind::Own);
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw InstallException(QStringLiteral("Cannot write ") + fileName);
+        throw InstallException(
+            QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + file.errorString());
 }
 
 bool applicationEntryExists(const QString& entryId)

@@ -24,6 +24,7 @@
 #include "core/OwnFolder.h"
 #include "core/Path.h"
 
+#include "platform/BreakSignals.h"
 #include "platform/PrivateDirectory.h"
 #include "platform/ReplaceProcess.h"
 #include "platform/instance/SingleApplication.h"
@@ -88,6 +89,9 @@ InstallApplication::~InstallApplication()
     frame = nullptr;
     if (theApplication == this)
         theApplication = nullptr;
+    // The end asked for was this application's: what runs without one (an archive's
+    // extraction on its own) has no installer to end.
+    installShutdownFlag() = false;
     if (outcome == 2)
         startUninstaller();
 }
@@ -158,20 +162,43 @@ void InstallApplication::rollBack()
     const Mode before = currentMode;
     // The failures the last page names are the installation's, not those of taking it back.
     const QStringList failed = failures;
+    // The remarks told of what the installation put in place, which is gone now; the last
+    // page says only what was done, and what taking it back could not do.
+    remarks.clear();
+    // The roll-back runs to its end also when the installer is ending: only a new word to
+    // end it, given meanwhile, stops it at its next event point.
+    const bool ending = installShutdownFlag();
+    installShutdownFlag() = false;
     undoing = true;
     setMode(ModeRemove);
-    showProgress(1);
     // What cannot be taken away stays; the failure page already says the installation
     // failed.
     try {
+        showProgress(1);
         root->uninstall();
     } catch (const InstallException&) {
     } catch (const InstallUserCancelException&) {
+    } catch (const InstallShutdownException&) {
     }
+    takeBackWhatThisRunMade(programsFolder(true));
     removeFoldersMadeByThisRun();
     undoing = false;
     failures = failed;
     setMode(before);
+    installShutdownFlag() = ending || installShutdownFlag();
+    // A termination signal that came while it ran ends the installer now.
+    if (signalled)
+        quit();
+}
+
+void InstallApplication::stopBySignal()
+{
+    if (signalled)
+        return;
+    signalled = true;
+    // A roll-back that runs is finished first; it ends the installer then.
+    if (!undoing)
+        quit();
 }
 
 bool InstallApplication::isExpectedUninstaller(const QString& path)
@@ -765,10 +792,20 @@ void InstallStandardInstallerApplication::onNextClicked(InstallWizardDialog* dia
         failed(e.failure().isEmpty() ? cancelledText(mode()) : failedText(mode(), e.failure()));
     } catch (const InstallShutdownException&) {
         // The installer is ending at the user's word; what was done is recorded, so that a
-        // later removal finds it. The event loop ends as soon as this handler returns.
+        // later removal finds it. Ended by a termination signal instead, an installation
+        // takes back what it made, as a failure does; a modification or repair keeps what it
+        // did and records it. The event loop ends as soon as this handler returns.
         busy = false;
-        if (records)
+        if (platform::caughtBreakSignal() != 0) {
+            signalled = true;
+            installShutdownFlag() = true;
+            if (operation == Operation::Install)
+                rollBack();
+            else if (records)
+                writeConfiguration();
+        } else if (records) {
             writeConfiguration();
+        }
         if (QThread::currentThread()->loopLevel() > 0)
             QCoreApplication::exit(0);
     }

@@ -111,6 +111,10 @@ public:
     void rollBack();
     // A roll-back runs: the installer's own files go as well, as no uninstaller follows.
     bool rollingBack() const { return undoing; }
+    // A termination signal (SIGTERM, SIGINT) was caught: the installer ends at its next
+    // event point, as quit() ends it, and an installation that runs is taken back. The
+    // program then ends by that signal.
+    void stopBySignal();
 
     // Copies the installed uninstaller into a new private folder, checks the copy and
     // replaces this process by it, with the installer's own files as arguments. Returns
@@ -153,6 +157,8 @@ protected:
     int visiblePageId() const;
     int outcome = 1;
     bool terminated = false;
+    // A termination signal is ending the installer.
+    bool signalled = false;
     // The failures of single components in the operation that runs.
     QStringList failures;
     QStringList installerFiles;

@@ -106,6 +106,8 @@ void InstallArchiveConfigurationItem::installItem()
 {
     if (!(archiveFlags & ExtractOnInstall))
         return;
+    const QStringList earlier = known ? fileNames : QStringList();
+    const InstalledState before = installed();
     std::unique_ptr<Archive> archive = openSource();
     const QStringList list = fileNames;
     emit progress(0);
@@ -114,7 +116,20 @@ void InstallArchiveConfigurationItem::installItem()
         [this](qint64 bytes) { emit progress(kibSteps(bytes)); });
     connect(archive.get(), &Archive::extractingFile, this,
         [this](const QString& name) { emit progress(name); });
-    archive->extract(list, QDir(destinationFolder()));
+    try {
+        archive->extract(list, QDir(destinationFolder()));
+    } catch (...) {
+        // Whatever ends the extraction, what it put in place is recorded as this item's, so
+        // that the removal, or the roll-back of the installation, takes it away again.
+        QStringList files = earlier;
+        for (const QString& name : archive->handledFiles())
+            if (!files.contains(name))
+                files << name;
+        setFiles(files);
+        if (!archive->handledFiles().isEmpty() || before != notInstalled)
+            setInstalled(partiallyInstalled);
+        throw;
+    }
 }
 
 void InstallArchiveConfigurationItem::removeItem()

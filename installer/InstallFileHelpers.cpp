@@ -9,8 +9,11 @@
 #include "installer/InstallUtils.h"
 #include "installer/InstallWizard.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/Path.h"
+
+#include "platform/BreakSignals.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,6 +29,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -294,6 +298,12 @@ QStringList foldersMadeByThisRun()
     return foldersMade();
 }
 
+void noteFolderMadeByThisRun(const QString& folder)
+{
+    if (!foldersMade().contains(folder))
+        foldersMade() << folder;
+}
+
 void forgetRememberedAnswers()
 {
     overwriteAnswer = Remembered::Unset;
@@ -378,6 +388,54 @@ mode_t processUmask()
 
 } // namespace
 
+namespace {
+
+// A disk that takes nothing more: read-only, or without a free block or file node.
+QString diskCause(const QByteArray& existingFolder)
+{
+    struct statvfs disk { };
+    if (::statvfs(existingFolder.constData(), &disk) != 0)
+        return QString();
+    if (disk.f_flag & ST_RDONLY)
+        return QStringLiteral(": ") + errorText(EROFS);
+    if (disk.f_bavail == 0 || disk.f_favail == 0)
+        return QStringLiteral(": ") + errorText(ENOSPC);
+    return QString();
+}
+
+} // namespace
+
+QString folderFailureCause(const QString& folder)
+{
+    const QString wanted = QDir::cleanPath(QDir(folder).absolutePath());
+    // The deepest part of the path that exists decides.
+    QString existing = wanted;
+    struct stat status { };
+    while (::stat(QFile::encodeName(existing).constData(), &status) != 0) {
+        if (errno != ENOENT)
+            return QStringLiteral(": ") + errorText(errno);
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            return QString();
+        existing = parent;
+    }
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral(": ") + errorText(existing == wanted ? EEXIST : ENOTDIR);
+    const QByteArray name = QFile::encodeName(existing);
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral(": ") + errorText(errno);
+    return diskCause(name);
+}
+
+QString writeFailureCause(const QString& file)
+{
+    const QByteArray name = QFile::encodeName(file);
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return QStringLiteral(": ") + errorText(errno);
+    // The new content is made beside the file and renamed over it.
+    return folderFailureCause(QFileInfo(file).absolutePath());
+}
+
 QString installCopyFile(const QString& source, const QString& target)
 {
     const QByteArray from = QFile::encodeName(nativePath(source));
@@ -412,6 +470,12 @@ QString installCopyFile(const QString& source, const QString& target)
     int error = 0;
     std::vector<char> buffer(131072);
     for (;;) {
+        if (platform::caughtBreakSignal() != 0) {
+            ::close(in);
+            ::close(out);
+            ::unlink(temporary.c_str());
+            throw InstallShutdownException();
+        }
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;

@@ -34,13 +34,24 @@ bool makeInstallFolder(const QString& folder);
 void removeFoldersMadeByThisRun();
 // The folders this run made, in the order it made them.
 QStringList foldersMadeByThisRun();
+// A folder a tool the installation runs made for it (update-mime-database's folder of a media
+// type): the installation's, as if it had made it itself.
+void noteFolderMadeByThisRun(const QString& folder);
+
+// Why the folder could not be made, or the file not written (also as a new file beside it,
+// renamed over it), as the system says it: ": " and the cause, when the place refuses this
+// user, is no folder or lies on a full or read-only disk; empty when none of these holds.
+QString folderFailureCause(const QString& folder);
+QString writeFailureCause(const QString& file);
 
 // Copies the source file to the target: into a temporary file beside the target, synced,
 // then renamed over it, so that the target's name always holds a whole file. The copy
 // keeps the source's modification time and its permission bits less the umask, but never
 // the set-user-ID, set-group-ID or sticky bits: a file installed by root is not made a
 // privileged program by whoever owns the source. An existing target must be writable.
-// Returns an empty text when the copy is in place, else the reason it is not.
+// Returns an empty text when the copy is in place, else the reason it is not. A termination
+// signal caught meanwhile stops the copy at the next block: the temporary file goes, the
+// target stays as it was, and InstallShutdownException is thrown.
 QString installCopyFile(const QString& source, const QString& target);
 
 // Whether an emptied folder may go when the files in it are removed: not the home, the

@@ -19,24 +19,34 @@ InstallFilesConfigurationItem::InstallFilesConfigurationItem(std::vector<Install
 void InstallFilesConfigurationItem::installItem()
 {
     emit totalSteps(qMax(2, int(table.size())));
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const InstallFilesEntry& entry = table[i];
-        emit progress(int(i));
-        if (entry.flags & InstallFilesEntry::SkipInstall)
-            continue;
-        const QString source = locateSourceFile(entry.source);
-        const QString destination = InstallApplication::expandFilePath(entry.destination);
-        const QFileInfo info(source);
-        if (!shouldCopyFile(info.lastModified().toSecsSinceEpoch(), info.size(), destination))
-            continue;
-        const QString folder = QFileInfo(destination).absolutePath();
-        if (!makeInstallFolder(folder))
-            throw InstallException(QStringLiteral("Cannot create folder ") + folder);
-        const QString why = installCopyFile(source, destination);
-        if (!why.isEmpty())
-            throw InstallException(QStringLiteral("Cannot copy file ") + source
-                + QStringLiteral(" to ") + destination + QStringLiteral(" (") + why
-                + QLatin1Char(')'));
+    bool copied = false;
+    try {
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const InstallFilesEntry& entry = table[i];
+            emit progress(int(i));
+            if (entry.flags & InstallFilesEntry::SkipInstall)
+                continue;
+            const QString source = locateSourceFile(entry.source);
+            const QString destination = InstallApplication::expandFilePath(entry.destination);
+            const QFileInfo info(source);
+            if (!shouldCopyFile(info.lastModified().toSecsSinceEpoch(), info.size(), destination))
+                continue;
+            const QString folder = QFileInfo(destination).absolutePath();
+            if (!makeInstallFolder(folder))
+                throw InstallException(
+                    QStringLiteral("Cannot create folder ") + folder + folderFailureCause(folder));
+            const QString why = installCopyFile(source, destination);
+            if (!why.isEmpty())
+                throw InstallException(QStringLiteral("Cannot copy file ") + source
+                    + QStringLiteral(" to ") + destination + QStringLiteral(" (") + why
+                    + QLatin1Char(')'));
+            copied = true;
+        }
+    } catch (...) {
+        // What was copied before the end stays this item's, for the removal to take.
+        if (copied)
+            setInstalled(partiallyInstalled);
+        throw;
     }
 }
 

@@ -30,6 +30,13 @@ QStringList& filesMade()
     return files;
 }
 
+// This run wrote the record where there was none.
+bool& recordMadeByThisRun()
+{
+    static bool made = false;
+    return made;
+}
+
 bool isWithin(const QString& path, const QString& folder)
 {
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
@@ -106,9 +113,12 @@ QString recordWhatTheInstallationMade()
     for (const QString& folder : std::as_const(record.folders))
         text += "folder " + QFile::encodeName(folder) + '\n';
     const QString path = madeRecordPath();
+    const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
     AtomicFile file(path, AtomicFile::Kind::Own);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         return file.errorString();
+    if (!existed)
+        recordMadeByThisRun() = true;
     return QString();
 }
 
@@ -121,22 +131,31 @@ MadeRecord readMadeRecord(QString* error)
             *error = why;
         return MadeRecord();
     }
+    MadeRecord record = parseMadeRecord(text, &why);
     if (error)
-        error->clear();
-    return parseMadeRecord(text);
+        *error = why;
+    return why.isEmpty() ? record : MadeRecord();
 }
 
-MadeRecord parseMadeRecord(const QByteArray& text)
+MadeRecord parseMadeRecord(const QByteArray& text, QString* error)
 {
     MadeRecord record;
+    if (error)
+        error->clear();
+    int number = 0;
     for (const QByteArray& raw : text.split('\n')) {
+        ++number;
         const QString line = QFile::decodeName(raw);
         // Only absolute paths: a damaged record names nothing relative to where the
         // removal happens to run.
-        if (line.startsWith(QLatin1String("folder /")))
+        if (line.startsWith(QLatin1String("folder /")) && !raw.contains('\0'))
             record.folders << QDir::cleanPath(line.mid(7));
-        else if (line.startsWith(QLatin1String("file /")))
+        else if (line.startsWith(QLatin1String("file /")) && !raw.contains('\0'))
             record.files << QDir::cleanPath(line.mid(5));
+        else if (!raw.isEmpty() && !raw.startsWith('#') && error && error->isEmpty())
+            *error = QStringLiteral("line %1 names no file or folder of the installation's, so it "
+                                    "is no record of what the installation made")
+                         .arg(number);
     }
     return record;
 }
@@ -222,8 +241,11 @@ bool listsNothing(const QString& cache)
 
 } // namespace
 
-QStringList removeWhatTheInstallationMade(
-    const MadeRecord& record, const QString& applicationsFolder)
+namespace {
+
+// Takes what the record names and the installation makes, as removeWhatTheInstallationMade
+// says, leaving the record itself; returns what it leaves of the rest.
+QStringList removeWhatIsRecorded(const MadeRecord& record, const QString& applicationsFolder)
 {
     QStringList left;
     const QString cache = QDir::cleanPath(applicationsFolder + QLatin1Char('/') + typeCacheName);
@@ -270,8 +292,33 @@ QStringList removeWhatTheInstallationMade(
                 QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             removeDirectory(folder);
     }
+    return left;
+}
+
+} // namespace
+
+QStringList removeWhatTheInstallationMade(
+    const MadeRecord& record, const QString& applicationsFolder)
+{
+    const QStringList left = removeWhatIsRecorded(record, applicationsFolder);
     QFile::remove(madeRecordPath());
     return left;
+}
+
+void takeBackWhatThisRunMade(const QString& applicationsFolder)
+{
+    if (isStaging())
+        return;
+    MadeRecord made;
+    made.files = filesMade();
+    for (const QString& folder : foldersMadeByThisRun())
+        made.folders << QDir::cleanPath(folder);
+    // What the taking back leaves is what was there before: nothing to name on the last page.
+    removeWhatIsRecorded(made, applicationsFolder);
+    filesMade().clear();
+    if (recordMadeByThisRun())
+        QFile::remove(madeRecordPath());
+    recordMadeByThisRun() = false;
 }
 
 QStringList foldersForTheUninstaller(

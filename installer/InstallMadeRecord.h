@@ -30,11 +30,13 @@ struct MadeRecord {
     QStringList files;
 };
 // Empty when there is no record. Only a regular file under the record's own name is read: a
-// FIFO or a link there leaves the record empty, with why in error.
+// FIFO or a link there, or a text that is no such record, leaves the record empty, with why
+// in error.
 MadeRecord readMadeRecord(QString* error = nullptr);
-// The record's text as read: "file PATH" and "folder PATH" lines of absolute paths; any
-// other line names nothing.
-MadeRecord parseMadeRecord(const QByteArray& text);
+// The record's text as read: "file PATH" and "folder PATH" lines of absolute paths, empty
+// lines and "#" comments. Any other line names nothing, and error then says which line
+// makes the text no record.
+MadeRecord parseMadeRecord(const QByteArray& text, QString* error = nullptr);
 // After a removal: takes what the record names and the installation makes, and the record
 // itself. A folder goes when it is empty, lies on the way to or within a folder the
 // installation writes, and is reached without a link; the applications folder's type cache
@@ -43,6 +45,10 @@ MadeRecord parseMadeRecord(const QByteArray& text);
 // names that is none of these, left as it was.
 QStringList removeWhatTheInstallationMade(
     const MadeRecord& record, const QString& applicationsFolder);
+// After an installation that did not complete was taken back: what this run made outside the
+// installation's folder goes as a removal takes what a record names (the type cache once it
+// lists nothing, the folders once empty), and the record too when this run wrote it first.
+void takeBackWhatThisRunMade(const QString& applicationsFolder);
 // The folders of the record that the installer's own files lie in, its folder and those
 // above it, which the uninstaller takes once those files are gone and they are empty:
 // those the removal may take, deepest first.

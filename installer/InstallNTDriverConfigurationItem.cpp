@@ -78,7 +78,8 @@ void InstallNTDriverConfigurationItem::installItem()
     makeInstallFolder(QFileInfo(source).absolutePath());
     AtomicFile copy(source, AtomicFile::Kind::Own);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(rule) != rule.size() || !copy.commit())
-        throw InstallException(QStringLiteral("Cannot create file ") + source);
+        throw InstallException(QStringLiteral("Cannot create file ") + source + QStringLiteral(": ")
+            + copy.errorString());
 
     const QString installed = kernelServiceRuleFile(service);
     // The package installs the rule whatever the staging folder held before.

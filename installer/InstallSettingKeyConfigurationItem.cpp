@@ -63,7 +63,8 @@ void InstallSettingKeyConfigurationItem::setValue(const QString& name, const QSt
         record.setValue(name, value);
         record.sync();
         if (record.status() != QSettings::NoError)
-            throw InstallException(QStringLiteral("Cannot write ") + file);
+            throw InstallException(
+                QStringLiteral("Cannot write ") + file + writeFailureCause(file));
         return;
     }
     // The settings branch is the user's, outside what a staged run may write.
@@ -76,7 +77,7 @@ void InstallSettingKeyConfigurationItem::setValue(const QString& name, const QSt
     RegistryKey entry(RegistryKey::softwareKey(), key, true);
     if (!entry.isValid())
         throw InstallException(QStringLiteral("Cannot write ") + key + QStringLiteral(" in ")
-            + RegistryKey::storeFileName());
+            + RegistryKey::storeFileName() + writeFailureCause(RegistryKey::storeFileName()));
     entry.setString(valueName, value);
 }
 

@@ -58,7 +58,8 @@ void InstallShortcutConfigurationItem::installItem()
         target = installDesktopLauncher(target, allUsers == 1);
     if (!createShellLink(target, InstallApplication::expandMacros(workingFolderTemplate),
             InstallApplication::expandMacros(argumentsTemplate), link, displayName(), name, keys))
-        throw InstallException(QStringLiteral("Cannot create shortcut to ") + linkTemplate);
+        throw InstallException(
+            QStringLiteral("Cannot create shortcut to ") + linkTemplate + writeFailureCause(link));
     if (allUsers == 1 && !isSystemInstall())
         installNotice(allUsersNotice());
 }

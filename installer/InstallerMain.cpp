@@ -5,12 +5,15 @@
 #include "installer/InstallServices.h"
 #include "installer/InstallWizard.h"
 
+#include "platform/BreakSignals.h"
 #include "platform/instance/SingleApplication.h"
 
 #include <QFont>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -38,9 +41,8 @@ void startUpMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     std::_Exit(1);
 }
 
-} // namespace
-
-int installerMain(int argc, char** argv)
+// The installer as a program, up to the end of its toolkit.
+int runInstaller(int argc, char** argv)
 {
     qInstallMessageHandler(startUpMessages);
     SingleApplication app(
@@ -51,6 +53,20 @@ int installerMain(int argc, char** argv)
     }
     app.initialize();
     qInstallMessageHandler(quietMessages);
+    // SIGTERM and SIGINT do not end the installer where it stands: the handler only notes
+    // them, and the event loop hears of them here. What runs stops at its next event point
+    // (a copy at its next block), takes back what the run made, and the program then ends
+    // by the signal.
+    const int breaks = platform::installBreakPipe();
+    std::unique_ptr<QSocketNotifier> breakNotifier;
+    if (breaks >= 0) {
+        breakNotifier = std::make_unique<QSocketNotifier>(breaks, QSocketNotifier::Read);
+        QObject::connect(breakNotifier.get(), &QSocketNotifier::activated, [breaks] {
+            platform::drainBreakPipe(breaks);
+            if (InstallApplication* running = InstallApplication::instance())
+                running->stopBySignal();
+        });
+    }
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     defineMacros(QStringLiteral("Tavolen Associates Limited"), QStringLiteral("Halvex for MSP430"),
@@ -71,5 +87,17 @@ int installerMain(int argc, char** argv)
     const int status = application->exitStatus();
     delete application;
     delete configuration;
+    return status;
+}
+
+} // namespace
+
+int installerMain(int argc, char** argv)
+{
+    const int status = runInstaller(argc, argv);
+    // Ended by a termination signal: by the same signal, now that it has cleaned up, so that
+    // whoever started it sees how it ended.
+    if (const int signalNumber = platform::caughtBreakSignal())
+        platform::endBySignal(signalNumber);
     return status;
 }

@@ -157,8 +157,9 @@ void removeDesktopLauncher(const QString& program, bool allUsers)
             if (line == named || line.startsWith(named + ' '))
                 return;
     }
-    if (!QFile::remove(onDisk))
-        throw InstallException(QStringLiteral("Cannot remove ") + quoted(onDisk));
+    if (QFile link(onDisk); !link.remove())
+        throw InstallException(QStringLiteral("Cannot remove ") + quoted(onDisk)
+            + QStringLiteral(": ") + link.errorString());
     QDir folder = QFileInfo(onDisk).absoluteDir();
     while (mayRemoveEmptiedFolder(folder)
         && folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
@@ -211,7 +212,8 @@ bool createShellLink(const QString& target, const QString& workingDirectory,
     AtomicFile file(linkFile, AtomicFile::Kind::Own);
     const QByteArray bytes = entry.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw InstallException(QStringLiteral("Cannot save shortcut ") + quoted(linkFile));
+        throw InstallException(QStringLiteral("Cannot save shortcut ") + quoted(linkFile)
+            + QStringLiteral(": ") + file.errorString());
     if (!QFileInfo::exists(linkFile))
         throw InstallException(
             QStringLiteral("Shortcut ") + quoted(linkFile) + QStringLiteral(" does not exist"));

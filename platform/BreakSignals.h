@@ -25,6 +25,19 @@ private:
     sigset_t saved;
 };
 
+// A break for a program with an event loop, which ends only once it has cleaned up: the
+// handler (installed as installBreakHandler does) only notes the first signal and writes a
+// byte to a pipe, whose read end, returned, the loop watches; -1 when no pipe can be made
+// (the signal is then noted all the same). Call once.
+int installBreakPipe();
+// Reads what the handler wrote, so that the pipe's end reads as empty again.
+void drainBreakPipe(int readEnd);
+// The first signal the break pipe's handler caught, 0 while none; safe to ask at any time.
+int caughtBreakSignal();
+// Ends the process by the signal as if it had never been caught: its default action
+// restored, the signal unblocked and raised.
+[[noreturn]] void endBySignal(int signalNumber);
+
 // What a handler may call (async-signal-safe).
 void writeStandardErrorFromSignalHandler(const char* text);
 void removeFileFromSignalHandler(const char* path);

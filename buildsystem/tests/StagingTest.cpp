@@ -101,25 +101,36 @@ TEST_F(StagingTest, PackageMembersAreAddedThenTested)
     (void)a;
 }
 
-// A staged file beside the installation is named by a path that leads out of it: the
-// build fails and names the member, and no package is written.
-TEST_F(StagingTest, AMemberOutsideTheInstallationFailsThePackageBuild)
+// The default member name is the staged copy's path within the installation folder, or its
+// absolute path when the copy lies elsewhere: beside the installation or on another tree
+// alike. The build succeeds either way; installing such a package is what refuses it.
+TEST_F(StagingTest, TheDefaultMemberIsNamedWithinTheInstallationOrByItsAbsolutePath)
 {
-    globalMacroTable.setMacro("VindleDir", dir() + "/install");
-    QDir().mkpath(dir() + "/install");
-    ProjectElement* stage = project("Stage", "Staging");
-    file(stage, "a.txt", "A\n");
-    const QString package = dir() + "/out.hzq";
-    ProjectSystem::setProjectProperty(
-        stage, system.stagePackageFilePathProperty, "Common", package);
-    projects.rebuildProjectIndex();
-    builder.clear();
-    system.build(stage, "Debug", &builder, 0, true, false);
-    EXPECT_TRUE(system.buildFailed);
-    EXPECT_EQ(builder.lines("error "),
-        QStringList({ "The package member ../Stage/Debug/a.txt of " + package
-            + " names a place outside the installation folder" }));
-    EXPECT_FALSE(QFileInfo::exists(package));
+    struct Case {
+        const char* project;
+        QString vindleDir;
+        QString member;
+    };
+    const Case cases[] = {
+        { "Inside", dir(), "Inside/Debug/a.txt" },
+        { "Beside", dir() + "/install", dir() + "/Beside/Debug/a.txt" },
+        { "Elsewhere", "/no-such-top/install", dir() + "/Elsewhere/Debug/a.txt" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project);
+        globalMacroTable.setMacro("VindleDir", c.vindleDir);
+        ProjectElement* stage = project(c.project, "Staging");
+        file(stage, "a.txt", "A\n");
+        const QString package = dir() + '/' + c.project + ".hzq";
+        ProjectSystem::setProjectProperty(
+            stage, system.stagePackageFilePathProperty, "Common", package);
+        projects.rebuildProjectIndex();
+        builder.clear();
+        system.build(stage, "Debug", &builder, 0, true, false);
+        EXPECT_FALSE(system.buildFailed) << builder.log.join('\n').toStdString();
+        EXPECT_TRUE(builder.lines("error ").isEmpty()) << builder.log.join('\n').toStdString();
+        EXPECT_EQ(packageMembers(package, dir() + "/scratch"), QStringList({ c.member }));
+    }
 }
 
 TEST_F(StagingTest, UnreadablePackageIsAnErrorAndStaysAsItWas)

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -189,18 +188,18 @@ TEST(Brunmar, FailedBuildAndLookupsEndWithStatusOne)
     EXPECT_TRUE(missing.err.startsWith("load error: ")) << missing.err.toStdString();
 }
 
-// A staged file that lies outside the installation gets a member name that leads out of it
-// (its absolute path, or "../..." where the two share a folder), which no installation
-// takes: the package build fails and names the member. The form depends on where the
-// build tree and the temporary folder lie, so the test reads the member the message names
-// and finds the staged file by it: once in the temporary folder, once in a folder that
-// shares the build tree's parent.
-TEST(Brunmar, APackageMemberOutsideTheInstallationFailsTheBuild)
+// A staged file that lies outside the installation is a member named by its absolute path,
+// whether it lies in the temporary folder or in a folder that shares the build tree's parent
+// (where a relative name would climb out with "../"): the package is built, and installing
+// it is what refuses that member.
+TEST(Brunmar, APackageMemberOutsideTheInstallationIsNamedByItsAbsolutePath)
 {
     const QString installation = QDir::cleanPath(QStringLiteral(ORV_BUILD_DIR));
     for (const QString& place : { QDir::tempPath(), QFileInfo(installation).absolutePath() }) {
         QTemporaryDir dir(place + QStringLiteral("/brunmar-package-XXXXXX"));
         ASSERT_TRUE(dir.isValid()) << place.toStdString();
+        if (QDir::cleanPath(dir.path()).startsWith(installation + u'/'))
+            continue;
         QFile text(dir.path() + "/a.txt");
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
         text.write("A\n");
@@ -216,18 +215,11 @@ TEST(Brunmar, APackageMemberOutsideTheInstallationFailsTheBuild)
         solution.close();
         const ProgramRun run
             = runProgram("brunmar", { "-config", "Debug", "Pkg.hzp" }, dir.path(), dir.path());
-        EXPECT_EQ(run.status, 1) << run.out.toStdString();
-        const QString all = run.out + run.err;
-        const QRegularExpressionMatch named
-            = QRegularExpression(QStringLiteral("The package member (.+) of pkg\\.hzq names a "
-                                                "place outside the installation folder"))
-                  .match(all);
-        ASSERT_TRUE(named.hasMatch()) << all.toStdString();
-        const QString member = named.captured(1);
-        EXPECT_EQ(QDir::cleanPath(QDir(installation).absoluteFilePath(member)),
-            QDir::cleanPath(dir.path() + "/Debug/a.txt"))
-            << member.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(dir.path() + "/pkg.hzq"));
+        EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+        const QString staged = QDir::cleanPath(dir.path() + "/Debug/a.txt");
+        EXPECT_TRUE(run.out.contains("adding " + staged + " to pkg.hzq(" + staged + ")."))
+            << run.out.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dir.path() + "/pkg.hzq"));
     }
 }
 

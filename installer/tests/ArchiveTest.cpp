@@ -95,7 +95,7 @@ TEST_F(Archives, AFolderThatCannotBeMadeFailsAndKeepsWhatWasCopied)
     writeFile(target + QStringLiteral("/b"), "blocker");
     std::unique_ptr<Archive> archive = Archive::open(source);
     EXPECT_EQ(thrownMessage([&] { archive->extract(archive->fileList(), QDir(target)); }),
-        "Cannot create folder " + (target + QStringLiteral("/b")).toStdString());
+        "Cannot create folder " + (target + QStringLiteral("/b")).toStdString() + ": File exists");
     EXPECT_EQ(readFile(target + QStringLiteral("/a")), "a");
 }
 

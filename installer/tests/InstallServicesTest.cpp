@@ -81,7 +81,7 @@ TEST(ShellLink, UnwritableEntryFailsWithoutReportingSuccess)
     EXPECT_EQ(thrownMessage([&] {
         createShellLink(QStringLiteral("/opt/orvane"), QString(), QString(), link, QString());
     }),
-        "Cannot save shortcut \"" + link.toStdString() + "\"");
+        "Cannot save shortcut \"" + link.toStdString() + "\": Not a directory");
     EXPECT_FALSE(QFile::exists(link));
 }
 
@@ -100,7 +100,7 @@ TEST(ShellLink, AFailedWriteKeepsTheEarlierEntry)
             createShellLink(QStringLiteral("/opt/other"), QString(), QString(), link, QString());
         });
     }
-    EXPECT_EQ(message, "Cannot save shortcut \"" + link.toStdString() + "\"");
+    EXPECT_EQ(message, "Cannot save shortcut \"" + link.toStdString() + "\": File too large");
     EXPECT_EQ(readText(link), before);
 }
 

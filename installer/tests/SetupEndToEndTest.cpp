@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 
 #include <csignal>
 
@@ -139,16 +140,19 @@ public:
         const QString& folder = QStringLiteral(ORV_BUILD_DIR),
         const QString& program = QStringLiteral(ORV_SETUP_DRIVER)) const
     {
+        return runAs(plainUser, script, arguments, folder, program);
+    }
+    // The same, as the plain user or as the one running the tests.
+    SetupRun runAs(bool asPlainUser, const QString& script, const QStringList& arguments,
+        const QString& folder, const QString& program) const
+    {
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("ORV_SETUP_SCRIPT"), script);
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder);
-        if (plainUser)
-            process.start(QStringLiteral("setpriv"),
-                QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                    QStringLiteral("--clear-groups"), program }
-                    + arguments);
+        if (asPlainUser)
+            process.start(QStringLiteral("setpriv"), plainUserCommand(program) + arguments);
         else
             process.start(program, arguments);
         SetupRun result;
@@ -161,6 +165,13 @@ public:
                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         result.errors = QString::fromUtf8(process.readAllStandardError());
         return result;
+    }
+
+    // setpriv's arguments that run the program as the plain user.
+    static QStringList plainUserCommand(const QString& program)
+    {
+        return { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), program };
     }
 
     // The driven installer under the name the installation gives its copy.
@@ -1302,24 +1313,38 @@ TEST_F(SmallTree, AFreshHomesSettingsFolderGoesWithTheRemoval)
 }
 
 // A record of what the installation made that is not a file of its own (a FIFO, which
-// would hold the removal for good, or a link, which would make it read elsewhere) stops the
-// removal before it removes anything, and its last page says why.
+// would hold the removal for good, or a link, which would make it read elsewhere), or that
+// is no such record (random bytes), stops the removal before it removes anything, and its
+// last page says why.
 TEST_F(SmallTree, ARecordThatIsNoFileOfItsOwnStopsTheRemovalBeforeItRemovesAnything)
 {
-    for (const bool fifo : { true, false }) {
-        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+    enum class Damage { Fifo, Link, RandomBytes };
+    for (const Damage damage : { Damage::Fifo, Damage::Link, Damage::RandomBytes }) {
+        SCOPED_TRACE(damage == Damage::Fifo ? "a FIFO"
+                : damage == Damage::Link    ? "a link"
+                                            : "random bytes");
         ASSERT_EQ(install().exitCode, 0);
         // A second installation over the first makes nothing new and leaves no record.
         const QString record = prefix + QStringLiteral("/bin/IMade.txt");
         QFile::remove(record);
         ASSERT_FALSE(QFileInfo::exists(record));
-        if (fifo) {
+        QString cause = QStringLiteral("it is not a regular file");
+        if (damage == Damage::Fifo) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0644), 0);
-        } else {
+        } else if (damage == Damage::Link) {
             const QString elsewhere = sandbox.path(QStringLiteral("elsewhere.txt"));
             writeFile(
                 elsewhere, ("folder " + sandbox.path(QStringLiteral("home")) + "\n").toUtf8());
             ASSERT_TRUE(QFile::link(elsewhere, record));
+        } else {
+            QByteArray noise(4096, '\0');
+            std::mt19937 random(91);
+            for (char& byte : noise)
+                byte = char(random());
+            noise[0] = char(0x89);
+            writeFile(record, noise);
+            cause = QStringLiteral("line 1 names no file or folder of the installation's, so it is "
+                                   "no record of what the installation made");
         }
         sandbox.handOver();
         const SetupRun removal = sandbox.run(
@@ -1328,13 +1353,14 @@ TEST_F(SmallTree, ARecordThatIsNoFileOfItsOwnStopsTheRemovalBeforeItRemovesAnyth
         const QString last = removal.lastPage();
         EXPECT_TRUE(last.startsWith(QStringLiteral("Uninstall Failed|")))
             << removal.lines.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(last.contains(record
-            + QStringLiteral(", cannot be read (it is not a regular "
-                             "file), so nothing has been removed.")))
+        EXPECT_TRUE(last.contains(record + QStringLiteral(", cannot be read (") + cause
+            + QStringLiteral("), so nothing has been removed.")))
             << last.toStdString();
         EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/has")));
         EXPECT_TRUE(
             QFileInfo::exists(sandbox.dataHome() + QStringLiteral("/applications/") + ourEntry));
+        EXPECT_TRUE(
+            QFileInfo::exists(sandbox.dataHome() + QStringLiteral("/applications/mimeinfo.cache")));
         QFile::remove(record);
     }
 }
@@ -1436,4 +1462,207 @@ TEST(Setup, WithoutADisplayItSaysSoInOneLineAndEndsWithStatusOne)
     EXPECT_EQ(errors.count(QLatin1Char('\n')), 1) << errors.toStdString();
     EXPECT_TRUE(errors.startsWith(QStringLiteral("setup: cannot start: no display")))
         << errors.toStdString();
+}
+
+namespace {
+
+// The prefix of a user's installation is a small disk of its own, which the last component's
+// files fill. Whether the user ends the installation at that failure or goes on past it (and
+// then its records do not fit either), the installation is taken back whole, in the prefix
+// and in the home, and the last page names the failures and nothing that no longer holds.
+struct FullDiskAnswers {
+    const char* name;
+    const char* answers;
+};
+
+class SmallTreeOnAFullDisk : public SmallTree,
+                             public testing::WithParamInterface<FullDiskAnswers> { };
+
+} // namespace
+
+TEST_P(SmallTreeOnAFullDisk, WhatTheRunMadeGoesAndTheLastPageSaysOnlyWhatWasDone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a disk of its own needs root";
+    ORV_REQUIRE_PROGRAM("unshare");
+    ORV_REQUIRE_PROGRAM("setpriv");
+    // The installer's own programs fit; the sources do not.
+    writeFile(source + QStringLiteral("/bin/setup"), "the installer");
+    for (int i = 0; i < 300; ++i)
+        writeFile(source + QStringLiteral("/src/f%1.c").arg(i), QByteArray(4000, 'x'));
+    QDir().mkpath(prefix);
+    sandbox.handOver();
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const auto filesBefore = homeFiles(home);
+    const QStringList foldersBefore = foldersBelow(home);
+    const QString listing = sandbox.path(QStringLiteral("left.txt"));
+    const QString script = QString::fromLatin1(GetParam().answers)
+        + QStringLiteral("1 next\n18 accept\n18 next\n2 dest ") + prefix
+        + QStringLiteral("\n2 next\n3 next\n4 next\n10 next\n16 next\n");
+    const SetupRun run = sandbox.runAs(false, script,
+        QStringList { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("p=\"$1\"; l=\"$2\"; shift 2; mount -t tmpfs -o size=1m tmpfs \"$p\" "
+                           "|| exit 9; chown 65534:65534 \"$p\"; setpriv \"$@\"; s=$?; "
+                           "find \"$p\" -mindepth 1 > \"$l\"; exit $s"),
+            QStringLiteral("sh"), prefix, listing }
+            + Sandbox::plainUserCommand(QStringLiteral(ORV_SETUP_DRIVER)),
+        source, QStringLiteral("unshare"));
+    ASSERT_NE(run.exitCode, 9) << run.errors.toStdString();
+    EXPECT_EQ(run.exitCode, 1) << run.lines.join(QLatin1Char('\n')).toStdString()
+                               << run.errors.toStdString();
+    const QString last = run.lastPage();
+    EXPECT_TRUE(last.startsWith(
+        QStringLiteral("Installation Failed|Halvex for MSP430 1.4 has not been installed.<p>")))
+        << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral(
+        "The installation of the Source Files component has failed: Cannot copy file ")))
+        << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("No space left on device"))) << last.toStdString();
+    // Entries, a device rule and a record that are gone are not spoken of.
+    for (const char* undone :
+        { "for this user only", "a removal will leave them in place", "install it as root" })
+        EXPECT_FALSE(last.contains(QLatin1String(undone))) << undone << "\n" << last.toStdString();
+    EXPECT_EQ(readFile(listing), QByteArray());
+    EXPECT_EQ(homeFiles(home), filesBefore);
+    EXPECT_EQ(foldersBelow(home), foldersBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SmallTreeOnAFullDisk,
+    testing::Values(FullDiskAnswers { "EndedAtTheFailure", "answer &Yes\n" },
+        FullDiskAnswers { "GoneOnPast", "answer &No\nanswer &No\nanswer &No\nanswer &No\n" }),
+    [](const testing::TestParamInfo<FullDiskAnswers>& info) {
+        return std::string(info.param.name);
+    });
+
+namespace {
+
+// A termination signal (the desktop's shutdown, Ctrl+C in the shell that started the
+// installer) while a big file is being copied: the installer stops there, takes away what
+// the run made, its temporary file included, and then ends by the same signal, which a shell
+// shows as 143 or 130.
+class SmallTreeSignalled : public SmallTree, public testing::WithParamInterface<int> { };
+
+} // namespace
+
+TEST_P(SmallTreeSignalled, DuringACopyTheRunIsTakenBackAndEndsByTheSignal)
+{
+    if (::geteuid() == 0)
+        ORV_REQUIRE_PROGRAM("setpriv");
+    // The installer's own program is copied first; sparse, so only its copy takes room.
+    {
+        QFile big(source + QStringLiteral("/bin/setup"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(big.resize(qint64(256) << 20));
+    }
+    sandbox.handOver();
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const auto filesBefore = homeFiles(home);
+    const QStringList foldersBefore = foldersBelow(home);
+
+    QProcessEnvironment env = sandbox.environment();
+    env.insert(QStringLiteral("ORV_SETUP_SCRIPT"), installScript(prefix));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(source);
+    // As started from a terminal: neither signal is ignored, whatever the test runner's are.
+    process.setChildProcessModifier([] {
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+    });
+    if (sandbox.plainUser)
+        process.start(
+            QStringLiteral("setpriv"), Sandbox::plainUserCommand(QStringLiteral(ORV_SETUP_DRIVER)));
+    else
+        process.start(QStringLiteral(ORV_SETUP_DRIVER), QStringList());
+    ASSERT_TRUE(process.waitForStarted());
+    // The copy is under way once its temporary file is there.
+    const QString bin = prefix + QStringLiteral("/bin");
+    QElapsedTimer waited;
+    waited.start();
+    bool copying = false;
+    while (!copying && process.state() == QProcess::Running && waited.elapsed() < 60000) {
+        copying = !QDir(bin).entryList({ QStringLiteral("Uninstall.*") }, QDir::Files).isEmpty();
+        if (!copying)
+            QThread::usleep(100);
+    }
+    EXPECT_TRUE(copying);
+    if (process.state() == QProcess::Running)
+        ::kill(pid_t(process.processId()), GetParam());
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        FAIL() << "the installer did not end";
+    }
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << output.toStdString();
+    EXPECT_EQ(process.exitCode(), GetParam()) << output.toStdString();
+    QStringList left;
+    for (QDirIterator it(sandbox.root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+             QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString name = it.next();
+        // The instance's socket goes once it ends properly; its lock file stays for good.
+        if (name.startsWith(prefix)
+            || (name.startsWith(sandbox.path(QStringLiteral("run/")))
+                && !name.endsWith(QLatin1String(".lock"))))
+            left << name;
+    }
+    EXPECT_EQ(left, QStringList()) << output.toStdString();
+    EXPECT_EQ(homeFiles(home), filesBefore);
+    EXPECT_EQ(foldersBelow(home), foldersBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SmallTreeSignalled, testing::Values(SIGTERM, SIGINT),
+    [](const testing::TestParamInfo<int>& info) {
+        return std::string(info.param == SIGTERM ? "Terminate" : "Interrupt");
+    });
+
+// Another program's file type is in the user's type database before the installation: the
+// folder of media types that the database's tool makes for the installation's type goes
+// with the removal, and the database's folders are as they were.
+TEST_F(SmallTree, TheFolderTheTypeDatabaseMadeForTheInstallationGoesWithTheRemoval)
+{
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const QString mime = sandbox.dataHome() + QStringLiteral("/mime");
+    writeFile(mime + QStringLiteral("/packages/zz-other.xml"),
+        "<?xml version=\"1.0\"?>\n<mime-info "
+        "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n<mime-type "
+        "type=\"text/x-zz-other\"><comment>Other</comment><glob "
+        "pattern=\"*.zzo\"/></mime-type>\n</mime-info>\n");
+    sandbox.tool({ QStringLiteral("update-mime-database"), mime });
+    ASSERT_TRUE(QFileInfo::exists(mime + QStringLiteral("/text/x-zz-other.xml")));
+    ASSERT_FALSE(QFileInfo::exists(mime + QStringLiteral("/application")));
+    sandbox.handOver();
+    const QStringList foldersBefore = foldersBelow(home);
+    ASSERT_EQ(install().exitCode, 0);
+    ASSERT_TRUE(QFileInfo::exists(
+        mime + QStringLiteral("/application/x-halvex-for-msp430-project-file.xml")));
+    const SetupRun removal
+        = sandbox.run(removeScript, {}, sandbox.root, sandbox.uninstallProgram());
+    ASSERT_EQ(removal.exitCode, 0) << removal.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(foldersBelow(home), foldersBefore);
+    EXPECT_TRUE(QFileInfo::exists(mime + QStringLiteral("/text/x-zz-other.xml")));
+}
+
+// A destination the user may not write: the failure names the file and says why, and the
+// installation leaves nothing behind.
+TEST_F(SmallTree, ADestinationTheUserCannotWriteIsSaidWithItsCause)
+{
+    ASSERT_TRUE(QDir().mkpath(prefix));
+    sandbox.handOver();
+    ASSERT_EQ(::chmod(QFile::encodeName(prefix).constData(), 0555), 0);
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const auto filesBefore = homeFiles(home);
+    const SetupRun run = sandbox.run(
+        installScript(prefix).replace(QStringLiteral("15 next"), QStringLiteral("16 next")), {},
+        source);
+    ::chmod(QFile::encodeName(prefix).constData(), 0755);
+    EXPECT_EQ(run.exitCode, 1) << run.lines.join(QLatin1Char('\n')).toStdString();
+    const QString last = run.lastPage();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Installation Failed|"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("Cannot write ") + prefix
+        + QStringLiteral("/Uninstall.ini: Permission denied")))
+        << last.toStdString();
+    EXPECT_TRUE(QDir(prefix).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(homeFiles(home), filesBefore);
 }

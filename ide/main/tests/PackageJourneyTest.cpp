@@ -20,6 +20,7 @@
 #include "ide/widgets/VindleStatusBar.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -185,6 +186,60 @@ TEST_F(PackageJourney, APackageBuiltByBrunmarInstallsItsFilesAsTheyWereStaged)
     ASSERT_TRUE(QFileInfo::exists(fixed));
     EXPECT_TRUE(ownerCanWrite(notes));
     EXPECT_FALSE(ownerCanWrite(fixed));
+}
+
+// A staging project that sets only the package names each member by the default: the staged
+// copy's path within the installation, or its absolute path when it lies elsewhere. The
+// build makes the package; Install Package then installs what lies within the installation
+// and refuses, as it says, the member that would be written outside it.
+TEST_F(PackageJourney, APackageMemberNamedOutsideTheInstallationIsBuiltAndRefusedOnInstall)
+{
+    const QString folder = work.path();
+    const QString buildTree = QDir::cleanPath(QStringLiteral(ORV_BIN_DIR "/.."));
+    if (QDir::cleanPath(folder).startsWith(buildTree + u'/'))
+        GTEST_SKIP() << "the temporary folder lies within the build tree";
+    writeText(folder + "/inside.txt", "inside\n");
+    writeText(folder + "/outside.txt", "outside\n");
+    writeText(folder + "/Acme.hzp",
+        "<!DOCTYPE Orvane_Project_File>\n<solution Name=\"Acme\" version=\"1\">\n"
+        "  <configuration Name=\"Debug\"/>\n  <project Name=\"Acme\">\n"
+        "    <configuration Name=\"Common\" project_directory=\"\" project_type=\"Staging\" "
+        "stage_package_filepath=\"acme.hzq\"/>\n"
+        "    <file Name=\"inside.txt\" file_name=\"inside.txt\">\n"
+        "      <configuration Name=\"Common\" "
+        "stage_package_member_name=\"samples/acme/inside.txt\"/>\n    </file>\n"
+        "    <file Name=\"outside.txt\" file_name=\"outside.txt\"/>\n"
+        "  </project>\n</solution>\n");
+    ASSERT_EQ(brunmar(folder, QStringLiteral("Acme.hzp")), 0) << output.toStdString();
+    const QString package = folder + "/acme.hzq";
+    ASSERT_TRUE(QFileInfo::exists(package)) << output.toStdString();
+    const QString staged = folder + "/Debug/outside.txt";
+    ASSERT_TRUE(QFileInfo::exists(staged)) << output.toStdString();
+    const QDateTime stagedTime = QFileInfo(staged).lastModified();
+
+    VindleWindow* window = start({ QStringLiteral("orvane") });
+    ASSERT_NE(window, nullptr);
+    setFileDialogChooser([&package](const FileDialogRequest&) {
+        FileDialogAnswer answer;
+        answer.names = QStringList { package };
+        return answer;
+    });
+    window->updateGUI(window);
+    QAction* installEntry = menuEntry(window, "Tools", "InstallPackage");
+    ASSERT_NE(installEntry, nullptr);
+    ASSERT_TRUE(installEntry->isEnabled());
+    installEntry->trigger();
+    // The question's first button is Cancel, which ends the installation.
+    EXPECT_EQ(messages,
+        QStringList(
+            { "Install Package: Cannot create " + install.path() + '/' + staged + " for writing",
+                QStringLiteral("Package Installation: Installation Failed") }));
+    EXPECT_TRUE(QFileInfo::exists(install.path() + "/samples/acme/inside.txt"));
+    EXPECT_FALSE(QFileInfo::exists(install.path() + '/' + staged));
+    EXPECT_EQ(QFileInfo(staged).lastModified(), stagedTime);
+    QFile copy(staged);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("outside\n"));
 }
 
 // A project that the solution names by its template is filled in from the installation's
