@@ -35,21 +35,6 @@ using ProgramLoad = TargetWindowFixture;
 
 constexpr uint32_t totalAddress = 0x200;
 
-// The simulator runs the program inside the start until something stops it from the event
-// loop; this stops it a little later.
-// On a busy machine the build before a run can outlast the delay; a stop that came while the
-// IDE was still building would find nothing to stop and leave the example running for ever.
-void stopSoon(int milliseconds = 200)
-{
-    QTimer::singleShot(milliseconds, [] {
-        VindleWindow* window = VindleWindow::instance();
-        if (window && window->ideState() == VindleWindow::Building)
-            stopSoon(50);
-        else if (theDebugger)
-            theDebugger->stop();
-    });
-}
-
 // The word mspdebug's simulator leaves at the address after running the example's hex file
 // far enough for the sum to be stored; -1 when it cannot be read.
 int mspdebugWord(const QString& folder, const QString& executable)
@@ -83,7 +68,7 @@ TEST_F(ProgramLoad, ADebugStartDownloadsVerifiesAndRunsTheExample)
     ASSERT_FALSE(sim.connectedName().isEmpty());
     EXPECT_EQ(w.targetPane()->text(), " " + sim.connectedName() + " on Sim ");
 
-    stopSoon(400);
+    stopWhenRunning(sim, 400);
     w.debugStartActiveClicked();
     EXPECT_EQ(sim.downloads, 1);
     EXPECT_NE(w.ideState(), VindleWindow::Idle);
@@ -115,8 +100,8 @@ TEST_F(ProgramLoad, LoadAvoidanceDownloadsOnlyWhatChanged)
     CountingSimulator sim;
     w.connectTargetInterface(&sim, true);
 
-    const auto start = [&w] {
-        stopSoon();
+    const auto start = [&w, &sim] {
+        stopWhenRunning(sim);
         w.debugStartActiveClicked();
         w.stopDebugging();
     };
@@ -159,7 +144,7 @@ TEST_F(ProgramLoad, AVerifyThatFindsDifferencesIsReportedAndNotRemembered)
     w.connectTargetInterface(&sim, true);
 
     answers = { QMessageBox::No };
-    stopSoon();
+    stopWhenRunning(sim);
     w.debugStartActiveClicked();
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions.first(),
@@ -174,7 +159,7 @@ TEST_F(ProgramLoad, AVerifyThatFindsDifferencesIsReportedAndNotRemembered)
     w.debugVerifyActiveClicked();
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(dialogs, QStringList { "VerifyDiffDialog" });
-    stopSoon();
+    stopWhenRunning(sim);
     w.debugStartActiveClicked();
     w.stopDebugging();
     questions.clear();
@@ -274,7 +259,7 @@ TEST_F(ProgramLoad, TheTargetWindowDownloadsAndVerifiesAChosenFile)
         return executable;
     });
     // The executables come first among the load-file types.
-    stopSoon();
+    stopWhenRunning(sim);
     w.targetWindow()->downloadLoadFile(0);
     EXPECT_EQ(sim.downloads, 1);
     w.targetWindow()->verifyLoadFile(0);
@@ -298,7 +283,7 @@ TEST_F(ProgramLoad, RunningWithoutDebuggingDownloadsAndLeavesTheIdeIdle)
     MSP430OrvaneWindow& w = window();
     CountingSimulator sim;
     w.connectTargetInterface(&sim, true);
-    stopSoon();
+    stopWhenRunning(sim);
     w.debugExecuteActiveClicked();
     EXPECT_EQ(sim.downloads, 1);
     EXPECT_EQ(w.ideState(), VindleWindow::Idle);
@@ -315,7 +300,7 @@ TEST_F(ProgramLoad, BuildAndRunBuildsTheActiveProjectThenRunsIt)
     MSP430OrvaneWindow& w = window();
     CountingSimulator sim;
     w.connectTargetInterface(&sim, true);
-    stopSoon();
+    stopWhenRunning(sim);
     EXPECT_TRUE(w.buildAndRun());
     EXPECT_TRUE(QFileInfo::exists(executable));
     EXPECT_EQ(sim.downloads, 1);

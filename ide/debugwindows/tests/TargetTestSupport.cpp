@@ -32,6 +32,28 @@
 CountingSimulator::CountingSimulator(const char* name)
 {
     setObjectName(QString::fromLatin1(name));
+    TargetInterface* self = this;
+    QObject::connect(self, &TargetInterface::stateChanged, self,
+        [this](const TargetInterface::TargetState& state) { running = state == Running; });
+}
+
+// A stop that came before the run (a busy machine can outlast any delay in the build,
+// download and verify) would find nothing to stop and leave the example running for ever,
+// so the stop waits for the run; a start that never runs leaves it waiting until sim goes.
+void stopWhenRunning(CountingSimulator& sim, int milliseconds)
+{
+    QTimer::singleShot(milliseconds, &sim, [target = QPointer<CountingSimulator>(&sim)] {
+        if (!target)
+            return;
+        if (!target->running) {
+            stopWhenRunning(*target, 20);
+            return;
+        }
+        if (theDebugger)
+            theDebugger->stop();
+        else
+            target->stop();
+    });
 }
 
 void CountingSimulator::download(LoadFileInterface* file, const char* fileName, bool checkFits)

@@ -35,10 +35,15 @@ public:
 
     int downloads = 0;
     bool dropByte = false;
+    // Whether the program runs (between the simulator's Running and Stopped states).
+    bool running = false;
     bool polled = false;
     bool lost = false;
 };
 
+// Stops the program `milliseconds` after it starts to run on sim, however long the build,
+// download and verify before the run take; nothing once sim has gone.
+void stopWhenRunning(CountingSimulator& sim, int milliseconds = 200);
 // Starts debugging the active project and breaks it `milliseconds` later.
 void startAndBreakSoon(MSP430OrvaneWindow& w, int milliseconds = 300);
 // Waits up to 3 s for the window to show the debugger stopped; whether it did.
