@@ -1,0 +1,227 @@
+// Where the keys and the eye land as a user works: after a rename in the explorer and the box
+// it may bring, after an Open Solution that fails on a file's error, while the binary
+// editor's find is up; and what the status bar's caret pane and a disassembly's margin show
+// of a long position and a 20-bit address.
+
+#include "EditingSupport.h"
+
+#include "ide/debugwindows/LoadFileDisassembly.h"
+#include "ide/editors/binary/BinaryEdit.h"
+#include "ide/project/ProjectItem.h"
+#include "ide/project/ProjectWindow.h"
+#include "ide/settings/PropertiesWindow.h"
+#include "ide/settings/PropertyListView.h"
+#include "ide/widgets/VindleHost.h"
+#include "ide/widgets/VindleMessageBox.h"
+#include "ide/widgets/VindleToolBar.h"
+
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+
+#include <optional>
+
+namespace {
+
+// Qt's warnings while it lives, passed on to the handler before it.
+class Warnings {
+public:
+    Warnings()
+    {
+        current = this;
+        previous = qInstallMessageHandler(&Warnings::handle);
+    }
+    ~Warnings()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+
+    QStringList texts;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (current && type == QtWarningMsg)
+            current->texts.append(text);
+        if (previous)
+            previous(type, context, text);
+    }
+    static inline Warnings* current = nullptr;
+    static inline QtMessageHandler previous = nullptr;
+};
+
+ProjectWindow* explorer()
+{
+    return qobject_cast<ProjectWindow*>(findGuiObject(QStringLiteral("ProjectWindow")));
+}
+
+QString describe(QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    QString text = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ')
+        + widget->objectName();
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (!w->objectName().isEmpty()) {
+            text += QStringLiteral(" in ") + w->objectName();
+            break;
+        }
+    return text;
+}
+
+bool inside(QWidget* widget, QWidget* area)
+{
+    return widget && area && (widget == area || area->isAncestorOf(widget));
+}
+
+class WhereTheKeysLand : public EditingJourney {
+protected:
+    QTreeWidget* shownExplorerList()
+    {
+        ProjectWindow* projects = explorer();
+        if (!projects)
+            return nullptr;
+        QTreeWidget* list = projects->listView();
+        if (!list->isVisible())
+            fire("ShowProjectExplorer");
+        if (!QTest::qWaitFor([list] { return list->isVisible(); }, 10000))
+            return nullptr;
+        list->expandAll();
+        return list;
+    }
+    static QTreeWidgetItem* rowStartingWith(QTreeWidget* list, const QString& text)
+    {
+        for (QTreeWidgetItemIterator it(list); *it; ++it)
+            if ((*it)->text(0).startsWith(text))
+                return *it;
+        return nullptr;
+    }
+    static void click(QTreeWidget* list, QTreeWidgetItem* row)
+    {
+        list->scrollToItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+        QCoreApplication::processEvents();
+    }
+
+    // The window manager makes the main window active again once a box or dialog has gone.
+    void reactivate()
+    {
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window);
+        QCoreApplication::processEvents();
+    }
+
+    // File > Open Solution..., the file chosen in its dialog as the user chooses it.
+    bool openSolutionByMenu(const QString& path) { return chooseAfter("FileOpenSolution", path); }
+
+    // The command, and the file chosen in the file dialog it opens.
+    bool chooseAfter(const char* command, const QString& path)
+    {
+        bool chosen = false;
+        QTimer::singleShot(0, window, [&] {
+            if (!QTest::qWaitFor(
+                    [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }))
+                return;
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+            chosen = true;
+        });
+        if (!fire(command))
+            return false;
+        QCoreApplication::processEvents();
+        return chosen;
+    }
+};
+
+// Rename on an explorer row, the new name typed and Return: the keys stay in the explorer,
+// where the next Down moves to the row below, also after the box that refuses a name in use;
+// the Properties grid that shows the renamed row changes nothing.
+TEST_F(WhereTheKeysLand, AfterARenameAndReturnTheNextKeyGoesToTheExplorer)
+{
+    struct Case {
+        const char* row;
+        const char* typed;
+        const char* renamedRow;
+        const char* box;
+    };
+    for (const Case& c : {
+             Case { "Solution 'Sum'", "Total", "Solution 'Total' (1 project)", "" },
+             Case { "Sum", "Total", "Total", "" },
+             // A configuration of the solution bears the name already.
+             Case { "Sum", "Debug", "Sum", "Rename error" },
+         }) {
+        SCOPED_TRACE(std::string(c.row) + " -> " + c.typed);
+        // Each case on the example as it was: closing saved the renamed one.
+        for (const char* name : { "Sum.hzp", "sum.s" })
+            QFile::remove(work.filePath(QLatin1String(name)));
+        programinstallation::copyExample(work.path());
+        ASSERT_NE(startOnExample(), nullptr);
+        QStringList boxes;
+        dialogs = [&boxes](QDialog* dialog) {
+            boxes.append(dialog->windowTitle());
+            // Up and answered, as the user answers it.
+            dialog->show();
+            QCoreApplication::processEvents();
+            dialog->done(VindleMessageBox::Ok);
+            return int(VindleMessageBox::Ok);
+        };
+        QTreeWidget* list = shownExplorerList();
+        ASSERT_NE(list, nullptr);
+        QTreeWidgetItem* row = rowStartingWith(list, QLatin1String(c.row));
+        ASSERT_NE(row, nullptr);
+        click(list, row);
+        ASSERT_EQ(list->currentItem(), row);
+        ASSERT_TRUE(inside(QApplication::focusWidget(), list));
+        PropertyListView* grid = nullptr;
+        if (auto* properties
+            = qobject_cast<PropertiesWindow*>(findGuiObject(QStringLiteral("PropertiesWindow"))))
+            grid = properties->propertyListView();
+
+        Warnings warnings;
+        ASSERT_TRUE(fire("EditRename"));
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(field, nullptr) << "Rename opens the row's field";
+        press(Qt::Key_A, Qt::ControlModifier);
+        typeText(QLatin1String(c.typed));
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (c.box[0])
+            reactivate();
+        EXPECT_EQ(boxes, c.box[0] ? QStringList { QLatin1String(c.box) } : QStringList());
+        QTreeWidgetItem* renamed = rowStartingWith(list, QLatin1String(c.renamedRow));
+        ASSERT_NE(renamed, nullptr);
+        EXPECT_EQ(renamed->text(0), QLatin1String(c.renamedRow));
+        EXPECT_TRUE(inside(QApplication::focusWidget(), list))
+            << "the keys are with " << describe(QApplication::focusWidget()).toStdString();
+
+        QStringList shown;
+        for (QTreeWidgetItemIterator it(grid); grid && *it; ++it)
+            shown.append((*it)->text(0) + QLatin1Char('=') + (*it)->text(1));
+        QTreeWidgetItem* below = list->itemBelow(renamed);
+        ASSERT_NE(below, nullptr);
+        press(Qt::Key_Down);
+        EXPECT_EQ(list->currentItem(), below) << "Down moves to the row below";
+        if (below != list->currentItem()) {
+            QStringList now;
+            for (QTreeWidgetItemIterator it(grid); grid && *it; ++it)
+                now.append((*it)->text(0) + QLatin1Char('=') + (*it)->text(1));
+            EXPECT_EQ(now.join(u'\n').toStdString(), shown.join(u'\n').toStdString())
+                << "the key changed nothing in the Properties grid";
+        }
+        EXPECT_TRUE(warnings.texts.filter(QStringLiteral("closeEditor")).isEmpty())
+            << warnings.texts.join(u'\n').toStdString();
+        dialogs = {};
+        window->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
