@@ -224,4 +224,84 @@ TEST_F(WhereTheKeysLand, AfterARenameAndReturnTheNextKeyGoesToTheExplorer)
     }
 }
 
+// Open Solution on a solution file with an XML error says so and opens the file at the
+// error: the error's line is shown from its start, and the keys go to that editor, where
+// Home goes to the line's start and moves nothing in the explorer. So whether a solution
+// was open or not.
+TEST_F(WhereTheKeysLand, AFailedOpenShowsTheErrorFromItsLinesStartWithTheKeysThere)
+{
+    // The error lies on line 4, at the end of a long line, far beyond every other line.
+    const QString bad = work.filePath(QStringLiteral("Broken.hzp"));
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE Orvane_Project_File>\n"
+                   "<solution Name=\"Broken\" version=\"1\">\n"
+                   "  <project Name=\"Broken\">\n"
+                   "    <configuration Name=\"Common\" description=\"a long description of the "
+                   "configuration, longer than the others\" >< />\n"
+                   "  </project>\n"
+                   "</solution>\n");
+    }
+    const QString notes = work.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("A document already open, as the start page is.\n");
+    }
+    for (const bool solutionOpen : { true, false }) {
+        SCOPED_TRACE(solutionOpen ? "with the example open" : "with no solution open");
+        ASSERT_NE(startOnExample(), nullptr);
+        window->resize(1280, 900);
+        if (!solutionOpen) {
+            ASSERT_TRUE(fire("FileCloseSolution"));
+        }
+        ASSERT_EQ(theProjectSystem->hasSolution(), solutionOpen);
+        // The documents are on screen already: a new one gets its size only once the
+        // window lays it out.
+        window->editFile(Path(notes));
+        QCoreApplication::processEvents();
+        QStringList boxes;
+        dialogs = [&boxes](QDialog* dialog) {
+            boxes.append(dialog->windowTitle());
+            return int(VindleMessageBox::Ok);
+        };
+        QTreeWidget* list = solutionOpen ? shownExplorerList() : nullptr;
+        QTreeWidgetItem* row = list ? rowStartingWith(list, QStringLiteral("sum.s")) : nullptr;
+        if (solutionOpen) {
+            ASSERT_NE(row, nullptr);
+            click(list, row);
+        }
+
+        ASSERT_TRUE(openSolutionByMenu(bad));
+        reactivate();
+        EXPECT_EQ(theProjectSystem->hasSolution(), solutionOpen);
+        EXPECT_EQ(boxes, QStringList { QStringLiteral("Project load failed") });
+        auto* code = qobject_cast<CodeEdit*>(window->findEditor(Path(bad)));
+        ASSERT_NE(code, nullptr) << "the file opens at its error";
+        ASSERT_TRUE(QTest::qWaitFor([code] { return code->isVisible(); }, 10000));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(code->caret().line, 3);
+        ASSERT_GT(code->caret().column, 60);
+        ASSERT_GT(code->visibleColumns(), code->caret().column)
+            << "the window has room for the line up to the error";
+        EXPECT_EQ(code->leftColumn(), 0) << "the line is shown from its start";
+        EXPECT_TRUE(inside(QApplication::focusWidget(), code))
+            << "the keys are with " << describe(QApplication::focusWidget()).toStdString();
+        if (list) {
+            ASSERT_EQ(list->currentItem(), row);
+        }
+
+        press(Qt::Key_Home);
+        EXPECT_EQ(code->caret().line, 3);
+        EXPECT_EQ(code->caret().column, 4) << "Home goes to the line's first word";
+        if (list) {
+            EXPECT_EQ(list->currentItem(), row) << "the explorer's row stays";
+        }
+        dialogs = {};
+        window->close();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
