@@ -304,4 +304,93 @@ TEST_F(WhereTheKeysLand, AFailedOpenShowsTheErrorFromItsLinesStartWithTheKeysThe
     }
 }
 
+// The pixels of the grab in the colour, inside the rectangle.
+int pixelsOf(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int count = 0;
+    const QRect inImage = area & image.rect();
+    for (int y = inImage.top(); y <= inImage.bottom(); ++y)
+        for (int x = inImage.left(); x <= inImage.right(); ++x)
+            if (image.pixelColor(x, y).rgb() == colour.rgb())
+                ++count;
+    return count;
+}
+
+// Edit > Find in the binary editor: Find next moves the caret to what it found and selects
+// it at once, while the box is still up, and the status bar says where.
+TEST_F(WhereTheKeysLand, TheBinaryFindShowsAndSelectsWhatItFoundAtOnce)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    const QByteArray bytes = QByteArray::fromHex("00114142439941424300410000000000"
+                                                 "0000000000000000000000000000004142");
+    const QString path = work.filePath(QStringLiteral("data.bin"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    window->editFile(Path(path));
+    auto* binary = qobject_cast<BinaryEdit*>(window->findEditor(Path(path)));
+    ASSERT_NE(binary, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([binary] { return binary->isVisible(); }, 10000));
+    QTest::mouseClick(binary, Qt::LeftButton, {}, QPoint(binary->hexColumnX() + 2, 8));
+    ASSERT_TRUE(inside(QApplication::focusWidget(), binary));
+    ASSERT_EQ(binary->caretAddress(), 0u);
+
+    struct Seen {
+        std::uint32_t from = 0;
+        std::uint32_t to = 0;
+        QString pane;
+        int selected = 0;
+    };
+    struct Case {
+        const char* typed;
+        std::uint32_t from;
+        std::uint32_t to;
+    };
+    const QColor selection = binary->palette().color(QPalette::Midlight);
+    for (const Case& c : { Case { "414243", 2, 5 }, Case { "99", 5, 6 }, Case { "4142", 6, 8 } }) {
+        SCOPED_TRACE(c.typed);
+        std::optional<Seen> seen;
+        dialogs = [&](QDialog* dialog) {
+            auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("text1"));
+            auto* next = dialog->findChild<QPushButton*>(QStringLiteral("findNext"));
+            if (!value || !next)
+                return int(QDialog::Rejected);
+            dialog->show();
+            QTest::keyClicks(value, QLatin1String(c.typed));
+            QTest::mouseClick(next, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            Seen now;
+            now.from = std::min(binary->caretAddress(), binary->anchorAddress());
+            now.to = std::max(binary->caretAddress(), binary->anchorAddress());
+            now.pane = window->caretPositionLabel()->text(0).trimmed();
+            // The hex cells of the found bytes, on the first line, as the screen shows them.
+            const QImage image = binary->grab().toImage();
+            const int w = binary->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+            const int top = binary->contentsRect().top();
+            const int x = binary->contentsRect().left() + binary->hexColumnX();
+            now.selected = pixelsOf(image,
+                QRect(x + 3 * w * int(c.from), top, 3 * w * int(c.to - c.from) - w,
+                    binary->fontMetrics().height()),
+                selection);
+            seen = now;
+            return int(QDialog::Rejected);
+        };
+        ASSERT_TRUE(fire("EditFind"));
+        ASSERT_TRUE(seen.has_value()) << "Find opened its box";
+        reactivate();
+        EXPECT_TRUE(inside(QApplication::focusWidget(), binary))
+            << "the keys are back with " << describe(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(seen->from, c.from) << "the found bytes are selected";
+        EXPECT_EQ(seen->to, c.to);
+        EXPECT_EQ(binary->caretAddress(), c.from) << "the caret is on the first found byte";
+        EXPECT_EQ(seen->pane, QStringLiteral("At %1").arg(c.from, 4, 16, QLatin1Char('0')))
+            << "the status bar says where, while the box is up";
+        EXPECT_GT(seen->selected, 0) << "the found bytes are drawn selected";
+    }
+    dialogs = {};
+    EXPECT_FALSE(binary->isModified());
+}
+
 } // namespace
