@@ -393,4 +393,46 @@ TEST_F(WhereTheKeysLand, TheBinaryFindShowsAndSelectsWhatItFoundAtOnce)
     EXPECT_FALSE(binary->isModified());
 }
 
+// The caret pane shows the whole position of a caret far down a long file, and keeps its
+// least width for a short one.
+TEST_F(WhereTheKeysLand, TheCaretPaneShowsTheWholePosition)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    const QString path = work.filePath(QStringLiteral("long.s"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray(60, 'x') + '\n';
+        for (int i = 0; i < 49992; ++i)
+            file.write(line);
+    }
+    window->editFile(Path(path));
+    auto* code = qobject_cast<CodeEdit*>(window->findEditor(Path(path)));
+    ASSERT_NE(code, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([code] { return code->isVisible(); }, 10000));
+    code->setFocus();
+    TextIconLabel* pane = window->caretPositionLabel();
+    ASSERT_NE(pane, nullptr);
+
+    // The text's room: where painting puts it, and what it takes.
+    auto fits = [pane] {
+        const QString text = pane->text(0);
+        return pane->width() >= 2 + pane->fontMetrics().horizontalAdvance(text);
+    };
+    press(Qt::Key_Home, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->text(0).trimmed(), QStringLiteral("Ln 1 Col 1"));
+    EXPECT_EQ(pane->width(), 100) << "a short position keeps the pane's least width";
+
+    press(Qt::Key_End, Qt::ControlModifier);
+    press(Qt::Key_Up);
+    press(Qt::Key_Home);
+    for (int i = 0; i < 42; ++i)
+        press(Qt::Key_Right);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->text(0).trimmed(), QStringLiteral("Ln 49992 Col 43"));
+    EXPECT_TRUE(QTest::qWaitFor(fits, 2000))
+        << pane->width() << " px for " << pane->text(0).toStdString();
+}
+
 } // namespace
