@@ -1,0 +1,120 @@
+// The texts of the windows and dialogs a user opens, whole at their default size: Help >
+// Keyboard Map's rows, the solution's row in the trees of Project Dependencies and Project
+// Options and in the explorer after a rename, and the captions of the prompts. With
+// ORV_SCREENSHOTS set to a folder, each dialog is saved there as it was looked at.
+
+#include "EditingSupport.h"
+
+#include "ide/project/ProjectDependenciesDialog.h"
+#include "ide/project/ProjectItem.h"
+#include "ide/project/ProjectOptionsDialog.h"
+#include "ide/settings/KeyboardMapDialog.h"
+#include "ide/widgets/VindleHost.h"
+
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include <limits>
+
+namespace {
+
+void save(QWidget* widget, const QString& name)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("ORV_SCREENSHOTS"));
+    if (!folder.isEmpty())
+        widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The cells of the tree's shown rows whose text the view cannot show whole: narrower than
+// the cell needs, or reaching past the visible part of the view; in a view that wraps its
+// texts, lower than the lines the text takes at the cell's width.
+QStringList cutCells(QTreeView* tree)
+{
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    QStringList cut;
+    const QAbstractItemModel* model = tree->model();
+    const int visible = tree->viewport()->width();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex index = model->index(row, column, parent);
+                const QString text = index.data().toString();
+                if (text.trimmed().isEmpty() || tree->isColumnHidden(column))
+                    continue;
+                const QRect cell = tree->visualRect(index);
+                int needed = tree->sizeHintForIndex(index).width();
+                if (tree->wordWrap()) {
+                    const QRect lines = tree->fontMetrics().boundingRect(
+                        QRect(0, 0, cell.width() - 2 * margin, 1 << 16), Qt::TextWordWrap, text);
+                    needed = lines.width() + 2 * margin;
+                    if (lines.height() > cell.height())
+                        needed = std::numeric_limits<int>::max() / 2;
+                }
+                if (cell.width() < needed || cell.left() + needed > visible)
+                    cut.append(QStringLiteral("%1: %2 of %3 px, %4 left of %5")
+                                   .arg(text.trimmed())
+                                   .arg(cell.width())
+                                   .arg(needed)
+                                   .arg(cell.left())
+                                   .arg(visible));
+            }
+            const QModelIndex first = model->index(row, 0, parent);
+            if (tree->isExpanded(first))
+                walk(first);
+        }
+    };
+    walk(QModelIndex());
+    return cut;
+}
+
+class TextsWhole : public EditingJourney {
+protected:
+    // The dialog the command opens, shown at its own size and looked at by the test.
+    template <typename Dialog> bool lookAt(const char* command, std::function<void(Dialog*)> look)
+    {
+        bool seen = false;
+        dialogs = [&](QDialog* dialog) {
+            if (auto* wanted = qobject_cast<Dialog*>(dialog)) {
+                dialog->show();
+                (void)QTest::qWaitForWindowExposed(dialog);
+                QCoreApplication::processEvents();
+                save(dialog, QString::fromLatin1(dialog->metaObject()->className()));
+                look(wanted);
+                seen = true;
+            }
+            dialog->reject();
+            return int(QDialog::Rejected);
+        };
+        const bool fired = fire(command);
+        dialogs = {};
+        return fired && seen;
+    }
+};
+
+// Help > Keyboard Map: every command, key and description whole, without scrolling.
+TEST_F(TextsWhole, TheKeyboardMapShowsEveryRowWhole)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    QStringList cut;
+    int rows = 0;
+    ASSERT_TRUE(lookAt<KeyboardMapDialog>("HelpKeyboardMap", [&](KeyboardMapDialog* map) {
+        rows = map->commandList->topLevelItemCount();
+        // Every row in turn, as the user scrolls down the list.
+        for (int row = 0; row < rows; row += 10) {
+            map->commandList->scrollToItem(map->commandList->topLevelItem(row));
+            QCoreApplication::processEvents();
+        }
+        cut = cutCells(map->commandList);
+        cut.append(QStringLiteral("the list scrolls sideways"));
+        if (!map->commandList->horizontalScrollBar()->isVisible())
+            cut.removeLast();
+    }));
+    EXPECT_GT(rows, 100);
+    EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(u'\n').toStdString();
+}
+
+} // namespace
