@@ -117,4 +117,28 @@ TEST_F(TextsWhole, TheKeyboardMapShowsEveryRowWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(u'\n').toStdString();
 }
 
+// Project > Dependencies and Alt+Return's Project Options: the tree of the solution shows the
+// solution's row whole, its name and its number of projects.
+TEST_F(TextsWhole, TheProjectDialogsShowTheSolutionsRowWhole)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    QStringList cut;
+    QString solutionRow;
+    ASSERT_TRUE(lookAt<ProjectDependenciesDialog>(
+        "ProjectDependencies", [&](ProjectDependenciesDialog* dependencies) {
+            solutionRow = dependencies->projectTree->topLevelItem(0)->text(0);
+            for (const QString& cell : cutCells(dependencies->projectTree))
+                cut.append(QStringLiteral("Dependencies: ") + cell);
+        }));
+    EXPECT_EQ(solutionRow, QStringLiteral("Solution 'Sum' (1 project)"));
+    ASSERT_TRUE(lookAt<ProjectOptionsDialog>("ViewProperties", [&](ProjectOptionsDialog* options) {
+        // Every row opened, as the user opens the project and its folders.
+        options->elementTree->expandAll();
+        QCoreApplication::processEvents();
+        for (const QString& cell : cutCells(options->elementTree))
+            cut.append(QStringLiteral("Options: ") + cell);
+    }));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
 } // namespace
