@@ -12,12 +12,13 @@
 #include "ide/widgets/VindleHost.h"
 
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -139,6 +140,48 @@ TEST_F(TextsWhole, TheProjectDialogsShowTheSolutionsRowWhole)
             cut.append(QStringLiteral("Options: ") + cell);
     }));
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+// The explorer's solution row after the solution is renamed to a longer name, and again
+// after Undo and Redo: whole, as long as the documents keep a third of the window.
+TEST_F(TextsWhole, TheExplorersSolutionRowStaysWholeAfterARename)
+{
+    ASSERT_NE(startOnExample(), nullptr);
+    auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
+    ASSERT_NE(explorer, nullptr);
+    auto* list = explorer->findChild<ProjectListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
+    QCoreApplication::processEvents();
+    QTreeWidgetItem* solution = list->topLevelItem(0);
+    ASSERT_NE(solution, nullptr);
+    list->scrollToItem(solution);
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, {}, list->visualItemRect(solution).center());
+    ASSERT_TRUE(fire("EditRename"));
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(field, nullptr);
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("Sums of the First Ten Numbers"));
+    press(Qt::Key_Return);
+    const QString renamed = QStringLiteral("Solution 'Sums of the First Ten Numbers' (1 project)");
+    ASSERT_EQ(solution->text(0), renamed);
+    for (const char* step : { "renamed", "EditUndo", "EditRedo" }) {
+        SCOPED_TRACE(step);
+        if (std::strcmp(step, "renamed") != 0) {
+            list->setFocus();
+            ASSERT_TRUE(fire(step));
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        save(window, QStringLiteral("explorer-") + QLatin1String(step));
+        const int documents = window->width() - window->rightColumn()->width();
+        if (documents <= window->width() / 3 + 8)
+            continue;
+        const QStringList cut = cutCells(list);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(solution->text(0), renamed);
 }
 
 } // namespace
