@@ -13,6 +13,10 @@ class VindlePopupMenu;
 // The disassembly cache entry of a document: its lines, and which address each line shows.
 using DisassemblyCacheEntry = CodeTextBlock;
 
+// The hexadecimal digits of the addresses in a disassembly's margin: an MSP430X address has
+// 20 bits.
+inline constexpr int disassemblyAddressDigits = 5;
+
 // Colours the lines of code in disassembly (those that begin with a no-break space) as
 // "Disassembly"; every other line is plain text.
 class DisassemblyCodeEditParser : public CodeEditParser {
@@ -57,6 +61,7 @@ public:
     void setBreakpointAtLine(int line, int kind) override;
     void addContextMenuItems(VindlePopupMenu* menu) override;
     void needMoreLines() override { nextLine(); }
+    int lineNumberDigits() const override { return disassemblyAddressDigits; }
 
     uint32_t lowAddress() const { return low; }
     uint32_t highAddress() const { return high; }
@@ -94,6 +99,7 @@ public:
 
     void setPath(const Path& path, bool hasFile) override;
     void setBreakpointAtLine(int line, int kind) override;
+    int lineNumberDigits() const override { return disassemblyAddressDigits; }
 
 private:
     IntermixedCodeEditParser* ownParser = nullptr;
@@ -112,6 +118,7 @@ public:
     int addressOfLine(int line) const override;
     int lineMarkerKind(int line, const QCodeLine* record) const override;
     void setBreakpointAtLine(int line, int kind) override;
+    int lineNumberDigits() const override { return disassemblyAddressDigits; }
     // Puts the caret at the start of the line that shows the address.
     void showAddress(uint32_t address);
 

@@ -9,6 +9,7 @@
 #include "ide/images/EmbeddedImages.h"
 #include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
+#include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindlePopupMenu.h"
 
@@ -18,7 +19,6 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -927,9 +927,8 @@ void MemoryWindow::setNumColumnsClicked()
     } else {
         bool ok = false;
         // A cancelled dialog answers the count it offered, which is applied again.
-        count = QInputDialog::getInt(this, QStringLiteral("number columns"),
-            QStringLiteral("num cols"), std::clamp(numColumns, 1, maximumColumns), 1,
-            maximumColumns, 1, &ok);
+        count = askInteger(this, QStringLiteral("number columns"), QStringLiteral("num cols"),
+            std::clamp(numColumns, 1, maximumColumns), 1, maximumColumns, 1, &ok);
     }
     if (count < 1 || count > maximumColumns)
         return;

@@ -40,7 +40,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QInputDialog>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -95,7 +94,7 @@ QString askTargetText(QWidget* parent, const QString& caption, const QString& la
     ok = false;
     if (textAnswer)
         return textAnswer(caption, label, ok);
-    return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, QString(), &ok);
+    return askText(parent, caption, label, QString(), &ok);
 }
 
 OrvaneWindow* OrvaneWindow::instance()

@@ -165,6 +165,11 @@ public:
         if (FileType* type = window ? window->fileTypeMap().find(Path(path)) : nullptr)
             type->open(Path(path), nullptr);
     }
+    void giveRoom(QWidget* window, int width) override
+    {
+        if (VindleWindow* main = VindleWindow::instance())
+            main->giveRoom(window, width);
+    }
     void showFolder(const QString& directory) override
     {
         // The desktop's file manager shows the folder; nothing waits for it.

@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 DependencyCheckItem::DependencyCheckItem(const QString& text, ProjectElement* p, bool on)
     : QTreeWidgetItem(QStringList { text })
     , project(p)
@@ -159,6 +161,9 @@ ProjectDependenciesDialog::ProjectDependenciesDialog(
     currentElement = project;
     currentConfiguration = ProjectSystem::commonName();
     projectItem = addSolutionAndProjectRows(projectTree, nullptr, projects.root(), true, project);
+    // 200 pixels, or as wide as a longer name needs: the solution's row tells its name and
+    // how many projects it holds.
+    projectTree->setFixedWidth(std::max(200, projectTree->wholeRowsWidth()));
     if (projects.hasSolution())
         projects.beginChanges();
     if (projectItem) {

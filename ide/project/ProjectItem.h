@@ -44,6 +44,8 @@ protected:
 
 private:
     QPersistentModelIndex editing;
+    // The row whose typed name the editor put in, until the editor has closed.
+    QPersistentModelIndex renamed;
 };
 
 // One row of a tree of solution elements: a solution, project, folder or file, or a row

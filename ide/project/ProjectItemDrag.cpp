@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 ProjectItemDrag::ProjectItemDrag(ProjectElement* element)
 {
@@ -77,10 +78,19 @@ void ProjectListView::cancelRename()
 
 void ProjectListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    // An editor left without its text (Escape) leaves the row as it read before the rename,
-    // which for a solution row is more than the name the editor started from.
+    // A rename is answered once its editor has closed and given the keys back to the list:
+    // the answer may show a box or fill other windows, which, with the editor still open,
+    // would take the keys from it and close it a second time, leaving the keys elsewhere.
+    const QPersistentModelIndex committed = std::exchange(renamed, QPersistentModelIndex());
     const QModelIndex index = editing;
     VindleListView::closeEditor(editor, hint);
+    if (committed.isValid()) {
+        if (QTreeWidgetItem* row = itemFromIndex(committed))
+            emit itemRenamed(row, committed.column());
+        return;
+    }
+    // An editor left without its text (Escape) leaves the row as it read before the rename,
+    // which for a solution row is more than the name the editor started from.
     if (hint != QAbstractItemDelegate::RevertModelCache || !index.isValid())
         return;
     editing = QPersistentModelIndex();
@@ -91,8 +101,6 @@ void ProjectListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdi
 void ProjectListView::commitData(QWidget* editor)
 {
     VindleListView::commitData(editor);
-    const QModelIndex index = editing;
-    editing = QPersistentModelIndex();
-    if (QTreeWidgetItem* row = index.isValid() ? itemFromIndex(index) : nullptr)
-        emit itemRenamed(row, index.column());
+    if (editing.isValid())
+        renamed = std::exchange(editing, QPersistentModelIndex());
 }

@@ -20,6 +20,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 ProjectOptionsDialog::ProjectOptionsDialog(
     QWidget* parent, ProjectWindow& window, ProjectSystem& p, const QString& buildConfiguration)
     : QDialog(parent)
@@ -115,6 +117,8 @@ ProjectOptionsDialog::ProjectOptionsDialog(
         addElementItems(projects.root(), nullptr);
         if (QTreeWidgetItem* first = elementTree->topLevelItem(0))
             first->setExpanded(true);
+        // 200 pixels, or as wide as a longer name needs, of a row shown or opened later.
+        elementTree->setFixedWidth(std::max(200, elementTree->wholeRowsWidth()));
     }
     currentChanged();
     if (projects.hasSolution())

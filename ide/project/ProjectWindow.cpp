@@ -94,6 +94,7 @@ bool ProjectWindow::loadSolution(const QString& path)
     if (QTreeWidgetItem* top = list->topLevelItem(0))
         top->setExpanded(true);
     propertyConfiguration = ProjectSystem::commonName();
+    measuredWidth = -1;
     refresh();
     return true;
 }
@@ -263,6 +264,13 @@ void ProjectWindow::refresh()
         walk(list->topLevelItem(i));
     list->resumeSorting();
     updateCommands();
+    // A row that grew (a renamed solution, one more project) asks for the room to show its
+    // text whole.
+    const int wanted = list->sizeHint().width();
+    if (services && measuredWidth >= 0 && wanted > measuredWidth && wanted > list->width()
+        && isVisible())
+        services->giveRoom(this, width() + wanted - list->width());
+    measuredWidth = wanted;
 }
 
 ProjectItem* ProjectWindow::findItemByPath(

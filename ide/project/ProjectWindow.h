@@ -292,4 +292,7 @@ private:
     ExplorerServices* services;
     ProjectListView* list;
     ProjectItem* activeItem = nullptr;
+    // The width the rows asked for when they were last measured; -1 after a solution was
+    // opened or closed, whose rows keep the room the user gave them.
+    int measuredWidth = -1;
 };

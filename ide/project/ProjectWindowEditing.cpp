@@ -391,6 +391,7 @@ ProjectWindow::~ProjectWindow()
 
 void ProjectWindow::closeSolution()
 {
+    measuredWidth = -1;
     list->cancelRename();
     if (properties)
         properties->removePropertySet(QStringLiteral("project-settings"));

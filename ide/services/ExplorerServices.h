@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 // What the project explorer asks of the main window.
 class ExplorerServices {
 public:
@@ -60,6 +62,13 @@ public:
     virtual void disassembleFile(const QString& path) { (void)path; }
     // Shows the folder in the desktop's file manager; not waited for.
     virtual void showFolder(const QString& directory) { (void)directory; }
+    // The window needs that width to show its rows whole: the main window widens the column
+    // it is docked in as far as the documents can spare.
+    virtual void giveRoom(QWidget* window, int width)
+    {
+        (void)window;
+        (void)width;
+    }
 
 protected:
     ~ExplorerServices() = default;

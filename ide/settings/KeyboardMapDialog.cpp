@@ -7,8 +7,43 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Draws a description over as many lines as its column's width needs, and asks for their
+// height: the view leaves a wrapped row one line high unless its delegate does.
+class WrappedDescriptionDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappedDescriptionDelegate(QTreeWidget* list)
+        : QStyledItemDelegate(list)
+        , list(list)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize one = QStyledItemDelegate::sizeHint(option, index);
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list);
+        const int width = list->header()->sectionSize(index.column()) - 2 * (margin + 1);
+        if (width <= 0)
+            return one;
+        const QRect lines = option.fontMetrics.boundingRect(
+            QRect(0, 0, width, 1 << 16), Qt::TextWordWrap, index.data().toString());
+        return { one.width(),
+            std::max(one.height(), lines.height() + one.height() - option.fontMetrics.height()) };
+    }
+
+private:
+    QTreeWidget* list;
+};
+
+} // namespace
 
 KeyboardMapDialog::KeyboardMapDialog(QWidget* parent)
     : QDialog(parent,
@@ -31,8 +66,20 @@ KeyboardMapDialog::KeyboardMapDialog(QWidget* parent)
     commandList->setRootIsDecorated(false);
     commandList->setAllColumnsShowFocus(true);
     commandList->header()->setSortIndicatorShown(true);
-    for (int column = 0; column < 3; ++column)
+    // The command and its keys as wide as they are; the description takes the rest and
+    // wraps onto more lines rather than being cut at the dialog's edge.
+    for (int column = 0; column < 2; ++column)
         commandList->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    commandList->header()->setSectionResizeMode(2, QHeaderView::Stretch);
+    commandList->setWordWrap(true);
+    commandList->setTextElideMode(Qt::ElideNone);
+    commandList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    commandList->setItemDelegateForColumn(2, new WrappedDescriptionDelegate(commandList));
+    // The rows' heights follow the description's width.
+    connect(commandList->header(), &QHeaderView::sectionResized, commandList, [this](int column) {
+        if (column == 2)
+            commandList->doItemsLayout();
+    });
     layout->addWidget(commandList);
 
     auto* buttons = new QHBoxLayout;

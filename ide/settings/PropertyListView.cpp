@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
@@ -636,7 +635,7 @@ void PropertyListView::currentRowChanged(QTreeWidgetItem* current)
     if (editorRow && editorRow != current)
         editorRow->hideEditor();
     if (auto* row = dynamic_cast<PropertyListViewItem*>(current); row && !building)
-        row->showEditor();
+        row->showEditor(!keysStayPut);
     emit selectionChanged(current);
 }
 
@@ -647,7 +646,7 @@ void PropertyListView::setCurrentItem(QTreeWidgetItem* item)
     if (item == currentItem()) {
         if (auto* row = currentPropertyItem()) {
             row->hideEditor();
-            row->showEditor();
+            row->showEditor(!keysStayPut);
         }
         return;
     }
@@ -755,17 +754,26 @@ void PropertyListView::build(PropertyValueList* list, PropertyOperations* ops, b
     updateGeometry();
 
     if (groupedBuild && topLevelItemCount() > 0 && topLevelItem(0)->childCount() > 0) {
-        // The row's editor takes the focus as it opens. Both the widget that has the keys
-        // and the one this window gives them back to get them back: while a box is up the
-        // two differ, and the window, once active again, would give the keys to the grid.
-        const QPointer<QWidget> focused = QApplication::focusWidget();
-        const QPointer<QWidget> windowFocus = window()->focusWidget();
+        // A grid fills itself because the user did something elsewhere (selected a row,
+        // renamed one, opened a solution): the row's editor opens without taking the keys,
+        // neither from the widget that has them nor from the one this window gives them
+        // back to once a box is closed.
+        keysStayPut = keysElsewhere();
         setCurrentItem(topLevelItem(0)->child(0));
-        if (windowFocus && windowFocus != focused)
-            windowFocus->setFocus();
-        if (focused)
-            focused->setFocus();
+        keysStayPut = false;
     }
+}
+
+bool PropertyListView::keysElsewhere() const
+{
+    auto here = [this](const QWidget* widget) { return widget == this || isAncestorOf(widget); };
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == window())
+        return !here(focus);
+    // Another window has the keys (a box): the widget this one gives them to once it is
+    // active again.
+    QWidget* windowFocus = window()->focusWidget();
+    return windowFocus && !here(windowFocus);
 }
 
 void PropertyListView::updateProperties(
@@ -813,8 +821,9 @@ void PropertyListView::updateProperties(
     resumeSorting();
     fitNameColumn();
     viewport()->update();
+    // The values changed under the user: the keys stay where they are.
     if (PropertyListViewItem* row = currentPropertyItem())
-        row->showEditor();
+        row->showEditor(!keysElsewhere());
 }
 
 void PropertyListView::setCurrentProperty(const QString& name)

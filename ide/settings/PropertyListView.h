@@ -168,6 +168,9 @@ private:
     void currentRowChanged(QTreeWidgetItem* current);
     void rowDestroyed(PropertyListViewItem* row);
     void fitNameColumn();
+    // Whether a widget of this window other than the grid and its editor has the keys, or
+    // gets them back once a box has closed.
+    bool keysElsewhere() const;
 
     QMap<QString, bool> groupOpenStates;
     QMap<PropertyClass*, PropertyListViewItem*> rowsByDefinition;
@@ -177,4 +180,7 @@ private:
     // The row that shows an editor, so a row being deleted never has it hidden twice.
     PropertyListViewItem* editorRow = nullptr;
     bool building = false;
+    // Set while the grid fills itself: the current row's editor then takes the keys only
+    // from the grid itself, never from the window or box the user is working in.
+    bool keysStayPut = false;
 };

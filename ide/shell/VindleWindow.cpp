@@ -419,7 +419,9 @@ void VindleWindow::buildStatusPanes()
         pane->setPalette(p);
     }
     caretPositionPane = new TextIconLabel(windowStatusBar);
-    caretPositionPane->setFixedWidth(100);
+    // At least 100 pixels, and wider for a position that needs more: a fixed width would
+    // cut "Ln 49992 Col 43" to "Col 4".
+    caretPositionPane->setMinimumWidth(100);
     capsLockPane = label(QStringLiteral("CAP"), 30);
     numLockPane = label(QStringLiteral("NUM"), 30);
     scrollLockPane = label(QStringLiteral("SCR"), 30);

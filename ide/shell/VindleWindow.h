@@ -345,6 +345,9 @@ public:
     // At a first start, widens the side columns so that their windows and tabs show their
     // texts whole, as far as the documents keep a third of the width.
     void fitSideColumnsToContents();
+    // Widens the side column the window is docked in so that the window gets that width, as
+    // far as the documents keep a third of the width.
+    void giveRoom(QWidget* window, int width);
     // A side column shows while one of its dock sites does, so that no empty column takes
     // room from the documents.
     void followSideColumns();

@@ -700,6 +700,30 @@ void VindleWindow::fitSideColumnsToContents()
         mainSplitter->setSizes(sizes);
 }
 
+void VindleWindow::giveRoom(QWidget* window, int width)
+{
+    const int documents = mainSplitter->indexOf(centreSplitter);
+    for (QSplitter* column : { leftSplitter, rightSplitter }) {
+        const int side = mainSplitter->indexOf(column);
+        if (!window || side < 0 || documents < 0 || column->isHidden()
+            || !column->isAncestorOf(window))
+            continue;
+        QList<int> sizes = mainSplitter->sizes();
+        int total = 0;
+        for (int size : sizes)
+            total += size;
+        // The column's own frames and margins around the window come on top.
+        const int wanted = sizes[side] + width - window->width();
+        const int given = std::min(wanted, sizes[side] + sizes[documents] - total / 3);
+        if (given <= sizes[side])
+            return;
+        sizes[documents] -= given - sizes[side];
+        sizes[side] = given;
+        mainSplitter->setSizes(sizes);
+        return;
+    }
+}
+
 void VindleWindow::defaultLayout()
 {
     for (EnvironmentPropertyValue* stored :

@@ -181,15 +181,18 @@ void VindleWindow::fileOpenSolutionClicked()
     if (chosen.isEmpty())
         return;
     openSolution(chosen);
-    // The dialog gave the focus back to whatever took it while the solution opened, which
-    // may be a field of the Properties grid where a typed key changes a setting. It goes to
-    // the explorer, unless the session opened a document that has it.
+    // The keys go where the user looks: to a document that has them (one the session
+    // opened, or the file opened at the error that kept the solution from opening), else to
+    // the explorer, never to a field of the Properties grid where a typed key changes a
+    // setting. The window may not be active again yet after the dialog: what counts is the
+    // widget it gives the keys to once it is.
+    QWidget* focus = focusWidget();
+    if (QWidget* document = activeDocumentWindow(true);
+        focus && document && (focus == document || document->isAncestorOf(focus)))
+        return;
     auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
     if (!explorer || !explorer->isVisible() || !theProjectSystem
         || !theProjectSystem->hasSolution())
-        return;
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && activeDocumentWindow(false) && activeDocumentWindow(false)->isAncestorOf(focus))
         return;
     focusWindow(explorer);
 }

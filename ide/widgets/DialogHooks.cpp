@@ -1,11 +1,17 @@
 #include "ide/widgets/DialogHooks.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
+#include <QSpacerItem>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,8 +41,39 @@ std::function<QString(const FileChooserRequest&)>& fileChooser()
 
 } // namespace
 
+int captionWidth(const QWidget* window)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * bar + 16;
+}
+
+void fitCaption(QWidget* window)
+{
+    if (!window || window->windowTitle().isEmpty())
+        return;
+    window->ensurePolished();
+    const int needed = captionWidth(window);
+    // A dialog builds its layout when first asked for its size. A layout may set the
+    // window's least width itself each time it is laid out: the room goes into the layout.
+    if (window->minimumSizeHint().width() < needed)
+        if (QLayout* layout = window->layout()) {
+            const QMargins margins = layout->contentsMargins();
+            layout->addItem(new QSpacerItem(needed - margins.left() - margins.right(), 0,
+                QSizePolicy::Fixed, QSizePolicy::Fixed));
+        }
+    if (window->minimumWidth() >= needed)
+        return;
+    if (window->minimumWidth() > 0 && window->minimumWidth() == window->maximumWidth())
+        window->setFixedWidth(needed);
+    else if (window->minimumWidth() > 0 || !window->layout())
+        window->setMinimumWidth(needed);
+}
+
 int runModalDialog(QDialog* dialog)
 {
+    fitCaption(dialog);
     if (dialogRunner())
         return dialogRunner()(dialog);
     return dialog->exec();
@@ -108,7 +145,32 @@ QString askText(
 {
     if (textAsker())
         return textAsker()(parent, caption, label, text, ok);
-    return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, text, ok);
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(text);
+    const bool accepted = runModalDialog(&dialog) == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    return accepted ? dialog.textValue() : QString();
+}
+
+int askInteger(QWidget* parent, const QString& caption, const QString& label, int value,
+    int minimum, int maximum, int step, bool* ok)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(minimum, maximum);
+    dialog.setIntStep(step);
+    dialog.setIntValue(value);
+    const bool accepted = runModalDialog(&dialog) == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    return accepted ? dialog.intValue() : value;
 }
 
 void setTextAsker(TextAsker asker)

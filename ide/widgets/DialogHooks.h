@@ -16,7 +16,8 @@ class QWidget;
 
 // Runs the dialog modally and returns its result. An installed runner gets the dialog
 // unshown, does with it what a user would (show it, press keys, click, close) and returns
-// what the modal loop would have: normally the dialog's result.
+// what the modal loop would have: normally the dialog's result. The dialog is first made
+// wide enough for its caption (fitCaption).
 int runModalDialog(QDialog* dialog);
 void setModalDialogRunner(std::function<int(QDialog*)> runner);
 
@@ -41,9 +42,22 @@ struct FileChooserRequest {
 QString chooseFile(const FileChooserRequest& request);
 void setFileChooser(std::function<QString(const FileChooserRequest&)> chooser);
 
+// The width a window needs for the title bar that the window manager draws over it to show
+// its caption whole: the caption in the bold application font beside the window's icon and
+// its three buttons, each about as wide as the bar is high.
+int captionWidth(const QWidget* window);
+// Widens a window narrower than its caption needs; a window of fixed width keeps it fixed,
+// at the new width.
+void fitCaption(QWidget* window);
+
 // The standard one-line text prompt; ok tells whether the user confirmed.
 QString askText(
     QWidget* parent, const QString& caption, const QString& label, const QString& text, bool* ok);
 void setTextAsker(std::function<QString(QWidget* parent, const QString& caption,
         const QString& label, const QString& text, bool* ok)>
         asker);
+
+// The standard prompt for a whole number between minimum and maximum; ok tells whether the
+// user confirmed.
+int askInteger(QWidget* parent, const QString& caption, const QString& label, int value,
+    int minimum, int maximum, int step, bool* ok);

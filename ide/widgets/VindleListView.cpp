@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -230,6 +232,22 @@ void VindleListView::collapseAll()
 QSize VindleListView::minimumSizeHint() const
 {
     return isHeaderHidden() ? QSize(40, 15) : QSize(40, 40);
+}
+
+int VindleListView::wholeRowsWidth() const
+{
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(const_cast<VindleListView*>(this)); *it; ++it) {
+        int depth = rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem* above = (*it)->parent(); above; above = above->parent())
+            ++depth;
+        const auto* row = dynamic_cast<const VindleListViewItem*>(*it);
+        const int cell = row ? row->width(fontMetrics(), this, 0)
+                             : fontMetrics().horizontalAdvance((*it)->text(0)) + 15;
+        widest = std::max(widest, depth * indentation() + cell);
+    }
+    return widest + 2 * frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 bool VindleListView::focusNextPrevChild(bool)

@@ -53,6 +53,9 @@ public:
     RenameAction defaultRenameAction() const { return renameAction_; }
 
     QSize minimumSizeHint() const override;
+    // The width that shows the first column of every row whole, opened or not: the rows'
+    // indentation, icons and texts, the frame and a vertical scroll bar.
+    int wholeRowsWidth() const;
 
 public slots:
     // On the current item's subtree only; collapsing keeps the first top-level item (a

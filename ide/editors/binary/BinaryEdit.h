@@ -185,6 +185,8 @@ protected:
 
 private:
     void moveCaret(std::uint32_t target);
+    // The caret on the address and the bytes from it selected, as a search shows a match.
+    void showFound(std::uint32_t address, std::uint32_t length);
     // A move that keeps the selection's other end.
     void moveCaretExtend(std::uint32_t target);
     int byteAt(std::uint32_t address) const;

@@ -369,11 +369,12 @@ void BinaryEdit::findNextValue(unsigned int value)
                 hit = -1;
         }
         if (hit >= 0)
-            moveCaret(std::uint32_t(hit));
+            showFound(std::uint32_t(hit), 1);
     }
     data_->setFixedSize(fixed);
     const int low = int(value & 0xFF);
     lastSearch_ = low == 0 ? QString() : QString(QChar(char16_t(low)));
+    emit finished();
 }
 
 void BinaryEdit::findNextValue(const QString& text)
@@ -386,8 +387,10 @@ void BinaryEdit::findNextValue(const QString& text)
     if (first > 0xFF)
         first = 0;
     const int total = data_->count(first);
-    if (total == 0)
+    if (total == 0) {
+        emit finished();
         return;
+    }
     const std::uint32_t size = data_->size();
     std::uint32_t pos = caret + 1;
     int tried = 0;
@@ -397,7 +400,7 @@ void BinaryEdit::findNextValue(const QString& text)
             pos = 0;
             found = data_->find(first, 0);
             if (found < 0)
-                return;
+                break;
         }
         const std::uint32_t p = std::uint32_t(found);
         bool match = true;
@@ -407,14 +410,26 @@ void BinaryEdit::findNextValue(const QString& text)
             match = search.at(i).unicode() == byte;
         }
         if (match) {
-            moveCaret(p);
-            return;
+            showFound(p, std::uint32_t(std::max<qsizetype>(search.size(), 1)));
+            break;
         }
         tried += 1;
         pos = std::uint64_t(p) + 1 < size ? p + 1 : 0;
         if (tried >= total)
-            return;
+            break;
     }
+    emit finished();
+}
+
+void BinaryEdit::showFound(std::uint32_t address, std::uint32_t length)
+{
+    // The caret on the first byte found and the bytes selected, drawn at once: the find box
+    // that asked is still up and has the keys, so neither a key nor the caret's blink would
+    // draw them.
+    moveCaret(address);
+    const std::uint64_t end = std::uint64_t(address) + length;
+    anchor = std::uint32_t(std::min<std::uint64_t>(end, data_->size()));
+    update();
 }
 
 void BinaryEdit::findNext()

@@ -612,6 +612,8 @@ protected:
     void updateFontMetrics();
     void layoutScrollBars();
     void updateVisibleCounts();
+    // The first column shown that keeps the caret in view, as far left as the view allows.
+    int leftColumnForCaret() const;
     // Typing: the key's text inserted at the caret with overwrite, template expansion on
     // a space and undo merging.
     void typeText(const QString& text, bool plainSpace);
@@ -667,6 +669,9 @@ protected:
     int topLine_ = 0;
     int lineHeight_ = 1;
     int leftColumn_ = 0;
+    // The horizontal scroll is the one that followed the caret, not one the user made: a
+    // change of the view's width places it for the caret again.
+    bool leftFollowsCaret_ = false;
     int charWidth_ = 1;
     QFrame* cornerBox_ = nullptr;
     // 8.

@@ -652,6 +652,7 @@ void CodeEdit::setTopLine(int line)
 void CodeEdit::setLeftColumn(int column)
 {
     column = std::max(column, 0);
+    leftFollowsCaret_ = false;
     if (column == leftColumn_)
         return;
     leftColumn_ = column;

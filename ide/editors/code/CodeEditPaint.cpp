@@ -285,11 +285,32 @@ void CodeEdit::layoutScrollBars()
     }
 }
 
+int CodeEdit::leftColumnForCaret() const
+{
+    const int column = visualColumn(caret_).column;
+    if (column < visibleColumns_)
+        return 0;
+    // Ten columns of room beyond the caret, but in a window narrower than that the caret
+    // still shows, in the first column.
+    return std::min(column - visibleColumns_ + 10, column);
+}
+
 void CodeEdit::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
+    const int columnsBefore = visibleColumns_;
     updateVisibleCounts();
     layoutScrollBars();
+    // A caret placed while the view was narrower (a document opened at a place before its
+    // window was laid out) is shown from as far left as its line allows at the new width.
+    if (leftFollowsCaret_ && visibleColumns_ != columnsBefore) {
+        const int left = leftColumnForCaret();
+        if (left != leftColumn_) {
+            leftColumn_ = left;
+            const QSignalBlocker blocker(hScrollBar_);
+            hScrollBar_->setValue(leftColumn_);
+        }
+    }
     backBuffer_.reset();
     fullRepaint_ = true;
 }

@@ -3,7 +3,6 @@
 #include "ide/widgets/DialogHooks.h"
 
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -91,8 +90,8 @@ std::optional<int> askCodeEditInteger(const CodeEditIntegerQuestion& question)
     if (handlers().integer)
         return handlers().integer(question);
     bool ok = false;
-    const int value = QInputDialog::getInt(question.parent, question.caption, question.label,
-        question.value, question.minimum, question.maximum, question.step, &ok);
+    const int value = askInteger(question.parent, question.caption, question.label, question.value,
+        question.minimum, question.maximum, question.step, &ok);
     if (!ok)
         return std::nullopt;
     return value;

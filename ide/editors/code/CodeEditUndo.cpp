@@ -225,9 +225,8 @@ void CodeEdit::endTransaction(int flags)
             if (column < leftColumn_)
                 left = qMax(column - 10, 0);
             else if (column >= leftColumn_ + visibleColumns_)
-                // Ten columns of room beyond the caret, but in a window narrower than that
-                // the caret still shows, in the first column.
-                left = qMin(column - visibleColumns_ + 10, column);
+                left = leftColumnForCaret();
+            leftFollowsCaret_ = true;
             if (left != leftColumn_) {
                 leftColumn_ = left;
                 if (hScrollBar_) {

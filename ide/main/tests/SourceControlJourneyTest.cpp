@@ -35,13 +35,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
@@ -875,6 +878,72 @@ TEST_F(SourceControlJourney, TheStatusWindowShowsWholePathsAndLabelsItsDisabledB
     EXPECT_GT(disabled, 0);
     if (!screenshotFolder.isEmpty())
         window->window()->grab().save(screenshotFolder + QStringLiteral("/status-labels.png"));
+}
+
+// Source Control > Add To Source Control on a file the repository does not hold, with
+// comments asked for on adding: the comment box's title bar has room for its caption whole.
+TEST_F(SourceControlJourney, TheAddBoxHasRoomForItsCaption)
+{
+    {
+        QFile added(work + QStringLiteral("/added.s"));
+        ASSERT_TRUE(added.open(QIODevice::WriteOnly));
+        added.write("; not in the repository yet\n");
+        QFile solution(work + QStringLiteral("/Sum.hzp"));
+        ASSERT_TRUE(solution.open(QIODevice::ReadOnly));
+        QByteArray text = solution.readAll();
+        solution.close();
+        text.replace("<file Name=\"sum.s\" file_name=\"sum.s\"/>",
+            "<file Name=\"sum.s\" file_name=\"sum.s\"/>\n"
+            "    <file Name=\"added.s\" file_name=\"added.s\"/>");
+        ASSERT_TRUE(text.contains("added.s"));
+        ASSERT_TRUE(solution.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        solution.write(text);
+    }
+    VindleWindow* main = startInTheWorkingCopy();
+    ASSERT_NE(main, nullptr);
+    EnvironmentSettings::current()->sourceControlCommentOnAdd->setValue(true);
+    ProjectItem* added = row(QStringLiteral("added.s"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_FALSE(added->controlled);
+    select(added);
+
+    // The box as the user sees it: the caption in the title bar's bold type beside the
+    // window's icon and its three buttons, each as wide as the bar is high.
+    QString caption;
+    int width = 0;
+    int needed = 0;
+    setTextAsker({});
+    setModalDialogRunner([&](QDialog* dialog) {
+        if (qobject_cast<QInputDialog*>(dialog)) {
+            dialog->show();
+            (void)QTest::qWaitForWindowExposed(dialog);
+            caption = dialog->windowTitle();
+            width = dialog->frameGeometry().width();
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(caption)
+                + 4 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+            if (!screenshotFolder.isEmpty())
+                dialog->grab().save(screenshotFolder + QStringLiteral("/add-comment.png"));
+        }
+        dialog->reject();
+        return int(QDialog::Rejected);
+    });
+    // A box run by a modal loop of its own, past the program's dialog runner, is closed
+    // after a while, as a user would close it.
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    closer.start(5000);
+    choose(main, "SourceControlAddToSourceControl");
+    closer.stop();
+    setModalDialogRunner([this](QDialog* dialog) { return answer(dialog); });
+    ASSERT_EQ(caption.toStdString(), "Add To Source Code Control");
+    EXPECT_GE(width, needed);
+    EXPECT_FALSE(row(QStringLiteral("added.s"))->controlled) << "cancelled, nothing is added";
 }
 
 } // namespace

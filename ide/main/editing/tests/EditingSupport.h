@@ -54,6 +54,12 @@ protected:
     }
     void TearDown() override
     {
+        // A double click that opened a document leaves the toolkit counting its button as
+        // held, and the next test's first click would be taken for a drag.
+        if (window && window->windowHandle())
+            for (Qt::MouseButton button : { Qt::LeftButton, Qt::RightButton, Qt::MiddleButton })
+                if (QGuiApplication::mouseButtons() & button)
+                    QTest::mouseRelease(window->windowHandle(), button);
         if (window)
             window->hide();
         setModalDialogRunner({});
