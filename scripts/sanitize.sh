@@ -25,7 +25,7 @@ CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 # The test programs of those folders, and through their dependencies the programs they run.
-mapfile -t programs < <(sed -n 's/^orv_tests(\([a-z_]*\) LABEL \([a-z_]*\).*/\1 \2/p' \
+mapfile -t programs < <(sed -n 's/^orv_tests(\([a-z0-9_]*\) LABEL \([a-z0-9_]*\).*/\1 \2/p' \
   $(find . \( -path './out*' -o -path ./.git \) -prune -o -name CMakeLists.txt -print) |
   awk -v l="$labels" '$2 ~ l { print $1 }')
 if [ "${#programs[@]}" -eq 0 ]; then
