@@ -56,14 +56,16 @@ inline QByteArray hundredThousandLines()
     return linesOfC(100000);
 }
 
-// Empty settings and runtime folders for the run, so that no user's settings change what is
-// measured, and the offscreen platform unless another is asked for.
+// Empty settings, data and runtime folders for the run, so that no user's settings change what
+// is measured and nothing the run or a peer program it starts keeps (Geany's recent files)
+// lands in the user's folders, and the offscreen platform unless another is asked for.
 class IdeBenchEnvironment {
 public:
     IdeBenchEnvironment()
     {
         ::chmod(runtime.path().toLocal8Bit().constData(), 0700);
         qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -71,6 +73,7 @@ public:
 
 private:
     QTemporaryDir settingsHome;
+    QTemporaryDir dataHome;
     QTemporaryDir runtime;
 };
 

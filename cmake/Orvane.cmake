@@ -7,6 +7,19 @@
 # orv_tests(NAME LABEL l [DEPS ...])  one GoogleTest executable from tests/*.cpp
 # orv_fuzz(NAME SOURCE f [DEPS ...])  a libFuzzer target with ORV_FUZZ=ON; otherwise the
 #                                     same entry point replays tests/data/corpus/NAME as a test
+# orv_run_tests_isolated(TARGET)      runs every test of the program through ORV_TEST_RUN
+#
+# ORV_TEST_RUN (testsupport/run/) runs a test command in a home and XDG folders of its own and
+# fails it when it leaves anything there or leaves a process running: a test added with a
+# plain add_test puts it in front of its command.
+set(ORV_TEST_RUN ${CMAKE_BINARY_DIR}/tests/orv_test_run)
+
+function(orv_run_tests_isolated target)
+  # ctest puts a program's emulator in front of every command that runs it: its tests, the
+  # whole run, and the listing from which gtest_discover_tests makes the tests.
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${ORV_TEST_RUN})
+  add_dependencies(${target} orv_test_run)
+endfunction()
 
 function(orv_library name)
   cmake_parse_arguments(A "" "" "DEPS;PUBLIC;PRIVATE" ${ARGN})
@@ -44,6 +57,7 @@ function(orv_tests name)
     ORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     ORV_BUILD_DIR="${CMAKE_BINARY_DIR}"
     ORV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  orv_run_tests_isolated(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${A_LABEL}
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   # ctest runs every test in a process of its own, which hides what one test leaves behind for
@@ -68,6 +82,7 @@ function(orv_fuzz name)
   else()
     add_executable(fuzz_${name} ${A_SOURCE} ${helpers} ${CMAKE_SOURCE_DIR}/cmake/FuzzReplay.cpp)
     set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/corpus/${name})
+    orv_run_tests_isolated(fuzz_${name})
     add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${corpus})
     set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz)
   endif()

@@ -170,22 +170,31 @@ bool makePath(const QDir& dir)
     return QDir().mkdir(absolute);
 }
 
-bool copyFileContents(const char* source, const char* destination, char* buffer, std::size_t size)
+bool copyFileContents(
+    const char* source, const char* destination, char* buffer, std::size_t size, QString* error)
 {
-    if (!source || !destination || !buffer || size == 0)
+    // The system's words for the step that failed, taken before anything else can change errno.
+    auto failed = [error](int code) {
+        if (error)
+            *error = systemErrorText(code);
         return false;
+    };
+    if (!source || !destination || !buffer || size == 0)
+        return failed(EINVAL);
     int in = ::open(source, O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return false;
+        return failed(errno);
     struct stat sourceStatus;
     if (::fstat(in, &sourceStatus) != 0) {
+        const int code = errno;
         ::close(in);
-        return false;
+        return failed(code);
     }
     // An existing destination must be writable, as if it were opened for writing.
     if (::access(destination, F_OK) == 0 && ::access(destination, W_OK) != 0) {
+        const int code = errno;
         ::close(in);
-        return false;
+        return failed(code);
     }
     // The copy goes through the one save path: made beside the destination and renamed over
     // it once complete, so a failed or killed copy never leaves a half-written destination,
@@ -194,50 +203,63 @@ bool copyFileContents(const char* source, const char* destination, char* buffer,
     AtomicFile out(QFile::decodeName(destination), AtomicFile::Kind::Output);
     // A copy is simply made again: it needs no sync, as a plain copy has none.
     out.setSyncToDisk(false);
+    auto outFailed = [&out, error] {
+        if (error)
+            *error = out.errorString();
+        return false;
+    };
     if (!out.open(QIODevice::WriteOnly)) {
         ::close(in);
-        return false;
+        return outFailed();
     }
-    bool ok = true;
     for (;;) {
         ssize_t n = ::read(in, buffer, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || (n > 0 && out.write(buffer, n) != n)) {
-            ok = false;
-            break;
+        if (n < 0) {
+            const int code = errno;
+            ::close(in);
+            out.cancel();
+            return failed(code);
+        }
+        if (n > 0 && out.write(buffer, n) != n) {
+            ::close(in);
+            outFailed();
+            out.cancel();
+            return false;
         }
         if (n == 0)
             break;
     }
     ::close(in);
-    if (!ok) {
-        out.cancel();
-        return false;
-    }
     const bool direct = out.isDirect();
     if (!out.commit())
-        return false;
+        return outFailed();
     if (direct)
         return true;
     // The copy takes the source's permissions less the umask, and its times.
     const QByteArray target = QFile::encodeName(out.target());
     const timespec times[2] = { sourceStatus.st_atim, sourceStatus.st_mtim };
-    return ::chmod(target.constData(), sourceStatus.st_mode & 07777 & ~currentUmask()) == 0
-        && ::utimensat(AT_FDCWD, target.constData(), times, 0) == 0;
+    if (::chmod(target.constData(), sourceStatus.st_mode & 07777 & ~currentUmask()) != 0
+        || ::utimensat(AT_FDCWD, target.constData(), times, 0) != 0)
+        return failed(errno);
+    return true;
 }
 
-bool copyFile(const QString& source, const QString& destination)
+bool copyFile(const QString& source, const QString& destination, QString* error)
 {
     QFileInfo sourceInfo(source);
-    if (!sourceInfo.exists())
+    if (!sourceInfo.exists()) {
+        if (error)
+            *error = systemErrorText(ENOENT);
         return false;
+    }
     QString target = destination;
     if (QFileInfo(destination).isDir())
         target = destination + QLatin1Char('/') + sourceInfo.fileName();
     std::vector<char> buffer(131072);
     return copyFileContents(QFile::encodeName(nativePath(source)).constData(),
-        QFile::encodeName(nativePath(target)).constData(), buffer.data(), buffer.size());
+        QFile::encodeName(nativePath(target)).constData(), buffer.data(), buffer.size(), error);
 }
 
 bool removeFile(const QString& path)

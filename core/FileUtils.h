@@ -52,9 +52,10 @@ bool makePath(const QDir& dir);
 
 // Copies the file, or into a directory under the source's name, keeping the source's
 // times and its permissions less the umask. The destination is replaced only by a
-// complete copy.
-bool copyFile(const QString& source, const QString& destination);
-bool copyFileContents(const char* source, const char* destination, char* buffer, std::size_t size);
+// complete copy. False with the system's words for the cause in error.
+bool copyFile(const QString& source, const QString& destination, QString* error = nullptr);
+bool copyFileContents(const char* source, const char* destination, char* buffer, std::size_t size,
+    QString* error = nullptr);
 
 // Deletes a file, read-only or not.
 bool removeFile(const QString& path);

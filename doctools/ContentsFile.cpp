@@ -35,7 +35,8 @@ void DocumentationRun::processContentsEntries(QDomNode node)
     }
 }
 
-bool writeXmlFile(const QString& path, const QDomDocument& document)
+bool writeXmlFile(const QString& path, const QDomDocument& document, QString* cause)
 {
-    return writeOutputFile(path, asciiBytes(document.toString(1))) == WriteResult::Written;
+    return writeOutputFile(path, asciiBytes(document.toString(1)), OutputName::Made, cause)
+        == WriteResult::Written;
 }

@@ -34,10 +34,12 @@ void DocumentationRun::createContentsHtml(const QDomDocument& contents, const QS
     QStringList lines { QStringLiteral("<html>"), QStringLiteral("  <body>") };
     writeContentsHtml(1, contents, lines);
     lines << QStringLiteral("  </body>") << QStringLiteral("</html>");
-    if (writeOutputFile(path, asciiBytes(lines.join(QLatin1Char('\n'))), OutputName::Named)
+    QString cause;
+    if (writeOutputFile(path, asciiBytes(lines.join(QLatin1Char('\n'))), OutputName::Named, &cause)
         != WriteResult::Written)
         throw HException(
-            (QStringLiteral("Cannot open ") + path + QStringLiteral(" for writing")).toStdString());
+            withCause(QStringLiteral("Cannot open ") + path + QStringLiteral(" for writing"), cause)
+                .toStdString());
 
     if (templateFile.isEmpty())
         return;

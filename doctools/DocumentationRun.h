@@ -61,8 +61,9 @@ public:
     // they are whatever they are; every other one the run found by itself, and reads only
     // when it is a regular file.
     QSet<QString> namedFiles;
-    // Images that could not be copied; the run goes on past them and fails at its end.
-    int failedImageCopies = 0;
+    // The outputs of the images that could not be copied and that no later copy of the run
+    // (a -cp file, an orphan) placed: the run goes on past them and fails at its end.
+    QSet<QString> unplacedImages;
 
     // The file below folder that path names, with ".." and symlinks resolved; a path that
     // leads outside the folder is refused with a fatal error, so that no entry, page or
@@ -106,5 +107,6 @@ void prepareOutputFile(const QString& output);
 QString resolvedPath(const QString& path);
 // Whether path lies in folder (or is it), both taken through resolvedPath.
 bool liesWithin(const QString& path, const QString& folder);
-// Writes the document with one-space indentation as ASCII; false when it cannot.
-bool writeXmlFile(const QString& path, const QDomDocument& document);
+// Writes the document with one-space indentation as ASCII; false, with the system's words for
+// the cause, when it cannot.
+bool writeXmlFile(const QString& path, const QDomDocument& document, QString* cause = nullptr);

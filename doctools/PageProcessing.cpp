@@ -1,3 +1,4 @@
+#include "core/AtomicFile.h"
 #include "core/FileUtils.h"
 #include "core/HException.h"
 #include "core/OwnFolder.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -39,12 +41,18 @@ QDomNode nextInWalk(const QDomNode& node, const QDomNode& stop)
 // Copies the image with its times and permission bits to a new temporary beside the
 // output, then renames it over the output, so that the old image stays until the new one
 // is whole. Nothing is created on the way: a missing folder fails the copy, and a folder
-// under the output's name is not copied into.
-bool copyImage(const QString& source, const QString& output)
+// under the output's name is not copied into. False with the cause.
+bool copyImage(const QString& source, const QString& output, QString* cause)
 {
-    if (!QFileInfo(QFileInfo(output).path()).isDir() || QFileInfo(output).isDir())
+    if (!QFileInfo(QFileInfo(output).path()).isDir()) {
+        *cause = systemErrorText(ENOENT);
         return false;
-    return copyFile(source, output);
+    }
+    if (QFileInfo(output).isDir()) {
+        *cause = systemErrorText(EISDIR);
+        return false;
+    }
+    return copyFile(source, output, cause);
 }
 
 // Why a file a page refers to cannot be copied without reading it: anything but a regular
@@ -200,11 +208,13 @@ bool DocumentationRun::mustRebuild(const QString& source, const QString& output)
     if (buildAll)
         return true;
     const QFileInfo outputInfo(output);
-    // A folder, FIFO or device under the output's name is no up-to-date output: the write is
-    // tried, and its failure said.
+    const QFileInfo sourceInfo(source);
+    // A folder, FIFO or device under either name is never up to date, whatever its time says:
+    // the copy or write is tried, and its failure said.
     if (!outputInfo.exists() || !outputInfo.isFile())
         return true;
-    const QFileInfo sourceInfo(source);
+    if (sourceInfo.exists() && !sourceInfo.isFile())
+        return true;
     return sourceInfo.exists() && sourceInfo.lastModified() > outputInfo.lastModified();
 }
 
@@ -339,12 +349,14 @@ void DocumentationRun::copyIfNewer(const QString& path)
     } else {
         QString why;
         if (!readOwnFile(source, &bytes, &why, std::numeric_limits<qint64>::max()))
-            fail(QStringLiteral("can't open %1 for reading").arg(source)
-                + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+            fail(withCause(QStringLiteral("can't open %1 for reading").arg(source), why));
     }
     prepareOutputFile(output);
-    if (writeOutputFile(output, bytes) != WriteResult::Written)
-        fail(QStringLiteral("can't open %1 for writing").arg(output));
+    QString cause;
+    if (writeOutputFile(output, bytes, OutputName::Made, &cause) != WriteResult::Written)
+        fail(withCause(QStringLiteral("can't open %1 for writing").arg(output), cause));
+    // An image that its own copy could not place (its folder was missing) is in place now.
+    unplacedImages.remove(QDir::cleanPath(output));
 }
 
 void DocumentationRun::copyImages()
@@ -357,14 +369,11 @@ void DocumentationRun::copyImages()
             continue;
         }
         report(QStringLiteral("Copying image %1 verbatim...").arg(source));
-        const QString refusal = copyRefusal(source);
-        if (!refusal.isEmpty()) {
-            report(QStringLiteral("Can't copy ") + source + QStringLiteral(": ") + refusal);
-            ++failedImageCopies;
-        } else if (!copyImage(source, output)) {
-            report(QStringLiteral("Can't copy ") + source);
-            ++failedImageCopies;
-        }
+        QString cause = copyRefusal(source);
+        if (cause.isEmpty() && copyImage(source, output, &cause))
+            continue;
+        report(withCause(QStringLiteral("Can't copy ") + source, cause));
+        unplacedImages.insert(QDir::cleanPath(output));
     }
 }
 

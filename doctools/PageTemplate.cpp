@@ -187,12 +187,13 @@ QByteArray htmlFileBytes(const QDomDocument& document)
 
 void saveHtmlFile(const QString& fileName, const QDomDocument& document, OutputName name)
 {
-    switch (writeOutputFile(fileName, htmlFileBytes(document), name)) {
+    QString cause;
+    switch (writeOutputFile(fileName, htmlFileBytes(document), name, &cause)) {
     case WriteResult::Written:
         break;
     case WriteResult::CannotOpen:
-        fail(QStringLiteral("cannot open ") + fileName);
+        fail(withCause(QStringLiteral("cannot open ") + fileName, cause));
     case WriteResult::CannotWrite:
-        fail(QStringLiteral("cannot write ") + fileName);
+        fail(withCause(QStringLiteral("cannot write ") + fileName, cause));
     }
 }

@@ -1,6 +1,7 @@
 #include "doctools/Pagrell.h"
 
 #include "core/HException.h"
+#include "doctools/OutputFile.h"
 #include "tools/support/SameFile.h"
 
 #include <QDir>
@@ -79,8 +80,9 @@ int processDocumentation(
     const QDomDocument contents = options.contentsPreprocessor->document();
 
     if (!options.noContentsProcessing) {
-        if (!writeXmlFile(contentsCopy, contents)) {
-            run.report(QStringLiteral("Cannot write xml file: ") + contentsCopy);
+        QString cause;
+        if (!writeXmlFile(contentsCopy, contents, &cause)) {
+            run.report(withCause(QStringLiteral("Cannot write xml file: ") + contentsCopy, cause));
             return fatalStatus;
         }
     }
@@ -103,8 +105,9 @@ int processDocumentation(
     if (!options.noContentsProcessing)
         run.reportOrphanedFiles();
     // The pages are written, but they show no image where one was not copied.
-    if (run.failedImageCopies > 0) {
-        run.report(QStringLiteral("%1 image(s) could not be copied").arg(run.failedImageCopies));
+    if (!run.unplacedImages.isEmpty()) {
+        run.report(
+            QStringLiteral("%1 image(s) could not be copied").arg(run.unplacedImages.size()));
         return failedStatus;
     }
     return 0;

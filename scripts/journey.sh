@@ -35,9 +35,28 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$root/examples/Sum.hzp" "$root/examples/sum.s" "$work/"
+# The program runs from an installation of the build tree of its own, so that what it writes
+# beside its files (the help cache) stays out of the build tree: the programs are hard links
+# where the file system allows them, the rest copies.
+mkdir -p "$work/install/bin"
+for file in "$build"/bin/*; do
+  if [ -f "$file" ] && [ -x "$file" ]; then
+    ln "$file" "$work/install/bin/" 2>/dev/null || cp "$file" "$work/install/bin/"
+  else
+    cp -r "$file" "$work/install/bin/"
+  fi
+done
+for part in targets html include lib; do
+  if [ -d "$build/$part" ]; then
+    cp -r "$build/$part" "$work/install/"
+  fi
+done
+orvane="$work/install/bin/orvane"
 mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
+export XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache"
+export XDG_STATE_HOME="$work/home/.local/state"
 export ORVANE="$orvane" SHOTS="$shots" WORK="$work"
 unset QT_QPA_PLATFORM
 cd "$work"

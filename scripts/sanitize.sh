@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the IDE, the installer, the source-control clients and the documentation tools
-# with the address and undefined-behaviour sanitizers, in a build folder of their own
+# (or the folders ORV_SANITIZE_LABELS names, any of the tree's test labels: "^(core|objfmt)$"
+# for the core and the object format) with the address and undefined-behaviour sanitizers,
+# in a build folder of their own
 # (out-sanitize/), and runs their tests there. Any sanitizer report fails the run: the
 # undefined-behaviour checks stop the program and report in the test's output; the address
 # and leak reports of every process (the test programs and the programs they start, whose
@@ -23,8 +25,9 @@ CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 # The test programs of those folders, and through their dependencies the programs they run.
-mapfile -t programs < <(sed -n 's/^orv_tests(\([a-z_]*\) LABEL \([a-z_]*\).*/\1 \2/p' \
-  $(find ide installer doctools -name CMakeLists.txt) | awk -v l="$labels" '$2 ~ l { print $1 }')
+mapfile -t programs < <(sed -n 's/^orv_tests(\([a-z0-9_]*\) LABEL \([a-z0-9_]*\).*/\1 \2/p' \
+  $(find . \( -path './out*' -o -path ./.git \) -prune -o -name CMakeLists.txt -print) |
+  awk -v l="$labels" '$2 ~ l { print $1 }')
 if [ "${#programs[@]}" -eq 0 ]; then
   echo "sanitize: no test program has a label matching $labels" >&2
   exit 1

@@ -29,6 +29,8 @@ cp -r "$root/examples/." "$work/"
 mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
+export XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache"
+export XDG_STATE_HOME="$work/home/.local/state"
 export ORVANE="$orvane" SHOTS="$shots"
 unset QT_QPA_PLATFORM
 cd "$work"

@@ -15,5 +15,8 @@ python3 scripts/check-one-save-path.py
 python3 scripts/check-one-read-path.py
 # Short, repeatable fuzz runs of every parser of outside files (clang and libFuzzer).
 bash scripts/fuzz-smoke.sh
-# Every independent checker is installed above, so a test that finds one missing fails.
-ORV_REQUIRE_ORACLES=1 ctest --test-dir out --output-on-failure -j"$(nproc)"
+# Every independent checker is installed above, so a test that finds one missing fails. The
+# tests run with HOME on an empty folder, which must stay empty, and must leave the build
+# tree's installation folders as they were (ctest gives each test a home of its own besides).
+ORV_REQUIRE_ORACLES=1 bash scripts/check-no-trace.sh out \
+  ctest --test-dir out --output-on-failure -j"$(nproc)"

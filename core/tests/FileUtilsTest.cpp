@@ -372,7 +372,8 @@ TEST(CompressedFile, HeaderAndBodyAreWhatZlibReads)
     const QString source = dir.filePath("src.bin");
     const QString packed = dir.filePath("src.hzq");
     QByteArray bytes;
-    for (int i = 0; i < 100000; ++i)
+    // Unsigned: the squares pass the range of an int.
+    for (unsigned i = 0; i < 100000; ++i)
         bytes.append(static_cast<char>((i * i) >> 3));
     ASSERT_TRUE(writeBytes(source, bytes));
     ASSERT_TRUE(compressFile(source, packed));

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 // Texts show as text in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -73,11 +76,13 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// Sets the time without opening the file, so that a FIFO or a folder takes one too.
 inline void setModified(const QString& path, const QDateTime& time)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
-    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const timespec times[2] = { { 0, UTIME_OMIT }, { ms / 1000, (ms % 1000) * 1000000 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0)
+        << path.toStdString();
 }
 
 // Copies a folder of the test data, every file dated an hour back, so that whatever a run

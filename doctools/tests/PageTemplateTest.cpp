@@ -148,13 +148,13 @@ TEST_F(PageTemplateTest, FailuresNameTheFile)
     EXPECT_EQ(page.title(), "Kept");
     EXPECT_EQ(failure([&] { page.apply(); }), "no template file loaded");
     const QString unwritable = dir.filePath("no/such/dir/out.htm");
-    EXPECT_EQ(
-        failure([&] { page.savePage(unwritable); }), "cannot open " + unwritable.toStdString());
+    EXPECT_EQ(failure([&] { page.savePage(unwritable); }),
+        "cannot open " + unwritable.toStdString() + ": No such file or directory");
 
     // A failed write leaves nothing behind, not even its partial file.
     QDir().mkpath(dir.filePath("taken.htm"));
     EXPECT_EQ(failure([&] { page.savePage(dir.filePath("taken.htm")); }),
-        "cannot write " + dir.filePath("taken.htm").toStdString());
+        "cannot write " + dir.filePath("taken.htm").toStdString() + ": Is a directory");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("taken.htm.partial")));
 
     page.loadPage(file("untitled.htm", "<html><p/></html>"));

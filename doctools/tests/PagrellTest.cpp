@@ -1,6 +1,7 @@
 #include "DoctoolsTestSupport.h"
 
 #include "core/XmlPP.h"
+#include "testsupport/SmallDisk.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -95,7 +96,7 @@ TEST_F(PagrellTest, DefinitionsAndFatalErrors)
             "format for option should be \"-define VAR=VALUE\"", {} },
         { { "nope.xml", "../out" }, fatalStatus, "Cannot load contents file nope.xml. ", {} },
         { { "defs.xml", "../missing" }, fatalStatus,
-            "Cannot write xml file: ../missing/contents.xml", {} },
+            "Cannot write xml file: ../missing/contents.xml: No such file or directory\n", {} },
         { { "defs.xml", "../missing", "-nocp" }, 0, "", {} },
     };
     for (const Case& c : cases) {
@@ -162,8 +163,8 @@ TEST_F(PagrellTest, AnImageThatCannotBeCopiedFailsTheRun)
     ASSERT_TRUE(QFile::remove(source() + "/images/logo.png"));
     const ProgramRun run = build();
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("Can't copy ")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("logo.png\n")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Can't copy .//images/logo.png: No such file or directory\n"))
+        << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("1 image(s) could not be copied\n")) << run.err.toStdString();
     EXPECT_EQ(readFile(output() + "/style.css"), readFile(source() + "/style.css"));
     EXPECT_TRUE(QFileInfo::exists(output() + "/index.htm"));
@@ -427,12 +428,14 @@ TEST_F(PagrellTest, AFailedWriteKeepsTheOldOutput)
     writeFile(source() + "/index.htm",
         "<html><head><title>Big</title></head><body>"
             + QByteArray("<p>A paragraph of the new page.</p>").repeated(2000) + "</body></html>");
+    // Newer than the page just written, whatever the tick of the file system's clock.
+    setModified(source() + "/index.htm", QDateTime::currentDateTime().addSecs(60));
     const ProgramRun limited = runProgram("bash",
         { "-c", "trap '' XFSZ; ulimit -f 16; exec \"$0\" contents.xml ../out .",
             programPath("pagrell") },
         source());
     EXPECT_EQ(limited.status, fatalStatus) << limited.err.toStdString();
-    EXPECT_TRUE(limited.err.contains("cannot write ../out//index.htm"))
+    EXPECT_TRUE(limited.err.contains("fatal: cannot write ../out//index.htm: File too large\n"))
         << limited.err.toStdString();
     EXPECT_EQ(readFile(output() + "/index.htm"), old);
     EXPECT_FALSE(QFileInfo::exists(output() + "/index.htm.partial"));
@@ -441,7 +444,8 @@ TEST_F(PagrellTest, AFailedWriteKeepsTheOldOutput)
 namespace {
 
 // What stands in the tree in place of a file a page needs: each is said and counted, the run
-// fails, and none of them holds the run (a FIFO is never opened to wait for a writer).
+// fails, and none of them holds the run (a FIFO is never opened to wait for a writer). Each
+// is older than every output, so no time can make it pass for up to date.
 TEST_F(PagrellTest, WhatCannotBePlacedFailsTheRunAndNothingWaitsOnAFifo)
 {
     ASSERT_EQ(build().status, 0);
@@ -456,13 +460,14 @@ TEST_F(PagrellTest, WhatCannotBePlacedFailsTheRunAndNothingWaitsOnAFifo)
     };
     const Case cases[] = {
         { "an image's place is a folder", output() + "/images/logo.png", true, 1,
-            { "Can't copy .//images/logo.png\n", imageCount },
+            { "Can't copy .//images/logo.png: Is a directory\n", imageCount },
             "No need to copy .//images/logo.png" },
         { "an image a page shows is a FIFO", source() + "/images/logo.png", false, 1,
             { "Can't copy .//images/logo.png: it is not a regular file\n", imageCount },
             "Copying image .//images/logo.png verbatim...\nNo" },
         { "an output page is a FIFO", output() + "/index.htm", false, fatalStatus,
-            { "fatal: cannot open ../out//index.htm\n" },
+            { "fatal: cannot open ../out//index.htm: it is a device, FIFO or socket, not a "
+              "regular file\n" },
             "Nothing to do for html file .//index.htm" },
         { "a page the contents file lists is a FIFO", source() + "/guide/intro.htm", false,
             fatalStatus,
@@ -480,6 +485,7 @@ TEST_F(PagrellTest, WhatCannotBePlacedFailsTheRunAndNothingWaitsOnAFifo)
             ASSERT_TRUE(QDir().mkdir(c.place));
         else
             ASSERT_EQ(::mkfifo(QFile::encodeName(c.place).constData(), 0644), 0);
+        setModified(c.place, QDateTime::currentDateTime().addSecs(-7200));
 
         const ProgramRun run = build();
         EXPECT_EQ(run.status, c.status) << run.err.toStdString();
@@ -497,3 +503,79 @@ TEST_F(PagrellTest, WhatCannotBePlacedFailsTheRunAndNothingWaitsOnAFifo)
 }
 
 } // namespace
+
+// An image whose own copy fails (its folder is missing in the output, which an image copy
+// does not make) and that a -cp copy then places is not counted against the run.
+TEST_F(PagrellTest, OnlyTheImagesFinallyNotCopiedFailTheRun)
+{
+    writeFile(source() + "/deep.htm",
+        "<html><body><img src=\"images/sub/deep.png\"/><img src=\"/images/sub/other.png\"/>"
+        "</body></html>");
+    for (const char* image : { "images/sub/deep.png", "images/sub/other.png" })
+        writeFile(source() + "/" + image, QByteArray("picture ") + image);
+    const struct {
+        QStringList copied;
+        int status;
+        const char* said; // nothing: no count is said
+    } cases[] = {
+        { {}, 1, "2 image(s) could not be copied\n" },
+        { { "images/sub/deep.png" }, 1, "1 image(s) could not be copied\n" },
+        { { "images/sub/deep.png", "images/sub/other.png" }, 0, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copied.join(' ').toStdString());
+        ASSERT_TRUE(QDir(output()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(output()));
+        QStringList arguments { "-nocp", "-ph", "deep.htm" };
+        for (const QString& image : c.copied)
+            arguments << "-cp" << image;
+        const ProgramRun run = build(arguments);
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        if (c.said)
+            EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+        else
+            EXPECT_FALSE(run.err.contains("could not be copied")) << run.err.toStdString();
+        for (const QString& image : c.copied)
+            EXPECT_EQ(readFile(output() + "/" + image), readFile(source() + "/" + image));
+    }
+}
+
+// On a full disk every write that fails keeps its message and says the system's cause.
+TEST_F(PagrellTest, AFullDiskIsSaidWithItsCause)
+{
+    testsupport::SmallDisk disk(256 * 1024);
+    ORV_REQUIRE_SMALL_DISK(disk);
+    const QString full = QString::fromStdString(disk.path()) + "/html";
+    ASSERT_TRUE(QDir().mkpath(full));
+    // The index page and what it needs are built while there is room; then the image goes,
+    // so that only its copy is left to do on the full disk.
+    ASSERT_EQ(pagrell({ "contents.xml", full, ".", "-nocp", "-ph", "index.htm" }).status, 0);
+    ASSERT_TRUE(QFile::remove(full + "/images/logo.png"));
+    {
+        QFile filler(QString::fromStdString(disk.path()) + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+    }
+    const QString noSpace = QStringLiteral(": No space left on device\n");
+    const struct {
+        QStringList options;
+        int status;
+        QString said;
+    } cases[] = {
+        { {}, fatalStatus, "Cannot write xml file: " + full + "/contents.xml" + noSpace },
+        { { "-nocp", "-ph", "guide/intro.htm" }, fatalStatus,
+            "fatal: cannot write " + full + "/guide/intro.htm" + noSpace },
+        { { "-nocp", "-cp", "verbatim.txt" }, fatalStatus,
+            "fatal: can't open " + full + "/verbatim.txt for writing" + noSpace },
+        { { "-nocp", "-hc", full + "/nav.html" }, fatalStatus,
+            "fatal: Cannot open " + full + "/nav.html for writing" + noSpace },
+        { { "-nocp", "-ph", "index.htm" }, 1, "Can't copy .//images/logo.png" + noSpace },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const ProgramRun run = pagrell(QStringList { "contents.xml", full, "." } + c.options);
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.said)) << c.said.toStdString() << run.err.toStdString();
+    }
+}

@@ -1,4 +1,5 @@
 #include "InstallerTestSupport.h"
+#include "testsupport/GroupedProcess.h"
 #include "testsupport/Oracles.h"
 
 #include <QDir>
@@ -148,7 +149,7 @@ public:
     {
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("ORV_SETUP_SCRIPT"), script);
-        QProcess process;
+        testsupport::GroupedProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder);
         if (asPlainUser)
@@ -676,7 +677,9 @@ TEST(UserInstallation, TheEntryStartsTheIdeAndARemovalLeavesTheHomeAsItWas)
 
     const auto start
         = [&](const QStringList& command, const std::map<QString, QString>& changes = {}) {
-              auto process = std::make_unique<QProcess>();
+              // What it starts (the IDE, a virtual display) ends with it, whatever the test
+              // makes of it.
+              auto process = std::make_unique<testsupport::GroupedProcess>();
               QProcessEnvironment env = sandbox.environment();
               for (const auto& [name, value] : changes)
                   if (value.isEmpty())

@@ -61,17 +61,20 @@ TEST(ObjectPool, BlocksAreRoundedToEightBytesAndAligned)
 TEST(ObjectPool, ContainersTakeChunksOfTheirOwn)
 {
     ObjectPool pool;
-    auto* first = static_cast<char*>(pool.allocate(24));
-    PoolList<int*> list { PoolAllocator<int*>(&pool) };
-    for (int k = 0; k < 100; ++k)
-        list.push_back(nullptr);
-    auto* second = static_cast<char*>(pool.allocate(24));
-    // The list's entries went elsewhere, and lie side by side there.
-    EXPECT_EQ(second, first + 24);
-    auto entry = list.begin();
-    auto* node = reinterpret_cast<char*>(&*entry);
-    ++entry;
-    EXPECT_EQ(reinterpret_cast<char*>(&*entry) - node, 24);
+    {
+        auto* first = static_cast<char*>(pool.allocate(24));
+        PoolList<int*> list { PoolAllocator<int*>(&pool) };
+        for (int k = 0; k < 100; ++k)
+            list.push_back(nullptr);
+        auto* second = static_cast<char*>(pool.allocate(24));
+        // The list's entries went elsewhere, and lie side by side there.
+        EXPECT_EQ(second, first + 24);
+        auto entry = list.begin();
+        auto* node = reinterpret_cast<char*>(&*entry);
+        ++entry;
+        EXPECT_EQ(reinterpret_cast<char*>(&*entry) - node, 24);
+        // The list lets its entries go here, while the pool still holds their memory.
+    }
     pool.releaseAll();
     EXPECT_EQ(pool.usedBytes(), 0u);
 }

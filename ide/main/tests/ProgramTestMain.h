@@ -1,8 +1,9 @@
 #pragma once
 
-// The main of the test programs that run the IDE's own application object: settings and a
-// runtime folder of their own, the settings emptied before each test, so that no test meets
-// the user's settings, a running IDE or what an earlier test stored. The desktop's opener is a
+// The main of the test programs that run the IDE's own application object: settings, data (the
+// kept copies of saved documents) and a runtime folder of their own, the settings and data
+// emptied before each test, so that no test meets the user's settings, a running IDE or what an
+// earlier test stored, and none leaves anything in the user's folders. The desktop's opener is a
 // stand-in that opens nothing and ends well, so that a command that hands an address to the
 // desktop neither starts the machine's browser nor, where none is installed, puts up a box at
 // some later step; a test that needs another opener puts its own before it on the path.
@@ -32,6 +33,7 @@ class WhatsThisLeaver : public ::testing::EmptyTestEventListener {
 inline int runProgramTests(int argc, char** argv)
 {
     QTemporaryDir settingsHome;
+    QTemporaryDir dataHome;
     QTemporaryDir runtime;
     ::chmod(runtime.path().toLocal8Bit().constData(), 0700);
     QTemporaryDir desktop;
@@ -45,12 +47,14 @@ inline int runProgramTests(int argc, char** argv)
     }
     qputenv("PATH", QFile::encodeName(desktop.path()) + ':' + qgetenv("PATH"));
     qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     VindleApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::emptyFolderBeforeEachTest(settingsHome.path().toStdString());
+    testsupport::emptyFolderBeforeEachTest(dataHome.path().toStdString());
     ::testing::UnitTest::GetInstance()->listeners().Append(new WhatsThisLeaver);
     return RUN_ALL_TESTS();
 }

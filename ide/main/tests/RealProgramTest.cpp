@@ -1,7 +1,10 @@
 // The real orvane program under a virtual X display, with a home of its own.
 
 #include "ide/main/VindleApplication.h"
+#include "testsupport/BuildTreeInstallation.h"
+#include "testsupport/ChildHome.h"
 #include "testsupport/DeadWire.h"
+#include "testsupport/GroupedProcess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,8 +19,8 @@
 
 namespace {
 
-// Runs the script under xvfb-run with the program, the example and a private home in its
-// environment; its standard output comes back.
+// Runs the script under xvfb-run with the program of an installation of the build tree, the
+// example and a private home in its environment; its standard output comes back.
 class RealProgram : public ::testing::Test {
 protected:
     void SetUp() override
@@ -34,18 +37,22 @@ protected:
             home.path() + QStringLiteral("/Sum.hzp"));
         QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/sum.s"),
             home.path() + QStringLiteral("/sum.s"));
+        QString error;
+        ASSERT_TRUE(testsupport::installBuildTree(
+            QStringLiteral(ORV_BUILD_DIR), installation.path(), &error))
+            << error.toStdString();
     }
 
     QString run(const QString& script)
     {
-        QProcess process;
+        // The display and the programs the script starts end with it.
+        testsupport::GroupedProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(
-            QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        testsupport::giveHome(environment, home.path());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
-        environment.insert(QStringLiteral("ORVANE"), QStringLiteral(ORV_BIN_DIR "/orvane"));
+        environment.insert(
+            QStringLiteral("ORVANE"), installation.path() + QStringLiteral("/bin/orvane"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home.path());
         process.start(QStringLiteral("xvfb-run"),
@@ -63,6 +70,8 @@ protected:
     }
 
     QTemporaryDir home;
+    // What the program writes beside its files (the help cache) stays out of the build tree.
+    QTemporaryDir installation;
 };
 
 // Waits until N windows carry the product's name (followed by the focused window's caption
@@ -125,8 +134,7 @@ TEST(RealProgramAlone, WithoutADisplayItSaysSoInOneLineAndExitsWithOne)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
         environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    testsupport::giveHome(environment, home.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ORV_BIN_DIR "/orvane"), QStringList {});

@@ -1,6 +1,10 @@
 // The real program's first start under a virtual display with a window manager, as a new
 // user meets it: keys typed at once, the window moved and resized, closed, started again.
 
+#include "testsupport/BuildTreeInstallation.h"
+#include "testsupport/ChildHome.h"
+#include "testsupport/GroupedProcess.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -55,13 +59,21 @@ TEST(WindowManager, TypingAtFirstStartChangesNoSettingAndTheGeometryComesBack)
     for (const char* name : { "Sum.hzp", "sum.s" })
         QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/examples/") + QLatin1String(name),
             home.filePath(QLatin1String(name)));
-    QProcess process;
+    // The display, the window manager and the program end with the test.
+    testsupport::GroupedProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    testsupport::giveHome(environment, home.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    environment.insert(QStringLiteral("ORVANE"), QStringLiteral(ORV_BIN_DIR "/orvane"));
+    // The program of an installation of its own: what it writes beside its files (the help
+    // cache) stays out of the build tree.
+    QTemporaryDir installation;
+    QString error;
+    ASSERT_TRUE(
+        testsupport::installBuildTree(QStringLiteral(ORV_BUILD_DIR), installation.path(), &error))
+        << error.toStdString();
+    environment.insert(
+        QStringLiteral("ORVANE"), installation.path() + QStringLiteral("/bin/orvane"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(home.path());
     process.start(QStringLiteral("xvfb-run"),

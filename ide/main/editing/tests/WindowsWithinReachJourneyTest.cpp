@@ -21,6 +21,9 @@
 #include "ide/widgets/VindleTabGroup.h"
 #include "ide/widgets/VindleToolBar.h"
 #include "target/interfaces/TargetInterface.h"
+#include "testsupport/BuildTreeInstallation.h"
+#include "testsupport/ChildHome.h"
+#include "testsupport/GroupedProcess.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -388,13 +391,20 @@ TEST_F(WithinReach, AToolBarLeftFloatingComesBackInFrontOfTheMainWindow)
             QSettings::IniFormat);
         stored.setValue(QStringLiteral("Environment/Main Window/Toolbar State"), arrangement);
     }
-    QProcess process;
+    // The display, the window manager and the program end with the test; the program runs
+    // from an installation of its own, so that its help cache stays out of the build tree.
+    testsupport::GroupedProcess process;
+    QTemporaryDir installation;
+    QString error;
+    ASSERT_TRUE(
+        testsupport::installBuildTree(QStringLiteral(ORV_BUILD_DIR), installation.path(), &error))
+        << error.toStdString();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    testsupport::giveHome(environment, home.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    environment.insert(QStringLiteral("ORVANE"), QStringLiteral(ORV_BIN_DIR "/orvane"));
+    environment.insert(
+        QStringLiteral("ORVANE"), installation.path() + QStringLiteral("/bin/orvane"));
     environment.insert(QStringLiteral("BAR"), title);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(home.path());

@@ -126,7 +126,8 @@ TEST(JobQueue, KillDropsThePendingJobs)
 {
     TextLogWidget log;
     JobQueue queue(nullptr, &log, false);
-    queue.addJob(shellJob("Long ", "sleep 20"));
+    // The shell becomes the sleep, so that the kill ends the whole job.
+    queue.addJob(shellJob("Long ", "exec sleep 20"));
     queue.addJob(shellJob("Never ", "echo never"));
     queue.start();
     queue.kill();
