@@ -95,14 +95,7 @@ protected:
     {
         using namespace programinstallation;
         emptySettingsHome();
-        QDir(install.path()).mkpath(QStringLiteral("html"));
-        copyInto(install.path(), QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
-            QStringLiteral("bin/vindle.xml"));
-        linkBuildTree(
-            install.path(), { "bin/has", "bin/ostrel", "bin/pdftoxml", "lib", "include" });
-        copyDeviceFiles(install.path());
-        copyInto(install.path(), QStringLiteral(ORV_BUILD_DIR "/targets/defaultTargets.xml"),
-            QStringLiteral("targets/targets.xml"));
+        installForDebugging(install.path());
         copyExample(work.path());
         QFile source(work.filePath(QStringLiteral("sum.s")));
         ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -40,13 +40,7 @@ protected:
     {
         using namespace programinstallation;
         emptySettingsHome();
-        copyInto(install.path(), QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
-            QStringLiteral("bin/vindle.xml"));
-        linkBuildTree(
-            install.path(), { "bin/has", "bin/ostrel", "bin/pdftoxml", "lib", "include" });
-        copyDeviceFiles(install.path());
-        copyInto(install.path(), QStringLiteral(ORV_BUILD_DIR "/targets/defaultTargets.xml"),
-            QStringLiteral("targets/targets.xml"));
+        installForDebugging(install.path());
         copyManual(install.path());
         setShellAnswer([this](const ShellQuestion& question) {
             boxes.append(question.caption + QStringLiteral(": ") + question.text);

@@ -112,15 +112,7 @@ protected:
     {
         using namespace programinstallation;
         emptySettingsHome();
-        QDir(install.path()).mkpath(QStringLiteral("html"));
-        copyInto(install.path(), QStringLiteral(ORV_BIN_DIR "/vindle.xml"),
-            QStringLiteral("bin/vindle.xml"));
-        linkBuildTree(
-            install.path(), { "bin/has", "bin/ostrel", "bin/pdftoxml", "lib", "include" });
-        // The device table, and the default targets as the user's list.
-        copyDeviceFiles(install.path());
-        copyInto(install.path(), QStringLiteral(ORV_BUILD_DIR "/targets/defaultTargets.xml"),
-            QStringLiteral("targets/targets.xml"));
+        installForDebugging(install.path());
         copyExample(work.path());
         setShellAnswer([this](const ShellQuestion& question) {
             questions.append(question.caption + QStringLiteral(": ") + question.text);

@@ -51,6 +51,20 @@ inline void copyDeviceFiles(const QString& installation)
         copyInto(installation, targets.filePath(name), QStringLiteral("targets/") + name);
 }
 
+// The installation a debugging user has: the UI definition, the assembler, linker and PDF
+// outline tool with the libraries and headers, the device table, the default targets as the
+// user's list, and an html folder (empty: the manual is copyManual's).
+inline void installForDebugging(const QString& installation)
+{
+    QDir(installation).mkpath(QStringLiteral("html"));
+    copyInto(
+        installation, QStringLiteral(ORV_BIN_DIR "/vindle.xml"), QStringLiteral("bin/vindle.xml"));
+    linkBuildTree(installation, { "bin/has", "bin/ostrel", "bin/pdftoxml", "lib", "include" });
+    copyDeviceFiles(installation);
+    copyInto(installation, QStringLiteral(ORV_BUILD_DIR "/targets/defaultTargets.xml"),
+        QStringLiteral("targets/targets.xml"));
+}
+
 // Copies the manual this tree builds into the installation's html folder, without the help
 // cache, so that the cache the program makes on its first start lands in the installation.
 inline void copyManual(const QString& installation)
