@@ -8,7 +8,7 @@
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
-#include "ide/main/tests/ProgramWindows.h"
+#include "ide/main/tests/ProgramStart.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/toolwindows/help/HelpLists.h"
@@ -34,43 +34,12 @@
 
 namespace {
 
-class HelpTopics : public ::testing::Test {
+class HelpTopics : public programinstallation::ProgramStartTest {
 protected:
     void SetUp() override
     {
-        using namespace programinstallation;
-        emptySettingsHome();
-        installForDebugging(install.path());
-        copyManual(install.path());
-        setShellAnswer([this](const ShellQuestion& question) {
-            boxes.append(question.caption + QStringLiteral(": ") + question.text);
-            return question.buttons.first();
-        });
-        setModalDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
-        windows.emplace();
-    }
-    void TearDown() override
-    {
-        startUp.reset();
-        windows.reset();
-        setShellAnswer({});
-        setModalDialogRunner({});
-        static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
-    }
-
-    VindleWindow* start()
-    {
-        startUp
-            = std::make_unique<StartUp>(QStringList { QStringLiteral("orvane") }, install.path());
-        main = startUp->run(static_cast<VindleApplication*>(qApp));
-        if (main) {
-            globalMacroTable.setMacro(QStringLiteral("VindleDir"), install.path());
-            main->resize(1600, 1000);
-            main->show();
-            QApplication::setActiveWindow(main);
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-        }
-        return main;
+        ProgramStartTest::SetUp();
+        programinstallation::copyManual(install.path());
     }
 
     static QString pageOf(const QString& url)
@@ -92,13 +61,6 @@ protected:
             }
         return nullptr;
     }
-
-    QTemporaryDir install;
-    QTemporaryDir work;
-    QStringList boxes;
-    std::optional<programinstallation::ProgramWindows> windows;
-    std::unique_ptr<StartUp> startUp;
-    VindleWindow* main = nullptr;
 };
 
 } // namespace
@@ -139,7 +101,7 @@ TEST_F(HelpTopics, TheStartPageStepsToTheNextTopicAndBack)
     QApplication::processEvents();
     EXPECT_EQ(contents->currentItem(), marked);
     EXPECT_EQ(shownPage(), startPage);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
 
 // F1 on a directive of an assembly source opens the page that describes it, though the
@@ -187,5 +149,5 @@ TEST_F(HelpTopics, F1OnEachDirectiveOpensThePageThatDescribesIt)
         EXPECT_GT(index->topicList()->topLevelItemCount(), 0) << index->resultText().toStdString();
         EXPECT_EQ(shownPage(), html + u'/' + QLatin1String(c.page));
     }
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }

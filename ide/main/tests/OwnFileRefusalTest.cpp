@@ -6,7 +6,7 @@
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
-#include "ide/main/tests/ProgramWindows.h"
+#include "ide/main/tests/ProgramStart.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/toolwindows/BuildLog.h"
@@ -47,54 +47,7 @@ bool makeFifo(const QString& path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
 
-class OwnFileRefusal : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        using namespace programinstallation;
-        emptySettingsHome();
-        installForDebugging(install.path());
-        setShellAnswer([this](const ShellQuestion& question) {
-            questions.append(question.caption + QStringLiteral(": ") + question.text);
-            return question.buttons.first();
-        });
-        setModalDialogRunner([this](QDialog* dialog) {
-            dialogs.append(QString::fromLatin1(dialog->metaObject()->className()));
-            return int(QDialog::Rejected);
-        });
-        windows.emplace();
-    }
-    void TearDown() override
-    {
-        startUp.reset();
-        windows.reset();
-        setShellAnswer({});
-        setModalDialogRunner({});
-        static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
-    }
-
-    VindleWindow* start()
-    {
-        startUp
-            = std::make_unique<StartUp>(QStringList { QStringLiteral("orvane") }, install.path());
-        main = startUp->run(static_cast<VindleApplication*>(qApp));
-        if (main) {
-            globalMacroTable.setMacro(QStringLiteral("VindleDir"), install.path());
-            main->resize(1600, 1000);
-            main->show();
-            QApplication::setActiveWindow(main);
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-        }
-        return main;
-    }
-
-    QTemporaryDir install;
-    QStringList questions;
-    QStringList dialogs;
-    std::optional<programinstallation::ProgramWindows> windows;
-    std::unique_ptr<StartUp> startUp;
-    VindleWindow* main = nullptr;
-};
+using OwnFileRefusal = programinstallation::ProgramStartTest;
 
 } // namespace
 

@@ -8,7 +8,7 @@
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
-#include "ide/main/tests/ProgramWindows.h"
+#include "ide/main/tests/ProgramStart.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
 #include "ide/toolwindows/BuildLog.h"
@@ -110,51 +110,7 @@ public:
     QList<QPointer<QStatusBar>> bars;
 };
 
-class SettingsStoreSaid : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        using namespace programinstallation;
-        emptySettingsHome();
-        installForDebugging(install.path());
-        copyExample(work.path());
-        setShellAnswer([this](const ShellQuestion& question) {
-            questions.append(question.caption + QStringLiteral(": ") + question.text);
-            return question.buttons.first();
-        });
-        setModalDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
-        windows.emplace();
-    }
-    void TearDown() override
-    {
-        startUp.reset();
-        windows.reset();
-        setShellAnswer({});
-        setModalDialogRunner({});
-        static_cast<VindleApplication*>(qApp)->setMessageReceiver({});
-    }
-
-    VindleWindow* start(const QStringList& arguments)
-    {
-        startUp = std::make_unique<StartUp>(arguments, install.path());
-        main = startUp->run(static_cast<VindleApplication*>(qApp));
-        if (main) {
-            globalMacroTable.setMacro(QStringLiteral("VindleDir"), install.path());
-            main->resize(1600, 1000);
-            main->show();
-            QApplication::setActiveWindow(main);
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-        }
-        return main;
-    }
-
-    QTemporaryDir install;
-    QTemporaryDir work;
-    QStringList questions;
-    std::optional<programinstallation::ProgramWindows> windows;
-    std::unique_ptr<StartUp> startUp;
-    VindleWindow* main = nullptr;
-};
+using SettingsStoreSaid = programinstallation::ProgramStartTest;
 
 } // namespace
 
