@@ -3,63 +3,21 @@
 // whole, between the markers' column and the code.
 
 #include "JourneySupport.h"
+#include "TargetProcessorMenu.h"
 
 #include "ide/debugwindows/DisassemblyCodeEdit.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <algorithm>
 #include <map>
 
 namespace {
 
-class DisassemblyMargin : public Journey {
-protected:
-    // The project's row in the explorer, its context menu opened by the right mouse button,
-    // and the device chosen from its Target Processor submenu.
-    void chooseTargetProcessor(const QString& device)
-    {
-        auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
-        ASSERT_NE(explorer, nullptr);
-        auto* rows = explorer->findChild<QTreeWidget*>();
-        ASSERT_NE(rows, nullptr);
-        const QList<QTreeWidgetItem*> found
-            = rows->findItems(QStringLiteral("Sum"), Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(found.isEmpty());
-        rows->scrollToItem(found.first());
-        const QPoint at = rows->visualItemRect(found.first()).center();
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
-        bool chosen = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            QAction* entry = nullptr;
-            for (QAction* action : menu->actions())
-                if (action->menu() && action->text() == QLatin1String("Target Processor")) {
-                    emit action->menu()->aboutToShow();
-                    for (QAction* processor : action->menu()->actions())
-                        if (processor->text() == device)
-                            entry = processor;
-                }
-            menu->close();
-            if (entry && entry->isEnabled()) {
-                chosen = true;
-                entry->trigger();
-            }
-        });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(rows->viewport(), &event);
-        ASSERT_TRUE(chosen);
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    }
-};
+using DisassemblyMargin = Journey;
 
 TEST_F(DisassemblyMargin, TheMarginShowsAddressesAbove64KWhole)
 {
@@ -76,7 +34,8 @@ TEST_F(DisassemblyMargin, TheMarginShowsAddressesAbove64KWhole)
     ASSERT_NE(start(), nullptr);
     // Wide enough for the Debug tool bar to show its boxes.
     main->resize(1600, 1000);
-    ASSERT_NO_FATAL_FAILURE(chooseTargetProcessor(QStringLiteral("MSP430FG4618")));
+    QStringList offered;
+    ASSERT_NO_FATAL_FAILURE(chooseTargetProcessor(main, QStringLiteral("MSP430FG4618"), offered));
     ASSERT_NO_FATAL_FAILURE(buildWithF7());
     ASSERT_NO_FATAL_FAILURE(connectSimulator());
     pressEnabled("DebugStartActive", QKeySequence(Qt::Key_F5));

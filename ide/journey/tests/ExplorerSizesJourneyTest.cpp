@@ -6,7 +6,6 @@
 
 #include "ide/project/ProjectItem.h"
 #include "ide/project/ProjectWindow.h"
-#include "ide/toolwindows/BuildLog.h"
 
 namespace {
 
@@ -58,11 +57,7 @@ TEST_F(Journey, AFileMovedInTheExplorerShowsItsSizesAfterTheRelink)
 
     pressEnabled("BuildBuildProject", QKeySequence(Qt::Key_F7));
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->ideState() == VindleWindow::Idle; }, 30000));
-    auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
-    ASSERT_NE(log, nullptr);
-    QStringList lines;
-    for (BuildLogItem* item : log->items())
-        lines.append(item->messageText());
+    const QStringList lines = buildLogLines();
     ASSERT_TRUE(lines.contains(QStringLiteral("Linking Sum.hzx")))
         << lines.join('\n').toStdString();
     ASSERT_FALSE(lines.join('\n').contains(QStringLiteral("Assembling")))

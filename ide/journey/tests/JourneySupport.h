@@ -19,6 +19,7 @@
 #include "ide/main/VindleApplication.h"
 #include "ide/main/tests/ProgramInstallation.h"
 #include "ide/shell/ShellQuestions.h"
+#include "ide/toolwindows/BuildLog.h"
 #include "ide/widgets/VindleAction.h"
 #include "ide/widgets/VindleHost.h"
 #include "target/interfaces/TargetInterface.h"
@@ -261,6 +262,31 @@ protected:
         main->setFocus();
         press(QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_T), QKeyCombination(Qt::Key_C)));
         ASSERT_TRUE(main->isTargetConnected());
+    }
+
+    // The project's row clicked in the explorer, as a user selects the project.
+    void clickProjectRow()
+    {
+        auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
+        ASSERT_NE(explorer, nullptr);
+        auto* rows = explorer->findChild<QTreeWidget*>();
+        ASSERT_NE(rows, nullptr);
+        const QList<QTreeWidgetItem*> found
+            = rows->findItems(QStringLiteral("Sum"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        rows->scrollToItem(found.first());
+        QTest::mouseClick(
+            rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(found.first()).center());
+    }
+
+    // The lines of the Build Log, as the Output window lists them.
+    static QStringList buildLogLines()
+    {
+        QStringList lines;
+        if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog"))))
+            for (BuildLogItem* item : log->items())
+                lines.append(item->messageText());
+        return lines;
     }
 
     void buildWithF7()

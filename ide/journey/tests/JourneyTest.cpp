@@ -45,16 +45,7 @@ TEST_F(Journey, OpenBuildConnectDebugStepBreakAndStop)
     EXPECT_EQ(command("DebugAttachActive")->isEnabled(), main->targetCanAttach());
     EXPECT_FALSE(command("DebugGo")->isEnabled());
     // The project's row clicked in the explorer: the selected-project forms follow.
-    auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
-    ASSERT_NE(explorer, nullptr);
-    auto* rows = explorer->findChild<QTreeWidget*>();
-    ASSERT_NE(rows, nullptr);
-    const QList<QTreeWidgetItem*> projectRows
-        = rows->findItems(QStringLiteral("Sum"), Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_FALSE(projectRows.isEmpty());
-    rows->scrollToItem(projectRows.first());
-    QTest::mouseClick(
-        rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(projectRows.first()).center());
+    ASSERT_NO_FATAL_FAILURE(clickProjectRow());
     for (const char* name : { "DebugStart", "DebugReset", "DebugVerify" })
         EXPECT_TRUE(command(name)->isEnabled()) << name;
     EXPECT_EQ(command("DebugExecute")->isEnabled(), main->targetCanExecute());

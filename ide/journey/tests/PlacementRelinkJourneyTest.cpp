@@ -5,7 +5,6 @@
 
 #include "ide/settings/PropertiesWindow.h"
 #include "ide/settings/PropertyListView.h"
-#include "ide/toolwindows/BuildLog.h"
 
 namespace {
 
@@ -43,16 +42,7 @@ TEST_F(Journey, ASectionPlacementFileChosenInThePropertiesIsLinkedAndDownloaded)
 
     // The project's row clicked in the explorer; its Section Placement File in the
     // Properties window, the file's name typed over the installed one.
-    auto* explorer = qobject_cast<QWidget*>(findGuiObject(QStringLiteral("ProjectWindow")));
-    ASSERT_NE(explorer, nullptr);
-    auto* rows = explorer->findChild<QTreeWidget*>();
-    ASSERT_NE(rows, nullptr);
-    const QList<QTreeWidgetItem*> found
-        = rows->findItems(QStringLiteral("Sum"), Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty());
-    rows->scrollToItem(found.first());
-    QTest::mouseClick(
-        rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(found.first()).center());
+    ASSERT_NO_FATAL_FAILURE(clickProjectRow());
     pressEnabled("ShowPropertiesWindow", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
     auto* window
         = qobject_cast<PropertiesWindow*>(findGuiObject(QStringLiteral("PropertiesWindow")));
@@ -86,11 +76,7 @@ TEST_F(Journey, ASectionPlacementFileChosenInThePropertiesIsLinkedAndDownloaded)
     main->setFocus();
     pressEnabled("BuildBuildProject", QKeySequence(Qt::Key_F7));
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->ideState() == VindleWindow::Idle; }, 30000));
-    auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog")));
-    ASSERT_NE(log, nullptr);
-    QStringList lines;
-    for (BuildLogItem* item : log->items())
-        lines.append(item->messageText());
+    const QStringList lines = buildLogLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Linking Sum.hzx")))
         << lines.join('\n').toStdString();
     EXPECT_FALSE(lines.contains(QStringLiteral("Build up to date")))

@@ -13,6 +13,7 @@
 #include "ide/editors/ide/VindleCodeEdit.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/MenuBarEntries.h"
 #include "ide/main/tests/ProgramInstallation.h"
 #include "ide/main/tests/ProgramWindows.h"
 #include "ide/project/ProjectItem.h"
@@ -59,7 +60,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -131,22 +131,7 @@ protected:
     // it.
     QAction* menuEntry(const char* menuTitle, const char* name) const
     {
-        const std::function<QAction*(QMenu*)> search = [&](QMenu* menu) -> QAction* {
-            emit menu->aboutToShow();
-            for (QAction* action : menu->actions()) {
-                if (action->objectName() == QLatin1String(name))
-                    return action;
-                if (action->menu())
-                    if (QAction* found = search(action->menu()))
-                        return found;
-            }
-            return nullptr;
-        };
-        for (QAction* top : main->menuBar()->actions())
-            if (top->menu()
-                && top->menu()->title().remove(u'&').trimmed() == QLatin1String(menuTitle))
-                return search(top->menu());
-        return nullptr;
+        return menubar::menuBarEntry(main, menuTitle, name);
     }
 
     // A click on the explorer's row that starts with the text.
@@ -841,12 +826,8 @@ TEST_F(DocumentWindows, ABrowserThatCannotStartIsSaidWithTheAddress)
 TEST_F(DocumentWindows, EachSubmenuOfTheProjectMenuHasALetterOfItsOwn)
 {
     ASSERT_NE(startOnExample(), nullptr);
-    QMenu* project = nullptr;
-    for (QAction* top : main->menuBar()->actions())
-        if (top->menu() && top->menu()->title().remove(u'&').trimmed() == QLatin1String("Project"))
-            project = top->menu();
+    QMenu* project = menubar::menuBarMenu(main, QStringLiteral("Project"));
     ASSERT_NE(project, nullptr);
-    emit project->aboutToShow();
     QMap<QChar, QStringList> byLetter;
     QStringList submenus;
     for (QAction* action : project->actions()) {

@@ -16,6 +16,7 @@
 #include "ide/main/StartUp.h"
 #include "ide/main/ToolWindowRegistration.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/MenuBarEntries.h"
 #include "ide/main/tests/ProgramInstallation.h"
 #include "ide/main/tests/ProgramWindows.h"
 #include "ide/services/ShellServices.h"
@@ -162,19 +163,12 @@ protected:
     // Chooses an entry of the Help menu of the menu bar, as a click on it does.
     void triggerHelpMenuEntry(const QString& text)
     {
-        QMenu* help = nullptr;
-        for (QAction* top : main->menuBar()->actions())
-            if (top->menu() && top->menu()->title().remove(u'&').trimmed() == QLatin1String("Help"))
-                help = top->menu();
+        QMenu* help = menubar::menuBarMenu(main, QStringLiteral("Help"));
         ASSERT_NE(help, nullptr);
-        emit help->aboutToShow();
-        for (QAction* entry : help->actions())
-            if (entry->text().remove(u'&') == text) {
-                ASSERT_TRUE(entry->isEnabled()) << text.toStdString();
-                entry->trigger();
-                return;
-            }
-        FAIL() << "no Help menu entry " << text.toStdString();
+        QAction* entry = menubar::entryWithText(help, text);
+        ASSERT_NE(entry, nullptr) << "no Help menu entry " << text.toStdString();
+        ASSERT_TRUE(entry->isEnabled()) << text.toStdString();
+        entry->trigger();
     }
 
     // Puts the focus where a click would, the window or the first part of it that takes

@@ -6,6 +6,7 @@
 #include "ide/main/StartUp.h"
 #include "ide/main/ToolWindowRegistration.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/MenuBarEntries.h"
 #include "ide/main/tests/ProgramInstallation.h"
 #include "ide/services/ShellServices.h"
 #include "ide/shell/ShellQuestions.h"
@@ -315,12 +316,8 @@ TEST_F(HelpManual, TheHelpMenuHoldsTheManualsQuickLinks)
 {
     VindleWindow* window = start();
     ASSERT_NE(window, nullptr);
-    QMenu* help = nullptr;
-    for (QAction* top : window->menuBar()->actions())
-        if (top->menu() && top->menu()->title().remove(u'&').trimmed() == QLatin1String("Help"))
-            help = top->menu();
+    QMenu* help = menubar::menuBarMenu(window, QStringLiteral("Help"));
     ASSERT_NE(help, nullptr);
-    emit help->aboutToShow();
     QMenu* links = nullptr;
     for (QAction* entry : help->actions())
         if (entry->menu() && entry->menu()->objectName() == QLatin1String("QuickLinksMenu"))

@@ -7,6 +7,7 @@
 #include "ide/editors/code/CodeEdit.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/MenuBarEntries.h"
 #include "ide/main/tests/ProgramInstallation.h"
 #include "ide/main/tests/ProgramStart.h"
 #include "ide/shell/ShellQuestions.h"
@@ -51,15 +52,8 @@ protected:
 
     QAction* helpMenuEntry(const QString& text) const
     {
-        for (QAction* top : main->menuBar()->actions())
-            if (QMenu* menu = top->menu();
-                menu && menu->title().remove(u'&').trimmed() == QLatin1String("Help")) {
-                emit menu->aboutToShow();
-                for (QAction* entry : menu->actions())
-                    if (entry->text().remove(u'&') == text)
-                        return entry;
-            }
-        return nullptr;
+        QMenu* help = menubar::menuBarMenu(main, QStringLiteral("Help"));
+        return help ? menubar::entryWithText(help, text) : nullptr;
     }
 };
 

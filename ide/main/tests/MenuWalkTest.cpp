@@ -330,11 +330,7 @@ std::string difference(const QStringList& actual, const QStringList& expected)
 
 std::string buildLogText()
 {
-    QStringList lines;
-    if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog"))))
-        for (BuildLogItem* item : log->items())
-            lines.append(item->messageText());
-    return lines.join(QLatin1Char('\n')).toStdString();
+    return programinstallation::outputLines().join(QLatin1Char('\n')).toStdString();
 }
 
 // Whether the build the user started ends with "Build complete" in the build log, within
@@ -2054,15 +2050,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-QStringList outputLines()
-{
-    QStringList lines;
-    if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog"))))
-        for (BuildLogItem* item : log->items())
-            lines.append(item->messageText());
-    return lines;
-}
-
 } // namespace
 
 // The target list as the Targets window saves it, with a link planted where the list goes
@@ -2093,7 +2080,7 @@ TEST_F(MenuWalk, ATargetListThatIsALinkIsLeftAloneWithALineInTheOutputWindow)
         restore->trigger();
         EXPECT_EQ(fileBytes(victim), precious) << link.toStdString();
         EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
-        const QStringList lines = outputLines();
+        const QStringList lines = programinstallation::outputLines();
         EXPECT_TRUE(std::any_of(
             lines.begin(), lines.end(), [&](const QString& line) { return line.contains(link); }))
             << link.toStdString() << ": " << lines.join(u'\n').toStdString();
@@ -2121,10 +2108,10 @@ TEST_F(MenuWalk, AHelpCacheThatIsALinkIsLeftAloneWithALineInTheOutputWindow)
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(fileBytes(victim), precious);
     EXPECT_TRUE(QFileInfo(cache).isSymLink());
-    EXPECT_TRUE(outputLines().contains(
+    EXPECT_TRUE(programinstallation::outputLines().contains(
         QStringLiteral("Cannot save the help cache %1: it is a symbolic link, which is left alone")
             .arg(cache)))
-        << outputLines().join(u'\n').toStdString();
+        << programinstallation::outputLines().join(u'\n').toStdString();
 }
 
 // The Help window's context menu is the one the help windows' page lists: the manual's start
@@ -2261,7 +2248,7 @@ TEST_F(MenuWalk, AFifoInPlaceOfTheSettingsOrTheHelpCacheStartsAndIsNamedInTheOut
     ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(cache).constData(), 0600), 0);
     ASSERT_NE(start(), nullptr);
-    const QStringList lines = outputLines();
+    const QStringList lines = programinstallation::outputLines();
     EXPECT_TRUE(lines.contains(
         QStringLiteral("The settings are not saved in %1: %2").arg(store, nodeRefusal)))
         << lines.join(u'\n').toStdString();
@@ -2292,7 +2279,7 @@ TEST_F(MenuWalk, ASettingsStoreReplacedByALinkIsLeftAloneAndSaidOnce)
     const QString said = QStringLiteral("The settings are not saved in %1: it is a symbolic link, "
                                         "which is left alone")
                              .arg(store);
-    const QStringList lines = outputLines();
+    const QStringList lines = programinstallation::outputLines();
     EXPECT_EQ(lines.count(said), 1) << lines.join(u'\n').toStdString();
 }
 
@@ -2338,7 +2325,7 @@ TEST_F(MenuWalk, ASettingsStoreTheUserCannotWriteIsSaidOnceWithItsCause)
         EXPECT_FALSE(statusBar->isVisible());
     }
     EXPECT_EQ(fileBytes(store), before);
-    const QStringList lines = outputLines();
+    const QStringList lines = programinstallation::outputLines();
     EXPECT_EQ(lines.count(said), 1) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("The settings are not saved")).size(), 1)
         << lines.join(u'\n').toStdString();

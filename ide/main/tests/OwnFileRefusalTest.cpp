@@ -9,7 +9,6 @@
 #include "ide/main/tests/ProgramStart.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
-#include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/OutputWindow.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleHost.h"
@@ -31,15 +30,6 @@
 #include <unistd.h>
 
 namespace {
-
-QStringList outputLines()
-{
-    QStringList lines;
-    if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog"))))
-        for (BuildLogItem* item : log->items())
-            lines.append(item->messageText());
-    return lines;
-}
 
 bool makeFifo(const QString& path)
 {
@@ -95,7 +85,7 @@ TEST_F(OwnFileRefusal, ProjectTemplatesThatAreAFifoAreNamedInTheOutputWindow)
     newProject->trigger();
     const QString said = QStringLiteral("Target definition file skipped: ") + definitions
         + QStringLiteral(": it is not a regular file");
-    const QStringList lines = outputLines();
+    const QStringList lines = programinstallation::outputLines();
     EXPECT_EQ(lines.count(said), 1) << lines.join(u'\n').toStdString();
 
     QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);

@@ -9,6 +9,7 @@
 #include "ide/debugwindows/OrvaneWindow.h"
 #include "ide/main/StartUp.h"
 #include "ide/main/VindleApplication.h"
+#include "ide/main/tests/MenuBarEntries.h"
 #include "ide/main/tests/ProgramInstallation.h"
 #include "ide/main/tests/ProgramWindows.h"
 #include "ide/services/ShellServices.h"
@@ -91,18 +92,19 @@ protected:
         return main;
     }
 
-    // The entry of the menu bar's menu, as the user opens it.
-    static QAction* menuEntry(VindleWindow* window, const char* menu, const char* name)
+    // The package installed by Tools > Install Package, chosen in its file dialog.
+    static void installByToolsMenu(VindleWindow* window, const QString& package)
     {
-        for (QAction* top : window->menuBar()->actions()) {
-            if (!top->menu() || top->menu()->title().remove(u'&').trimmed() != QLatin1String(menu))
-                continue;
-            emit top->menu()->aboutToShow();
-            for (QAction* action : top->menu()->actions())
-                if (action->objectName() == QLatin1String(name))
-                    return action;
-        }
-        return nullptr;
+        setFileDialogChooser([package](const FileDialogRequest&) {
+            FileDialogAnswer answer;
+            answer.names = QStringList { package };
+            return answer;
+        });
+        window->updateGUI(window);
+        QAction* installEntry = menubar::menuBarEntry(window, "Tools", "InstallPackage");
+        ASSERT_NE(installEntry, nullptr);
+        ASSERT_TRUE(installEntry->isEnabled());
+        installEntry->trigger();
     }
 
     // brunmar in the folder, with the settings of the test's own home.
@@ -166,16 +168,7 @@ TEST_F(PackageJourney, APackageBuiltByBrunmarInstallsItsFilesAsTheyWereStaged)
 
     VindleWindow* window = start({ QStringLiteral("orvane") });
     ASSERT_NE(window, nullptr);
-    setFileDialogChooser([&package](const FileDialogRequest&) {
-        FileDialogAnswer answer;
-        answer.names = QStringList { package };
-        return answer;
-    });
-    window->updateGUI(window);
-    QAction* installEntry = menuEntry(window, "Tools", "InstallPackage");
-    ASSERT_NE(installEntry, nullptr);
-    ASSERT_TRUE(installEntry->isEnabled());
-    installEntry->trigger();
+    ASSERT_NO_FATAL_FAILURE(installByToolsMenu(window, package));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_EQ(
         window->vindleStatusBar()->lastText(), QStringLiteral("1 Package Successfully Installed"));
@@ -219,16 +212,7 @@ TEST_F(PackageJourney, APackageMemberNamedOutsideTheInstallationIsBuiltAndRefuse
 
     VindleWindow* window = start({ QStringLiteral("orvane") });
     ASSERT_NE(window, nullptr);
-    setFileDialogChooser([&package](const FileDialogRequest&) {
-        FileDialogAnswer answer;
-        answer.names = QStringList { package };
-        return answer;
-    });
-    window->updateGUI(window);
-    QAction* installEntry = menuEntry(window, "Tools", "InstallPackage");
-    ASSERT_NE(installEntry, nullptr);
-    ASSERT_TRUE(installEntry->isEnabled());
-    installEntry->trigger();
+    ASSERT_NO_FATAL_FAILURE(installByToolsMenu(window, package));
     // The question's first button is Cancel, which ends the installation.
     EXPECT_EQ(messages,
         QStringList(
@@ -296,16 +280,7 @@ TEST_F(PackageJourney, TheInstalledPackagesPageShowsAndItsLinksOpenThePackagesPa
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(window->documentWindows().isEmpty());
-    setFileDialogChooser([&package](const FileDialogRequest&) {
-        FileDialogAnswer answer;
-        answer.names = QStringList { package };
-        return answer;
-    });
-    window->updateGUI(window);
-    QAction* installEntry = menuEntry(window, "Tools", "InstallPackage");
-    ASSERT_NE(installEntry, nullptr);
-    ASSERT_TRUE(installEntry->isEnabled());
-    installEntry->trigger();
+    ASSERT_NO_FATAL_FAILURE(installByToolsMenu(window, package));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 
     QTextBrowser* view = nullptr;

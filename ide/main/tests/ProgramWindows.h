@@ -7,9 +7,12 @@
 #include "ide/debugwindows/MSP430OrvaneWindow.h"
 #include "ide/main/StartUp.h"
 #include "ide/services/ShellServices.h"
+#include "ide/toolwindows/BuildLog.h"
+#include "ide/widgets/VindleHost.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -40,5 +43,16 @@ public:
 private:
     QList<std::pair<QString, ShellServices::WindowFactory>> saved;
 };
+
+// The lines of the Build Log page of the Output window, in their order; none while the
+// program has no Build Log.
+inline QStringList outputLines()
+{
+    QStringList lines;
+    if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog"))))
+        for (BuildLogItem* item : log->items())
+            lines.append(item->messageText());
+    return lines;
+}
 
 } // namespace programinstallation

@@ -11,7 +11,6 @@
 #include "ide/main/tests/ProgramStart.h"
 #include "ide/shell/ShellQuestions.h"
 #include "ide/shell/VindleWindow.h"
-#include "ide/toolwindows/BuildLog.h"
 #include "ide/toolwindows/OutputWindow.h"
 #include "ide/widgets/DialogHooks.h"
 #include "ide/widgets/VindleHost.h"
@@ -59,15 +58,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     file.write(bytes);
-}
-
-QStringList outputLines()
-{
-    QStringList lines;
-    if (auto* log = qobject_cast<BuildLog*>(findGuiObject(QStringLiteral("BuildLog"))))
-        for (BuildLogItem* item : log->items())
-            lines.append(item->messageText());
-    return lines;
 }
 
 // The calling thread's file accesses as the plain user while it lives (the program's start
@@ -198,7 +188,7 @@ TEST_F(SettingsStoreSaid, AStoreTheSessionCannotWriteIsSaidOnceFromTheStartOnASo
         EXPECT_TRUE(output->isVisible());
         EXPECT_TRUE(output->isPaneShown(QStringLiteral("&Build Log")));
         EXPECT_EQ(messages.shown.count(said), 1) << messages.shown.join(u'\n').toStdString();
-        const QStringList lines = outputLines();
+        const QStringList lines = programinstallation::outputLines();
         EXPECT_EQ(lines.count(said), 1) << lines.join(u'\n').toStdString();
         EXPECT_EQ(lines.filter(QStringLiteral("The settings are not saved")).size(), 1)
             << lines.join(u'\n').toStdString();

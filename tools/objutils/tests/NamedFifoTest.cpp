@@ -3,8 +3,6 @@
 // the cause: the tool never waits for a writer that is not coming.
 #include "tools/objutils/tests/ObjectFiles.h"
 
-#include "platform/PipedProcess.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,49 +29,18 @@ struct FifoOutcome {
 FifoOutcome runBesideFifo(const std::vector<std::string>& arguments, const std::string& fifo)
 {
     FifoOutcome result;
-    platform::PipedProcess process;
-    if (!process.start(arguments)) {
-        result.outcome.err = process.errorText();
-        return result;
-    }
     const auto started = std::chrono::steady_clock::now();
-    char buffer[4096];
-    auto drain = [&](platform::PipedProcess::Stream stream, std::string& to) {
-        std::ptrdiff_t n;
-        while ((n = process.readAvailable(stream, buffer, sizeof buffer)) > 0)
-            to.append(buffer, static_cast<size_t>(n));
-    };
-    bool ended = false;
-    for (;;) {
-        drain(platform::PipedProcess::Output, result.outcome.out);
-        drain(platform::PipedProcess::Error, result.outcome.err);
-        if (ended)
-            break;
-        ended = process.waitFor(100);
-        if (!ended && std::chrono::steady_clock::now() - started > givenUp) {
-            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0) {
-                result.waited = true;
-                ::close(writer);
-            }
+    result.outcome = run(arguments, [&] {
+        if (std::chrono::steady_clock::now() - started <= givenUp)
+            return;
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) {
+            result.waited = true;
+            ::close(writer);
         }
-    }
-    result.outcome.status = process.exitCode();
+    });
     return result;
 }
-
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path& folder)
-        : previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(previous); }
-
-private:
-    std::filesystem::path previous;
-};
 
 TEST(NamedFifoTest, EveryToolRefusesAFifoAtOnceWithTheCause)
 {

@@ -95,7 +95,7 @@ ZelkExpr* constant(int64_t value)
     return newConstExpr(value);
 }
 
-Outcome run(const std::vector<std::string>& arguments)
+Outcome run(const std::vector<std::string>& arguments, const std::function<void()>& eachRound)
 {
     platform::PipedProcess process;
     Outcome outcome;
@@ -116,6 +116,8 @@ Outcome run(const std::vector<std::string>& arguments)
         if (ended)
             break;
         ended = process.waitFor(100);
+        if (!ended && eachRound)
+            eachRound();
     }
     outcome.status = process.exitCode();
     return outcome;

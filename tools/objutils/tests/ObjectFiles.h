@@ -6,6 +6,8 @@
 #include "objfmt/archive/tests/ArchiveFiles.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,12 +66,28 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the program with separate standard output and error.
-Outcome run(const std::vector<std::string>& arguments);
+// Runs the program with separate standard output and error. eachRound, when given, is
+// called about every 100 ms while the program runs.
+Outcome run(const std::vector<std::string>& arguments, const std::function<void()>& eachRound = {});
 // A program of the build tree's bin/.
 std::string binary(const std::string& name);
 
 // Links the objects with ostrel into the output; the words go before the objects.
 Outcome link(const std::vector<std::string>& words);
+
+// The tests run a tool in their scratch folder, so that a bare name and ./name are names a
+// user would type; the folder the test started in comes back with the object's end.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+        : previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous;
+};
 
 } // namespace objtest

@@ -38,21 +38,6 @@ std::string overOutput(const std::string& output, const std::string& other)
     return "output file " + output + " is the output file " + other + "; nothing written";
 }
 
-// The tests run each tool in the scratch folder, so that a bare name and ./name are
-// names a user would type.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path& folder)
-        : previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(previous); }
-
-private:
-    std::filesystem::path previous;
-};
-
 TEST(OverwriteInputTest, EveryToolRefusesToWriteOverItsInput)
 {
     ScratchFolder folder;

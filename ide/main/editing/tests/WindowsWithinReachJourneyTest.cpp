@@ -7,6 +7,7 @@
 #include "EditingSupport.h"
 
 #include "ide/main/tests/DockMenus.h"
+#include "ide/main/tests/MenuBarEntries.h"
 
 #include "core/EnvironmentSettings.h"
 #include "ide/debugwindows/OrvaneWindow.h"
@@ -38,7 +39,6 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -58,22 +58,7 @@ protected:
     // filled as opening the menu fills it.
     QAction* menuEntry(const char* menuTitle, const char* name) const
     {
-        const std::function<QAction*(QMenu*)> search = [&](QMenu* menu) -> QAction* {
-            emit menu->aboutToShow();
-            for (QAction* action : menu->actions()) {
-                if (action->objectName() == QLatin1String(name))
-                    return action;
-                if (action->menu())
-                    if (QAction* found = search(action->menu()))
-                        return found;
-            }
-            return nullptr;
-        };
-        for (QAction* top : window->menuBar()->actions())
-            if (top->menu()
-                && top->menu()->title().remove(u'&').trimmed() == QLatin1String(menuTitle))
-                return search(top->menu());
-        return nullptr;
+        return menubar::menuBarEntry(window, menuTitle, name);
     }
 
     // A click at the point of the widget, on whatever the user would hit there.
